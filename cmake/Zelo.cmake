@@ -1,0 +1,59 @@
+# Shared build helpers.
+
+set(ZELO_WARNINGS -Wall -Wextra)
+
+# Adds every folder below ROOT (any depth) that has a CMakeLists.txt of its
+# own. Intermediate folders carry none, so nothing is added twice.
+function(zelo_add_component_dirs root)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(dir ${list_file} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# Applies the project's warning flags to a target of our own code.
+function(zelo_warnings target)
+  target_compile_options(${target} PRIVATE ${ZELO_WARNINGS})
+endfunction()
+
+# Copies the installation data files (data/) into the program folder.
+function(zelo_add_data_files data_dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${data_dir} ${data_dir}/*)
+  set(outputs)
+  foreach(f ${files})
+    set(out ${ZELO_BIN_DIR}/${f})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${data_dir}/${f} ${out}
+      DEPENDS ${data_dir}/${f} VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(zelo_data ALL DEPENDS ${outputs})
+endfunction()
+
+# zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# A QtTest executable registered with CTest. Each run gets a private HOME,
+# XDG folders and TMPDIR and the offscreen Qt platform (tests/run-isolated).
+function(zelo_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+  zelo_warnings(${name})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(TARGET zelo_data)
+    add_dependencies(${name} zelo_data)
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated $<TARGET_FILE:${name}>)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "ZELO_BIN_DIR=${ZELO_BIN_DIR};ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

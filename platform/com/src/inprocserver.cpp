@@ -5,11 +5,10 @@
 
 #include <win32/wstring.h>
 
-#include <QFile>
+#include <win32/module.h>
+
 #include <QMutex>
 #include <QtDebug>
-
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -17,7 +16,7 @@ namespace {
 
 struct LoadedServer {
   QString path;
-  void* handle;
+  HMODULE handle;
   LPFNGETCLASSOBJECT getClassObject;
   LPFNCANUNLOADNOW canUnloadNow;  // null: the library stays loaded
 };
@@ -25,22 +24,23 @@ struct LoadedServer {
 QMutex g_serverLock;
 std::vector<LoadedServer> g_servers;  // guarded by g_serverLock
 
-void* openLibrary(const QString& path) {
-  void* handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) qWarning("com: cannot load in-process server %s: %s", qPrintable(path), ::dlerror());
+// Loaded through the module layer, so "Name.dll" paths map as everywhere.
+HMODULE openLibrary(const QString& path) {
+  HMODULE handle = LoadLibraryW(win32::wptr(path));
+  if (!handle) qWarning("com: cannot load in-process server %s", qPrintable(path));
   return handle;
 }
 
-void* librarySymbol(void* handle, const char* name) { return ::dlsym(handle, name); }
+FARPROC librarySymbol(HMODULE handle, const char* name) { return GetProcAddress(handle, name); }
 
-void closeLibrary(void* handle) { ::dlclose(handle); }
+void closeLibrary(HMODULE handle) { FreeLibrary(handle); }
 
 // The loaded server for a path, loading it when needed; null on failure
 // with *hr set.
 const LoadedServer* serverFor(const QString& path, HRESULT* hr) {
   for (const LoadedServer& server : g_servers)
     if (server.path == path) return &server;
-  void* handle = openLibrary(path);
+  HMODULE handle = openLibrary(path);
   if (!handle) {
     *hr = CO_E_DLLNOTFOUND;
     return nullptr;

@@ -63,6 +63,8 @@ class ThreeDispatch : public IDispatchImpl<IDispatch> {
 
 }  // namespace
 
+ZELO_DECLARE_IID(ICounter, IID_ICounter);
+
 class TestComCore : public QObject {
   Q_OBJECT
  private slots:
@@ -80,6 +82,7 @@ class TestComCore : public QObject {
   void safeArrayOfBytes();
   void safeArrayBounds();
   void dispatchWithoutTypeInfo();
+  void smartPointerHoldsOneReference();
 };
 
 void TestComCore::guidText_data() {
@@ -306,6 +309,23 @@ void TestComCore::dispatchWithoutTypeInfo() {
   QCOMPARE(id, DISPID_UNKNOWN);
   QCOMPARE(dispatch.Invoke(1, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
            DISP_E_MEMBERNOTFOUND);
+}
+
+void TestComCore::smartPointerHoldsOneReference() {
+  CComPtr<ICounter> counter;
+  QCOMPARE(com::createObject<Counter>(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)), S_OK);
+  QCOMPARE(g_innerAlive, 1);
+  {
+    CComPtr<ICounter> copy = counter;
+    QCOMPARE(copy->Next(), 1);
+  }
+  CComPtr<IUnknown> unknown;
+  QCOMPARE(counter.QueryInterface(&unknown), S_OK);
+  counter.Release();
+  QCOMPARE(g_innerAlive, 1);
+  unknown.Release();
+  QCOMPARE(g_innerAlive, 0);
+  QCOMPARE(counter.QueryInterface(&unknown), E_POINTER);
 }
 
 QTEST_GUILESS_MAIN(TestComCore)

@@ -1,4 +1,4 @@
-// placeholder
+// Bulgarian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Библиотека", // Library
+    "Камера", // AboutTitle
+    "Версия: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Всички права запазени.", // AboutCopyright
+    "Относно", // About
+    "Помощ", // Help
+    "Настройки на камерата", // SettingsTitle
+    "секунди", // Seconds
+    "Самоснимачка:", // SelfTimer
+    "Без ограничение", // NoLimit
+    "ч", // HourMark
+    "м", // MinuteMark
+    "с", // SecondMark
+    "Размер на изображението:", // ImageSize
+    "Високо", // QualityHigh
+    "Средно", // QualityMedium
+    "Ниско", // QualityLow
+    "Качество на видеото:", // VideoQuality
+    "OK", // Ok
+    "Отказ", // Cancel
+    "Показване на огледален видеовизуализация за вътрешната камера", // MirrorPreview
+    "Автоматично подобряване на снимки", // AutoEnhance
+    "Без трептене:", // Flickerless
+    "Време за запис:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Предишно", // Previous
+    "Следващо", // Next
+    "Възстанови", // Restore
+    "Готово", // Done
+    "Да", // Yes
+    "Не", // No
+    "Добре дошли в Zelo Vantor Camera. \nВграденият GPS модул може да добавя информация за местоположение към вашите снимки и видеоклипове.\nИскате ли да го включите?", // GpsWelcome
+    "GPS (геомаркиране):", // GpsCaption
+    "Изкл.", // Off
+    "Вкл.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "bg";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Czech texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Knihovna", // Library
+    "Fotoaparát", // AboutTitle
+    "Verze: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Všechna práva vyhrazena.", // AboutCopyright
+    "O aplikaci", // About
+    "Nápověda", // Help
+    "Nastavení fotoaparátu", // SettingsTitle
+    "sekund", // Seconds
+    "Samospoušť:", // SelfTimer
+    "Bez omezení", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Velikost obrázku:", // ImageSize
+    "Vysoká", // QualityHigh
+    "Střední", // QualityMedium
+    "Nízká", // QualityLow
+    "Kvalita videa:", // VideoQuality
+    "OK", // Ok
+    "Zrušit", // Cancel
+    "Zobrazit zrcadlený náhled videa pro přední kameru", // MirrorPreview
+    "Automatické vylepšení fotografií", // AutoEnhance
+    "Potlačení blikání:", // Flickerless
+    "Doba záznamu:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Předchozí", // Previous
+    "Další", // Next
+    "Obnovit", // Restore
+    "Hotovo", // Done
+    "Ano", // Yes
+    "Ne", // No
+    "Vítá vás Zelo Vantor Camera. \nVestavěný modul GPS může k fotografiím a videím přidávat informace o poloze.\nChcete jej zapnout?", // GpsWelcome
+    "GPS (geotagování):", // GpsCaption
+    "Vyp.", // Off
+    "Zap.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "cs";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Danish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotek", // Library
+    "Kamera", // AboutTitle
+    "Version: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Alle rettigheder forbeholdes.", // AboutCopyright
+    "Om", // About
+    "Hjælp", // Help
+    "Kameraindstillinger", // SettingsTitle
+    "sekunder", // Seconds
+    "Selvudløser:", // SelfTimer
+    "Ingen grænse", // NoLimit
+    "t", // HourMark
+    "m", // MinuteMark
+    "s", // SecondMark
+    "Billedstørrelse:", // ImageSize
+    "Høj", // QualityHigh
+    "Middel", // QualityMedium
+    "Lav", // QualityLow
+    "Videokvalitet:", // VideoQuality
+    "OK", // Ok
+    "Annuller", // Cancel
+    "Vis spejlvendt videoeksempel for det indadvendte kamera", // MirrorPreview
+    "Automatisk fotoforbedring", // AutoEnhance
+    "Flimmerfri:", // Flickerless
+    "Optagetid:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Forrige", // Previous
+    "Næste", // Next
+    "Gendan", // Restore
+    "Udført", // Done
+    "Ja", // Yes
+    "Nej", // No
+    "Velkommen til Zelo Vantor Camera. \nDet indbyggede GPS-modul kan tilføje placeringsoplysninger til dine fotos og videoer.\nVil du slå det til?", // GpsWelcome
+    "GPS (geotagging):", // GpsCaption
+    "Fra", // Off
+    "Til", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "da";
 }
 
 } // namespace pavisk

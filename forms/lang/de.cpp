@@ -1,4 +1,4 @@
-// placeholder
+// German texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliothek", // Library
+    "Kamera", // AboutTitle
+    "Version: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Alle Rechte vorbehalten.", // AboutCopyright
+    "Info", // About
+    "Hilfe", // Help
+    "Kameraeinstellungen", // SettingsTitle
+    "Sekunden", // Seconds
+    "Selbstauslöser:", // SelfTimer
+    "Keine Begrenzung", // NoLimit
+    "Std.", // HourMark
+    "Min.", // MinuteMark
+    "Sek.", // SecondMark
+    "Bildgröße:", // ImageSize
+    "Hoch", // QualityHigh
+    "Mittel", // QualityMedium
+    "Niedrig", // QualityLow
+    "Videoqualität:", // VideoQuality
+    "OK", // Ok
+    "Abbrechen", // Cancel
+    "Gespiegelte Videovorschau für die Frontkamera anzeigen", // MirrorPreview
+    "Automatische Fotoverbesserung", // AutoEnhance
+    "Flimmerfrei:", // Flickerless
+    "Aufnahmedauer:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Zurück", // Previous
+    "Weiter", // Next
+    "Wiederherstellen", // Restore
+    "Fertig", // Done
+    "Ja", // Yes
+    "Nein", // No
+    "Willkommen bei Zelo Vantor Camera. \nDas integrierte GPS-Modul kann Ihre Fotos und Videos mit Standortinformationen versehen.\nMöchten Sie es einschalten?", // GpsWelcome
+    "GPS (Geotagging):", // GpsCaption
+    "Aus", // Off
+    "Ein", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "de";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Greek texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Βιβλιοθήκη", // Library
+    "Κάμερα", // AboutTitle
+    "Έκδοση: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Με την επιφύλαξη παντός δικαιώματος.", // AboutCopyright
+    "Πληροφορίες", // About
+    "Βοήθεια", // Help
+    "Ρυθμίσεις κάμερας", // SettingsTitle
+    "δευτερόλεπτα", // Seconds
+    "Χρονοδιακόπτης:", // SelfTimer
+    "Χωρίς όριο", // NoLimit
+    "ώ", // HourMark
+    "λ", // MinuteMark
+    "δ", // SecondMark
+    "Μέγεθος εικόνας:", // ImageSize
+    "Υψηλή", // QualityHigh
+    "Μεσαία", // QualityMedium
+    "Χαμηλή", // QualityLow
+    "Ποιότητα βίντεο:", // VideoQuality
+    "OK", // Ok
+    "Άκυρο", // Cancel
+    "Εμφάνιση κατοπτρικής προεπισκόπησης βίντεο για την εσωτερική κάμερα", // MirrorPreview
+    "Αυτόματη βελτίωση φωτογραφιών", // AutoEnhance
+    "Χωρίς τρεμόπαιγμα:", // Flickerless
+    "Χρόνος εγγραφής:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Προηγούμενο", // Previous
+    "Επόμενο", // Next
+    "Επαναφορά", // Restore
+    "Τέλος", // Done
+    "Ναι", // Yes
+    "Όχι", // No
+    "Καλώς ορίσατε στο Zelo Vantor Camera. \nΗ ενσωματωμένη μονάδα GPS μπορεί να προσθέτει πληροφορίες τοποθεσίας στις φωτογραφίες και τα βίντεό σας.\nΘέλετε να την ενεργοποιήσετε;", // GpsWelcome
+    "GPS (γεωσήμανση):", // GpsCaption
+    "Απενεργ.", // Off
+    "Ενεργ.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "el";
 }
 
 } // namespace pavisk

@@ -58,9 +58,4 @@ const char* replacementFamily()
     return nullptr;
 }
 
-const char* languageCode()
-{
-    return "en";
-}
-
 } // namespace pavisk

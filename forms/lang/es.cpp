@@ -1,4 +1,4 @@
-// placeholder
+// Spanish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Biblioteca", // Library
+    "Cámara", // AboutTitle
+    "Versión: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Todos los derechos reservados.", // AboutCopyright
+    "Acerca de", // About
+    "Ayuda", // Help
+    "Configuración de la cámara", // SettingsTitle
+    "Segundos", // Seconds
+    "Temporizador:", // SelfTimer
+    "Sin límite", // NoLimit
+    "H", // HourMark
+    "M", // MinuteMark
+    "S", // SecondMark
+    "Tamaño de imagen:", // ImageSize
+    "Alta", // QualityHigh
+    "Media", // QualityMedium
+    "Baja", // QualityLow
+    "Calidad de vídeo:", // VideoQuality
+    "Aceptar", // Ok
+    "Cancelar", // Cancel
+    "Mostrar la vista previa de vídeo reflejada para la cámara interior", // MirrorPreview
+    "Mejora automática de fotos", // AutoEnhance
+    "Antiparpadeo:", // Flickerless
+    "Tiempo de grabación:", // RecordingTime
+    "50Hz", // Flicker50
+    "60Hz", // Flicker60
+    "Anterior", // Previous
+    "Siguiente", // Next
+    "Restaurar", // Restore
+    "Listo", // Done
+    "Sí", // Yes
+    "No", // No
+    "Bienvenido a Zelo Vantor Camera. \nEl módulo GPS integrado puede añadir información de ubicación a sus fotos y vídeos.\n¿Desea activarlo?", // GpsWelcome
+    "GPS (geoetiquetado):", // GpsCaption
+    "Desactivado", // Off
+    "Activado", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "es";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Estonian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Kogu", // Library
+    "Kaamera", // AboutTitle
+    "Versioon: 1.0.0.101", // AboutVersion
+    "Autoriõigus © Zelo Corporation. Kõik õigused kaitstud.", // AboutCopyright
+    "Teave", // About
+    "Spikker", // Help
+    "Kaamera sätted", // SettingsTitle
+    "sekundit", // Seconds
+    "Taimer:", // SelfTimer
+    "Piiranguta", // NoLimit
+    "t", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Pildi suurus:", // ImageSize
+    "Kõrge", // QualityHigh
+    "Keskmine", // QualityMedium
+    "Madal", // QualityLow
+    "Video kvaliteet:", // VideoQuality
+    "OK", // Ok
+    "Loobu", // Cancel
+    "Kuva sisekaamera jaoks peegelpildis video eelvaade", // MirrorPreview
+    "Foto automaatne täiustamine", // AutoEnhance
+    "Värelusvaba:", // Flickerless
+    "Salvestusaeg:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Eelmine", // Previous
+    "Järgmine", // Next
+    "Taasta", // Restore
+    "Valmis", // Done
+    "Jah", // Yes
+    "Ei", // No
+    "Tere tulemast kasutama rakendust Zelo Vantor Camera. \nSisseehitatud GPS-moodul saab lisada teie fotodele ja videotele asukohateabe.\nKas soovite selle sisse lülitada?", // GpsWelcome
+    "GPS (geomärgistus):", // GpsCaption
+    "Väljas", // Off
+    "Sees", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "et";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Finnish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Kirjasto", // Library
+    "Kamera", // AboutTitle
+    "Versio: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Kaikki oikeudet pidätetään.", // AboutCopyright
+    "Tietoja", // About
+    "Ohje", // Help
+    "Kameran asetukset", // SettingsTitle
+    "sekuntia", // Seconds
+    "Ajastin:", // SelfTimer
+    "Ei rajaa", // NoLimit
+    "t", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Kuvan koko:", // ImageSize
+    "Korkea", // QualityHigh
+    "Keskitaso", // QualityMedium
+    "Matala", // QualityLow
+    "Videon laatu:", // VideoQuality
+    "OK", // Ok
+    "Peruuta", // Cancel
+    "Näytä sisäkameran videon esikatselu peilattuna", // MirrorPreview
+    "Kuvien automaattinen parannus", // AutoEnhance
+    "Välkynnänesto:", // Flickerless
+    "Tallennusaika:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Edellinen", // Previous
+    "Seuraava", // Next
+    "Palauta", // Restore
+    "Valmis", // Done
+    "Kyllä", // Yes
+    "Ei", // No
+    "Tervetuloa käyttämään sovellusta Zelo Vantor Camera. \nSisäänrakennettu GPS-moduuli voi lisätä valokuviin ja videoihin sijaintitiedot.\nHaluatko ottaa sen käyttöön?", // GpsWelcome
+    "GPS (paikkatiedot):", // GpsCaption
+    "Pois", // Off
+    "Päällä", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "fi";
 }
 
 } // namespace pavisk

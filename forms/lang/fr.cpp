@@ -1,4 +1,4 @@
-// placeholder
+// French texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliothèque", // Library
+    "Caméra", // AboutTitle
+    "Version : 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Tous droits réservés.", // AboutCopyright
+    "À propos", // About
+    "Aide", // Help
+    "Paramètres de la caméra", // SettingsTitle
+    "secondes", // Seconds
+    "Retardateur :", // SelfTimer
+    "Aucune limite", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Taille d'image :", // ImageSize
+    "Haute", // QualityHigh
+    "Moyenne", // QualityMedium
+    "Basse", // QualityLow
+    "Qualité vidéo :", // VideoQuality
+    "OK", // Ok
+    "Annuler", // Cancel
+    "Afficher l'aperçu vidéo en miroir pour la caméra frontale", // MirrorPreview
+    "Amélioration automatique des photos", // AutoEnhance
+    "Anti-scintillement :", // Flickerless
+    "Durée d'enregistrement :", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Précédent", // Previous
+    "Suivant", // Next
+    "Restaurer", // Restore
+    "Terminé", // Done
+    "Oui", // Yes
+    "Non", // No
+    "Bienvenue dans Zelo Vantor Camera. \nLe module GPS intégré peut ajouter des informations de localisation à vos photos et vidéos.\nVoulez-vous l'activer ?", // GpsWelcome
+    "GPS (géolocalisation) :", // GpsCaption
+    "Désactivé", // Off
+    "Activé", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "fr";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Hungarian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Könyvtár", // Library
+    "Kamera", // AboutTitle
+    "Verzió: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Minden jog fenntartva.", // AboutCopyright
+    "Névjegy", // About
+    "Súgó", // Help
+    "Kamerabeállítások", // SettingsTitle
+    "másodperc", // Seconds
+    "Önkioldó:", // SelfTimer
+    "Nincs korlát", // NoLimit
+    "ó", // HourMark
+    "p", // MinuteMark
+    "mp", // SecondMark
+    "Képméret:", // ImageSize
+    "Magas", // QualityHigh
+    "Közepes", // QualityMedium
+    "Alacsony", // QualityLow
+    "Videominőség:", // VideoQuality
+    "OK", // Ok
+    "Mégse", // Cancel
+    "Tükrözött videóelőnézet megjelenítése a belső kamerához", // MirrorPreview
+    "Fényképek automatikus javítása", // AutoEnhance
+    "Villódzásmentesítés:", // Flickerless
+    "Felvételi idő:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Előző", // Previous
+    "Következő", // Next
+    "Visszaállítás", // Restore
+    "Kész", // Done
+    "Igen", // Yes
+    "Nem", // No
+    "Üdvözli a Zelo Vantor Camera. \nA beépített GPS-modul helyadatokkal láthatja el a fényképeket és videókat.\nBekapcsolja?", // GpsWelcome
+    "GPS (földrajzi címkézés):", // GpsCaption
+    "Ki", // Off
+    "Be", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "hu";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Italian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Raccolta", // Library
+    "Fotocamera", // AboutTitle
+    "Versione: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Tutti i diritti riservati.", // AboutCopyright
+    "Informazioni", // About
+    "Guida", // Help
+    "Impostazioni fotocamera", // SettingsTitle
+    "secondi", // Seconds
+    "Autoscatto:", // SelfTimer
+    "Nessun limite", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Dimensioni immagine:", // ImageSize
+    "Alta", // QualityHigh
+    "Media", // QualityMedium
+    "Bassa", // QualityLow
+    "Qualità video:", // VideoQuality
+    "OK", // Ok
+    "Annulla", // Cancel
+    "Mostra anteprima video speculare per la fotocamera interna", // MirrorPreview
+    "Miglioramento automatico foto", // AutoEnhance
+    "Antisfarfallio:", // Flickerless
+    "Durata registrazione:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Precedente", // Previous
+    "Successivo", // Next
+    "Ripristina", // Restore
+    "Fine", // Done
+    "Sì", // Yes
+    "No", // No
+    "Benvenuti in Zelo Vantor Camera. \nIl modulo GPS integrato può aggiungere informazioni sulla posizione a foto e video.\nAttivarlo?", // GpsWelcome
+    "GPS (geotag):", // GpsCaption
+    "Disattivato", // Off
+    "Attivato", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "it";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Lithuanian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Biblioteka", // Library
+    "Kamera", // AboutTitle
+    "Versija: 1.0.0.101", // AboutVersion
+    "Autorių teisės © Zelo Corporation. Visos teisės saugomos.", // AboutCopyright
+    "Apie", // About
+    "Žinynas", // Help
+    "Kameros nustatymai", // SettingsTitle
+    "sek.", // Seconds
+    "Laikmatis:", // SelfTimer
+    "Be apribojimų", // NoLimit
+    "val.", // HourMark
+    "min.", // MinuteMark
+    "sek.", // SecondMark
+    "Vaizdo dydis:", // ImageSize
+    "Aukšta", // QualityHigh
+    "Vidutinė", // QualityMedium
+    "Žema", // QualityLow
+    "Vaizdo įrašo kokybė:", // VideoQuality
+    "Gerai", // Ok
+    "Atšaukti", // Cancel
+    "Rodyti veidrodinę vaizdo peržiūrą vidinei kamerai", // MirrorPreview
+    "Automatinis nuotraukų gerinimas", // AutoEnhance
+    "Mirgėjimo slopinimas:", // Flickerless
+    "Įrašymo laikas:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Ankstesnis", // Previous
+    "Kitas", // Next
+    "Atkurti", // Restore
+    "Atlikta", // Done
+    "Taip", // Yes
+    "Ne", // No
+    "Sveiki atvykę į Zelo Vantor Camera. \nĮtaisytasis GPS modulis gali pažymėti jūsų nuotraukas ir vaizdo įrašus vietos informacija.\nAr norite jį įjungti?", // GpsWelcome
+    "GPS (geografinės žymos):", // GpsCaption
+    "Išj.", // Off
+    "Įj.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "lt";
 }
 
 } // namespace pavisk

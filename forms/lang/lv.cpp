@@ -1,4 +1,4 @@
-// placeholder
+// Latvian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotēka", // Library
+    "Kamera", // AboutTitle
+    "Versija: 1.0.0.101", // AboutVersion
+    "Autortiesības © Zelo Corporation. Visas tiesības paturētas.", // AboutCopyright
+    "Par", // About
+    "Palīdzība", // Help
+    "Kameras iestatījumi", // SettingsTitle
+    "sekundes", // Seconds
+    "Taimeris:", // SelfTimer
+    "Bez ierobežojuma", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Attēla lielums:", // ImageSize
+    "Augsta", // QualityHigh
+    "Vidēja", // QualityMedium
+    "Zema", // QualityLow
+    "Video kvalitāte:", // VideoQuality
+    "Labi", // Ok
+    "Atcelt", // Cancel
+    "Rādīt spoguļattēla video priekšskatījumu iekšējai kamerai", // MirrorPreview
+    "Fotoattēlu automātiska uzlabošana", // AutoEnhance
+    "Mirgošanas novēršana:", // Flickerless
+    "Ierakstīšanas laiks:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Iepriekšējais", // Previous
+    "Nākamais", // Next
+    "Atjaunot", // Restore
+    "Gatavs", // Done
+    "Jā", // Yes
+    "Nē", // No
+    "Laipni lūdzam Zelo Vantor Camera. \nIebūvētais GPS modulis var pievienot jūsu fotoattēliem un video atrašanās vietas informāciju.\nVai vēlaties to ieslēgt?", // GpsWelcome
+    "GPS (ģeogrāfiskās atzīmes):", // GpsCaption
+    "Izsl.", // Off
+    "Iesl.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "lv";
 }
 
 } // namespace pavisk

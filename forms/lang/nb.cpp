@@ -1,4 +1,4 @@
-// placeholder
+// Norwegian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotek", // Library
+    "Kamera", // AboutTitle
+    "Versjon: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Med enerett.", // AboutCopyright
+    "Om", // About
+    "Hjelp", // Help
+    "Kamerainnstillinger", // SettingsTitle
+    "sekunder", // Seconds
+    "Selvutløser:", // SelfTimer
+    "Ingen grense", // NoLimit
+    "t", // HourMark
+    "m", // MinuteMark
+    "s", // SecondMark
+    "Bildestørrelse:", // ImageSize
+    "Høy", // QualityHigh
+    "Middels", // QualityMedium
+    "Lav", // QualityLow
+    "Videokvalitet:", // VideoQuality
+    "OK", // Ok
+    "Avbryt", // Cancel
+    "Vis speilvendt forhåndsvisning for det innoverrettede kameraet", // MirrorPreview
+    "Automatisk bildeforbedring", // AutoEnhance
+    "Flimmerfri:", // Flickerless
+    "Opptakstid:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Forrige", // Previous
+    "Neste", // Next
+    "Gjenopprett", // Restore
+    "Ferdig", // Done
+    "Ja", // Yes
+    "Nei", // No
+    "Velkommen til Zelo Vantor Camera. \nDen innebygde GPS-modulen kan merke bildene og videoene dine med stedsinformasjon.\nVil du slå den på?", // GpsWelcome
+    "GPS (geomerking):", // GpsCaption
+    "Av", // Off
+    "På", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "nb";
 }
 
 } // namespace pavisk

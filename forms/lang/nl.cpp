@@ -1,4 +1,4 @@
-// placeholder
+// Dutch texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotheek", // Library
+    "Camera", // AboutTitle
+    "Versie: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Alle rechten voorbehouden.", // AboutCopyright
+    "Info", // About
+    "Help", // Help
+    "Camera-instellingen", // SettingsTitle
+    "seconden", // Seconds
+    "Zelfontspanner:", // SelfTimer
+    "Geen limiet", // NoLimit
+    "u", // HourMark
+    "m", // MinuteMark
+    "s", // SecondMark
+    "Afbeeldingsgrootte:", // ImageSize
+    "Hoog", // QualityHigh
+    "Gemiddeld", // QualityMedium
+    "Laag", // QualityLow
+    "Videokwaliteit:", // VideoQuality
+    "OK", // Ok
+    "Annuleren", // Cancel
+    "Gespiegeld videovoorbeeld tonen voor de camera aan de voorkant", // MirrorPreview
+    "Foto's automatisch verbeteren", // AutoEnhance
+    "Flikkervrij:", // Flickerless
+    "Opnameduur:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Vorige", // Previous
+    "Volgende", // Next
+    "Herstellen", // Restore
+    "Gereed", // Done
+    "Ja", // Yes
+    "Nee", // No
+    "Welkom bij Zelo Vantor Camera. \nDe ingebouwde GPS-module kan locatiegegevens toevoegen aan uw foto's en video's.\nWilt u deze inschakelen?", // GpsWelcome
+    "GPS (geotagging):", // GpsCaption
+    "Uit", // Off
+    "Aan", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "nl";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Polish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Biblioteka", // Library
+    "Aparat", // AboutTitle
+    "Wersja: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Wszelkie prawa zastrzeżone.", // AboutCopyright
+    "Informacje", // About
+    "Pomoc", // Help
+    "Ustawienia aparatu", // SettingsTitle
+    "s", // Seconds
+    "Samowyzwalacz:", // SelfTimer
+    "Bez limitu", // NoLimit
+    "godz.", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Rozmiar obrazu:", // ImageSize
+    "Wysoka", // QualityHigh
+    "Średnia", // QualityMedium
+    "Niska", // QualityLow
+    "Jakość wideo:", // VideoQuality
+    "OK", // Ok
+    "Anuluj", // Cancel
+    "Pokaż lustrzany podgląd wideo dla kamery przedniej", // MirrorPreview
+    "Automatyczna poprawa zdjęć", // AutoEnhance
+    "Redukcja migotania:", // Flickerless
+    "Czas nagrywania:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Poprzednie", // Previous
+    "Następne", // Next
+    "Przywróć", // Restore
+    "Gotowe", // Done
+    "Tak", // Yes
+    "Nie", // No
+    "Witamy w aplikacji Zelo Vantor Camera. \nWbudowany moduł GPS może oznaczać zdjęcia i filmy informacjami o lokalizacji.\nCzy chcesz go włączyć?", // GpsWelcome
+    "GPS (geotagowanie):", // GpsCaption
+    "Wył.", // Off
+    "Wł.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "pl";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Romanian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotecă", // Library
+    "Cameră", // AboutTitle
+    "Versiune: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Toate drepturile rezervate.", // AboutCopyright
+    "Despre", // About
+    "Ajutor", // Help
+    "Setări cameră", // SettingsTitle
+    "secunde", // Seconds
+    "Autodeclanșator:", // SelfTimer
+    "Fără limită", // NoLimit
+    "h", // HourMark
+    "m", // MinuteMark
+    "s", // SecondMark
+    "Dimensiune imagine:", // ImageSize
+    "Ridicată", // QualityHigh
+    "Medie", // QualityMedium
+    "Scăzută", // QualityLow
+    "Calitate video:", // VideoQuality
+    "OK", // Ok
+    "Anulare", // Cancel
+    "Afișare previzualizare video în oglindă pentru camera frontală", // MirrorPreview
+    "Îmbunătățire automată a fotografiilor", // AutoEnhance
+    "Anti-pâlpâire:", // Flickerless
+    "Durată înregistrare:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Anterior", // Previous
+    "Următor", // Next
+    "Restabilire", // Restore
+    "Gata", // Done
+    "Da", // Yes
+    "Nu", // No
+    "Bun venit la Zelo Vantor Camera. \nModulul GPS încorporat poate adăuga informații de localizare fotografiilor și videoclipurilor.\nDoriți să îl activați?", // GpsWelcome
+    "GPS (geoetichetare):", // GpsCaption
+    "Dezactivat", // Off
+    "Activat", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "ro";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Russian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Библиотека", // Library
+    "Камера", // AboutTitle
+    "Версия: 1.0.0.101", // AboutVersion
+    "© Zelo Corporation. Все права защищены.", // AboutCopyright
+    "О программе", // About
+    "Справка", // Help
+    "Настройки камеры", // SettingsTitle
+    "сек.", // Seconds
+    "Автоспуск:", // SelfTimer
+    "Без ограничения", // NoLimit
+    "ч", // HourMark
+    "мин", // MinuteMark
+    "с", // SecondMark
+    "Размер изображения:", // ImageSize
+    "Высокое", // QualityHigh
+    "Среднее", // QualityMedium
+    "Низкое", // QualityLow
+    "Качество видео:", // VideoQuality
+    "ОК", // Ok
+    "Отмена", // Cancel
+    "Зеркальный предварительный просмотр для фронтальной камеры", // MirrorPreview
+    "Автоулучшение фото", // AutoEnhance
+    "Подавление мерцания:", // Flickerless
+    "Время записи:", // RecordingTime
+    "50 Гц", // Flicker50
+    "60 Гц", // Flicker60
+    "Назад", // Previous
+    "Далее", // Next
+    "Восстановить", // Restore
+    "Готово", // Done
+    "Да", // Yes
+    "Нет", // No
+    "Добро пожаловать в Zelo Vantor Camera. \nВстроенный модуль GPS может добавлять сведения о местоположении к вашим фото и видео.\nВключить его?", // GpsWelcome
+    "GPS (геотеги):", // GpsCaption
+    "Выкл.", // Off
+    "Вкл.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "ru";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Slovak texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Knižnica", // Library
+    "Fotoaparát", // AboutTitle
+    "Verzia: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Všetky práva vyhradené.", // AboutCopyright
+    "O aplikácii", // About
+    "Pomocník", // Help
+    "Nastavenia fotoaparátu", // SettingsTitle
+    "sekúnd", // Seconds
+    "Samospúšť:", // SelfTimer
+    "Bez obmedzenia", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Veľkosť obrázka:", // ImageSize
+    "Vysoká", // QualityHigh
+    "Stredná", // QualityMedium
+    "Nízka", // QualityLow
+    "Kvalita videa:", // VideoQuality
+    "OK", // Ok
+    "Zrušiť", // Cancel
+    "Zobraziť zrkadlový náhľad videa pre prednú kameru", // MirrorPreview
+    "Automatické vylepšenie fotografií", // AutoEnhance
+    "Potlačenie blikania:", // Flickerless
+    "Čas nahrávania:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Predchádzajúce", // Previous
+    "Ďalšie", // Next
+    "Obnoviť", // Restore
+    "Hotovo", // Done
+    "Áno", // Yes
+    "Nie", // No
+    "Vitajte v aplikácii Zelo Vantor Camera. \nVstavaný modul GPS môže k fotografiám a videám pridávať informácie o polohe.\nChcete ho zapnúť?", // GpsWelcome
+    "GPS (geografické značky):", // GpsCaption
+    "Vyp.", // Off
+    "Zap.", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "sk";
 }
 
 } // namespace pavisk

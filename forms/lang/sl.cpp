@@ -1,4 +1,4 @@
-// placeholder
+// Slovenian texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Knjižnica", // Library
+    "Kamera", // AboutTitle
+    "Različica: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Vse pravice pridržane.", // AboutCopyright
+    "Vizitka", // About
+    "Pomoč", // Help
+    "Nastavitve kamere", // SettingsTitle
+    "sekund", // Seconds
+    "Samosprožilec:", // SelfTimer
+    "Brez omejitve", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Velikost slike:", // ImageSize
+    "Visoka", // QualityHigh
+    "Srednja", // QualityMedium
+    "Nizka", // QualityLow
+    "Kakovost videa:", // VideoQuality
+    "V redu", // Ok
+    "Prekliči", // Cancel
+    "Prikaži zrcaljen predogled videa za notranjo kamero", // MirrorPreview
+    "Samodejna izboljšava fotografij", // AutoEnhance
+    "Odprava utripanja:", // Flickerless
+    "Čas snemanja:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Prejšnje", // Previous
+    "Naslednje", // Next
+    "Obnovi", // Restore
+    "Končano", // Done
+    "Da", // Yes
+    "Ne", // No
+    "Dobrodošli v aplikaciji Zelo Vantor Camera. \nVgrajeni modul GPS lahko fotografijam in videoposnetkom doda podatke o lokaciji.\nAli ga želite vklopiti?", // GpsWelcome
+    "GPS (geooznačevanje):", // GpsCaption
+    "Izklop", // Off
+    "Vklop", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "sl";
 }
 
 } // namespace pavisk

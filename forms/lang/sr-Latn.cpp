@@ -1,4 +1,4 @@
-// placeholder
+// Serbian (Latin) texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Biblioteka", // Library
+    "Kamera", // AboutTitle
+    "Verzija: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Sva prava zadržana.", // AboutCopyright
+    "O programu", // About
+    "Pomoć", // Help
+    "Postavke kamere", // SettingsTitle
+    "sekundi", // Seconds
+    "Samookidač:", // SelfTimer
+    "Bez ograničenja", // NoLimit
+    "č", // HourMark
+    "m", // MinuteMark
+    "s", // SecondMark
+    "Veličina slike:", // ImageSize
+    "Visok", // QualityHigh
+    "Srednji", // QualityMedium
+    "Nizak", // QualityLow
+    "Kvalitet videa:", // VideoQuality
+    "U redu", // Ok
+    "Otkaži", // Cancel
+    "Prikaži preslikani pregled videa za unutrašnju kameru", // MirrorPreview
+    "Automatsko poboljšanje fotografija", // AutoEnhance
+    "Bez treperenja:", // Flickerless
+    "Vreme snimanja:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Prethodno", // Previous
+    "Sledeće", // Next
+    "Vrati", // Restore
+    "Gotovo", // Done
+    "Da", // Yes
+    "Ne", // No
+    "Dobro došli u Zelo Vantor Camera. \nUgrađeni GPS modul može da doda informacije o lokaciji vašim fotografijama i video zapisima.\nDa li želite da ga uključite?", // GpsWelcome
+    "GPS (geografsko označavanje):", // GpsCaption
+    "Isključeno", // Off
+    "Uključeno", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "sr-Latn";
 }
 
 } // namespace pavisk

@@ -1,4 +1,4 @@
-// placeholder
+// Swedish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Bibliotek", // Library
+    "Kamera", // AboutTitle
+    "Version: 1.0.0.101", // AboutVersion
+    "Copyright © Zelo Corporation. Med ensamrätt.", // AboutCopyright
+    "Om", // About
+    "Hjälp", // Help
+    "Kamerainställningar", // SettingsTitle
+    "sekunder", // Seconds
+    "Självutlösare:", // SelfTimer
+    "Ingen gräns", // NoLimit
+    "h", // HourMark
+    "min", // MinuteMark
+    "s", // SecondMark
+    "Bildstorlek:", // ImageSize
+    "Hög", // QualityHigh
+    "Medel", // QualityMedium
+    "Låg", // QualityLow
+    "Videokvalitet:", // VideoQuality
+    "OK", // Ok
+    "Avbryt", // Cancel
+    "Visa spegelvänd förhandsvisning för den inåtriktade kameran", // MirrorPreview
+    "Automatisk fotoförbättring", // AutoEnhance
+    "Flimmerskydd:", // Flickerless
+    "Inspelningstid:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Föregående", // Previous
+    "Nästa", // Next
+    "Återställ", // Restore
+    "Klar", // Done
+    "Ja", // Yes
+    "Nej", // No
+    "Välkommen till Zelo Vantor Camera. \nDen inbyggda GPS-modulen kan märka dina foton och videor med platsinformation.\nVill du aktivera den?", // GpsWelcome
+    "GPS (geotaggning):", // GpsCaption
+    "Av", // Off
+    "På", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "sv";
 }
 
 } // namespace pavisk

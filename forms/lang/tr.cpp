@@ -1,4 +1,4 @@
-// placeholder
+// Turkish texts of the forms.
 #include "FormText.h"
 
 namespace pavisk {
@@ -6,42 +6,42 @@ namespace pavisk {
 namespace {
 
 const char* const kTexts[] = {
-    "Library",
-    "Camera",
-    "Version: 1.0.0.101",
-    "Copyright © Zelo Corporation. All rights reserved.",
-    "About",
-    "Help",
-    "Camera Settings",
-    "Seconds",
-    "Self-timer:",
-    "No limit",
-    "H",
-    "M",
-    "S",
-    "Image Size:",
-    "High",
-    "Medium",
-    "Low",
-    "Video Quality:",
-    "OK",
-    "Cancel",
-    "Show mirrored video preview for inward camera",
-    "Photo Auto Enhance",
-    "Flickerless:",
-    "Recording Time:",
-    "50Hz",
-    "60Hz",
-    "Previous",
-    "Next",
-    "Restore",
-    "Done",
-    "Yes",
-    "No",
-    "Welcome to Zelo Vantor Camera. \nThe embedded GPS module can tag your photos and videos with location information.\nWould you like to turn it on?",
-    "GPS (Geo-tagging):",
-    "Off",
-    "On",
+    "Kitaplık", // Library
+    "Kamera", // AboutTitle
+    "Sürüm: 1.0.0.101", // AboutVersion
+    "Telif Hakkı © Zelo Corporation. Tüm hakları saklıdır.", // AboutCopyright
+    "Hakkında", // About
+    "Yardım", // Help
+    "Kamera Ayarları", // SettingsTitle
+    "saniye", // Seconds
+    "Zamanlayıcı:", // SelfTimer
+    "Sınır yok", // NoLimit
+    "sa", // HourMark
+    "dk", // MinuteMark
+    "sn", // SecondMark
+    "Görüntü Boyutu:", // ImageSize
+    "Yüksek", // QualityHigh
+    "Orta", // QualityMedium
+    "Düşük", // QualityLow
+    "Video Kalitesi:", // VideoQuality
+    "Tamam", // Ok
+    "İptal", // Cancel
+    "İç kamera için aynalanmış video önizlemesini göster", // MirrorPreview
+    "Fotoğrafı Otomatik İyileştir", // AutoEnhance
+    "Titreşimsiz:", // Flickerless
+    "Kayıt Süresi:", // RecordingTime
+    "50 Hz", // Flicker50
+    "60 Hz", // Flicker60
+    "Önceki", // Previous
+    "Sonraki", // Next
+    "Geri Yükle", // Restore
+    "Bitti", // Done
+    "Evet", // Yes
+    "Hayır", // No
+    "Zelo Vantor Camera uygulamasına hoş geldiniz. \nYerleşik GPS modülü fotoğraflarınıza ve videolarınıza konum bilgisi ekleyebilir.\nAçmak ister misiniz?", // GpsWelcome
+    "GPS (Coğrafi etiketleme):", // GpsCaption
+    "Kapalı", // Off
+    "Açık", // On
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
@@ -56,11 +56,6 @@ const char* formText(TextId id)
 const char* replacementFamily()
 {
     return nullptr;
-}
-
-const char* languageCode()
-{
-    return "tr";
 }
 
 } // namespace pavisk

@@ -57,9 +57,6 @@ PAVISK_LOCAL const char* formText(TextId id);
 // ("ZedUdir-Medium", "ZedUdir-Heavy", "Verdana"), or null to keep them.
 PAVISK_LOCAL const char* replacementFamily();
 
-// The build's language code (the folder name under lang/).
-PAVISK_LOCAL const char* languageCode();
-
 } // namespace pavisk
 
 #endif

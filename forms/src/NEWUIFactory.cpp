@@ -1,10 +1,19 @@
 #include "pavisk/NEWUIFactory.h"
 
 #include "Ui_FormAbout.h"
+#include "Ui_DeviceSetting.h"
 #include "Ui_ExitFullButton.h"
+#include "Ui_FirstPopup.h"
 #include "Ui_FrameDetail.h"
 #include "Ui_frmResizeButtonClass.h"
 #include "Ui_FullScreenWnd.h"
+#include "Ui_GreenTipsWidgetClass.h"
+#include "Ui_MessageBoxClass.h"
+#include "Ui_RecSnapForm.h"
+#include "Ui_RecordDetail.h"
+#include "Ui_SelectDeviceClass.h"
+#include "Ui_CTextInPutWidgetClass.h"
+#include "Ui_TitlebarWidget.h"
 #include "Ui_Toolbar.h"
 #include "Ui_WebCamWidgetClass.h"
 
@@ -27,7 +36,7 @@ IFormAbout* NEWUIFactory::create_FormAbout()
 
 IDeviceSetting* NEWUIFactory::create_DeviceSetting()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_DeviceSetting;
 }
 
 IExitFullButton* NEWUIFactory::create_ExitFullButton()
@@ -37,7 +46,7 @@ IExitFullButton* NEWUIFactory::create_ExitFullButton()
 
 IFirstPopup* NEWUIFactory::create_FirstPopup()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_FirstPopup;
 }
 
 IFrameDetail* NEWUIFactory::create_FrameDetail()
@@ -57,37 +66,37 @@ IFullScreenWnd* NEWUIFactory::create_FullScreenWnd()
 
 IGreenTipsWidgetClass* NEWUIFactory::create_GreenTipsWidgetClass()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_GreenTipsWidgetClass;
 }
 
 IMessageBoxClass* NEWUIFactory::create_MessageBoxClass()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_MessageBoxClass;
 }
 
 IRecSnapForm* NEWUIFactory::create_RecSnapForm()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_RecSnapForm;
 }
 
 IRecordDetail* NEWUIFactory::create_RecordDetail()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_RecordDetail;
 }
 
 ISelectDeviceClass* NEWUIFactory::create_SelectDeviceClass()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_SelectDeviceClass;
 }
 
 ICTextInPutWidgetClass* NEWUIFactory::create_CTextInPutWidgetClass()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_CTextInPutWidgetClass;
 }
 
 ITitlebarWidget* NEWUIFactory::create_TitlebarWidget()
 {
-    return nullptr;
+    return new (std::nothrow) Ui_TitlebarWidget;
 }
 
 IToolbar* NEWUIFactory::create_Toolbar()

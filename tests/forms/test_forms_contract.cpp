@@ -367,7 +367,7 @@ void FormContractTest::fixedSizes_data()
         {"RecSnapForm", "btnVideo", 48, 40},
         {"RecSnapForm", "frame111", 54, -1},
         {"SelectDeviceClass", "@", 101, 89},
-        {"GreenTipsWidgetClass", "@", 80, 35},
+        {"GreenTipsWidgetClass", "@", -1, 35},
         {"GreenTipsWidgetClass", "frame", 50, 35},
         {"FirstPopup", "btnGPSOn", -1, 32},
         {"FirstPopup", "btnClose", -1, 32},

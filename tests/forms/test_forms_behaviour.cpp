@@ -10,6 +10,9 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -45,6 +48,8 @@ private slots:
     void textPadStartsOnTextPage();
     void titleBarInitialState();
     void messageBoxFocusAndBody();
+    void cameraPageCentresNoCameraView();
+    void toolbarCentresCaptureButtons();
 };
 
 void FormsBehaviourTest::recordTimeSpinBoxesSelectTimeLimit_data()
@@ -201,6 +206,48 @@ void FormsBehaviourTest::messageBoxFocusAndBody()
     QVERIFY(form->get_txtText()->isReadOnly());
     QVERIFY(form->get_txtText()->toPlainText().isEmpty());
     QVERIFY(form->get_txtText()->toHtml().contains(QLatin1String("ZedUdir-Medium")));
+    form->release();
+}
+
+void FormsBehaviourTest::cameraPageCentresNoCameraView()
+{
+    Factory factory;
+    QWidget host;
+    IWebCamWidgetClass* form = factory->create_WebCamWidgetClass();
+    form->setupUi(&host);
+    host.resize(900, 500);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QGraphicsView* view = form->get_noCameraView();
+    QFrame* video = form->get_videoframe();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->size(), QSize(112, 112));
+    QVERIFY(qAbs(view->geometry().center().x() - video->rect().center().x()) <= 1);
+    QCOMPARE(form->get_frame_rightpanel()->width(), 113);
+    QCOMPARE(form->get_verticalLayout_12()->count(), 0);
+    form->release();
+}
+
+void FormsBehaviourTest::toolbarCentresCaptureButtons()
+{
+    Factory factory;
+    QWidget host;
+    IToolbar* form = factory->create_Toolbar();
+    form->setupUi(&host);
+    host.resize(300, 700);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(host.width(), 113);
+    const int above = form->get_btnTakeAPhoto()->geometry().top() - form->get_frameOffsetTop()->geometry().bottom();
+    const int below = form->get_frameOffsetBom()->geometry().top() - form->get_btnRecord()->geometry().bottom();
+    QVERIFY2(qAbs(above - below) <= 1, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+    QVERIFY(above > 40);
+    QVERIFY(!form->get_btnTakeAPhoto()->isCheckable());
+    QVERIFY(form->get_btnRecord()->isCheckable());
+    QCOMPARE(form->get_btnGotoLibrary()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(!form->get_btnGotoLibrary()->icon().isNull());
+    QCOMPARE(form->get_btnPhoto()->contextMenuPolicy(), Qt::NoContextMenu);
+    QCOMPARE(form->get_btnVideo()->contextMenuPolicy(), Qt::DefaultContextMenu);
     form->release();
 }
 

@@ -136,6 +136,7 @@ private slots:
     void initTestCase();
     void languageBuild_data();
     void languageBuild();
+    void buildsSideBySideKeepTheirOwnTexts();
 
 private:
     BuildLook m_english;
@@ -196,6 +197,19 @@ void FormLanguagesTest::languageBuild()
     QVERIFY(everything.contains(family));
     QVERIFY(everything.contains(QLatin1String("MS Shell Dlg 2")));
     QCOMPARE(look.sheets.size(), m_english.sheets.size());
+}
+
+// With the English build's symbols global in the process, another build
+// still uses its own texts and its own font swap.
+void FormLanguagesTest::buildsSideBySideKeepTheirOwnTexts()
+{
+    const QByteArray english = QFile::encodeName(binDir() + QStringLiteral("/libPavisk.so"));
+    QVERIFY(dlopen(english.constData(), RTLD_NOW | RTLD_GLOBAL));
+    BuildLook korean;
+    QVERIFY(lookOfBuild(binDir() + QStringLiteral("/lang/ko/libPavisk.so"), &korean));
+    QCOMPARE(korean.texts.value(QStringLiteral("Toolbar/btnGotoLibrary/text")), QString::fromUtf8("라이브러리"));
+    QVERIFY(korean.sheets.join(QLatin1Char('\n')).contains(QLatin1String("Gulim")));
+    QVERIFY(!korean.sheets.join(QLatin1Char('\n')).contains(QLatin1String("ZedUdir")));
 }
 
 QTEST_MAIN(FormLanguagesTest)

@@ -36,7 +36,7 @@ QString VideoInfoDB::getDataFolder()
 
 bool VideoInfoDB::insertRecord(DBVideoInfo* info)
 {
-  // The statement is five pieces joined by two tabs.
+  // The statement text is five segments joined by two tab characters.
   const QString tabs = QStringLiteral("\t\t");
   const QString sql =
       QStringList{

@@ -113,6 +113,7 @@ private slots:
   void peopleInfoLeavesFaceEmptyAndDeletesByName();
   void videoInsertReadsBackNewestIdOfPath();
   void videoInsertFailureKeepsId();
+  void regression_failedMembershipInsertReportedAsSuccess();
   void videoDeleteRemovesMarkedRanges();
   void playListInsertTakesFirstIdOfKey();
   void playListMappingReadsBackIdAndFileId();
@@ -750,8 +751,12 @@ void TestDbTables::videoInsertFailureKeepsId()
   delete other;
   QVERIFY(!inserted);
   QCOMPARE(video.id, 77);
+}
 
-  // A membership whose insert fails must not take the id of an older row.
+// A membership insert that failed still reported the read-back's success and
+// took the id of an older identical row.
+void TestDbTables::regression_failedMembershipInsertReportedAsSuccess()
+{
   DBVideoPlayListMappingInfo entry;
   entry.albumGUID = "{L}";
   entry.fullPath = "/v/a.mp4";
@@ -759,7 +764,7 @@ void TestDbTables::videoInsertFailureKeepsId()
   DBVideoPlayListMappingInfo again = entry;
   again.id = 5;
   bool mapped = true;
-  other = QThread::create([&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
+  QThread* other = QThread::create([&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
   other->start();
   other->wait();
   delete other;

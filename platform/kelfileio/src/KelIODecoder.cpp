@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -240,8 +241,11 @@ int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
     return KELIO_OK;
   if (index.hasCount && !handler(KELIO_INFO_MP_COUNT, 4, &index.count, context))
     return KELIO_OK;
-  if (index.entries)
-    handler(KELIO_INFO_MP_ENTRIES, index.entriesSize, index.entries, context);
+  if (index.entries) {
+    // Handed over as a block of exactly the item's size.
+    const std::vector<uint8_t> entries(index.entries, index.entries + index.entriesSize);
+    handler(KELIO_INFO_MP_ENTRIES, index.entriesSize, entries.data(), context);
+  }
   return KELIO_OK;
 }
 

@@ -3,6 +3,7 @@
 // stream and bad input. Built twice: against libkelMpf.so loaded at run
 // time, and with everything compiled in under AddressSanitizer/UBSan
 // (KELMPF_LINKED).
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -104,11 +105,10 @@ struct Outcome {
   QVector<quint32> passedIds; // items the enumeration passed on
 };
 
-// Reads the file as a host of the framework does.
-Outcome readAll(const QByteArray& file, bool noSniff = false) {
+// Reads the stream as a host of the framework does.
+Outcome readAll(KelIOStream* stream) {
   Outcome out;
-  StreamHolder holder(file);
-  MpfReaderBlock* block = g_plugIn.create(holder.stream, noSniff ? 1 : 0, KELMPF_FORMAT_ID);
+  MpfReaderBlock* block = g_plugIn.create(stream, 0, KELMPF_FORMAT_ID);
   if (!block)
     return out;
   KelIOOpenRecord info = openRecord();
@@ -142,6 +142,11 @@ Outcome readAll(const QByteArray& file, bool noSniff = false) {
   }
   block->CloseImage(block);
   return out;
+}
+
+Outcome readAll(const QByteArray& file) {
+  StreamHolder holder(file);
+  return readAll(holder.stream);
 }
 
 QVector<QByteArray> images(int count, int firstSeed = 1) {
@@ -186,6 +191,7 @@ private slots:
   void baseOffsetAddedInBothByteOrders_data();
   void baseOffsetAddedInBothByteOrders();
   void bigEndianHeaderAt0x1000VisitsOnlySecondEntry();
+  void readsAnMpoFileFromDisk();
   void enumImageInfoExReportsCurrentEntry();
   void lastResultIsMinusOneBeforeAnyFailure();
   void restartFillsOnlyTheCallersRecord();
@@ -373,6 +379,22 @@ void TestKelMpf::bigEndianHeaderAt0x1000VisitsOnlySecondEntry() {
   const Outcome outcome = readAll(mpo.bytes);
   QCOMPARE(outcome.visited, 1);
   QCOMPARE(outcome.images.value(1), decodeJpeg(specOf(2, true).images[1]).rgb);
+}
+
+void TestKelMpf::readsAnMpoFileFromDisk() {
+  QTemporaryDir dir;
+  QFile file(dir.filePath("DSC0001.MPO"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(buildMpo(specOf(3, true)).bytes);
+  file.close();
+  KelIOStream* stream = kelIOCreateFileStream(QFile::encodeName(file.fileName()).constData());
+  QVERIFY(stream);
+  const Outcome outcome = readAll(stream);
+  kelIODestroyStream(stream);
+  const QVector<QByteArray> originals = images(3);
+  QCOMPARE(outcome.images.size(), 3);
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(outcome.images[i], decodeJpeg(originals[i]).rgb);
 }
 
 void TestKelMpf::enumImageInfoExReportsCurrentEntry() {

@@ -44,6 +44,7 @@ struct State {
   uint8_t mp[kMaxSegment];
 
   Phase phase = Phase::Empty;
+  bool headerRead = false; // the information stays valid after a failed decode
   int32_t rowsRead = 0;
 };
 
@@ -219,12 +220,13 @@ int32_t KelIODecoder::open(KelIOStream* stream, KelIOOpenRecord* record) {
     return openFailure(d.get());
   }
   d->phase = Phase::Opened;
+  d->headerRead = true;
   fillOpenRecord(d->cinfo, record);
   return KELIO_OK;
 }
 
 int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
-  if (d->phase == Phase::Empty || d->phase == Phase::Failed)
+  if (!d->headerRead)
     return KELIO_E_STATE;
   const uint32_t size[2] = {d->cinfo.image_width, d->cinfo.image_height};
   const uint32_t components = uint32_t(d->cinfo.num_components);

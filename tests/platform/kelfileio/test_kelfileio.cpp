@@ -268,6 +268,9 @@ void TestKelFileIO::truncatedScanDataFailsRows() {
   QByteArray rows(64 * 3 * 64, '\0');
   QCOMPARE(kelIOReadRows(image, rows.data(), 64, 64 * 3), -1);
   QCOMPARE(kelIOReadRows(image, rows.data(), 64, 64 * 3), -1);
+  QVector<Item> items; // the header's information stays available
+  QCOMPARE(kelIOEnumImageInfo(image, collect, &items), KELIO_OK);
+  QCOMPARE(items.value(0).id, quint32(KELIO_INFO_IMAGE_SIZE));
   kelIOCloseImage(image);
 }
 

@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include <jpeglib.h>
@@ -45,7 +44,6 @@ struct State {
 
   Phase phase = Phase::Empty;
   bool headerRead = false; // the information stays valid after a failed decode
-  int32_t rowsRead = 0;
 };
 
 State* stateOf(j_common_ptr cinfo) { return static_cast<State*>(cinfo->client_data); }
@@ -138,9 +136,9 @@ void createStep(State* s) {
   s->cinfo.err = jpeg_std_error(&s->errors);
   s->errors.error_exit = errorExit;
   s->errors.output_message = outputMessage;
+  s->cinfo.client_data = s; // kept by the create call; errorExit needs it
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
-  s->cinfo.client_data = s;
   s->cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
   s->source.init_source = initSource;
   s->source.fill_input_buffer = fillInputBuffer;

@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
 
 #include "MpoFixtures.h"
 #include "kelFileIO.h"
 #include "kelMpf.h"
+#include "kelPltfm.h"
 
 using namespace MpoFixtures;
 
@@ -196,6 +198,7 @@ private slots:
   void lastResultIsMinusOneBeforeAnyFailure();
   void restartFillsOnlyTheCallersRecord();
   void windowStreamStaysInsideItsImage();
+  void closeFreesEveryHeapBlock();
   void badInput_data();
   void badInput();
 };
@@ -489,6 +492,35 @@ void TestKelMpf::windowStreamStaysInsideItsImage() {
   QCOMPARE(w->Seek(w, 6, 0), int64_t(6));
   QCOMPARE(w->Write(w, "x", 1), 0u); // the file stream is read-only
   block->CloseImage(block);
+}
+
+// Blocks come from the platform heap with their handle just in front of
+// the address the plug-in uses.
+static quint32 heapHandleOf(const void* block) {
+  quint32 handle = 0;
+  std::memcpy(&handle, static_cast<const char*>(block) - alignof(std::max_align_t), 4);
+  return handle;
+}
+
+void TestKelMpf::closeFreesEveryHeapBlock() {
+  StreamHolder holder(buildMpo(specOf(3, false)).bytes);
+  MpfReaderBlock* block = g_plugIn.create(holder.stream, 0, 18);
+  KelIOOpenRecord info = openRecord();
+  block->OpenImage(block, &info);
+  block->EnumImageInfo(block, nullptr, nullptr);
+  const quint32 firstTable = heapHandleOf(block->entries);
+  block->EnumImageInfo(block, nullptr, nullptr); // a second index replaces the table
+  QCOMPARE(kelHeapSize(0, firstTable), 0u);
+  QCOMPARE(block->NextImage(block), 1);
+  const quint32 firstWindow = heapHandleOf(block->window);
+  QCOMPARE(block->NextImage(block), 1);
+  QCOMPARE(kelHeapSize(0, firstWindow), 0u);
+  const quint32 handles[3] = {heapHandleOf(block), heapHandleOf(block->entries), heapHandleOf(block->window)};
+  for (quint32 handle : handles)
+    QVERIFY(kelHeapSize(0, handle) > 0);
+  QCOMPARE(block->CloseImage(block), 1);
+  for (quint32 handle : handles)
+    QCOMPARE(kelHeapSize(0, handle), 0u);
 }
 
 void TestKelMpf::badInput_data() {

@@ -89,11 +89,10 @@ struct BuiltForm {
     QWidget* widget(const QString& name) const { return qobject_cast<QWidget*>(object(name)); }
 };
 
-#define BUILD_OR_SKIP(built, name)                                                   \
+#define BUILD(built, name)                                                           \
     const FormRow* row_ = formRow(name);                                             \
     QVERIFY(row_);                                                                   \
-    if (!(built).build(row_))                                                        \
-        QSKIP("form not built yet");
+    QVERIFY((built).build(row_));
 
 // Whether item is the member (a widget, a layout or the spacer itself).
 bool itemIsMember(QLayoutItem* item, QObject* object, QSpacerItem* spacer)
@@ -258,7 +257,7 @@ void FormContractTest::members()
 {
     QFETCH(QString, form);
     BuiltForm built;
-    BUILD_OR_SKIP(built, form);
+    BUILD(built, form);
     for (int i = 0; i < built.row->memberCount; ++i) {
         const QString error = memberError(built, i);
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("member %1 %2: %3")
@@ -271,7 +270,7 @@ void FormContractTest::hostObjectName()
 {
     QFETCH(QString, form);
     BuiltForm unnamed;
-    BUILD_OR_SKIP(unnamed, form);
+    BUILD(unnamed, form);
     QCOMPARE(unnamed.host->objectName(), form);
 
     BuiltForm named;
@@ -295,8 +294,7 @@ void FormContractTest::styleSheetsParseAndResolve()
         QApplication::processEvents();
     }
     qInstallMessageHandler(previous);
-    if (!made)
-        QSKIP("form not built yet");
+    QVERIFY(made);
     QVERIFY2(g_styleWarnings.isEmpty(), qPrintable(g_styleWarnings.join(QLatin1Char('\n'))));
 
     for (QWidget* w : treeOf(built.host.get())) {
@@ -384,7 +382,7 @@ void FormContractTest::fixedSizes()
     QFETCH(int, width);
     QFETCH(int, height);
     BuiltForm built;
-    BUILD_OR_SKIP(built, form);
+    BUILD(built, form);
     QWidget* w = built.widget(member);
     QVERIFY(w);
     // The same size at a large and at a tiny host size.
@@ -500,7 +498,7 @@ void FormContractTest::englishTexts()
     QFETCH(QByteArray, property);
     QFETCH(QString, text);
     BuiltForm built;
-    BUILD_OR_SKIP(built, form);
+    BUILD(built, form);
     QObject* object = built.object(member);
     QVERIFY(object);
     if (property == "items") {
@@ -536,7 +534,7 @@ void FormContractTest::exclusivePairs()
     QFETCH(QString, checked);
     QFETCH(QString, unchecked);
     BuiltForm built;
-    BUILD_OR_SKIP(built, form);
+    BUILD(built, form);
     auto* on = qobject_cast<QAbstractButton*>(built.object(checked));
     auto* off = qobject_cast<QAbstractButton*>(built.object(unchecked));
     QVERIFY(on && off);

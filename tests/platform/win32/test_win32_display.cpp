@@ -46,9 +46,8 @@ int queryOrientation() {
 }
 
 template <class F>
-F lookup(const char* module, const char* name) {
-  const QString m = QString::fromLatin1(module);
-  return reinterpret_cast<F>(GetProcAddress(LoadLibraryW(win32::wptr(m)), name));
+F lookup(HMODULE module, const char* name) {
+  return reinterpret_cast<F>(GetProcAddress(module, name));
 }
 
 }  // namespace
@@ -181,9 +180,11 @@ void TestWin32Display::orientation() {
 void TestWin32Display::powerRequestThroughKernel32() {
   using Create = HANDLE (*)(PREASON_CONTEXT);
   using Change = BOOL (*)(HANDLE, POWER_REQUEST_TYPE);
-  auto create = lookup<Create>("kernel32.dll", "PowerCreateRequest");
-  auto set = lookup<Change>("kernel32.dll", "PowerSetRequest");
-  auto clear = lookup<Change>("kernel32.dll", "PowerClearRequest");
+  HMODULE kernel32 = LoadLibraryW(u"kernel32.dll");
+  auto create = lookup<Create>(kernel32, "PowerCreateRequest");
+  auto set = lookup<Change>(kernel32, "PowerSetRequest");
+  auto clear = lookup<Change>(kernel32, "PowerClearRequest");
+  FreeLibrary(kernel32);  // built in: the entries stay valid
   QVERIFY(create && set && clear);
   WCHAR reason[] = u"Zelo Camera";
   REASON_CONTEXT context{};

@@ -54,7 +54,8 @@ class Outer : public CUnknown, public IOuterOnly {
   IUnknown* m_inner = nullptr;
 };
 
-class ThreeDispatch : public IDispatchImpl<IDispatch> {
+// Declared the way a dual interface's class names its ids.
+class ThreeDispatch : public IDispatchImpl<IDispatch, &IID_IDispatch, &GUID_NULL, 1, 0> {
  public:
   STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }

@@ -43,8 +43,15 @@ int CDeviceConfigInfoMgr::ReadInt(const char* key, int fallback) const {
   return QSettings(m_path, QSettings::IniFormat).value(QLatin1String(key), fallback).toInt();
 }
 
+// A stored text that is neither a number nor "true"/"false" reads as false.
 bool CDeviceConfigInfoMgr::ReadBool(const char* key, bool fallback) const {
-  return QSettings(m_path, QSettings::IniFormat).value(QLatin1String(key), fallback).toBool();
+  const QVariant value = QSettings(m_path, QSettings::IniFormat).value(QLatin1String(key));
+  if (!value.isValid()) return fallback;
+  const QString text = value.toString().trimmed();
+  bool isNumber = false;
+  const qlonglong number = text.toLongLong(&isNumber);
+  if (isNumber) return number != 0;
+  return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 void CDeviceConfigInfoMgr::Write(const char* key, const QVariant& value) const {

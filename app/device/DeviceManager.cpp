@@ -54,27 +54,27 @@ int CDeviceManager::EnumerateDevices(int force) {
   info.Refresh(1, 1);
   const int videoCount = info.GetVideoDeviceCount();
   if (videoCount > 0) {
-    std::unique_ptr<VideoDeviceRecord[]> slots(new (std::nothrow) VideoDeviceRecord[videoCount]());
-    if (!slots) return 0;
+    std::unique_ptr<VideoDeviceRecord[]> copies(new (std::nothrow) VideoDeviceRecord[videoCount]());
+    if (!copies) return 0;
     int copied = 0;
     for (int i = videoCount - 1; i >= 0; --i) {
       void* record = nullptr;
       info.GetVideoDevice(i, &record);
       auto* video = static_cast<VideoDeviceRecord*>(record);
-      if (video && ClassifyDevice(video) == kWebcam) slots[copied++] = *video;
+      if (video && ClassifyDevice(video) == kWebcam) copies[copied++] = *video;
     }
-    if (copied > 0 && !m_deviceList->SetVideoDevices(slots.get(), copied)) return 0;
+    if (copied > 0 && !m_deviceList->SetVideoDevices(copies.get(), copied)) return 0;
   }
   const int audioCount = info.GetAudioDeviceCount();
   if (audioCount > 0) {
-    std::unique_ptr<AudioDeviceRecord[]> slots(new (std::nothrow) AudioDeviceRecord[audioCount]());
-    if (!slots) return 0;
+    std::unique_ptr<AudioDeviceRecord[]> copies(new (std::nothrow) AudioDeviceRecord[audioCount]());
+    if (!copies) return 0;
     for (int i = 0; i < audioCount; ++i) {
       void* record = nullptr;
       info.GetAudioDevice(i, &record);
-      if (record) std::memcpy(&slots[i], record, sizeof(AudioDeviceRecord));
+      if (record) std::memcpy(&copies[i], record, sizeof(AudioDeviceRecord));
     }
-    if (m_deviceList->SetAudioDevices(slots.get(), audioCount) != 1) return 0;
+    if (m_deviceList->SetAudioDevices(copies.get(), audioCount) != 1) return 0;
   }
   m_enumerated = 1;
   return 1;

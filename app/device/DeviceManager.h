@@ -6,6 +6,8 @@
 #include "DeviceConfigInfoMgr.h"
 #include "DeviceList.h"
 
+class CAnalogBase;
+
 #include <QRect>
 #include <QSize>
 #include <QString>

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "AlignedBuffer.h"
 #include "FrameConverter.h"
 #include "FrameLayout.h"
 #include "KernelTestFrames.h"
@@ -54,17 +55,23 @@ Bytes rotateWith(int mask, int degrees, const Bytes& frame, int w, int h) {
   return bytes;
 }
 
-// A buffer whose frame starts 16-byte aligned, as the frames the filters get.
-struct AlignedFrame {
-  Bytes storage;
-  size_t offset;
-  AlignedFrame(const Bytes& content, size_t misalign) : storage(content.size() + 32) {
-    const uintptr_t base = reinterpret_cast<uintptr_t>(storage.data());
-    offset = ((16 - base % 16) % 16) + misalign;
-    std::memcpy(storage.data() + offset, content.data(), content.size());
+// A copy of a frame that starts misalign bytes after a 16-byte boundary.
+class AlignedFrame {
+ public:
+  AlignedFrame(const Bytes& content, size_t misalign)
+      : m_block(AllocateAligned(content.size() + 16)), m_data(m_block + misalign), m_size(content.size()) {
+    std::memcpy(m_data, content.data(), m_size);
   }
-  uint8_t* data() { return storage.data() + offset; }
-  Bytes content(size_t n) const { return Bytes(storage.begin() + offset, storage.begin() + offset + n); }
+  ~AlignedFrame() { FreeAligned(m_block); }
+  AlignedFrame(const AlignedFrame&) = delete;
+  AlignedFrame& operator=(const AlignedFrame&) = delete;
+  uint8_t* data() { return m_data; }
+  Bytes content() const { return Bytes(m_data, m_data + m_size); }
+
+ private:
+  uint8_t* m_block;
+  uint8_t* m_data;
+  size_t m_size;
 };
 
 }  // namespace
@@ -158,8 +165,8 @@ void TestKernelPaths::mirrorYuy2PathsAgree() {
     ForcedFeatureMask forced(mask);
     MirrorYuy2(other.data(), stride, w, h);
   }
-  QCOMPARE(firstDifference(other.content(frame.size()), plain.content(frame.size())), -1L);
-  QVERIFY(plain.content(frame.size()) != frame);
+  QCOMPARE(firstDifference(other.content(), plain.content()), -1L);
+  QVERIFY(plain.content() != frame);
 }
 
 void TestKernelPaths::rotationPathsAgree_data() {

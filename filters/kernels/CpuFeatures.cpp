@@ -25,6 +25,16 @@ int queryCpuFeatures() {
   return mask;
 }
 
+bool hasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+int kernelExtensions() {
+  static const int extensions = hasAvx2() ? CPU_FEATURE_KERNEL_AVX2 : 0;
+  return extensions;
+}
+
 std::atomic<int> g_forcedMask{-1};
 
 }  // namespace
@@ -38,10 +48,11 @@ namespace nim {
 
 int KernelFeatureMask() {
   const int forced = g_forcedMask.load(std::memory_order_relaxed);
-  return forced >= 0 ? forced : GetCpuFeatures();
+  return forced >= 0 ? forced : GetCpuFeatures() | kernelExtensions();
 }
 
 void ForceKernelFeatureMask(int mask) {
+  if (mask >= 0 && !(kernelExtensions() & CPU_FEATURE_KERNEL_AVX2)) mask &= ~CPU_FEATURE_KERNEL_AVX2;
   g_forcedMask.store(mask < 0 ? -1 : mask, std::memory_order_relaxed);
 }
 

@@ -50,6 +50,15 @@ void mirrorCrossScalar(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMas
 void mirrorCrossSse2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
   const __m128i mask = _mm_set1_epi32(static_cast<int>(lumaMask));
   int k = 0;
+  if (a == b) {
+    for (; m - 2 * k >= 8; k += 4) {
+      uint8_t* left = a + k * 4;
+      uint8_t* right = a + (m - 4 - k) * 4;
+      const __m128i l = nim::sse2::Load(left), r = nim::sse2::Load(right);
+      nim::sse2::Store(left, nim::sse2::MirrorMacropixels(r, mask));
+      nim::sse2::Store(right, nim::sse2::MirrorMacropixels(l, mask));
+    }
+  }
   for (; m - 2 * k >= 8; k += 4) {
     uint8_t* al = a + k * 4;
     uint8_t* ar = a + (m - 4 - k) * 4;

@@ -5,6 +5,7 @@
 #include "ClipTable.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
+#include "YuvRgbAvx2.h"
 
 namespace nim {
 
@@ -64,61 +65,55 @@ void packed422ToRgbRow(const uint8_t* s, PackedYuvOrder o, uint8_t* d, int rgbBy
 }
 
 // Eight pixels (one 16-byte block) of YUY2 or UYVY to RGB32, with the same
-// integer results as YuvToRgbPixel: each product is split as
-// 65536 * whole + fraction so that 16-bit lanes carry the whole part and
-// 32-bit lanes only the fraction.
+// integer results as YuvToRgbPixel. Each 32-bit lane is one macropixel; the
+// left and right pixels are computed in separate registers so that chroma
+// needs no spreading, and every product is exact in 32 bits: coefficients
+// above 16 bits are split as 65536 * whole + rest.
 template <bool Uyvy>
 inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
-  const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i in = sse2::Load(s);
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);
-  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8);
+  const __m128i highWord = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);  // Y0, Y1
+  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8); // U, V
   const __m128i c = _mm_sub_epi16(y, _mm_set1_epi16(16));
-  const __m128i de = _mm_sub_epi16(uv, _mm_set1_epi16(128));  // D0 E0 D1 E1 ...
+  const __m128i de = _mm_sub_epi16(uv, _mm_set1_epi16(128));
 
-  // 10773 = 76309 - 65536, per pixel in 32 bits.
-  const __m128i k = _mm_set1_epi16(10773);
-  const __m128i cLo = _mm_mullo_epi16(c, k), cHi = _mm_mulhi_epi16(c, k);
-  const __m128i yc0 = _mm_unpacklo_epi16(cLo, cHi);
-  const __m128i yc1 = _mm_unpackhi_epi16(cLo, cHi);
+  // 76309 * C = 10773 * C + 65536 * C, for the left and the right pixel.
+  const __m128i lumaLeft = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(10773, 0)), _mm_slli_epi32(c, 16));
+  const __m128i lumaRight = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(0, 10773)), _mm_and_si128(c, highWord));
+  // 132201 * D; -25674 * D - 53278 * E; 104597 * E.
+  const __m128i e65536 = _mm_and_si128(de, highWord);
+  const __m128i chromaB = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(1129, 0)), _mm_slli_epi32(de, 17));
+  const __m128i chromaG = _mm_sub_epi32(_mm_madd_epi16(de, sse2::Pair16(-25674, 12258)), e65536);
+  const __m128i chromaR = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(0, -26475)), _mm_add_epi32(e65536, e65536));
 
-  // Chroma fractions per macropixel: 132201 = 2*65536 + 1129,
-  // -53278 = -65536 + 12258, 104597 = 2*65536 - 26475.
-  const __m128i bFrac = _mm_madd_epi16(de, sse2::Pair16(1129, 0));
-  const __m128i gFrac = _mm_madd_epi16(de, sse2::Pair16(-25674, 12258));
-  const __m128i rFrac = _mm_madd_epi16(de, sse2::Pair16(0, -26475));
-
-  const __m128i dPix = _mm_shufflehi_epi16(_mm_shufflelo_epi16(de, 0xA0), 0xA0);
-  const __m128i ePix = _mm_shufflehi_epi16(_mm_shufflelo_epi16(de, 0xF5), 0xF5);
-  const __m128i bWhole = _mm_add_epi16(c, _mm_add_epi16(dPix, dPix));
-  const __m128i gWhole = _mm_sub_epi16(c, ePix);
-  const __m128i rWhole = _mm_add_epi16(c, _mm_add_epi16(ePix, ePix));
-
-  auto channel = [&](__m128i whole, __m128i frac) {
-    const __m128i f0 = _mm_srai_epi32(_mm_add_epi32(yc0, _mm_shuffle_epi32(frac, 0x50)), 16);
-    const __m128i f1 = _mm_srai_epi32(_mm_add_epi32(yc1, _mm_shuffle_epi32(frac, 0xFA)), 16);
-    const __m128i v16 = _mm_add_epi16(whole, _mm_packs_epi32(f0, f1));
-    return _mm_packus_epi16(v16, v16);
+  // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
+  const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
+  auto channel = [&](__m128i chroma) {
+    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
+    const __m128i right = _mm_and_si128(_mm_add_epi32(lumaRight, chroma), highWord);
+    return _mm_min_epi16(_mm_max_epi16(_mm_or_si128(left, right), zero), max);
   };
-  const __m128i b = channel(bWhole, bFrac);
-  const __m128i g = channel(gWhole, gFrac);
-  const __m128i r = channel(rWhole, rFrac);
-
-  const __m128i bg = _mm_unpacklo_epi8(b, g);
-  const __m128i ra = _mm_unpacklo_epi8(r, _mm_set1_epi8(-1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi16(bg, ra));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi16(bg, ra));
+  const __m128i bg = _mm_or_si128(channel(chromaB), _mm_slli_epi16(channel(chromaG), 8));
+  const __m128i ra = _mm_or_si128(channel(chromaR), _mm_set1_epi16(static_cast<short>(0xFF00)));
+  sse2::Store(d, _mm_unpacklo_epi16(bg, ra));
+  sse2::Store(d + 16, _mm_unpackhi_epi16(bg, ra));
 }
 
+// Rows by AVX2 blocks of 16 pixels (when wide is set), then SSE2 blocks of
+// 8, then pixel by pixel.
 template <bool Uyvy>
 void packed422ToRgb32Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-                          int width, int height) {
+                          int width, int height, bool wide) {
+  const int wideBlocks = wide ? width / 16 : 0;
   const int blocks = width / 8;
   const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    for (int i = 0; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
+    if (wideBlocks) avx2::Packed422ToRgb32(s, d, wideBlocks, Uyvy);
+    for (int i = wideBlocks * 2; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
     packed422ToRgbRow(s, order, d, 4, blocks * 8, width);
   }
 }
@@ -183,13 +178,15 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
 
 template <bool Uyvy>
 void rgb32ToPacked422Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-                          int width, int height) {
+                          int width, int height, bool wide) {
+  const int wideBlocks = wide ? width / 16 : 0;
   const int blocks = width / 8;
   const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    for (int i = 0; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
+    if (wideBlocks) avx2::Rgb32ToPacked422(s, d, wideBlocks, Uyvy);
+    for (int i = wideBlocks * 2; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
     rgbToPacked422Row(s, 4, d, order, blocks * 8, width);
   }
 }
@@ -197,6 +194,7 @@ void rgb32ToPacked422Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int d
 bool isUyvy(PackedYuvOrder o) { return o.y0 == kUyvyOrder.y0; }
 
 bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
+bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
 
 // The chroma sample of a 4:2:0 plane for pixel (x, y); a frame narrower or
 // lower than two pixels has no chroma and counts as grey.
@@ -213,9 +211,9 @@ void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
   if (rgbBytes == 4 && useSse2()) {
     if (isUyvy(order))
-      packed422ToRgb32Sse2<true>(src, srcStride, dst, dstStride, width, height);
+      packed422ToRgb32Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
     else
-      packed422ToRgb32Sse2<false>(src, srcStride, dst, dstStride, width, height);
+      packed422ToRgb32Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
     return;
   }
   for (int row = 0; row < height; ++row)
@@ -238,9 +236,9 @@ void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
                     uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
   if (rgbBytes == 4 && useSse2()) {
     if (isUyvy(order))
-      rgb32ToPacked422Sse2<true>(src, srcStride, dst, dstStride, width, height);
+      rgb32ToPacked422Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
     else
-      rgb32ToPacked422Sse2<false>(src, srcStride, dst, dstStride, width, height);
+      rgb32ToPacked422Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
     return;
   }
   for (int row = 0; row < height; ++row)

@@ -27,10 +27,12 @@ class ForcedFeatureMask {
   ForcedFeatureMask& operator=(const ForcedFeatureMask&) = delete;
 };
 
-// The masks whose paths the tests compare: plain, 64-bit, SSE2.
+// The masks whose paths the tests compare: plain, 64-bit, SSE2, AVX2 (the
+// hook drops AVX2 on a processor without it).
 constexpr int kScalarMask = 0;
 constexpr int kMmxMask = CPU_FEATURE_MMX;
 constexpr int kSse2Mask = CPU_FEATURE_MMX | CPU_FEATURE_SSE | CPU_FEATURE_SSE2;
+constexpr int kAvx2Mask = kSse2Mask | CPU_FEATURE_KERNEL_AVX2;
 
 // Index of the first differing byte, -1 when equal.
 inline long firstDifference(const Bytes& a, const Bytes& b) {

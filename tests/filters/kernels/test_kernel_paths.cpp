@@ -20,7 +20,7 @@ struct Size {
 };
 
 // Small, odd, block-sized and block-and-a-bit sizes.
-const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {32, 4},
+const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {24, 3}, {32, 4}, {57, 4},
                        {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}};
 
 const int kKinds[] = {FRAME_RGB24, FRAME_RGB32, FRAME_YV12, FRAME_YUY2, FRAME_I420, FRAME_UYVY};
@@ -114,7 +114,9 @@ void TestKernelPaths::conversionPathsAgree() {
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
   const Bytes sse2 = convertWith(kSse2Mask, inKind, outKind, in, w, h, outHeight);
+  const Bytes avx2 = convertWith(kAvx2Mask, inKind, outKind, in, w, h, outHeight);
   QCOMPARE(firstDifference(sse2, plain), -1L);
+  QCOMPARE(firstDifference(avx2, plain), -1L);
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {

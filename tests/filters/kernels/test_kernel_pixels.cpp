@@ -128,8 +128,10 @@ void TestKernelPixels::packedToRgbPathsGiveTableValues_data() {
   QTest::addColumn<int>("kind");
   QTest::newRow("YUY2 plain") << kScalarMask << int(FRAME_YUY2);
   QTest::newRow("YUY2 SSE2") << kSse2Mask << int(FRAME_YUY2);
+  QTest::newRow("YUY2 AVX2") << kAvx2Mask << int(FRAME_YUY2);
   QTest::newRow("UYVY plain") << kScalarMask << int(FRAME_UYVY);
   QTest::newRow("UYVY SSE2") << kSse2Mask << int(FRAME_UYVY);
+  QTest::newRow("UYVY AVX2") << kAvx2Mask << int(FRAME_UYVY);
 }
 
 void TestKernelPixels::packedToRgbPathsGiveTableValues() {

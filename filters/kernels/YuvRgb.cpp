@@ -89,14 +89,16 @@ inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
   const __m128i chromaR = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(0, -26475)), _mm_add_epi32(e65536, e65536));
 
   // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
-  const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255);
   auto channel = [&](__m128i chroma) {
     const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
     const __m128i right = _mm_and_si128(_mm_add_epi32(lumaRight, chroma), highWord);
-    return _mm_min_epi16(_mm_max_epi16(_mm_or_si128(left, right), zero), max);
+    return _mm_or_si128(left, right);
   };
-  const __m128i bg = _mm_or_si128(channel(chromaB), _mm_slli_epi16(channel(chromaG), 8));
-  const __m128i ra = _mm_or_si128(channel(chromaR), _mm_set1_epi16(static_cast<short>(0xFF00)));
+  // Packing with unsigned saturation clamps to 0..255.
+  const __m128i br = _mm_packus_epi16(channel(chromaB), channel(chromaR));
+  const __m128i ga = _mm_packus_epi16(channel(chromaG), _mm_set1_epi16(255));
+  const __m128i bg = _mm_unpacklo_epi8(br, ga);
+  const __m128i ra = _mm_unpackhi_epi8(br, ga);
   sse2::Store(d, _mm_unpacklo_epi16(bg, ra));
   sse2::Store(d + 16, _mm_unpackhi_epi16(bg, ra));
 }

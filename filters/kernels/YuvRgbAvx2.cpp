@@ -38,14 +38,17 @@ NIM_AVX2 inline void packedToRgb32Block(const uint8_t* s, uint8_t* d) {
   const __m256i chromaR =
       _mm256_add_epi32(_mm256_madd_epi16(de, pair16(0, -26475)), _mm256_add_epi32(e65536, e65536));
 
-  const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255);
+  // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
   auto channel = [&](__m256i chroma) NIM_AVX2 {
     const __m256i left = _mm256_srli_epi32(_mm256_add_epi32(lumaLeft, chroma), 16);
     const __m256i right = _mm256_and_si256(_mm256_add_epi32(lumaRight, chroma), highWord);
-    return _mm256_min_epi16(_mm256_max_epi16(_mm256_or_si256(left, right), zero), max);
+    return _mm256_or_si256(left, right);
   };
-  const __m256i bg = _mm256_or_si256(channel(chromaB), _mm256_slli_epi16(channel(chromaG), 8));
-  const __m256i ra = _mm256_or_si256(channel(chromaR), _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  // Packing with unsigned saturation clamps to 0..255.
+  const __m256i br = _mm256_packus_epi16(channel(chromaB), channel(chromaR));
+  const __m256i ga = _mm256_packus_epi16(channel(chromaG), _mm256_set1_epi16(255));
+  const __m256i bg = _mm256_unpacklo_epi8(br, ga);
+  const __m256i ra = _mm256_unpackhi_epi8(br, ga);
   // Unpacking works within each 128-bit half: lo holds pixels 0-3 and 8-11,
   // hi pixels 4-7 and 12-15.
   const __m256i lo = _mm256_unpacklo_epi16(bg, ra);

@@ -134,7 +134,7 @@ void TestKernelGeometry::rotationMatchesReference_data() {
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
   QTest::addColumn<int>("mask");
-  const int sizes[][2] = {{2, 2}, {4, 2}, {6, 4}, {16, 8}, {24, 18}, {34, 10}, {5, 3}, {3, 7}, {17, 9}};
+  const int sizes[][2] = {{2, 2}, {4, 2}, {6, 4}, {16, 8}, {16, 9}, {24, 18}, {34, 10}, {5, 3}, {3, 7}, {17, 9}};
   for (int mask : {kScalarMask, kSse2Mask})
     for (int degrees : {90, 180, 270})
       for (const auto& s : sizes)

@@ -36,6 +36,8 @@ endfunction()
 # zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # A QtTest executable registered with CTest. Each run gets a private HOME,
 # XDG folders and TMPDIR and the offscreen Qt platform (tests/run-isolated).
+# The Windows stand-in sees build/bin as the program folder
+# (ZELO_PROGRAM_PATH) and only records shell launches (ZELO_SHELL_DRY_RUN).
 function(zelo_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -52,7 +54,7 @@ function(zelo_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ZELO_BIN_DIR=${ZELO_BIN_DIR};ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "ZELO_BIN_DIR=${ZELO_BIN_DIR};ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera;ZELO_SHELL_DRY_RUN=1")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

@@ -59,7 +59,8 @@ typedef struct HDC__* HDC;
 typedef struct HBITMAP__* HBITMAP;
 typedef struct HICON__* HICON;
 typedef HANDLE HGDIOBJ;
-typedef intptr_t (*FARPROC)();
+// void (*)(void) converts to any function type without a warning.
+typedef void (*FARPROC)(void);
 
 #define TRUE 1
 #define FALSE 0

@@ -8,6 +8,7 @@
 // are the typed structs below.
 #pragma once
 
+#include <kelPltfm.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -128,8 +129,7 @@ enum : int32_t {
 enum : int { KelUndoDiscard = 0, KelUndoUndo = 1, KelUndoRedo = 2 };
 
 struct KelSize { int32_t width; int32_t height; };
-struct KelRect { int32_t left; int32_t top; int32_t right; int32_t bottom; };
-typedef KelRect _KELRECT;
+typedef _KELRECT KelRect;
 
 // A signed rational, the platform's form of EXIF rationals.
 struct _KELDIV { int32_t numerator; int32_t denominator; };

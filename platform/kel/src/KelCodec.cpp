@@ -43,6 +43,32 @@ QByteArray formatOfPath(const QString& path) {
   return QByteArray();
 }
 
+// Whether the JPEG's compressed data runs to its end marker. Qt's reader
+// fills a cut-off picture with grey and reports success; we call it a
+// failure. Header segments are skipped by their lengths, so an end marker
+// inside an embedded thumbnail does not count.
+bool jpegComplete(const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  const int size = bytes.size();
+  int at = 2;  // after the start marker
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF)
+      return false;
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const int length = (data[at + 2] << 8) | data[at + 3];
+    if (length < 2)
+      return false;
+    at += 2 + length;
+    if (marker == 0xDA)
+      return at <= size && bytes.indexOf("\xFF\xD9", at) >= 0;
+  }
+  return false;
+}
+
 QImage normalised(const QImage& image) {
   const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   return image.format() == format ? image : image.convertToFormat(format);
@@ -84,6 +110,8 @@ int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) 
   if (!reader.canRead())
     return KelLoadUndecodable;
   out->kind = kindOfFormat(reader.format());
+  if (out->kind == KelKindJpeg && !jpegComplete(bytes))
+    return KelLoadUndecodable;
   out->size = reader.size();
   const QSize wanted = fittedSize(out->size, block);
   if (wanted.isValid() && wanted != out->size)

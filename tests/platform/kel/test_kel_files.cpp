@@ -205,6 +205,40 @@ class TestKelFiles : public QObject {
     Kel0Release(loaded);
   }
 
+  void exifThumbnailFromHeapBlocks() {
+    const int width = 40, height = 30;
+    const KELHANDLE pixels = kelHeapAlloc(0, width * 3 * height, 0);
+    auto* rows = static_cast<uint8_t*>(kelHeapLock(0, pixels, 0));
+    for (int i = 0; i < width * height; ++i) {  // bottom rows first: all red
+      rows[i * 3] = 0;
+      rows[i * 3 + 1] = 0;
+      rows[i * 3 + 2] = 255;
+    }
+    const KELHANDLE descriptor = kelHeapAlloc(0, sizeof(KelThumbnailDescriptor), 0);
+    *static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, descriptor, 0)) =
+        KelThumbnailDescriptor{2, 24, width, height, width * 3, rows};
+    kelHeapUnlock(0, descriptor, 1);
+    KelObj* picture = kt::pictureOf(kt::quadrants(400, 300));
+    KELHANDLE handle = descriptor;
+    KelPropertyBlock block{KelAttrExifThumbnail, &handle, 4};
+    Kel0Call(picture, KelIfPicture, KelPicSetAttribute, &block);
+    const QString path = m_dir.filePath("thumb.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+    kelHeapFree(0, descriptor);
+    kelHeapFree(0, pixels);
+
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifThumbC thumb(image->exifData());
+    Exiv2::DataBuf jpeg = thumb.copy();
+    QVERIFY(jpeg.size_ > 0);
+    const QImage decoded = QImage::fromData(jpeg.pData_, int(jpeg.size_), "JPEG");
+    QCOMPARE(decoded.size(), QSize(width, height));
+    QVERIFY(qRed(decoded.pixel(20, 15)) > 240 && qGreen(decoded.pixel(20, 15)) < 20);
+  }
+
   void jpegQualityComesFromAttribute101() {
     const QImage noisy = [] {
       QImage image(128, 128, QImage::Format_RGB32);
@@ -261,11 +295,15 @@ class TestKelFiles : public QObject {
   void badInputFailsCleanly_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("mayDecode");  // the pixels may still come through
-    const QByteArray jpeg = encoded(kt::quadrants(64, 64), "JPEG");
+    QImage busy(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        busy.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
+    const QByteArray jpeg = encoded(busy, "JPEG");
     QTest::newRow("zero length") << QByteArray() << false;
     QTest::newRow("garbage") << QByteArray(300, 'x') << false;
     QTest::newRow("jpeg header only") << jpeg.left(20) << false;
-    QTest::newRow("truncated jpeg") << jpeg.left(jpeg.size() / 2) << true;
+    QTest::newRow("truncated jpeg") << jpeg.left(jpeg.size() * 3 / 4) << false;
     QTest::newRow("hostile exif") << hostileExifJpeg(kt::quadrants(32, 32)) << true;
     QTest::newRow("lying bmp") << lyingBmp() << false;
   }

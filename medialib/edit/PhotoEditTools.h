@@ -57,6 +57,9 @@ class CPhotoEditTools : public QObject {
   KelPicture* Pixmap2KelPicture(QPixmap pixmap);
   KelPicture* CreateSingleLayerKelPicture(int width, int height);
   void GetImageSize(SIZE* size);
+  // The open picture (borrowed; null when none), for hosts that add layers
+  // of their own such as the paint-brush layer.
+  KelPicture* GetCurrentKelPicture() const { return m_picture; }
 
  private:
   bool IsRawFile(QString& path);

@@ -63,17 +63,17 @@ intptr_t KelCorrectionObj::apply(uint32_t toolId) {
   layer->setImage(toolId == KelToolAutoEnhance ? kelAutoEnhance(before) : kelAutoFix(before));
   if (!m_picture->history().isEnabled())
     return 1;
-  // Undo and redo swap the kept pixels with the layer's.
-  layer->retain();
+  // Undo and redo swap the kept pixels with those of layer 1. The layer is
+  // looked up each time: converters replace layer 1 by flipped copies.
+  KelPictureObj* picture = m_picture;  // owns the history, so outlives the action
   auto kept = std::make_shared<QImage>(before);
-  auto* action = new KelActionObj([layer, kept](int operation) {
-    if (operation == KelUndoDiscard) {
-      layer->release();
+  auto* action = new KelActionObj([picture, kept](int operation) {
+    KelLayerObj* current = picture->layerAt(1);
+    if (operation == KelUndoDiscard || !current)
       return;
-    }
-    const QImage current = layer->image();
-    layer->setImage(*kept);
-    *kept = current;
+    const QImage now = current->image();
+    current->setImage(*kept);
+    *kept = now;
   });
   m_picture->history().pushStep(action);
   return 1;

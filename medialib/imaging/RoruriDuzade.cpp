@@ -300,7 +300,9 @@ KelPicture* RoruriDuzade::CreateKelPicture(int width, int height) {
 
 // The header is trusted only as far as it is consistent: known bit counts
 // and compressions, a possible palette, and pixel rows that the stated
-// image size (when given) covers.
+// image size (when given) covers. dib is a plain address (the camera hands
+// over the bytes of its still-image callback), so it is read directly
+// rather than through a global-memory lock.
 KelPicture* RoruriDuzade::DibDataToPicture(unsigned char* dib) {
   if (!dib)
     return nullptr;

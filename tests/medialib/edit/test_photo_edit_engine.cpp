@@ -210,6 +210,65 @@ class TestPhotoEditEngine : public QObject {
     Kel0Release(p);  // discarding releases each held layer once (checked in cleanup)
   }
 
+  void layerAttributeAndNameSwapBack() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    KelObj* first = layerAt(p, 1);
+    layer(first, KelLaySetAttr8, 3);
+    _UndoParam attribute{2, 1, 0, reinterpret_cast<intptr_t>(first), 8, {0, 0, 0}};
+    undo->PushUndo(p, &attribute, -1);
+    layer(first, KelLaySetAttr8, 9);
+    layer(first, KelLaySetName, 10, w("Sky"));
+    _UndoParam name{2, 1, 0, reinterpret_cast<intptr_t>(first), 1, {0, 0, 0}};
+    undo->PushUndo(p, &name, -1);
+    layer(first, KelLaySetName, 10, w("Sea"));
+    QCOMPARE(int(picture(p, KelPicGetFlag)), 1);  // the picture is marked changed
+    undo->OnUndo(p);
+    WCHAR text[260] = {};
+    layer(first, KelLayGetName, sizeof text, text);
+    QCOMPARE(QString::fromUtf16(text), QString("Sky"));
+    undo->OnUndo(p);
+    QCOMPARE(int(layer(first, KelLayGetAttr8)), 3);
+    undo->OnRedo(p);
+    QCOMPARE(int(layer(first, KelLayGetAttr8)), 9);
+    Kel0Release(p);
+  }
+
+  void movedLayerGoesBackAndForth() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    KelObj* second = namedLayer(dibtest::quadrants(2, 2), 0, 0);
+    picture(p, KelPicInsertLayer, 2, second);
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    KelObj* moved = asObject(picture(p, KelPicRemoveLayer, 2));
+    picture(p, KelPicInsertLayer, 1, moved);
+    _UndoParam param{6, 1, 0, 2, 1, {0, 0, 0}};  // moved from 2 to 1
+    undo->PushUndo(p, &param, -1);
+    QCOMPARE(layerAt(p, 1), second);
+    undo->OnUndo(p);
+    QCOMPARE(layerAt(p, 2), second);
+    undo->OnRedo(p);
+    QCOMPARE(layerAt(p, 1), second);
+    Kel0Release(p);
+  }
+
+  void removalUndoReinsertsTheLayer() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    KelObj* second = namedLayer(dibtest::quadrants(2, 2), 0, 0);
+    picture(p, KelPicInsertLayer, 2, second);
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    _UndoParam param{4, 1, 0, 2, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    Kel0Release(asObject(picture(p, KelPicRemoveLayer, 2)));
+    undo->OnUndo(p);
+    QCOMPARE(layerAt(p, 2), second);
+    undo->OnRedo(p);
+    QCOMPARE(layerCount(p), 1);
+    Kel0Release(p);
+  }
+
   void canRedoNeedsAWorkingUndoList() {
     KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
     CUndoManager* undo = CUndoManager::Instance();

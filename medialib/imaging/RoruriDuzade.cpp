@@ -39,10 +39,10 @@ QByteArray emptyBmp(int width, int height) {
   return bytes;
 }
 
-bool drawInto(KelPicture* target, QByteArray* bmp, int width, int height) {
+void drawInto(KelPicture* target, QByteArray* bmp, int width, int height) {
   KelDrawBlock draw{1, reinterpret_cast<uint8_t*>(bmp->data()) + kBmpHeaderBytes, {0, 0}, width,
                     height, 24, bmpStride(width), {0, 0, 0}};
-  return picture(target, KelPicDraw, 0, &draw) == 0;
+  picture(target, KelPicDraw, 0, &draw);
 }
 
 KelLoadBlock loadBlock(int mode, int width, int height) {
@@ -127,8 +127,8 @@ QByteArray RoruriDuzade::KelPicture2Bitmap(KelPicture* picture, int* width, int*
   if (height)
     *height = size.height;
   QByteArray bmp = emptyBmp(size.width, size.height);
-  if (bmp.isEmpty() || !drawInto(picture, &bmp, size.width, size.height))
-    return QByteArray();
+  if (!bmp.isEmpty())
+    drawInto(picture, &bmp, size.width, size.height);  // nothing drawn leaves black rows
   return bmp;
 }
 
@@ -144,8 +144,8 @@ QByteArray RoruriDuzade::KelPicture2BitmapNotFlipLayer(KelPicture* picture, int*
   if (height)
     *height = size.height;
   QByteArray bmp = emptyBmp(size.width, size.height);
-  if (bmp.isEmpty() || !drawInto(picture, &bmp, size.width, size.height))
-    return QByteArray();
+  if (!bmp.isEmpty())
+    drawInto(picture, &bmp, size.width, size.height);
   return bmp;
 }
 

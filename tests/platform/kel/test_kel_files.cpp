@@ -327,6 +327,46 @@ class TestKelFiles : public QObject {
     }
   }
 
+  // Bytes of the header and EXIF block changed at fixed, seeded places: no
+  // load may crash or hang, whatever it answers.
+  void damagedHeadersNeverCrash() {
+    KelObj* source = kt::pictureOf(kt::quadrants(48, 32));
+    setExifText(source, 11007, "Zelo");
+    setExif<uint16_t>(source, 11010, 6);
+    const QString original = m_dir.filePath("seed.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(source, KelIfPicture, KelPicSave, &save, kt::w(original)), intptr_t(0));
+    Kel0Release(source);
+    QFile file(original);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    const int span = std::min(int(seed.size()), 400);
+    uint32_t state = 2463534242u;
+    auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return state;
+    };
+    const QString path = m_dir.filePath("damaged.jpg");
+    for (int round = 0; round < 150; ++round) {
+      QByteArray bytes = seed;
+      for (int flips = 1 + next() % 4; flips > 0; --flips)
+        bytes[int(next() % uint32_t(span))] = char(next());
+      writeBytes(path, bytes);
+      for (int mode : {int(KelLoadWhole), int(KelLoadProperties)}) {
+        KelObj* picture = Kel0CreateObj(KelTagPicture);
+        const KelLoadBlock block = loadBlock(mode);
+        if (Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0) {
+          WCHAR make[260] = {};
+          KelPropertyBlock makeBlock{11007, make, sizeof make};
+          Kel0Call(picture, KelIfPicture, KelPicGetExif, &makeBlock);
+        }
+        Kel0Release(picture);
+      }
+    }
+  }
+
   void missingFileFails() {
     KelObj* picture = Kel0CreateObj(KelTagPicture);
     const KelLoadBlock block = loadBlock(KelLoadWhole);

@@ -272,10 +272,10 @@ CUndoManager::CUndoManager() = default;
 
 CUndoManager::~CUndoManager() = default;
 
-CUndoManager* CUndoManager::Instance() {
-  static CUndoManager instance;
-  return &instance;
-}
+// Built when the library is loaded, gone when it is unloaded.
+static CUndoManager g_undoManager;
+
+CUndoManager* CUndoManager::Instance() { return &g_undoManager; }
 
 int CUndoManager::Init(KelPicture* picture, int depth, int enable) {
   kelcall::picture(picture, KelPicSetUndoDepth, depth);

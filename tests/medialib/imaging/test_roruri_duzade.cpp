@@ -360,13 +360,15 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("missing folder") << m_dir.filePath("no/such/x.jpg");
     QTest::newRow("path too long") << m_dir.filePath(QString(300, 'a') + ".jpg");
     QTest::newRow("unknown extension") << m_dir.filePath("x.qqq");
+    QDir(m_dir.path()).mkpath("taken/x.jpg");
+    QTest::newRow("a folder holds the name") << m_dir.filePath("taken/x.jpg");
   }
   void savesThatCannotHappenLeaveNoFile() {
     QFETCH(QString, path);
     QByteArray dib = dibtest::dib24(dibtest::quadrants(16, 16));
     RoruriDuzade saver;
     QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), nullptr, 0, 0, 0), 0);
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFileInfo(path).isFile());
     const QString folder = QFileInfo(path).path();
     if (QDir(folder).exists())
       QVERIFY(QDir(folder).entryList({"x.*"}, QDir::Files | QDir::Hidden).isEmpty());

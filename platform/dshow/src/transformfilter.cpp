@@ -35,6 +35,16 @@ CBasePin* CTransformFilter::GetPin(int n) {
   return nullptr;
 }
 
+CTransformInputPin* CTransformFilter::InputPin() {
+  GetPin(0);
+  return m_pInput;
+}
+
+CTransformOutputPin* CTransformFilter::OutputPin() {
+  GetPin(1);
+  return m_pOutput;
+}
+
 STDMETHODIMP CTransformFilter::Stop() {
   CAutoLock locker(&m_csFilter);
   if (m_State == State_Stopped) return S_OK;

@@ -31,11 +31,13 @@ CBasePin* CTransInPlaceFilter::GetPin(int n) {
   return nullptr;
 }
 
-CTransInPlaceInputPin* CTransInPlaceFilter::InputPin() const {
+CTransInPlaceInputPin* CTransInPlaceFilter::InputPin() {
+  GetPin(0);
   return static_cast<CTransInPlaceInputPin*>(m_pInput);
 }
 
-CTransInPlaceOutputPin* CTransInPlaceFilter::OutputPin() const {
+CTransInPlaceOutputPin* CTransInPlaceFilter::OutputPin() {
+  GetPin(1);
   return static_cast<CTransInPlaceOutputPin*>(m_pOutput);
 }
 

@@ -1,5 +1,7 @@
 // CMemAllocator: an allocator over one block of process memory, cut into
-// m_lCount buffers of m_lSize bytes (plus prefix), each aligned as asked.
+// m_lCount buffers of m_lSize bytes, each preceded by m_lPrefix bytes; the
+// start of each prefix is aligned as asked (GetPointer gives the byte after
+// the prefix).
 #pragma once
 
 #include "dshow/baseallocator.h"

@@ -54,8 +54,9 @@ class CTransformFilter : public CBaseFilter {
   virtual HRESULT EndFlush();
   virtual HRESULT NewSegment(REFERENCE_TIME tStart, REFERENCE_TIME tStop, double dRate);
 
-  CTransformInputPin* InputPin() const { return m_pInput; }
-  CTransformOutputPin* OutputPin() const { return m_pOutput; }
+  // The pins, made when missing (null only when out of memory).
+  CTransformInputPin* InputPin();
+  CTransformOutputPin* OutputPin();
 
  protected:
   friend class CTransformInputPin;

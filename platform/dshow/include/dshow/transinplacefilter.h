@@ -41,8 +41,9 @@ class CTransInPlaceFilter : public CTransformFilter {
   HRESULT DecideBufferSize(IMemAllocator* pAllocator, ALLOCATOR_PROPERTIES* pProp) override;
   HRESULT Receive(IMediaSample* pSample) override;
 
-  CTransInPlaceInputPin* InputPin() const;
-  CTransInPlaceOutputPin* OutputPin() const;
+  // The pins, made when missing (null only when out of memory).
+  CTransInPlaceInputPin* InputPin();
+  CTransInPlaceOutputPin* OutputPin();
   bool ModifiesData() const { return m_bModifiesData; }
   // True when the input and output pins use different allocators.
   bool UsingDifferentAllocators() const;

@@ -44,6 +44,10 @@ bool isSpecial(QChar c) {
   return c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('=');
 }
 
+bool isPunctuation(const Token& t) {
+  return !t.quoted && t.text.size() == 1 && isSpecial(t.text.at(0));
+}
+
 QByteArray stringData(const QString& text) {
   QByteArray data(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   return data.append('\0').append('\0');
@@ -57,6 +61,15 @@ bool tokenize(const QString& script, QList<Token>* tokens, QString* error) {
     if (c == QLatin1Char('\n')) ++line;
     if (c.isSpace()) {
       ++i;
+    } else if (c == QLatin1Char('{') && i + 1 < script.size() && !script.at(i + 1).isSpace() &&
+               script.at(i + 1) != QLatin1Char('}')) {
+      // An unquoted braced name such as a class id: up to a blank, '=' or quote.
+      int j = i;
+      while (j < script.size() && !script.at(j).isSpace() && script.at(j) != QLatin1Char('=') &&
+             script.at(j) != QLatin1Char('\''))
+        ++j;
+      tokens->append({script.mid(i, j - i), false, line});
+      i = j;
     } else if (isSpecial(c)) {
       tokens->append({QString(c), false, line});
       ++i;
@@ -164,8 +177,7 @@ class Parser {
 
   bool name(QString* out) {
     const Token t = next();
-    if (t.text.isEmpty() && !t.quoted) return fail(t, "missing name");
-    if (!t.quoted && isSpecial(t.text.at(0))) return fail(t, "missing name");
+    if (!t.quoted && (t.text.isEmpty() || isPunctuation(t))) return fail(t, "missing name");
     return substitute(t, out);
   }
 
@@ -174,7 +186,7 @@ class Parser {
     const QString kind = type.text.toLower();
     QString text;
     const Token data = next();
-    if (!data.quoted && (data.text.isEmpty() || isSpecial(data.text.at(0))))
+    if (!data.quoted && (data.text.isEmpty() || isPunctuation(data)))
       return fail(data, "missing value");
     if (!substitute(data, &text)) return false;
     if (type.quoted) return fail(type, "missing value type");

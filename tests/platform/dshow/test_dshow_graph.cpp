@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
 namespace {
 
 QByteArray frameOf(int size, char fill) { return QByteArray(size, fill); }
@@ -57,6 +61,7 @@ class TestDShowGraph : public QObject {
   void stopRefusesSamplesAndReleasesWaiters();
   void endOfStreamPostsCompleteEvent();
   void changedTypeRefusedByReceiverAborts();
+  void stateChangesWhileAnotherThreadStreams();
 };
 
 void TestDShowGraph::negotiation_data() {
@@ -492,6 +497,48 @@ void TestDShowGraph::changedTypeRefusedByReceiverAborts() {
   changed.mediaType = &other;
   QCOMPARE(source->pushFrame(frameOf(16, 'z'), changed), S_OK);
   QVERIFY(sink->samples().at(0).mediaType == other);
+}
+
+void TestDShowGraph::stateChangesWhileAnotherThreadStreams() {
+  dshow::FilterGraph graph;
+  Held<dshow::GraphSource> source(dshow::GraphSource::create());
+  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
+  HRESULT hr = S_OK;
+  auto* invert = new CTestInvertFilter(nullptr, &hr);
+  invert->AddRef();
+  Held<CTestInvertFilter> held(invert);
+  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setBufferRequest(1, 0);
+  graph.addFilter(source, "source");
+  graph.addFilter(invert, "invert");
+  graph.addFilter(sink, "sink");
+  graph.connectFilters(source, invert);
+  graph.connectFilters(invert, sink);
+  QCOMPARE(graph.run(), S_OK);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> delivered{0};
+  std::atomic<HRESULT> unexpected{S_OK};
+  std::thread pusher([&] {
+    const QByteArray frame = frameOf(kYuy2Size, 'q');
+    while (!done) {
+      const HRESULT result = source->pushFrame(frame);
+      if (result == S_OK)
+        ++delivered;
+      else if (result != VFW_E_NOT_COMMITTED && result != VFW_E_WRONG_STATE)
+        unexpected = result;
+    }
+  });
+  for (int round = 0; round < 50; ++round) {
+    QCOMPARE(graph.stop(), S_OK);
+    QCOMPARE(graph.run(), S_OK);
+  }
+  QTRY_VERIFY(delivered > 0);
+  done = true;
+  pusher.join();
+  QCOMPARE(unexpected.load(), S_OK);
+  QCOMPARE(sink->sampleCount(), delivered.load());
+  QCOMPARE(sink->samples().last().data, inverted(frameOf(kYuy2Size, 'q')));
 }
 
 QTEST_GUILESS_MAIN(TestDShowGraph)

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class CBasePin;
 struct AMOVIESETUP_FILTER;
 
@@ -70,7 +72,8 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
   QString FilterName() const { return m_name; }
 
  protected:
-  FILTER_STATE m_State = State_Stopped;  // guarded by m_pLock
+  // Written under m_pLock; atomic because streaming threads read it.
+  std::atomic<FILTER_STATE> m_State{State_Stopped};
   IReferenceClock* m_pClock = nullptr;   // guarded by m_pLock
   REFERENCE_TIME m_tStart = 0;           // stream start time given to Run
   CLSID m_clsid;

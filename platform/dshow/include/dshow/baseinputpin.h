@@ -54,7 +54,7 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
  protected:
   IMemAllocator* m_pAllocator = nullptr;  // referenced
   bool m_bReadOnly = false;
-  bool m_bFlushing = false;
+  std::atomic<bool> m_bFlushing{false};  // read by the streaming thread
   AM_SAMPLE2_PROPERTIES m_SampleProps{};
 
  private:

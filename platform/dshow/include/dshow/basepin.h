@@ -32,6 +32,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 class CBasePin : public CUnknown, public IPin {
  public:
   CBasePin(const char* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* phr,
@@ -99,7 +101,7 @@ class CBasePin : public CUnknown, public IPin {
   IPin* m_Connected = nullptr;  // referenced; guarded by m_pLock
   PIN_DIRECTION m_dir;
   CMediaType m_mt;  // the connection type; guarded by m_pLock
-  bool m_bRunTimeError = false;
+  std::atomic<bool> m_bRunTimeError{false};  // read by the streaming thread
   bool m_bTryMyTypesFirst = false;
   LONG m_TypeVersion = 1;
   REFERENCE_TIME m_tStart = 0;

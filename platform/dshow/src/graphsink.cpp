@@ -47,7 +47,8 @@ STDMETHODIMP GraphSinkPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* pProps
 STDMETHODIMP GraphSinkPin::Receive(IMediaSample* pSample) {
   const HRESULT hr = CBaseInputPin::Receive(pSample);
   if (hr != S_OK) return hr;
-  m_pSink->record(pSample, m_SampleProps);
+  if (m_pSink->m_recordSamples) m_pSink->record(pSample, m_SampleProps);
+  if (m_pSink->m_callback) return m_pSink->m_callback(pSample, m_SampleProps);
   return m_pSink->m_receiveResult;
 }
 
@@ -129,6 +130,13 @@ void GraphSink::releaseHeldSamples() {
 }
 
 void GraphSink::setReceiveResult(HRESULT result) { m_receiveResult = result; }
+
+void GraphSink::setRecordSamples(bool record) { m_recordSamples = record; }
+
+void GraphSink::setSampleCallback(SampleCallback callback) {
+  CAutoLock locker(&m_lock);
+  m_callback = std::move(callback);
+}
 
 void GraphSink::record(IMediaSample* sample, const AM_SAMPLE2_PROPERTIES& props) {
   ReceivedSample received;

@@ -62,6 +62,8 @@ class TestDShowGraph : public QObject {
   void endOfStreamPostsCompleteEvent();
   void changedTypeRefusedByReceiverAborts();
   void stateChangesWhileAnotherThreadStreams();
+  void sinkCallbackTakesSamplesWithoutRecording();
+  void inPlaceSubclassMakesItsOwnInputPin();
 };
 
 void TestDShowGraph::negotiation_data() {
@@ -539,6 +541,76 @@ void TestDShowGraph::stateChangesWhileAnotherThreadStreams() {
   QCOMPARE(unexpected.load(), S_OK);
   QCOMPARE(sink->sampleCount(), delivered.load());
   QCOMPARE(sink->samples().last().data, inverted(frameOf(kYuy2Size, 'q')));
+}
+
+void TestDShowGraph::sinkCallbackTakesSamplesWithoutRecording() {
+  dshow::FilterGraph graph;
+  Held<dshow::GraphSource> source(dshow::GraphSource::create());
+  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
+  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  sink->setRecordSamples(false);
+  QByteArray seen;
+  sink->setSampleCallback([&](IMediaSample* sample, const AM_SAMPLE2_PROPERTIES& props) {
+    seen = QByteArray(reinterpret_cast<const char*>(props.pbBuffer), sample->GetActualDataLength());
+    return S_FALSE;
+  });
+  graph.addFilter(source, "source");
+  graph.addFilter(sink, "sink");
+  graph.connectFilters(source, sink);
+  graph.run();
+  QCOMPARE(source->pushFrame(frameOf(kYuy2Size, 'c')), S_FALSE);
+  QCOMPARE(seen, frameOf(kYuy2Size, 'c'));
+  QCOMPARE(sink->sampleCount(), 0);
+}
+
+namespace {
+
+// An input pin offering one empty type, as a subclass may make its own.
+class CEmptyOfferInputPin : public CTransInPlaceInputPin {
+ public:
+  CEmptyOfferInputPin(CTransInPlaceFilter* filter, HRESULT* phr)
+      : CTransInPlaceInputPin("Own input pin", filter, phr, u"Own In") {}
+  HRESULT GetMediaType(int position, CMediaType* mt) override {
+    if (position < 0) return E_INVALIDARG;
+    if (position > 0) return VFW_S_NO_MORE_ITEMS;
+    mt->InitMediaType();
+    return S_OK;
+  }
+};
+
+class COwnPinFilter : public CTestAddOneFilter {
+ public:
+  explicit COwnPinFilter(HRESULT* phr) : CTestAddOneFilter(nullptr, phr) {
+    m_pInput = new CEmptyOfferInputPin(this, phr);
+    GetPin(0);  // the base makes the output pin now
+  }
+};
+
+}  // namespace
+
+void TestDShowGraph::inPlaceSubclassMakesItsOwnInputPin() {
+  HRESULT hr = S_OK;
+  auto* filter = new COwnPinFilter(&hr);
+  filter->AddRef();
+  Held<COwnPinFilter> held(filter);
+  QCOMPARE(hr, S_OK);
+  QVERIFY(filter->OutputPin());
+  QCOMPARE(filter->InputPin()->Name(), QString("Own In"));
+  QCOMPARE(filter->OutputPin()->Name(), QString("Output"));
+
+  dshow::FilterGraph graph;
+  Held<dshow::GraphSource> source(dshow::GraphSource::create());
+  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
+  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  graph.addFilter(source, "source");
+  graph.addFilter(filter, "own pin");
+  graph.addFilter(sink, "sink");
+  // The empty offer is tried and refused; the source's own type connects.
+  QCOMPARE(graph.connectFilters(source, filter), S_OK);
+  QCOMPARE(graph.connectFilters(filter, sink), S_OK);
+  graph.run();
+  QCOMPARE(source->pushFrame(frameOf(kYuy2Size, 'a')), S_OK);
+  QCOMPARE(sink->samples().at(0).data, plusOne(frameOf(kYuy2Size, 'a')));
 }
 
 QTEST_GUILESS_MAIN(TestDShowGraph)

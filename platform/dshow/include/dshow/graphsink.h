@@ -1,6 +1,8 @@
 // GraphSink: a sink filter with one input pin ("In") that records what it
 // receives: each sample's bytes, times, flags and buffer, end of stream,
-// flushes and segments. It posts EC_COMPLETE at end of stream.
+// flushes and segments. It posts EC_COMPLETE at end of stream. A long-lived
+// user (a capture engine) turns recording off and takes each sample through
+// a callback instead.
 //
 // Accepted types: any type with a major type, or, when setAcceptedTypes
 // was given a list, a type matching one of its (partial) entries; those
@@ -14,6 +16,7 @@
 #include <QVector>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace dshow {
@@ -79,6 +82,12 @@ class GraphSink : public CBaseFilter {
   void releaseHeldSamples();
   // The result Receive gives for media samples it recorded (S_OK by default).
   void setReceiveResult(HRESULT result);
+  // Whether samples are recorded (they are by default).
+  void setRecordSamples(bool record);
+  // Called on the streaming thread with every accepted sample (after it was
+  // recorded); its result becomes Receive's result. Set it while stopped.
+  typedef std::function<HRESULT(IMediaSample*, const AM_SAMPLE2_PROPERTIES&)> SampleCallback;
+  void setSampleCallback(SampleCallback callback);
 
   QVector<ReceivedSample> samples() const;
   int sampleCount() const;
@@ -105,6 +114,8 @@ class GraphSink : public CBaseFilter {
   bool m_refuseAllocator = false;
   bool m_holdSamples = false;
   HRESULT m_receiveResult = S_OK;
+  bool m_recordSamples = true;
+  SampleCallback m_callback;
 
   mutable std::mutex m_recordLock;
   mutable std::condition_variable m_recorded;

@@ -13,6 +13,7 @@ CTransformFilter::~CTransformFilter() {
 int CTransformFilter::GetPinCount() { return 2; }
 
 CBasePin* CTransformFilter::GetPin(int n) {
+  CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
   if (!m_pInput) {
     HRESULT hr = S_OK;
     m_pInput = new (std::nothrow) CTransformInputPin("Transform input pin", this, &hr, u"XForm In");

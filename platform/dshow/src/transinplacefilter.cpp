@@ -9,6 +9,7 @@ CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFC
     : CTransformFilter(name, outer, clsid), m_bModifiesData(modifiesData) {}
 
 CBasePin* CTransInPlaceFilter::GetPin(int n) {
+  CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
   if (!m_pInput) {
     HRESULT hr = S_OK;
     m_pInput = new (std::nothrow) CTransInPlaceInputPin("TransInPlace input pin", this, &hr, u"Input");

@@ -3,7 +3,9 @@
 // segments.
 //
 // A pin belongs to its filter: its AddRef and Release count on the filter,
-// and the filter deletes it.
+// and the filter deletes it. A connection holds a reference on the other
+// pin, and so on the other filter: connected filters keep each other alive
+// until they are disconnected (FilterGraph disconnects when it lets go).
 //
 // Connection (Connect on the output side): when the given type is complete
 // (major type and format type set) only that type is tried; otherwise the

@@ -7,6 +7,10 @@
 #define ZELO_FOURCC_GUID(name, fourcc) \
   DEFINE_GUID(name, fourcc, 0x0000, 0x0010, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71)
 
+// "Any" in registration data and partial types.
+#define MEDIATYPE_NULL GUID_NULL
+#define MEDIASUBTYPE_NULL GUID_NULL
+
 // Major types.
 ZELO_FOURCC_GUID(MEDIATYPE_Video, 0x73646976);  // 'vids'
 ZELO_FOURCC_GUID(MEDIATYPE_Audio, 0x73647561);  // 'auds'

@@ -36,7 +36,9 @@ STDMETHODIMP CMemAllocator::SetProperties(ALLOCATOR_PROPERTIES* pRequest,
 
 HRESULT CMemAllocator::Alloc() {
   const LONG align = m_lAlignment > 0 ? m_lAlignment : 1;
-  const long long stride = roundUp(m_lSize + m_lPrefix, align);
+  // 64-bit arithmetic: count, size and prefix come from other components.
+  const long long stride =
+      (static_cast<long long>(m_lSize) + m_lPrefix + align - 1) / align * align;
   const long long total = stride * m_lCount;
   if (total <= 0 || total > std::numeric_limits<LONG>::max()) return E_OUTOFMEMORY;
   void* block = nullptr;

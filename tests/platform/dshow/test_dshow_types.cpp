@@ -51,6 +51,7 @@ class TestDShowTypes : public QObject {
   void allocatorSetPropertiesChecks();
   void allocatorRoundsToAlignment();
   void allocatorNeedsSizeBeforeCommit();
+  void hugeAllocationFailsCleanly();
   void noWaitBufferFailsWhenAllAreOut();
   void waitingBufferWakesOnRelease();
   void waitingBufferFailsOnDecommit();
@@ -294,6 +295,20 @@ void TestDShowTypes::allocatorNeedsSizeBeforeCommit() {
   QCOMPARE(allocator->Commit(), VFW_E_SIZENOTSET);
   IMediaSample* sample = nullptr;
   QCOMPARE(allocator->GetBuffer(&sample, nullptr, nullptr, 0), VFW_E_NOT_COMMITTED);
+  allocator->NonDelegatingRelease();
+}
+
+void TestDShowTypes::hugeAllocationFailsCleanly() {
+  HRESULT hr = S_OK;
+  auto* allocator = new CMemAllocator("test", nullptr, &hr);
+  allocator->NonDelegatingAddRef();
+  ALLOCATOR_PROPERTIES request{4, 0x7FFFFFF0, 64, 32}, actual{};
+  QCOMPARE(allocator->SetProperties(&request, &actual), S_OK);
+  QCOMPARE(allocator->Commit(), E_OUTOFMEMORY);
+  QVERIFY(!allocator->IsCommitted());
+  request = {2, 64, 1, 0};
+  QCOMPARE(allocator->SetProperties(&request, &actual), S_OK);
+  QCOMPARE(allocator->Commit(), S_OK);
   allocator->NonDelegatingRelease();
 }
 

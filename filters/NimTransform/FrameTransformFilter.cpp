@@ -321,25 +321,26 @@ void CFrameTransformFilter::runGroup(CEffectList& group, IMediaSample* sample, i
 
 // --- IFrameSinkHost ----------------------------------------------------------
 
+// The lock order is filter lock, then settings lock (as while connecting),
+// so the type is read before the settings lock is taken.
 STDMETHODIMP CFrameTransformFilter::SetFrameSink(IFrameSink* sink) {
+  AM_MEDIA_TYPE mt{};
+  if (sink) rotateInputType(&mt);
   CAutoLock locker(&m_settingsLock);
   m_sink = sink;
-  if (!sink) return S_OK;
-  AM_MEDIA_TYPE mt{};
-  rotateInputType(&mt);
-  sink->OnMediaType(&mt);
+  if (sink) sink->OnMediaType(&mt);
   FreeMediaType(mt);
   return S_OK;
 }
 
 STDMETHODIMP CFrameTransformFilter::GetRotatedInputType(AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
-  CAutoLock locker(&m_settingsLock);
   rotateInputType(mt);
   return S_OK;
 }
 
 void CFrameTransformFilter::rotateInputType(AM_MEDIA_TYPE* mt) {
+  CAutoLock filterLocker(&m_csFilter);
   CopyMediaType(mt, &InputPin()->CurrentMediaType());
   if (!quarterTurn() || !mt->pbFormat) return;
   if (mt->formattype == FORMAT_VideoInfo && mt->cbFormat >= sizeof(VIDEOINFOHEADER)) {

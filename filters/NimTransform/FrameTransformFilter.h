@@ -9,7 +9,10 @@
 // FrameTransformFilter_output.cpp (output control and snapshots).
 //
 // Threads: interface methods run on the caller's thread; Receive and
-// Transform on the upstream streaming thread.
+// Transform on the upstream streaming thread. Locks: the filter lock
+// (m_csFilter) may be held when the settings lock is taken, never the other
+// way round. The plug-ins and the host's frame sink are called under the
+// settings lock, so a host that clears the sink knows no call is running.
 #pragma once
 
 #include <streams.h>
@@ -96,7 +99,8 @@ class CFrameTransformFilter : public CTransformFilter,
   CEffectList* selectedGroup();
   // Runs one group on the frame under the settings lock.
   void runGroup(CEffectList& group, IMediaSample* sample, int width, int height);
-  // Adapts a copy of the input connection type to the rotation.
+  // A copy of the input connection type adapted to the rotation (takes the
+  // filter lock, then the settings lock).
   void rotateInputType(AM_MEDIA_TYPE* mt);
 
   // Streaming steps (FrameTransformFilter_stream.cpp).

@@ -66,7 +66,8 @@ struct IEffectGroupChain : public IUnknown {
 };
 
 // Implemented by the host; the filter never asks it for an interface and
-// ignores its results.
+// ignores its results. OnFrame runs on the streaming thread while the
+// filter holds its settings lock: it must not call back into the filter.
 struct IFrameSink : public IUnknown {
   STDMETHOD(OnMediaType)(AM_MEDIA_TYPE* mt) PURE;
   STDMETHOD(OnFrame)(IMediaSample* sample) PURE;

@@ -191,6 +191,8 @@ class TestNimTransform : public QObject {
   void mirrorOnUyvyAndRefusalOnRgb();
   void rotationOtherThanQuarterTurnsLeavesFrame();
   void lengthMismatchDropsFrame();
+  void quarterTurnThatDoesNotFitIsDropped();
+  void shortStoredFrameGivesBlackSnapshot();
   void effectGroupsRunInOrderAroundTheSink();
   void effectMethodsNeedYuy2AndAGroup();
   void frameEventsAndDeliverSwitch();
@@ -420,6 +422,35 @@ void TestNimTransform::lengthMismatchDropsFrame() {
   QCOMPARE(rig.sink->sampleCount(), 1);
   QVERIFY(rig.sink->samples()[0].data == frame);
   QCOMPARE(rig.eventCount(EC_USER + 3), 2);
+}
+
+// An odd-sized frame turned a quarter needs padded rows that no longer fit
+// the sample's buffer: the frame is dropped instead of written past it.
+void TestNimTransform::quarterTurnThatDoesNotFitIsDropped() {
+  Rig rig;
+  QCOMPARE(rig.orientation()->SetRotation(90), S_OK);
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, 2, 3, 16)), S_OK);
+  rig.graph.run();
+  QCOMPARE(rig.source->pushFrame(randomBytes(12, 3)), S_OK);
+  QCOMPARE(rig.sink->sampleCount(), 0);
+}
+
+// With delivery off frames are stored unchecked; a stored frame shorter
+// than the picture gives black pixels, never a read past the copy.
+void TestNimTransform::shortStoredFrameGivesBlackSnapshot() {
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, 64, 8, 16)), S_OK);
+  IFrameOutputControl* output = rig.output();
+  output->EnableSnapshot(TRUE);
+  output->SetDeliver(FALSE);
+  rig.graph.run();
+  QCOMPARE(rig.source->pushFrame(uniformYuy2(64, 4, 235, 128, 128)), S_OK);
+  HGLOBAL memory = nullptr;
+  QCOMPARE(output->GetSnapshot(&memory), S_OK);
+  const QByteArray bitmap = globalBytes(memory);
+  GlobalFree(memory);
+  QCOMPARE(bitmap.size(), 40 + 64 * 8 * 3);
+  QVERIFY(allBytes(bitmap.mid(40), 0));
 }
 
 void TestNimTransform::effectGroupsRunInOrderAroundTheSink() {

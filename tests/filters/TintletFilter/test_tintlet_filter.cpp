@@ -2,6 +2,9 @@
 // list on real frames, the shipped flip plug-in and non-media samples.
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "../support/FilterTestSupport.h"
 #include "TintletInterfaces.h"
 
@@ -69,6 +72,7 @@ class TestTintletFilter : public QObject {
   void pluginsRunInListOrder();
   void shippedFlipPluginTurnsThenFollowsParameters();
   void nonMediaSampleWithoutOutputIsDropped();
+  void pluginsComeAndGoWhileFramesStream();
 };
 
 void TestTintletFilter::inputTypes_data() {
@@ -182,6 +186,37 @@ void TestTintletFilter::nonMediaSampleWithoutOutputIsDropped() {
   control.streamId = AM_STREAM_CONTROL;
   QCOMPARE(rig.source->pushFrame(QByteArray(kSize, 1), control), S_OK);
   QCOMPARE(rig.sink->sampleCount(), 0);
+}
+
+// The list changes on this thread while another streams: every frame
+// arrives and carries only whole tags.
+void TestTintletFilter::pluginsComeAndGoWhileFramesStream() {
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, kW, kH, 16)), S_OK);
+  IEffectChain* effects = rig.effects();
+  rig.graph.run();
+  const int frames = 300;
+  std::atomic<bool> pushFailed{false};
+  std::thread streaming([&] {
+    for (int i = 0; i < frames; ++i)
+      if (rig.source->pushFrame(QByteArray(kSize, 0)) != S_OK) pushFailed = true;
+  });
+  for (int i = 0; i < frames; ++i) {
+    effects->AddEffect(u"EffectStampA.dll", nullptr);
+    effects->AddEffect(u"EffectStampB.dll", nullptr);
+    effects->MoveEffect(u"EffectStampA.dll", -1);
+    effects->MoveEffect(u"EffectStampB.dll", -1);
+  }
+  streaming.join();
+  QVERIFY(!pushFailed);
+  const QVector<dshow::ReceivedSample> samples = rig.sink->samples();
+  QCOMPARE(samples.size(), frames);
+  for (const dshow::ReceivedSample& sample : samples) {
+    const QByteArray tags = sample.data.left(2);
+    QVERIFY2(tags == QByteArray(2, 0) || tags == QByteArray("A", 2) || tags == QByteArray("B", 2) ||
+                 tags == "AB",
+             tags.toHex().constData());
+  }
 }
 
 QTEST_GUILESS_MAIN(TestTintletFilter)

@@ -9,7 +9,9 @@
 
 #include <atomic>
 
+#ifndef CO_E_DLLNOTFOUND
 #define CO_E_DLLNOTFOUND static_cast<HRESULT>(0x800401F8)
+#endif
 
 // One read's result; made per call and not shared between threads.
 class VideoBasicInfo {

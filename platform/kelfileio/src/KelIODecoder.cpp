@@ -3,7 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -43,7 +43,7 @@ struct State {
   uint8_t mp[kMaxSegment];
 
   Phase phase = Phase::Empty;
-  int32_t rowsRead = 0;
+  bool headerRead = false; // the information stays valid after a failed decode
 };
 
 State* stateOf(j_common_ptr cinfo) { return static_cast<State*>(cinfo->client_data); }
@@ -136,9 +136,9 @@ void createStep(State* s) {
   s->cinfo.err = jpeg_std_error(&s->errors);
   s->errors.error_exit = errorExit;
   s->errors.output_message = outputMessage;
+  s->cinfo.client_data = s; // kept by the create call; errorExit needs it
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
-  s->cinfo.client_data = s;
   s->cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
   s->source.init_source = initSource;
   s->source.fill_input_buffer = fillInputBuffer;
@@ -218,12 +218,13 @@ int32_t KelIODecoder::open(KelIOStream* stream, KelIOOpenRecord* record) {
     return openFailure(d.get());
   }
   d->phase = Phase::Opened;
+  d->headerRead = true;
   fillOpenRecord(d->cinfo, record);
   return KELIO_OK;
 }
 
 int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
-  if (d->phase == Phase::Empty || d->phase == Phase::Failed)
+  if (!d->headerRead)
     return KELIO_E_STATE;
   const uint32_t size[2] = {d->cinfo.image_width, d->cinfo.image_height};
   const uint32_t components = uint32_t(d->cinfo.num_components);
@@ -240,8 +241,11 @@ int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
     return KELIO_OK;
   if (index.hasCount && !handler(KELIO_INFO_MP_COUNT, 4, &index.count, context))
     return KELIO_OK;
-  if (index.entries)
-    handler(KELIO_INFO_MP_ENTRIES, index.entriesSize, index.entries, context);
+  if (index.entries) {
+    // Handed over as a block of exactly the item's size.
+    const std::vector<uint8_t> entries(index.entries, index.entries + index.entriesSize);
+    handler(KELIO_INFO_MP_ENTRIES, index.entriesSize, entries.data(), context);
+  }
   return KELIO_OK;
 }
 

@@ -1,5 +1,7 @@
 #include "BackgroundSearch.h"
 
+#include <objbase.h>
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QVector>
@@ -47,6 +49,7 @@ bool BackgroundSearch::Stop() {
 void BackgroundSearch::run() {
   QElapsedTimer stopwatch;
   stopwatch.start();
+  const HRESULT com = CoInitialize(nullptr);
   VideoLibInit();
   const QVector<SQLiteDatabase*> tables = scanTables();
   for (SQLiteDatabase* table : tables)
@@ -64,5 +67,7 @@ void BackgroundSearch::run() {
   for (int i = tables.size() - 1; i >= 0; --i)
     tables[i]->closeConnection();
   VideoLibUninit();
+  if (SUCCEEDED(com))
+    CoUninitialize();
   qDebug("Background search elapsed: %d ms", int(stopwatch.elapsed()));
 }

@@ -62,6 +62,7 @@ class TestSearchFolder : public QObject {
   void newVideoIsStoredAndHandedOver();
   void failedVideoInsertIsNotHandedOver();
   void changedVideoIsRereadAndHandedOver();
+  void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
   void stopEndsScanAfterCurrentFile();
   void missingFolderScansNothing();
@@ -196,6 +197,40 @@ void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
   QCOMPARE(link.addedVideos.size(), 1);
   QCOMPARE(link.updatedVideos.size(), 1);
   QCOMPARE(link.updatedVideos[0].id, id);
+}
+
+// Dates are stored and compared to the millisecond, so a row written once
+// never looks changed to the next scan.
+void TestSearchFolder::datesKeepMilliseconds() {
+  const QString dir = folder("milliseconds");
+  const QString video = dir + "/ms.mp4";
+  const QString picture = dir + "/ms.jpg";
+  QVERIFY(videofixture::write(video));
+  QVERIFY(ingesttest::writePicture(picture, 20, 20));
+  const QDateTime when = QDateTime(QDate(2026, 5, 4), QTime(10, 20, 30, 456));
+  for (const QString& path : {video, picture}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  const QString videoDate =
+      dbtest::scalar(videoInfo(), "select modifyDate from VideoInfo where fullPath=?", {video})
+          .toString();
+  const QString pictureDate =
+      dbtest::scalar(smallThumbnails(),
+                     "select mediaModifyDate from ImageThumbnail where fullPath=?", {picture})
+          .toString();
+  QVERIFY2(videoDate.endsWith(".456"), qPrintable(videoDate));
+  QVERIFY2(pictureDate.endsWith(".456"), qPrintable(pictureDate));
+  const QVariant stamp = thumbnailRows(picture).value(0).value(1);
+
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(thumbnailRows(picture).value(0).value(1), stamp);
+  QVERIFY(link.updatedVideos.isEmpty());
+  QCOMPARE(link.addedVideos.size(), 1);
 }
 
 void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {

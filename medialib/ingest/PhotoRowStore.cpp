@@ -11,7 +11,8 @@ namespace {
 bool saveThumbnail(ImageThumbnailDB* table, DBImageThumbnail& thumbnail) {
   bool ok = false;
   QSqlQuery query = ingestsql::run(
-      table, QStringLiteral("select mediaModifyDate from %1 where fullPath=?").arg(table->getTableName()),
+      table,
+      QStringLiteral("select mediaModifyDate from %1 where fullPath=?").arg(table->getTableName()),
       {thumbnail.fullPath}, &ok);
   if (!ok)
     return false;

@@ -230,7 +230,8 @@ void SearchFolder::getDBImageThumbnailFromImageFile(QFileInfo& file, DBImageThum
 
 bool SearchFolder::getOnlineImageFileThumbnail(QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
-  OnlineImageThumbnailSmallDB* table = service ? service->getOnlineImageThumbnailSmallDB() : nullptr;
+  OnlineImageThumbnailSmallDB* table =
+      service ? service->getOnlineImageThumbnailSmallDB() : nullptr;
   if (!table)
     return false;
   const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);

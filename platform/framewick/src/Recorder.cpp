@@ -94,6 +94,9 @@ QString Recorder::codecFor(const QString& container) {
 
 std::shared_ptr<Recorder> Recorder::start(const Settings& settings) {
   if (settings.path.isEmpty() || settings.size.isEmpty()) return nullptr;
+  // The encoders report every file at the information level; keep the
+  // program's output to warnings unless someone asked for more.
+  if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_WARNING);
   std::shared_ptr<Recorder> recorder(new Recorder);
   recorder->d->settings = settings;
   if (!recorder->d->open()) {

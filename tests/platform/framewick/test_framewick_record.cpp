@@ -136,8 +136,8 @@ void TestFramewickRecord::recordsEachType() {
   QCOMPARE(startRecord(h, path, type), 0);
   QCOMPARE(isRecording(h), 1);
   QTest::qWait(2000);
-  QCOMPARE(stopRecord(h), 0);
   const double recorded = clock.elapsed() / 1000.0;
+  QCOMPARE(stopRecord(h), 0);
   QCOMPARE(isRecording(h), 0);
   const Probe p = probe(path);
   QVERIFY2(p.ok, qPrintable(path));

@@ -279,7 +279,7 @@ void TestWin32Core::processWaitAndHandles() {
   QVERIFY(!CloseHandle(info.hProcess));
   QCOMPARE(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
 
-  WCHAR sleeper[] = u"sh -c \"sleep 5\"";
+  WCHAR sleeper[] = u"sh -c \"exec sleep 5\"";
   QVERIFY(CreateProcessW(u"/bin/sh", sleeper, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   QCOMPARE(WaitForSingleObject(info.hProcess, 20), WAIT_TIMEOUT);
   QCOMPARE(WaitForInputIdle(info.hProcess, 100), DWORD(0));

@@ -1,0 +1,72 @@
+// Abstract base of every table class of the media library.
+#pragma once
+
+#include <QMutex>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+// One object per SQLite table for the whole process. Each calling thread gets
+// its own Qt connection to the table's database file, named after the
+// connection name and the thread id; opens and closes nest per thread.
+//
+// Subclasses must override createTable() and the four name getters; they
+// keep the connection handling of this class. Record operations of
+// subclasses run on the calling thread's connection (getDatabase()), so a
+// thread must call openConnection() first.
+class SQLiteDatabase {
+public:
+  SQLiteDatabase();
+  // Closes nothing: connections still registered with Qt stay registered.
+  virtual ~SQLiteDatabase();
+
+  virtual bool createTable() = 0;
+  // Prefix of the per-thread connection names.
+  virtual QString getConnectionName() = 0;
+  // File name of the database, without folder.
+  virtual QString getDatabaseName() = 0;
+  virtual QString getTableName() = 0;
+  // Folder of the database file.
+  virtual QString getDataFolder() = 0;
+
+  // Registers and opens the calling thread's connection, or counts one more
+  // open when the thread has it already. True when the connection is open.
+  virtual bool openConnection();
+  // Undoes one openConnection() of the calling thread; the last one closes
+  // and unregisters the connection. A thread that never opened: no effect.
+  virtual void closeConnection();
+  // The calling thread's connection; Qt's invalid database when the thread
+  // has not opened the table.
+  virtual QSqlDatabase getDatabase();
+  virtual QString getDatabasePath();
+  virtual bool isTableCreated(QString tableName);
+
+protected:
+  // Runs createStatement unless the table already exists.
+  bool createTableIfMissing(const QString& createStatement);
+  // Runs each statement in order; failures (an index that exists) are
+  // expected and ignored, so this always returns true.
+  bool runIgnoringFailures(const QStringList& statements);
+  // Prepares sql on the calling thread's connection, binds values to its
+  // "?" placeholders in order and executes it. The result of exec().
+  bool execBound(const QString& sql, const QVariantList& values = {});
+  // As execBound, for a statement that returns ids in its first column.
+  // ids receives the ids of every row, in the order returned.
+  bool selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids);
+  // The first column of every row of a SELECT, as text, sorted by
+  // character code; empty when the statement fails.
+  QStringList selectSortedTexts(const QString& sql);
+
+private:
+  QString getRealConnectionName();
+
+  // (thread id, open count) per thread that has the table open, in the order
+  // the threads first opened it. Guarded by m_mutex.
+  QVector<QPair<quint32, qint32>> m_connections;
+  // Guards m_connections and the registering, opening, fetching and closing
+  // of connections; never held while a statement runs.
+  QMutex m_mutex;
+};

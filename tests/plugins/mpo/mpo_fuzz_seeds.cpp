@@ -1,0 +1,47 @@
+// Writes the fuzzer's starting corpus: small MPO files in both byte orders,
+// a plain JPEG and one whose first APP2 is an ICC profile.
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+#include "MpoFixtures.h"
+
+using namespace MpoFixtures;
+
+namespace {
+
+bool write(const QDir& dir, const QString& name, const QByteArray& bytes) {
+  QFile file(dir.filePath(name));
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  QDir dir(QString::fromLocal8Bit(argv[1]));
+  if (!dir.mkpath("."))
+    return 1;
+  const QVector<QByteArray> three = {encodeJpeg(8, 8, 1), encodeJpeg(16, 8, 2), encodeJpeg(8, 16, 3, true)};
+  bool ok = true;
+  for (bool bigEndian : {false, true}) {
+    MpoSpec spec;
+    spec.images = three;
+    spec.bigEndian = bigEndian;
+    ok &= write(dir, bigEndian ? "three-be.mpo" : "three-le.mpo", buildMpo(spec).bytes);
+    spec.images = three.mid(0, 2);
+    spec.paddingBeforeIndex = 20;
+    spec.gapsBefore = {0, 5};
+    ok &= write(dir, bigEndian ? "two-be.mpo" : "two-le.mpo", buildMpo(spec).bytes);
+  }
+  MpoSpec icc;
+  icc.images = three.mid(0, 2);
+  icc.iccSegmentFirst = true;
+  ok &= write(dir, "icc-first.jpg", buildMpo(icc).bytes);
+  ok &= write(dir, "plain.jpg", three[0]);
+  return ok ? 0 : 1;
+}

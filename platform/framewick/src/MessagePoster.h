@@ -6,8 +6,8 @@
 
 namespace framewick {
 
-// Queues the message; it is delivered later on the GUI thread. Does nothing
-// for a null window or when no GUI application runs.
+// Queues the message on the window message bus; it is delivered later on
+// the GUI thread. Does nothing for a null window or without a GUI.
 void postEngineMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Runs fn on the GUI thread: at once when called there, else queued.

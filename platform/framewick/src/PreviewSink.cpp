@@ -98,7 +98,7 @@ void PreviewSink::updateSurface() {
   }
   if (m_surface && m_surfaceOwner != owner) delete m_surface.data();
   QWidget* ownerWidget = owner && qobject_cast<QApplication*>(QCoreApplication::instance())
-                             ? QWidget::find(reinterpret_cast<WId>(owner))
+                             ? win32::widgetOf(owner)
                              : nullptr;
   if (!ownerWidget) {
     QMutexLocker locker(&m_lock);

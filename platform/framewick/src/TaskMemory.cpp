@@ -1,10 +1,9 @@
 #include "TaskMemory.h"
 
-#include <cstdlib>
+#include "com/taskmem.h"
 
 namespace framewick {
 
-// The task allocator of the COM stand-in is malloc/free underneath.
-void* allocateTaskMemory(size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void* allocateTaskMemory(size_t bytes) { return CoTaskMemAlloc(bytes); }
 
 }  // namespace framewick

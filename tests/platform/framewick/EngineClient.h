@@ -3,10 +3,11 @@
 #pragma once
 
 #include "framewick/Framewick.h"
-#include "framewick/FramewickMessage.h"
 #include "framewick/FramewickTest.h"
 
 #include <windows.h>
+
+#include "com/taskmem.h"
 
 #include <QList>
 #include <QObject>
@@ -70,7 +71,7 @@ class EngineClient {
     int length = 0, zero = 0;
     if (send(handle, framewick::CmdGetStillImage, &image, &length, &zero) != 0) return 0;
     const int width = static_cast<const BITMAPINFOHEADER*>(image)->biWidth;
-    std::free(image);
+    CoTaskMemFree(image);
     return width;
   }
   bool latestFrameReady(intptr_t handle) { return stillWidth(handle) > 0; }
@@ -97,23 +98,22 @@ class EngineClient {
   }
 };
 
-// Collects the engine messages that reach a widget.
-class MessageCatcher : public QObject {
+// An owner window as the program has one: it collects the messages that
+// reach it through the window message bus.
+class OwnerWindow : public win32::MessageWidget<QWidget> {
  public:
-  explicit MessageCatcher(QWidget* widget) { widget->installEventFilter(this); }
   struct Message {
-    uint32_t message;
-    intptr_t lParam;
+    UINT message;
+    LPARAM lParam;
   };
   QList<Message> messages;
 
+  HWND hwnd() { return win32::hwndOf(this); }
+
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == framewick::PostedMessageEvent::kType) {
-      auto* m = static_cast<framewick::PostedMessageEvent*>(event);
-      messages.append({m->message, m->lParam});
-      return true;
-    }
-    return false;
+  bool winEvent(MSG* message, long* result) override {
+    messages.append({message->message, message->lParam});
+    *result = 0;
+    return true;
   }
 };

@@ -90,8 +90,7 @@ class TestFramewick : public QObject {
   void dispatchMessages(intptr_t handle);
 
   EngineClient m_engine;
-  QWidget* m_owner = nullptr;
-  MessageCatcher* m_catcher = nullptr;
+  OwnerWindow* m_owner = nullptr;
   QList<intptr_t> m_handles;
 };
 
@@ -99,10 +98,9 @@ void TestFramewick::init() {
   QVERIFY(m_engine.loaded());
   QCOMPARE(m_engine.configure(kTestConfig), 0);
   m_engine.clearLog();
-  m_owner = new QWidget;
+  m_owner = new OwnerWindow;
   m_owner->resize(640, 480);
   m_owner->show();
-  m_catcher = new MessageCatcher(m_owner);
   g_eventCodes.clear();
   g_stillCalls = 0;
 }
@@ -110,7 +108,6 @@ void TestFramewick::init() {
 void TestFramewick::cleanup() {
   for (intptr_t h : m_handles) m_engine.uninit(KindCapture, h);
   m_handles.clear();
-  delete m_catcher;
   delete m_owner;
   m_engine.failCommand(CmdStartPreview, 0);
 }
@@ -121,7 +118,7 @@ intptr_t TestFramewick::openCamera(int engineIndex) {
   if (!m_engine.videoRecord(engineIndex, &record)) return 0;
   const intptr_t h = m_engine.init(KindCapture);
   m_handles << h;
-  const HWND owner = reinterpret_cast<HWND>(m_owner->winId());
+  const HWND owner = m_owner->hwnd();
   UINT message = 1125;
   int option = 0;
   m_engine.send(h, CmdInitialize);
@@ -137,8 +134,8 @@ intptr_t TestFramewick::openCamera(int engineIndex) {
 }
 
 void TestFramewick::dispatchMessages(intptr_t handle) {
-  const auto messages = m_catcher->messages;
-  m_catcher->messages.clear();
+  const auto messages = m_owner->messages;
+  m_owner->messages.clear();
   for (const auto& m : messages) {
     QCOMPARE(m.message, 1125u);
     m_engine.send(handle, CmdDispatchEvent, m.lParam, handle, &eventCallback);
@@ -295,7 +292,7 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   int length = 0;
   QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), 3000);
   QTest::qWait(100);  // the events of the probe above
-  m_catcher->messages.clear();
+  m_owner->messages.clear();
   QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
   BITMAPINFOHEADER header;
   std::memcpy(&header, image, sizeof(header));
@@ -306,11 +303,11 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QCOMPARE(header.biCompression, DWORD(BI_RGB));
   QCOMPARE(length, 40 + 640 * 3 * 480);
   const QByteArray dib(static_cast<const char*>(image), length);
-  std::free(image);
+  CoTaskMemFree(image);
   QVERIFY(dibLuma(dib, 10, 50) > 200);  // white bar, top left
   QVERIFY(dibLuma(dib, 630, 50) < 40);  // black bar, top right
 
-  QTRY_VERIFY_WITH_TIMEOUT(!m_catcher->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
   dispatchMessages(h);
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
 }
@@ -330,7 +327,7 @@ void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
   QCOMPARE(g_stillSize, QSize(2592, 1944));
   QCOMPARE(g_stillBytes.size(), 40 + 2592 * 3 * 1944);
   QVERIFY(dibLuma(g_stillBytes, 20, 100) > 200);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_catcher->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
   dispatchMessages(h);
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
   QTest::qWait(300);
@@ -355,10 +352,10 @@ void TestFramewick::deviceLossReportsEventOne() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QCOMPARE(m_engine.simulateLoss(0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_catcher->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
   // A message for another object is not this object's event.
   const intptr_t other = m_engine.init(KindCapture);
-  QCOMPARE(m_engine.send(other, CmdDispatchEvent, m_catcher->messages.first().lParam, other,
+  QCOMPARE(m_engine.send(other, CmdDispatchEvent, m_owner->messages.first().lParam, other,
                          &eventCallback),
            1);
   m_engine.uninit(KindCapture, other);

@@ -319,6 +319,9 @@ int CaptureObject::stopRecord() {
   if (!m_recorder) return StatusFailed;
   m_stream->setConsumer(nullptr);
   const int status = m_recorder->finish();
+  Engine::instance().log().record(QStringLiteral("record-stop written %1 dropped %2")
+                                      .arg(m_recorder->framesWritten())
+                                      .arg(m_recorder->framesDropped()));
   m_recorder.reset();
   return status;
 }
@@ -362,7 +365,10 @@ void CaptureObject::streamStillTaken(const std::vector<uint8_t>& dib) {
 int CaptureObject::setMirror(int value) {
   const QString name = Engine::instance().catalog().flipPluginName();
   Engine::instance().log().record(QStringLiteral("flip %1").arg(value));
-  if (!value) return m_plugins.move(name, -1) == 0 || !m_plugins.contains(name) ? 0 : 1;
+  if (!value) {
+    m_plugins.move(name, -1);  // not mirroring: the flip plug-in leaves the chain
+    return StatusOk;
+  }
   const int params[2] = {value, 0};
   if (m_plugins.add(name, nullptr) != 0) return StatusFailed;
   m_plugins.setParams(name, params);

@@ -42,8 +42,7 @@ int FramePluginChain::move(const QString& name, int position) {
   auto plugin = std::move(m_plugins[static_cast<size_t>(i)]);
   m_plugins.erase(m_plugins.begin() + i);
   if (position < 0) {
-    removed = std::move(plugin);
-    locker.unlock();  // unloaded outside the lock
+    removed = std::move(plugin);  // unloaded after the lock is released
     return 0;
   }
   const size_t at = std::min(static_cast<size_t>(position), m_plugins.size());

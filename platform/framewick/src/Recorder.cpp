@@ -223,6 +223,7 @@ bool Recorder::Private::encode(const Frame* frame) {
     picture->pts = pts;
   }
   if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;
+  if (frame) ++written;
   for (;;) {
     const int received = avcodec_receive_packet(encoder, packet);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
@@ -231,7 +232,6 @@ bool Recorder::Private::encode(const Frame* frame) {
     packet->stream_index = stream->index;
     const int wrote = av_interleaved_write_frame(output, packet);
     if (wrote < 0 || (output->pb && output->pb->error < 0)) return false;
-    if (frame) ++written;
   }
 }
 

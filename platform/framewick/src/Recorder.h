@@ -34,7 +34,7 @@ class Recorder : public FrameConsumer {
   // 0, or StatusRecordFailed when the recording failed at any point.
   int finish();
   bool failed() const;
-  int64_t framesWritten() const;
+  int64_t framesWritten() const;  // handed to the encoder
   int64_t framesDropped() const;
 
   // Container and codec names chosen for a path and record type.

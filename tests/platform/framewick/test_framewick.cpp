@@ -68,6 +68,7 @@ class TestFramewick : public QObject {
   void enumerationRejectsBadIndexes();
   void previewPaintsFramesIntoOwner();
   void previewMirrorsThroughFlipInterface();
+  void mirrorsThroughShippedFlipPlugin();
   void captureSizes_data();
   void captureSizes();
   void capabilities_data();
@@ -219,6 +220,25 @@ void TestFramewick::previewMirrorsThroughFlipInterface() {
   FlipControl* flip = nullptr;
   QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
   QVERIFY(flip);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+}
+
+// With the shipped flip plug-in in the program folder, the default
+// configuration mirrors through it.
+void TestFramewick::mirrorsThroughShippedFlipPlugin() {
+  if (win32::resolveLibraryPath(QString::fromUtf16(kFlipPluginName)).isEmpty())
+    QSKIP("the flip plug-in is not built in this tree");
+  QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
   QCOMPARE(flip->SetFlip(1, 0), 0);
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);

@@ -207,10 +207,16 @@ bool Recorder::Private::encode(const Frame* frame) {
   if (frame) {
     if (frame->width != encoder->width || frame->height != encoder->height) return true;
     if (firstUs < 0) firstUs = frame->timestampUs;
-    // Real times, on the 1/30 s grid; a frame that lands on a taken slot is skipped.
-    const int64_t pts = std::llround((frame->timestampUs - firstUs) *
-                                     FrameStream::kFramesPerSecond / 1e6);
-    if (pts <= lastPts) return true;
+    // Real times on the 1/30 s grid. A frame woken a little late or early
+    // whose slot is taken moves to the next slot when it is later than the
+    // last frame (it stays within one slot of its time); otherwise it is a
+    // repeat and is skipped.
+    const double slot = (frame->timestampUs - firstUs) * FrameStream::kFramesPerSecond / 1e6;
+    int64_t pts = std::llround(slot);
+    if (pts <= lastPts) {
+      if (slot <= static_cast<double>(lastPts)) return true;
+      pts = lastPts + 1;
+    }
     lastPts = pts;
     if (av_frame_make_writable(picture) < 0) return false;
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, AV_PIX_FMT_YUYV422,

@@ -1,32 +1,12 @@
 // A frame plug-in for the engine's tests: mirrors (params[0]) and flips
 // (params[1]) YUY2 frames in place; both on until parameters arrive.
-#include <windows.h>
+#include "dshow/interfaces.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))
-
-// The media-sample interface as a plug-in sees it: its own declaration, in
-// the interface's slot order, so a mismatch with the engine's sample shows.
-struct MediaSample {
-  virtual HRESULT QueryInterface(const void* iid, void** out) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-  virtual HRESULT GetPointer(BYTE** buffer) = 0;
-  virtual LONG GetSize() = 0;
-  virtual HRESULT GetTime(LONGLONG* start, LONGLONG* end) = 0;
-  virtual HRESULT SetTime(LONGLONG* start, LONGLONG* end) = 0;
-  virtual HRESULT IsSyncPoint() = 0;
-  virtual HRESULT SetSyncPoint(BOOL value) = 0;
-  virtual HRESULT IsPreroll() = 0;
-  virtual HRESULT SetPreroll(BOOL value) = 0;
-  virtual LONG GetActualDataLength() = 0;
-
- protected:
-  ~MediaSample() = default;
-};
 
 namespace {
 
@@ -56,7 +36,7 @@ TEST_EXPORT int Initialize() {
 
 TEST_EXPORT int SetParam(void*) { return g_initialized ? 0 : 1; }
 
-TEST_EXPORT int AddFrame(MediaSample* sample, int width, int height, const int* params) {
+TEST_EXPORT int AddFrame(IMediaSample* sample, int width, int height, const int* params) {
   if (!g_initialized) return 1;
   if (params) std::memcpy(g_params, params, sizeof(g_params));
   if (!sample || sample->GetActualDataLength() != width * height * 2) return 1;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -123,6 +124,12 @@ bool Recorder::Private::openEncoder(const QString& codecName) {
   encoder->bit_rate = settings.bitrate > 0 ? settings.bitrate : defaultBitrate(settings.size);
   encoder->gop_size = FrameStream::kFramesPerSecond;
   encoder->max_b_frames = 0;
+  // Program streams carry the decoder buffer size (the largest of main
+  // level); the encoder wants a peak rate with it.
+  if (codecName == QLatin1String("mpeg2video")) {
+    encoder->rc_buffer_size = 1835008;
+    encoder->rc_max_rate = encoder->bit_rate * 2;
+  }
   if (output->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
   if (codecName == QLatin1String("libx264")) av_dict_set(&options, "preset", "veryfast", 0);
@@ -141,6 +148,12 @@ bool Recorder::Private::open() {
   stream = avformat_new_stream(output, nullptr);
   if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
   stream->time_base = encoder->time_base;
+  // The encoder's stream-level side data (buffer sizes) goes with the stream.
+  for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
+    const AVPacketSideData& side = encoder->coded_side_data[i];
+    uint8_t* copy = av_stream_new_side_data(stream, side.type, side.size);
+    if (copy) std::memcpy(copy, side.data, side.size);
+  }
   if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
   if (avformat_write_header(output, nullptr) < 0) return false;
   headerWritten = true;

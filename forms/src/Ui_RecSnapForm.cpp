@@ -10,29 +10,6 @@ using namespace pavisk;
 
 namespace {
 
-QString modeButtonSheet(const char* picture)
-{
-    const QString path = QStringLiteral(":/WebCam/UI Resources/Camera/photo_video_%1_").arg(QLatin1String(picture));
-    return QStringLiteral(
-               "QPushButton{\n"
-               "background-color: rgba(255, 255, 255, 0);\n"
-               "border-image: url(%1disable.png);\n"
-               "}\n"
-               "QPushButton:pressed{\n"
-               "border-image: url(%1push.png);\n"
-               "}\n"
-               "QPushButton:checked{\n"
-               "border-image: url(%1normal.png);\n"
-               "}\n"
-               "QPushButton:disabled{\n"
-               "border-image: url(%1disable.png);\n"
-               "}\n"
-               "QPushButton:checked:disabled{\n"
-               "border-image: url(%1disable.png);\n"
-               "}")
-        .arg(path);
-}
-
 // White text on a transparent button, in every colour group.
 QPalette shutterPalette()
 {
@@ -107,21 +84,7 @@ void Ui_RecSnapForm::setupUi(QWidget* host)
     btnRecord->setSizePolicy(policy(QSizePolicy::Fixed, QSizePolicy::Fixed, btnRecord));
     btnRecord->setMinimumSize(QSize(84, 84));
     btnRecord->setMaximumSize(QSize(84, 84));
-    btnRecord->setStyleSheet(QString::fromUtf8(
-        "QPushButton{\n"
-        "background-color: rgba(255, 255, 255, 0);\n"
-        "color: white;\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);\n"
-        "}\n"
-        "QPushButton:pressed{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_push.png);\n"
-        "}\n"
-        "QPushButton:disabled{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_disable.png);\n"
-        "}\n"
-        "QPushButton:checked{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);\n"
-        "}"));
+    btnRecord->setStyleSheet(QString::fromUtf8(kRecordButtonSheet));
     btnRecord->setCheckable(true);
     verticalLayout_3->addWidget(btnRecord);
 
@@ -135,53 +98,11 @@ void Ui_RecSnapForm::setupUi(QWidget* host)
     horizontalLayout_2->setSpacing(0);
     horizontalLayout_2->setObjectName(QString::fromUtf8("horizontalLayout_2"));
 
-    frame111 = new QFrame(host);
-    frame111->setObjectName(QString::fromUtf8("frame111"));
-    frame111->setSizePolicy(policy(QSizePolicy::Preferred, QSizePolicy::Preferred, frame111));
-    frame111->setMinimumSize(QSize(54, 0));
-    frame111->setMaximumSize(QSize(54, kMax));
-    frame111->setStyleSheet(QString::fromUtf8(
-        "QFrame{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/photo_video_background.png);\n"
-        "background-color: rgba(255, 255, 255, 0);\n"
-        "}"));
-    verticalLayout_2 = new QVBoxLayout(frame111);
-    verticalLayout_2->setSpacing(0);
-    verticalLayout_2->setObjectName(QString::fromUtf8("verticalLayout_2"));
-    verticalLayout_2->setSizeConstraint(QLayout::SetNoConstraint);
-    verticalLayout_2->setContentsMargins(4, 3, 2, 3);
-
-    btnPhoto = new QPushButton(frame111);
-    btnPhoto->setObjectName(QString::fromUtf8("btnPhoto"));
-    btnPhoto->setSizePolicy(policy(QSizePolicy::Preferred, QSizePolicy::Preferred, btnPhoto));
-    btnPhoto->setMinimumSize(QSize(48, 40));
-    btnPhoto->setMaximumSize(QSize(48, 40));
-    btnPhoto->setBaseSize(QSize(0, 0));
-    btnPhoto->setFont(font);
-    btnPhoto->setFocusPolicy(Qt::NoFocus);
-    btnPhoto->setContextMenuPolicy(Qt::NoContextMenu);
-    btnPhoto->setStyleSheet(modeButtonSheet("photo"));
-    btnPhoto->setCheckable(true);
-    btnPhoto->setChecked(false);
-    btnPhoto->setAutoExclusive(true);
-    btnPhoto->setAutoDefault(false);
-    btnPhoto->setDefault(false);
-    btnPhoto->setFlat(true);
-    verticalLayout_2->addWidget(btnPhoto);
-
-    btnVideo = new QPushButton(frame111);
-    btnVideo->setObjectName(QString::fromUtf8("btnVideo"));
-    btnVideo->setSizePolicy(policy(QSizePolicy::Preferred, QSizePolicy::Preferred, btnVideo));
-    btnVideo->setMinimumSize(QSize(48, 40));
-    btnVideo->setMaximumSize(QSize(48, 40));
-    btnVideo->setFont(font);
-    btnVideo->setFocusPolicy(Qt::NoFocus);
-    btnVideo->setStyleSheet(modeButtonSheet("video"));
-    btnVideo->setCheckable(true);
-    btnVideo->setChecked(true);
-    btnVideo->setAutoExclusive(true);
-    btnVideo->setFlat(true);
-    verticalLayout_2->addWidget(btnVideo);
+    const ModeSwitch modes = buildModeSwitch(host, QSizePolicy::Preferred, "verticalLayout_2", font);
+    frame111 = modes.frame;
+    verticalLayout_2 = modes.layout;
+    btnPhoto = modes.photo;
+    btnVideo = modes.video;
 
     horizontalLayout_2->addWidget(frame111);
     verticalLayout_6->addLayout(horizontalLayout_2);

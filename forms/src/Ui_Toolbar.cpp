@@ -14,29 +14,6 @@ namespace {
 const char kLineSheet[] =
     "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_background_line.png);";
 
-QString modeButtonSheet(const char* picture)
-{
-    const QString path = QStringLiteral(":/WebCam/UI Resources/Camera/photo_video_%1_").arg(QLatin1String(picture));
-    return QStringLiteral(
-               "QPushButton{\n"
-               "background-color: rgba(255, 255, 255, 0);\n"
-               "border-image: url(%1disable.png);\n"
-               "}\n"
-               "QPushButton:pressed{\n"
-               "border-image: url(%1push.png);\n"
-               "}\n"
-               "QPushButton:checked{\n"
-               "border-image: url(%1normal.png);\n"
-               "}\n"
-               "QPushButton:disabled{\n"
-               "border-image: url(%1disable.png);\n"
-               "}\n"
-               "QPushButton:checked:disabled{\n"
-               "border-image: url(%1disable.png);\n"
-               "}")
-        .arg(path);
-}
-
 } // namespace
 
 void Ui_Toolbar::setupUi(QWidget* host)
@@ -57,20 +34,7 @@ void Ui_Toolbar::setupUi(QWidget* host)
     horizontalLayout->setContentsMargins(0, 0, 0, 0);
     horizontalLayout->setObjectName(QString::fromUtf8("horizontalLayout"));
 
-    frame_rightpanel = new QFrame(host);
-    frame_rightpanel->setObjectName(QString::fromUtf8("frame_rightpanel"));
-    frame_rightpanel->setSizePolicy(policy(QSizePolicy::Fixed, QSizePolicy::Preferred, frame_rightpanel));
-    frame_rightpanel->setMinimumSize(QSize(113, 0));
-    frame_rightpanel->setStyleSheet(QString::fromUtf8(
-        "QFrame#frame_rightpanel{\n"
-        "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_background.png);\n"
-        "}"));
-    frame_rightpanel->setFrameShape(QFrame::NoFrame);
-    frame_rightpanel->setFrameShadow(QFrame::Raised);
-    verticalLayout_12 = new QVBoxLayout(frame_rightpanel);
-    verticalLayout_12->setSpacing(0);
-    verticalLayout_12->setContentsMargins(4, 4, 4, 4);
-    verticalLayout_12->setObjectName(QString::fromUtf8("verticalLayout_12"));
+    frame_rightpanel = buildRightPanel(host, verticalLayout_12);
 
     frame_18 = new QFrame(frame_rightpanel);
     frame_18->setObjectName(QString::fromUtf8("frame_18"));
@@ -186,21 +150,7 @@ void Ui_Toolbar::setupUi(QWidget* host)
     btnRecord->setSizePolicy(policy(QSizePolicy::Fixed, QSizePolicy::Fixed, btnRecord));
     btnRecord->setMinimumSize(QSize(84, 84));
     btnRecord->setMaximumSize(QSize(kMax, kMax));
-    btnRecord->setStyleSheet(QString::fromUtf8(
-        "QPushButton{\n"
-        "background-color: rgba(255, 255, 255, 0);\n"
-        "color: white;\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);\n"
-        "}\n"
-        "QPushButton:pressed{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_push.png);\n"
-        "}\n"
-        "QPushButton:disabled{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_disable.png);\n"
-        "}\n"
-        "QPushButton:checked{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);\n"
-        "}"));
+    btnRecord->setStyleSheet(QString::fromUtf8(kRecordButtonSheet));
     btnRecord->setCheckable(true);
     btnRecord->setFlat(false);
     verticalLayout_6->addWidget(btnRecord);
@@ -224,53 +174,11 @@ void Ui_Toolbar::setupUi(QWidget* host)
     horizontalLayout_3->setObjectName(QString::fromUtf8("horizontalLayout_3"));
     horizontalLayout_3->setContentsMargins(-1, 0, -1, -1);
 
-    frame111 = new QFrame(frame_midControl);
-    frame111->setObjectName(QString::fromUtf8("frame111"));
-    frame111->setSizePolicy(policy(QSizePolicy::Fixed, QSizePolicy::Fixed, frame111));
-    frame111->setMinimumSize(QSize(54, 0));
-    frame111->setMaximumSize(QSize(54, kMax));
-    frame111->setStyleSheet(QString::fromUtf8(
-        "QFrame{\n"
-        "border-image: url(:/WebCam/UI Resources/Camera/photo_video_background.png);\n"
-        "background-color: rgba(255, 255, 255, 0);\n"
-        "}"));
-    verticalLayout = new QVBoxLayout(frame111);
-    verticalLayout->setSpacing(0);
-    verticalLayout->setObjectName(QString::fromUtf8("verticalLayout"));
-    verticalLayout->setSizeConstraint(QLayout::SetNoConstraint);
-    verticalLayout->setContentsMargins(4, 3, 2, 3);
-
-    btnPhoto = new QPushButton(frame111);
-    btnPhoto->setObjectName(QString::fromUtf8("btnPhoto"));
-    btnPhoto->setSizePolicy(policy(QSizePolicy::Preferred, QSizePolicy::Preferred, btnPhoto));
-    btnPhoto->setMinimumSize(QSize(48, 40));
-    btnPhoto->setMaximumSize(QSize(48, 40));
-    btnPhoto->setBaseSize(QSize(0, 0));
-    btnPhoto->setFont(font);
-    btnPhoto->setFocusPolicy(Qt::NoFocus);
-    btnPhoto->setContextMenuPolicy(Qt::NoContextMenu);
-    btnPhoto->setStyleSheet(modeButtonSheet("photo"));
-    btnPhoto->setCheckable(true);
-    btnPhoto->setChecked(false);
-    btnPhoto->setAutoExclusive(true);
-    btnPhoto->setAutoDefault(false);
-    btnPhoto->setDefault(false);
-    btnPhoto->setFlat(true);
-    verticalLayout->addWidget(btnPhoto);
-
-    btnVideo = new QPushButton(frame111);
-    btnVideo->setObjectName(QString::fromUtf8("btnVideo"));
-    btnVideo->setSizePolicy(policy(QSizePolicy::Preferred, QSizePolicy::Preferred, btnVideo));
-    btnVideo->setMinimumSize(QSize(48, 40));
-    btnVideo->setMaximumSize(QSize(48, 40));
-    btnVideo->setFont(font);
-    btnVideo->setFocusPolicy(Qt::NoFocus);
-    btnVideo->setStyleSheet(modeButtonSheet("video"));
-    btnVideo->setCheckable(true);
-    btnVideo->setChecked(true);
-    btnVideo->setAutoExclusive(true);
-    btnVideo->setFlat(true);
-    verticalLayout->addWidget(btnVideo);
+    const ModeSwitch modes = buildModeSwitch(frame_midControl, QSizePolicy::Fixed, "verticalLayout", font);
+    frame111 = modes.frame;
+    verticalLayout = modes.layout;
+    btnPhoto = modes.photo;
+    btnVideo = modes.video;
 
     horizontalLayout_3->addWidget(frame111);
     verticalLayout_6->addLayout(horizontalLayout_3);

@@ -71,20 +71,7 @@ void Ui_WebCamWidgetClass::setupUi(QWidget* host)
     verticalLayout_4->addWidget(videoframe);
     horizontalLayout_12->addWidget(widget_preview);
 
-    frame_rightpanel = new QFrame(frame_bottom);
-    frame_rightpanel->setObjectName(QString::fromUtf8("frame_rightpanel"));
-    frame_rightpanel->setSizePolicy(policy(QSizePolicy::Fixed, QSizePolicy::Preferred, frame_rightpanel));
-    frame_rightpanel->setMinimumSize(QSize(113, 0));
-    frame_rightpanel->setStyleSheet(QString::fromUtf8(
-        "QFrame#frame_rightpanel{\n"
-        "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_background.png);\n"
-        "}"));
-    frame_rightpanel->setFrameShape(QFrame::NoFrame);
-    frame_rightpanel->setFrameShadow(QFrame::Raised);
-    verticalLayout_12 = new QVBoxLayout(frame_rightpanel);
-    verticalLayout_12->setSpacing(0);
-    verticalLayout_12->setContentsMargins(4, 4, 4, 4);
-    verticalLayout_12->setObjectName(QString::fromUtf8("verticalLayout_12"));
+    frame_rightpanel = buildRightPanel(frame_bottom, verticalLayout_12);
     horizontalLayout_12->addWidget(frame_rightpanel);
 
     verticalLayout_3->addWidget(frame_bottom);

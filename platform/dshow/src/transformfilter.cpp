@@ -1,6 +1,8 @@
 #include "dshow/transformfilter.h"
 
-#include <new>
+#include "transformsample_p.h"
+
+using namespace dshow::detail;
 
 CTransformFilter::CTransformFilter(const char* name, IUnknown* outer, REFCLSID clsid)
     : CBaseFilter(name, outer, &m_csFilter, clsid) {}
@@ -14,23 +16,10 @@ int CTransformFilter::GetPinCount() { return 2; }
 
 CBasePin* CTransformFilter::GetPin(int n) {
   CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
-  if (!m_pInput) {
-    HRESULT hr = S_OK;
-    m_pInput = new (std::nothrow) CTransformInputPin("Transform input pin", this, &hr, u"XForm In");
-    if (m_pInput && FAILED(hr)) {
-      delete m_pInput;
-      m_pInput = nullptr;
-    }
-  }
-  if (m_pInput && !m_pOutput) {
-    HRESULT hr = S_OK;
-    m_pOutput =
-        new (std::nothrow) CTransformOutputPin("Transform output pin", this, &hr, u"XForm Out");
-    if (m_pOutput && FAILED(hr)) {
-      delete m_pOutput;
-      m_pOutput = nullptr;
-    }
-  }
+  if (!m_pInput)
+    m_pInput = newPin<CTransformInputPin>("Transform input pin", this, u"XForm In");
+  if (m_pInput && !m_pOutput)
+    m_pOutput = newPin<CTransformOutputPin>("Transform output pin", this, u"XForm Out");
   if (n == 0) return m_pInput;
   if (n == 1) return m_pOutput;
   return nullptr;
@@ -99,13 +88,12 @@ HRESULT CTransformFilter::CompleteConnect(PIN_DIRECTION, IPin*) { return S_OK; }
 HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* pSample, IMediaSample** ppOutSample) {
   *ppOutSample = nullptr;
   const AM_SAMPLE2_PROPERTIES* in = m_pInput->SampleProps();
-  DWORD flags = m_bSampleSkipped ? AM_GBF_PREVFRAMESKIPPED : 0;
-  if (!(in->dwSampleFlags & AM_SAMPLE_SPLICEPOINT)) flags |= AM_GBF_NOTASYNCPOINT;
   REFERENCE_TIME start = in->tStart, stop = in->tStop;
   IMediaSample* out = nullptr;
   HRESULT hr = m_pOutput->GetDeliveryBuffer(
       &out, (in->dwSampleFlags & AM_SAMPLE_TIMEVALID) ? &start : nullptr,
-      (in->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &stop : nullptr, flags);
+      (in->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &stop : nullptr,
+      deliveryBufferFlags(*in, m_bSampleSkipped));
   if (FAILED(hr)) return hr;
 
   IMediaSample2* out2 = nullptr;
@@ -129,14 +117,9 @@ HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* pSample, IMediaSa
       return hr;
     }
   } else {
-    if (in->dwSampleFlags & AM_SAMPLE_TIMEVALID)
-      out->SetTime(&start, (in->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &stop : nullptr);
-    out->SetSyncPoint((in->dwSampleFlags & AM_SAMPLE_SPLICEPOINT) != 0);
-    out->SetDiscontinuity((in->dwSampleFlags & AM_SAMPLE_DATADISCONTINUITY) != 0);
-    out->SetPreroll((in->dwSampleFlags & AM_SAMPLE_PREROLL) != 0);
+    copySampleMarks(*in, &start, &stop, out);
   }
-  LONGLONG mediaStart = 0, mediaEnd = 0;
-  if (pSample->GetMediaTime(&mediaStart, &mediaEnd) == S_OK) out->SetMediaTime(&mediaStart, &mediaEnd);
+  copyMediaTime(pSample, out);
   *ppOutSample = out;
   return S_OK;
 }

@@ -1,8 +1,11 @@
 #include "dshow/transinplacefilter.h"
 
+#include "transformsample_p.h"
+
 #include <algorithm>
 #include <cstring>
-#include <new>
+
+using namespace dshow::detail;
 
 CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid,
                                          HRESULT*, bool modifiesData)
@@ -10,23 +13,10 @@ CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFC
 
 CBasePin* CTransInPlaceFilter::GetPin(int n) {
   CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
-  if (!m_pInput) {
-    HRESULT hr = S_OK;
-    m_pInput = new (std::nothrow) CTransInPlaceInputPin("TransInPlace input pin", this, &hr, u"Input");
-    if (m_pInput && FAILED(hr)) {
-      delete m_pInput;
-      m_pInput = nullptr;
-    }
-  }
-  if (!m_pOutput) {
-    HRESULT hr = S_OK;
-    m_pOutput =
-        new (std::nothrow) CTransInPlaceOutputPin("TransInPlace output pin", this, &hr, u"Output");
-    if (m_pOutput && FAILED(hr)) {
-      delete m_pOutput;
-      m_pOutput = nullptr;
-    }
-  }
+  if (!m_pInput)
+    m_pInput = newPin<CTransInPlaceInputPin>("TransInPlace input pin", this, u"Input");
+  if (!m_pOutput)
+    m_pOutput = newPin<CTransInPlaceOutputPin>("TransInPlace output pin", this, u"Output");
   if (n == 0) return m_pInput;
   if (n == 1) return m_pOutput;
   return nullptr;
@@ -79,10 +69,10 @@ bool CTransInPlaceFilter::UsingDifferentAllocators() const {
 IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source) {
   const AM_SAMPLE2_PROPERTIES* in = m_pInput->SampleProps();
   REFERENCE_TIME start = in->tStart, stop = in->tStop;
-  DWORD flags = m_bSampleSkipped ? AM_GBF_PREVFRAMESKIPPED : 0;
-  if (!(in->dwSampleFlags & AM_SAMPLE_SPLICEPOINT)) flags |= AM_GBF_NOTASYNCPOINT;
   IMediaSample* dest = nullptr;
-  if (FAILED(m_pOutput->GetDeliveryBuffer(&dest, &start, &stop, flags))) return nullptr;
+  if (FAILED(m_pOutput->GetDeliveryBuffer(&dest, &start, &stop,
+                                          deliveryBufferFlags(*in, m_bSampleSkipped))))
+    return nullptr;
 
   BYTE* from = nullptr;
   BYTE* to = nullptr;
@@ -113,14 +103,9 @@ IMediaSample* CTransInPlaceFilter::Copy(IMediaSample* source) {
     }
   } else {
     dest->SetActualDataLength(length);
-    if (in->dwSampleFlags & AM_SAMPLE_TIMEVALID)
-      dest->SetTime(&start, (in->dwSampleFlags & AM_SAMPLE_STOPVALID) ? &stop : nullptr);
-    dest->SetSyncPoint((in->dwSampleFlags & AM_SAMPLE_SPLICEPOINT) != 0);
-    dest->SetPreroll((in->dwSampleFlags & AM_SAMPLE_PREROLL) != 0);
-    dest->SetDiscontinuity((in->dwSampleFlags & AM_SAMPLE_DATADISCONTINUITY) != 0);
+    copySampleMarks(*in, &start, &stop, dest);
   }
-  LONGLONG mediaStart = 0, mediaEnd = 0;
-  if (source->GetMediaTime(&mediaStart, &mediaEnd) == S_OK) dest->SetMediaTime(&mediaStart, &mediaEnd);
+  copyMediaTime(source, dest);
   return dest;
 }
 

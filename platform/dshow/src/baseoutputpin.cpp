@@ -67,29 +67,24 @@ HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
   pPin->GetAllocatorRequirements(&required);  // E_NOTIMPL: no requirements
   if (required.cbAlign == 0) required.cbAlign = 1;
 
-  HRESULT hr = pPin->GetAllocator(ppAlloc);
-  if (SUCCEEDED(hr)) {
-    ALLOCATOR_PROPERTIES props = required;
-    hr = DecideBufferSize(*ppAlloc, &props);
-    if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-    if (SUCCEEDED(hr)) return S_OK;
-  }
-  if (*ppAlloc) {
-    (*ppAlloc)->Release();
-    *ppAlloc = nullptr;
-  }
-  hr = InitAllocator(ppAlloc);
-  if (SUCCEEDED(hr)) {
-    ALLOCATOR_PROPERTIES props = required;
-    hr = DecideBufferSize(*ppAlloc, &props);
-    if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
-    if (SUCCEEDED(hr)) return S_OK;
-  }
-  if (*ppAlloc) {
-    (*ppAlloc)->Release();
-    *ppAlloc = nullptr;
-  }
-  return hr;
+  // Sizes the allocator just obtained and offers it to the input pin; drops
+  // it again when either step fails.
+  auto settle = [&](HRESULT hr) {
+    if (SUCCEEDED(hr)) {
+      ALLOCATOR_PROPERTIES props = required;
+      hr = DecideBufferSize(*ppAlloc, &props);
+      if (SUCCEEDED(hr)) hr = pPin->NotifyAllocator(*ppAlloc, FALSE);
+      if (SUCCEEDED(hr)) return S_OK;
+    }
+    if (*ppAlloc) {
+      (*ppAlloc)->Release();
+      *ppAlloc = nullptr;
+    }
+    return hr;
+  };
+  // The input pin's own allocator first, then one of ours.
+  if (SUCCEEDED(settle(pPin->GetAllocator(ppAlloc)))) return S_OK;
+  return settle(InitAllocator(ppAlloc));
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** ppAlloc) {

@@ -121,13 +121,7 @@ void AddFileToVideoLibrary::takeCallerInformation(DBVideoInfo& row) {
 
 void AddFileToVideoLibrary::getVideoBaseInfoFromFile(QFileInfo& file, DBVideoInfo& row) {
   row.name = file.completeBaseName();
-  row.fullPath = file.absoluteFilePath();
-  row.fileSize = file.size();
-  row.createDate = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
-  row.accessDate = file.lastRead();
-  row.modifyDate = file.lastModified();
-  row.format = GetFileExtension(row.fullPath).remove(QLatin1Char('.'));
-  row.rating = 3;
+  videorows::takeFileFacts(file, row);
 }
 
 bool AddFileToVideoLibrary::getThumbnailFromFile(QFileInfo& file, DBVideoInfo& row) {
@@ -135,17 +129,8 @@ bool AddFileToVideoLibrary::getThumbnailFromFile(QFileInfo& file, DBVideoInfo& r
   VideoBasicInfo info;
   const HRESULT result =
       info.ReadFileWithThumbnail(file.absoluteFilePath(), kThumbnailBox, kThumbnailBox, &m_stop);
-  if (result >= 0) {
-    row.resolutionX = info.width;
-    row.resolutionY = info.height;
-    row.duration = info.duration;
-    row.aspectRatioX = info.aspectRatioX;
-    row.aspectRatioY = info.aspectRatioY;
-    row.artist = info.artist;
-    row.genre = info.genre;
-    row.year = info.year;
-    row.thumbnail = info.thumbnail;
-  }
+  if (result >= 0)
+    videorows::takeBasicInfo(info, row);
   VideoLibUninit();
   return result >= 0;
 }

@@ -179,24 +179,10 @@ bool SearchFolder::refreshVideo(QFileInfo& file) {
 
 void SearchFolder::getVideoInfoFromFile(QFileInfo& file, DBVideoInfo& row) {
   row.name = file.fileName();
-  row.fullPath = file.absoluteFilePath();
-  row.fileSize = file.size();
-  row.createDate = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
-  row.accessDate = file.lastRead();
-  row.modifyDate = file.lastModified();
-  row.format = GetFileExtension(row.fullPath).remove(QLatin1Char('.'));
-  row.rating = 3;
+  videorows::takeFileFacts(file, row);
   VideoBasicInfo info;
-  if (info.ReadFileWithThumbnail(row.fullPath, kThumbnailBox, kThumbnailBox) >= 0) {
-    row.resolutionX = info.width;
-    row.resolutionY = info.height;
-    row.duration = info.duration;
-    row.aspectRatioX = info.aspectRatioX;
-    row.aspectRatioY = info.aspectRatioY;
-    row.artist = info.artist;
-    row.genre = info.genre;
-    row.thumbnail = info.thumbnail;
-  }
+  if (info.ReadFileWithThumbnail(row.fullPath, kThumbnailBox, kThumbnailBox) >= 0)
+    videorows::takeBasicInfo(info, row);
 }
 
 bool SearchFolder::getImageFileInfo(QFileInfo&) {

@@ -1,11 +1,36 @@
 #include "ingest/VideoRowStore.h"
 
+#include <QFileInfo>
 #include <QVariant>
 
+#include "CommonFunc.h"
+#include "VideoBasicInfo.h"
 #include "VideoInfoDB.h"
 #include "ingest/IngestSql.h"
 
 namespace videorows {
+
+void takeFileFacts(const QFileInfo& file, DBVideoInfo& row) {
+  row.fullPath = file.absoluteFilePath();
+  row.fileSize = file.size();
+  row.createDate = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
+  row.accessDate = file.lastRead();
+  row.modifyDate = file.lastModified();
+  row.format = GetFileExtension(row.fullPath).remove(QLatin1Char('.'));
+  row.rating = 3;
+}
+
+void takeBasicInfo(const VideoBasicInfo& info, DBVideoInfo& row) {
+  row.resolutionX = info.width;
+  row.resolutionY = info.height;
+  row.duration = info.duration;
+  row.aspectRatioX = info.aspectRatioX;
+  row.aspectRatioY = info.aspectRatioY;
+  row.artist = info.artist;
+  row.genre = info.genre;
+  row.year = info.year;
+  row.thumbnail = info.thumbnail;
+}
 
 bool save(VideoInfoDB* table, DBVideoInfo& row) {
   bool ok = false;

@@ -1,5 +1,6 @@
-// Writes VideoInfo rows on the calling thread's connection: the upsert of a
-// video added to the library and the rewrite of a row by id.
+// Builds and writes VideoInfo rows: the file facts and media facts of a new
+// row, and, on the calling thread's connection, the upsert of a video added
+// to the library and the rewrite of a row by id.
 //
 // Stands where the video collection's database operations will be; every
 // date goes in with its milliseconds, and a rewrite also keeps the frame
@@ -8,9 +9,20 @@
 
 #include "DBVideoInfo.h"
 
+class QFileInfo;
+class VideoBasicInfo;
 class VideoInfoDB;
 
 namespace videorows {
+
+// The file system's facts: full path, size, the three dates (creation falls
+// back to the metadata change), the format (extension without the dot) and
+// the default rating 3. The name is the caller's choice.
+void takeFileFacts(const QFileInfo& file, DBVideoInfo& row);
+
+// What the media reader found: frame size, duration, aspect ratio, artist,
+// genre, year and thumbnail.
+void takeBasicInfo(const VideoBasicInfo& info, DBVideoInfo& row);
 
 // Upsert keyed by fullPath, markIn and markOut: a stored row whose
 // modifyDate or fileSize differs is rewritten by id (row.id receives its

@@ -44,6 +44,34 @@ Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFile
   return query.value(0).toDateTime() == file.lastModified() ? Stored::Same : Stored::Changed;
 }
 
+// A small thumbnail row (photo or online photo) for the file as it is now.
+template <class Row>
+void fillThumbnail(const QFileInfo& file, Row& row) {
+  row.fullPath = file.absoluteFilePath();
+  row.mediaModifyDate = file.lastModified();
+  row.recordTimestamp = QDateTime::currentDateTime();
+  row.thumbnail = thumbnailOf(row.fullPath);
+}
+
+// Writes the thumbnail row that fill makes when the file is new to the table
+// or changed since; a stored unchanged row, or a failed look-up, leaves the
+// table alone. False only without a table.
+template <class Row, class Table, class Fill>
+bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
+  if (!table)
+    return false;
+  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
+  if (stored == Stored::Same || stored == Stored::Unknown)
+    return true;
+  Row row;
+  fill(file, row);
+  if (stored == Stored::Changed)
+    table->updateRecord(&row);
+  else
+    table->insertRecord(&row);
+  return true;
+}
+
 void commitIfOpen(SQLiteDatabase* table, bool transactionOpen) {
   if (!transactionOpen)
     return;
@@ -192,52 +220,27 @@ bool SearchFolder::getImageFileInfo(QFileInfo&) {
 
 bool SearchFolder::getImageFileThumbnail(QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
-  ImageThumbnailSmallDB* table = service ? service->getImageThumbnailSmallDB() : nullptr;
-  if (!table)
-    return false;
-  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
-  if (stored == Stored::Same || stored == Stored::Unknown)
-    return true;
-  DBImageThumbnail row;
-  getDBImageThumbnailFromImageFile(file, row);
-  if (stored == Stored::Changed)
-    table->updateRecord(&row);
-  else
-    table->insertRecord(&row);
-  return true;
+  return storeThumbnail<DBImageThumbnail>(
+      service ? service->getImageThumbnailSmallDB() : nullptr, file,
+      [this](QFileInfo& f, DBImageThumbnail& row) { getDBImageThumbnailFromImageFile(f, row); });
 }
 
 void SearchFolder::getDBImageThumbnailFromImageFile(QFileInfo& file, DBImageThumbnail& row) {
-  row.fullPath = file.absoluteFilePath();
-  row.mediaModifyDate = file.lastModified();
-  row.recordTimestamp = QDateTime::currentDateTime();
-  row.thumbnail = thumbnailOf(row.fullPath);
+  fillThumbnail(file, row);
 }
 
 bool SearchFolder::getOnlineImageFileThumbnail(QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
-  OnlineImageThumbnailSmallDB* table =
-      service ? service->getOnlineImageThumbnailSmallDB() : nullptr;
-  if (!table)
-    return false;
-  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
-  if (stored == Stored::Same || stored == Stored::Unknown)
-    return true;
-  DBOnlineImageThumbnail row;
-  getDBOnlineImageThumbnailFromImageFile(file, row);
-  if (stored == Stored::Changed)
-    table->updateRecord(&row);
-  else
-    table->insertRecord(&row);
-  return true;
+  return storeThumbnail<DBOnlineImageThumbnail>(
+      service ? service->getOnlineImageThumbnailSmallDB() : nullptr, file,
+      [this](QFileInfo& f, DBOnlineImageThumbnail& row) {
+        getDBOnlineImageThumbnailFromImageFile(f, row);
+      });
 }
 
 void SearchFolder::getDBOnlineImageThumbnailFromImageFile(QFileInfo& file,
                                                           DBOnlineImageThumbnail& row) {
-  row.fullPath = file.absoluteFilePath();
-  row.mediaModifyDate = file.lastModified();
-  row.recordTimestamp = QDateTime::currentDateTime();
-  row.thumbnail = thumbnailOf(row.fullPath);
+  fillThumbnail(file, row);
 }
 
 bool SearchFolder::getOnlineImageFileInfo(QFileInfo& file) {

@@ -40,6 +40,38 @@ const LONG kWidth = 8;
 const LONG kHeight = 4;
 const int kYuy2Size = kWidth * kHeight * 2;
 
+// A graph of a source offering one YUY2 type, a test filter added under the
+// given name and a sink, nothing connected yet.
+template <class Filter>
+struct Chain {
+  dshow::FilterGraph graph;
+  Held<dshow::GraphSource> source{dshow::GraphSource::create()};
+  Held<dshow::GraphSink> sink{dshow::GraphSink::create()};
+  Held<Filter> filter{newFilter()};
+
+  explicit Chain(const char* name) {
+    source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+    graph.addFilter(source, "source");
+    graph.addFilter(filter, name);
+    graph.addFilter(sink, "sink");
+  }
+
+  // Source to filter to sink, unchecked: tests of the connection itself
+  // connect and check each step.
+  void connect() {
+    graph.connectFilters(source, filter);
+    graph.connectFilters(filter, sink);
+  }
+
+ private:
+  static Filter* newFilter() {
+    HRESULT hr = S_OK;
+    auto* made = new Filter(nullptr, &hr);
+    made->AddRef();
+    return made;
+  }
+};
+
 }  // namespace
 
 class TestDShowGraph : public QObject {
@@ -180,17 +212,8 @@ void TestDShowGraph::sinkRequirementsReachTheAllocator() {
 }
 
 void TestDShowGraph::transformCarriesDataTimesAndProperties() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
   QCOMPARE(graph.connectFilters(source, invert), S_OK);
   QCOMPARE(graph.connectFilters(invert, sink), S_OK);
   QVERIFY(invert->InputPin()->PeekAllocator() != invert->OutputPin()->PeekAllocator());
@@ -236,19 +259,9 @@ void TestDShowGraph::transformCarriesDataTimesAndProperties() {
 }
 
 void TestDShowGraph::transformSkipsFrameOnFalse() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
-  graph.connectFilters(source, invert);
-  graph.connectFilters(invert, sink);
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
+  chain.connect();
   graph.run();
   QCOMPARE(source->pushFrame(frameOf(kYuy2Size, 'S')), S_OK);
   QCOMPARE(sink->sampleCount(), 0);
@@ -257,19 +270,9 @@ void TestDShowGraph::transformSkipsFrameOnFalse() {
 }
 
 void TestDShowGraph::nonMediaSampleGoesDownstreamUnchanged() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
-  graph.connectFilters(source, invert);
-  graph.connectFilters(invert, sink);
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
+  chain.connect();
   graph.run();
   dshow::FrameProperties control;
   control.streamId = AM_STREAM_CONTROL;
@@ -289,17 +292,8 @@ void TestDShowGraph::inPlaceSharesOneAllocator_data() {
 
 void TestDShowGraph::inPlaceSharesOneAllocator() {
   QFETCH(bool, downstreamFirst);
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* addOne = new CTestAddOneFilter(nullptr, &hr);
-  addOne->AddRef();
-  Held<CTestAddOneFilter> held(addOne);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(addOne, "add one");
-  graph.addFilter(sink, "sink");
+  Chain<CTestAddOneFilter> chain("add one");
+  auto& [graph, source, sink, addOne] = chain;
   const CMediaType type = makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
   if (downstreamFirst) {
     QCOMPARE(graph.connect(addOne->OutputPin(), sink->inputPin(), &type), S_OK);
@@ -331,18 +325,9 @@ void TestDShowGraph::inPlaceSharesOneAllocator() {
 }
 
 void TestDShowGraph::inPlaceCopiesReadOnlyBuffers() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* addOne = new CTestAddOneFilter(nullptr, &hr);
-  addOne->AddRef();
-  Held<CTestAddOneFilter> held(addOne);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  Chain<CTestAddOneFilter> chain("add one");
+  auto& [graph, source, sink, addOne] = chain;
   source->setReadOnlyBuffers(true);
-  graph.addFilter(source, "source");
-  graph.addFilter(addOne, "add one");
-  graph.addFilter(sink, "sink");
   const CMediaType type = makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
   QCOMPARE(graph.connect(addOne->OutputPin(), sink->inputPin(), &type), S_OK);
   QCOMPARE(graph.connectFilters(source, addOne), S_OK);
@@ -369,19 +354,9 @@ void TestDShowGraph::inPlaceCopiesReadOnlyBuffers() {
 }
 
 void TestDShowGraph::stateChangesReachEveryFilter() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
-  graph.connectFilters(source, invert);
-  graph.connectFilters(invert, sink);
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
+  chain.connect();
 
   auto stateOf = [](IBaseFilter* filter) {
     FILTER_STATE state = State_Stopped;
@@ -446,19 +421,9 @@ void TestDShowGraph::stopRefusesSamplesAndReleasesWaiters() {
 }
 
 void TestDShowGraph::endOfStreamPostsCompleteEvent() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
-  graph.connectFilters(source, invert);
-  graph.connectFilters(invert, sink);
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
+  chain.connect();
   QVector<long> seen;
   graph.setEventCallback([&](const dshow::FilterGraph::Event& event) { seen.append(event.code); });
   graph.run();
@@ -502,20 +467,10 @@ void TestDShowGraph::changedTypeRefusedByReceiverAborts() {
 }
 
 void TestDShowGraph::stateChangesWhileAnotherThreadStreams() {
-  dshow::FilterGraph graph;
-  Held<dshow::GraphSource> source(dshow::GraphSource::create());
-  Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  HRESULT hr = S_OK;
-  auto* invert = new CTestInvertFilter(nullptr, &hr);
-  invert->AddRef();
-  Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  Chain<CTestInvertFilter> chain("invert");
+  auto& [graph, source, sink, invert] = chain;
   source->setBufferRequest(1, 0);
-  graph.addFilter(source, "source");
-  graph.addFilter(invert, "invert");
-  graph.addFilter(sink, "sink");
-  graph.connectFilters(source, invert);
-  graph.connectFilters(invert, sink);
+  chain.connect();
   QCOMPARE(graph.run(), S_OK);
 
   std::atomic<bool> done{false};
@@ -524,7 +479,7 @@ void TestDShowGraph::stateChangesWhileAnotherThreadStreams() {
   std::thread pusher([&] {
     const QByteArray frame = frameOf(kYuy2Size, 'q');
     while (!done) {
-      const HRESULT result = source->pushFrame(frame);
+      const HRESULT result = chain.source->pushFrame(frame);
       if (result == S_OK)
         ++delivered;
       else if (result != VFW_E_NOT_COMMITTED && result != VFW_E_WRONG_STATE)

@@ -6,35 +6,14 @@
 #include <thread>
 
 #include "CpuFeatures.h"
+#include "FlipReference.h"
 #include "FlipEffectInstance.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes randomFrame(int w, int h, quint32 seed) {
-  QRandomGenerator gen(seed);
-  Bytes b(static_cast<size_t>(w) * h * 2);
-  for (auto& v : b) v = static_cast<uint8_t>(gen.bounded(256));
-  return b;
-}
-
-// YUY2, even width: luma of pixel x in byte 2x, U and V of its macropixel.
-Bytes reference(const Bytes& in, int w, int h, bool mirror, bool flip) {
-  Bytes out(in.size());
-  for (int y = 0; y < h; ++y) {
-    const int sy = flip ? h - 1 - y : y;
-    for (int x = 0; x < w; ++x) {
-      const int sx = mirror ? w - 1 - x : x;
-      out[y * 2 * w + 2 * x] = in[sy * 2 * w + 2 * sx];
-      // Chroma stays with its macropixel: odd bytes of the pair's
-      // macropixel, taken from the mirrored macropixel.
-      const int sourceMacropixel = mirror ? (w / 2 - 1 - x / 2) : x / 2;
-      out[y * 2 * w + 2 * x + 1] = in[sy * 2 * w + 4 * sourceMacropixel + ((x & 1) ? 3 : 1)];
-    }
-  }
-  return out;
-}
+using flipref::Bytes;
+using flipref::randomFrame;
+using flipref::reference;
 
 // Puts the instance back to "not initialised" whatever a test left.
 void resetInstance() {

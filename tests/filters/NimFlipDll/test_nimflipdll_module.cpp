@@ -11,38 +11,18 @@
 
 #include "CpuFeatures.h"
 #include "EffectPlugin.h"
+#include "FlipReference.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using flipref::Bytes;
+using flipref::randomFrame;
+using flipref::reference;
 typedef void (*ForceMaskFn)(int);
 typedef int (*AddFrameFn)(IMediaSample*, int, int, const int*);
 
 const char16_t* const kUpperName = u"NIMFLIPDLL.dll";
 const char16_t* const kPlainName = u"NimFlipDll.dll";
-
-Bytes randomFrame(int w, int h, quint32 seed) {
-  QRandomGenerator gen(seed);
-  Bytes b(static_cast<size_t>(w) * h * 2);
-  for (auto& v : b) v = static_cast<uint8_t>(gen.bounded(256));
-  return b;
-}
-
-// The expected YUY2 frame, built pixel by pixel: lumas from the mirrored
-// column, chroma pairs from the mirrored macropixel.
-Bytes reference(const Bytes& in, int w, int h, bool mirror, bool flip) {
-  Bytes out(in.size());
-  for (int y = 0; y < h; ++y) {
-    const int sy = flip ? h - 1 - y : y;
-    for (int x = 0; x < w; ++x) {
-      const int sx = mirror ? w - 1 - x : x;
-      out[y * 2 * w + 2 * x] = in[sy * 2 * w + 2 * sx];
-      const int macropixel = mirror ? (w / 2 - 1 - x / 2) : x / 2;
-      out[y * 2 * w + 2 * x + 1] = in[sy * 2 * w + 4 * macropixel + ((x & 1) ? 3 : 1)];
-    }
-  }
-  return out;
-}
 
 // One 16-byte aligned media sample of a memory allocator.
 class Sample {

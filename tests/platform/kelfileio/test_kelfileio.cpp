@@ -5,27 +5,14 @@
 
 #include <cstring>
 
+#include "KelIOFixtures.h"
 #include "MpoFixtures.h"
 #include "kelFileIO.h"
 
+using namespace KelIOFixtures;
 using namespace MpoFixtures;
 
 namespace {
-
-struct StreamHolder {
-  explicit StreamHolder(const QByteArray& bytes)
-      : data(bytes), stream(kelIOCreateMemoryStream(data.constData(), quint32(data.size()))) {}
-  ~StreamHolder() { kelIODestroyStream(stream); }
-  QByteArray data;
-  KelIOStream* stream;
-};
-
-KelIOOpenRecord openRecord() {
-  KelIOOpenRecord record;
-  std::memset(&record, 0, sizeof(record));
-  record.size = sizeof(record);
-  return record;
-}
 
 KelIOReadRecord wholeImage() {
   KelIOReadRecord read;

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#include "KelIOFixtures.h"
 #include "MpoFixtures.h"
 #include "kelFileIO.h"
 #include "kelMpf.h"
 #include "kelPltfm.h"
 
+using namespace KelIOFixtures;
 using namespace MpoFixtures;
 
 namespace {
@@ -57,21 +59,6 @@ uint32_t countingRead(KelIOStream* s, void* buffer, uint32_t count) {
 int64_t countingSeek(KelIOStream* s, int64_t offset, int32_t origin) {
   auto* c = reinterpret_cast<CountingStream*>(s);
   return c->inner->Seek(c->inner, offset, origin);
-}
-
-struct StreamHolder {
-  explicit StreamHolder(const QByteArray& bytes)
-      : data(bytes), stream(kelIOCreateMemoryStream(data.constData(), quint32(data.size()))) {}
-  ~StreamHolder() { kelIODestroyStream(stream); }
-  QByteArray data;
-  KelIOStream* stream;
-};
-
-KelIOOpenRecord openRecord() {
-  KelIOOpenRecord record;
-  std::memset(&record, 0, sizeof(record));
-  record.size = sizeof(record);
-  return record;
 }
 
 KelIOReadRecord readRecord(quint32 size = sizeof(KelIOReadRecord)) {

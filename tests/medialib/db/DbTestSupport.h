@@ -1,5 +1,6 @@
 // Helpers for the database tests: a private connection that looks at a
-// database file from outside the table classes, and data folder clean-up.
+// database file from outside the table classes, data folder clean-up and
+// work run on a thread of its own.
 #pragma once
 
 #include <QAtomicInt>
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 #include <QVector>
 
@@ -69,6 +71,16 @@ inline void removeDataFolders()
 {
   QDir(GetOrvPhotoDataPath()).removeRecursively();
   QDir(GetOrvVideoDataPath()).removeRecursively();
+}
+
+// Runs work on a thread of its own and waits for it.
+template <typename Work>
+void onOtherThread(Work work)
+{
+  QThread* thread = QThread::create(work);
+  thread->start();
+  thread->wait();
+  delete thread;
 }
 
 } // namespace dbtest

@@ -61,16 +61,6 @@ QStringList databaseFilesIn(const QString& folder)
   return files;
 }
 
-// Runs work on a thread of its own and waits for it.
-template <typename Work>
-void onOtherThread(Work work)
-{
-  QThread* thread = QThread::create(work);
-  thread->start();
-  thread->wait();
-  delete thread;
-}
-
 } // namespace
 
 class TestDbService : public QObject {
@@ -104,7 +94,7 @@ void TestDbService::cleanup()
 void TestDbService::oneServiceForEveryThread()
 {
   DatabaseService* elsewhere = nullptr;
-  onOtherThread([&] { elsewhere = getDatabaseService(); });
+  dbtest::onOtherThread([&] { elsewhere = getDatabaseService(); });
   QVERIFY(getDatabaseService());
   QCOMPARE(elsewhere, getDatabaseService());
   QCOMPARE(getDatabaseService(), getDatabaseService());
@@ -245,7 +235,7 @@ void TestDbService::serviceRootLendsNoModelsBeforeTheyExist()
   Tolvane* root = getTolvane();
   QVERIFY(root);
   Tolvane* elsewhere = nullptr;
-  onOtherThread([&] { elsewhere = getTolvane(); });
+  dbtest::onOtherThread([&] { elsewhere = getTolvane(); });
   QCOMPARE(elsewhere, root);
 
   const Tolvane copy(*root);

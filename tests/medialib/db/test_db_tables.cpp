@@ -745,10 +745,7 @@ void TestDbTables::videoInsertFailureKeepsId()
   video.id = 77;
   video.fullPath = "/v/a.mp4";
   bool inserted = true;
-  QThread* other = QThread::create([&] { inserted = videos->insertRecord(&video); });
-  other->start();
-  other->wait();
-  delete other;
+  dbtest::onOtherThread([&] { inserted = videos->insertRecord(&video); });
   QVERIFY(!inserted);
   QCOMPARE(video.id, 77);
 }
@@ -764,10 +761,7 @@ void TestDbTables::regression_failedMembershipInsertReportedAsSuccess()
   DBVideoPlayListMappingInfo again = entry;
   again.id = 5;
   bool mapped = true;
-  QThread* other = QThread::create([&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
-  other->start();
-  other->wait();
-  delete other;
+  dbtest::onOtherThread([&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
   QVERIFY(!mapped);
   QCOMPARE(again.id, 5);
 }

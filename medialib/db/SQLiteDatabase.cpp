@@ -5,6 +5,20 @@
 
 #include "CommonFunc.h"
 
+namespace {
+
+// Prepares sql, binds the values in order and runs it.
+bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+  if (!query.prepare(sql))
+    return false;
+  for (const QVariant& value : values)
+    query.addBindValue(value);
+  return query.exec();
+}
+
+} // namespace
+
 SQLiteDatabase::SQLiteDatabase() = default;
 
 SQLiteDatabase::~SQLiteDatabase() = default;
@@ -107,11 +121,7 @@ bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values)
   if (!db.isOpen())
     return false;
   QSqlQuery query(db);
-  if (!query.prepare(sql))
-    return false;
-  for (const QVariant& value : values)
-    query.addBindValue(value);
-  return query.exec();
+  return runBound(query, sql, values);
 }
 
 bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
@@ -121,11 +131,7 @@ bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
   if (!db.isOpen())
     return false;
   QSqlQuery query(db);
-  if (!query.prepare(sql))
-    return false;
-  for (const QVariant& value : values)
-    query.addBindValue(value);
-  if (!query.exec())
+  if (!runBound(query, sql, values))
     return false;
   while (query.next())
     ids->append(query.value(0).toInt());

@@ -91,6 +91,7 @@ class TestFramewick : public QObject {
  private:
   intptr_t openCamera(int engineIndex);
   void dispatchMessages(intptr_t handle);
+  void checkPreviewMirrorsThroughFlip();
 
   EngineClient m_engine;
   OwnerWindow* m_owner = nullptr;
@@ -134,6 +135,24 @@ intptr_t TestFramewick::openCamera(int engineIndex) {
   int width = 320, height = 240;
   m_engine.send(h, CmdSetVideoRect, &point, &width, &height);
   return h;
+}
+
+// Opens camera 0, mirrors it through the flip interface, starts the preview
+// and watches the white bar leave the left edge and come back when the
+// mirror is turned off.
+void TestFramewick::checkPreviewMirrorsThroughFlip() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QVERIFY(flip);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
 }
 
 void TestFramewick::dispatchMessages(intptr_t handle) {
@@ -217,18 +236,7 @@ void TestFramewick::previewPaintsFramesIntoOwner() {
 }
 
 void TestFramewick::previewMirrorsThroughFlipInterface() {
-  const intptr_t h = openCamera(0);
-  QVERIFY(h);
-  FlipControl* flip = nullptr;
-  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
-  QVERIFY(flip);
-  QCOMPARE(flip->SetFlip(1, 0), 0);
-  int a = 0, b = 1;
-  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
-  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
-  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
-  QCOMPARE(flip->SetFlip(0, 0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  checkPreviewMirrorsThroughFlip();
 }
 
 // With the shipped flip plug-in in the program folder, the default
@@ -237,17 +245,7 @@ void TestFramewick::mirrorsThroughShippedFlipPlugin() {
   if (win32::resolveLibraryPath(QString::fromUtf16(kFlipPluginName)).isEmpty())
     QSKIP("the flip plug-in is not built in this tree");
   QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
-  const intptr_t h = openCamera(0);
-  QVERIFY(h);
-  FlipControl* flip = nullptr;
-  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
-  QCOMPARE(flip->SetFlip(1, 0), 0);
-  int a = 0, b = 1;
-  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
-  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
-  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
-  QCOMPARE(flip->SetFlip(0, 0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  checkPreviewMirrorsThroughFlip();
 }
 
 void TestFramewick::previewRotates_data() {

@@ -129,14 +129,7 @@ HRESULT CTransformFilter::Receive(IMediaSample* pSample) {
   IMediaSample* out = nullptr;
   HRESULT hr = InitializeOutputSample(pSample, &out);
   if (FAILED(hr)) return hr;
-  hr = Transform(pSample, out);
-  if (hr == S_OK) {
-    hr = m_pOutput->Deliver(out);
-    m_bSampleSkipped = false;
-  } else if (hr == S_FALSE) {
-    m_bSampleSkipped = true;
-    hr = S_OK;
-  }
+  hr = deliverTransformed(Transform(pSample, out), m_pOutput, out, &m_bSampleSkipped);
   out->Release();
   return hr;
 }

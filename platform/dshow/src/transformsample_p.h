@@ -1,9 +1,10 @@
 // Private helpers shared by the copying and the in-place transform filters:
-// making their pins and carrying an input sample's marks onto an output
-// buffer.
+// making their pins, carrying an input sample's marks onto an output buffer
+// and acting on Transform's answer.
 #pragma once
 
 #include "dshow/interfaces.h"
+#include "dshow/transformoutputpin.h"
 
 #include <new>
 
@@ -46,6 +47,23 @@ inline void copySampleMarks(const AM_SAMPLE2_PROPERTIES& in, REFERENCE_TIME* sta
 inline void copyMediaTime(IMediaSample* source, IMediaSample* dest) {
   LONGLONG mediaStart = 0, mediaEnd = 0;
   if (source->GetMediaTime(&mediaStart, &mediaEnd) == S_OK) dest->SetMediaTime(&mediaStart, &mediaEnd);
+}
+
+// Acts on Transform's answer: S_OK delivers the sample, S_FALSE drops it and
+// counts as success; either sets whether the next buffer follows a skipped
+// frame. A failure is returned as it is.
+inline HRESULT deliverTransformed(HRESULT transformResult, CTransformOutputPin* output,
+                                  IMediaSample* sample, bool* sampleSkipped) {
+  if (transformResult == S_OK) {
+    const HRESULT hr = output->Deliver(sample);
+    *sampleSkipped = false;
+    return hr;
+  }
+  if (transformResult == S_FALSE) {
+    *sampleSkipped = true;
+    return S_OK;
+  }
+  return transformResult;
 }
 
 }  // namespace detail

@@ -118,14 +118,7 @@ HRESULT CTransInPlaceFilter::Receive(IMediaSample* pSample) {
     work = Copy(pSample);
     if (!work) return E_UNEXPECTED;
   }
-  HRESULT hr = Transform(work);
-  if (hr == S_OK) {
-    hr = m_pOutput->Deliver(work);
-    m_bSampleSkipped = false;
-  } else if (hr == S_FALSE) {
-    m_bSampleSkipped = true;
-    hr = S_OK;
-  }
+  const HRESULT hr = deliverTransformed(Transform(work), m_pOutput, work, &m_bSampleSkipped);
   if (copied) work->Release();
   return hr;
 }

@@ -60,4 +60,48 @@ void execEach(const QString& sql, Tables*... tables)
   (exec(tables, sql), ...);
 }
 
+// Builds "update ... set a, b, ... where id=N" piece by piece.
+class UpdateStatement {
+public:
+  explicit UpdateStatement(const QString& table)
+    : m_sql(QStringLiteral("update %1 set ").arg(table))
+  {
+  }
+
+  void bound(const char* column, const QVariant& value)
+  {
+    append(QStringLiteral("%1=? ").arg(QLatin1String(column)));
+    m_values << value;
+  }
+
+  void literal(const char* column, const QString& text)
+  {
+    append(QStringLiteral("%1=%2 ").arg(QLatin1String(column), text));
+  }
+
+  // A ready piece of several columns with the values of its placeholders.
+  void piece(const QString& text, const QVariantList& values)
+  {
+    append(text);
+    m_values += values;
+  }
+
+  bool isEmpty() const { return m_count == 0; }
+
+  QString sql(int id) const { return m_sql + QStringLiteral("where id=%1").arg(id); }
+  const QVariantList& values() const { return m_values; }
+
+private:
+  void append(const QString& piece)
+  {
+    if (m_count++ > 0)
+      m_sql += QStringLiteral(", ");
+    m_sql += piece;
+  }
+
+  QString m_sql;
+  QVariantList m_values;
+  int m_count = 0;
+};
+
 } // namespace modelsql

@@ -79,44 +79,9 @@ DBImageInfo rowFromQuery(const QSqlQuery& query)
   return info;
 }
 
-// Builds "update ... set a, b, ... where id=N" piece by piece.
-class UpdateStatement {
-public:
-  explicit UpdateStatement(const QString& table)
-    : m_sql(QStringLiteral("update %1 set ").arg(table))
-  {
-  }
-
-  void bound(const char* column, const QVariant& value)
-  {
-    append(QStringLiteral("%1=? ").arg(QLatin1String(column)));
-    m_values << value;
-  }
-
-  void literal(const char* column, const QString& text)
-  {
-    append(QStringLiteral("%1=%2 ").arg(QLatin1String(column), text));
-  }
-
-  QString sql(int id) const { return m_sql + QStringLiteral("where id=%1").arg(id); }
-  const QVariantList& values() const { return m_values; }
-
-private:
-  void append(const QString& piece)
-  {
-    if (m_count++ > 0)
-      m_sql += QStringLiteral(", ");
-    m_sql += piece;
-  }
-
-  QString m_sql;
-  QVariantList m_values;
-  int m_count = 0;
-};
-
 // The pieces of mask in bit order. Bound values follow the same order as
 // their placeholders.
-void addColumns(UpdateStatement& update, const DBImageInfo& row, QPhotoUpdateFlag mask)
+void addColumns(modelsql::UpdateStatement& update, const DBImageInfo& row, QPhotoUpdateFlag mask)
 {
   using namespace PhotoUpdate;
   if (mask & Name) update.bound("name", row.name);
@@ -487,7 +452,7 @@ bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mas
   ImageInfoDB* table = imageTable();
   if (!table || !file)
     return false;
-  UpdateStatement update(table->getTableName());
+  modelsql::UpdateStatement update(table->getTableName());
   addColumns(update, file->m_dbImageInfo, mask);
   const bool ok =
       modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
@@ -557,7 +522,7 @@ bool OrvPhotoFiles::saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool
     return false;
   DBImageInfo& row = file->m_dbImageInfo;
   const bool edited = !backToOriginal;
-  UpdateStatement update(table->getTableName());
+  modelsql::UpdateStatement update(table->getTableName());
   update.bound("fullPath", newPath);
   update.literal("fIsEdited", flagText(edited));
   const bool ok = modelsql::exec(table, update.sql(row.id), update.values());

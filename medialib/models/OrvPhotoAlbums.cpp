@@ -169,10 +169,18 @@ bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRe
   AlbumTables tables;
   if (!tables.fetch())
     return false;
-  QSqlQuery rows = modelsql::run(tables.info, modelsql::forTable(tables.info, sql));
-  while (rows.next()) {
+  // The rows are read to the end first: an unfinished read on the AlbumInfo
+  // connection would keep the member repairs (another connection to the
+  // same file) from being written.
+  QVector<DBAlbumInfo> found;
+  {
+    QSqlQuery rows = modelsql::run(tables.info, modelsql::forTable(tables.info, sql));
+    while (rows.next())
+      found << rowFromQuery(rows);
+  }
+  for (const DBAlbumInfo& row : found) {
     OrvPhotoAlbum album(m_photoFiles);
-    album.m_dbAlbumInfo = rowFromQuery(rows);
+    album.m_dbAlbumInfo = row;
     album.loadAlbumInfoFromDatabase(m_photoFiles, noRepair, nullptr);
     if (album.getPhotoFilesCount() == 0)
       continue;

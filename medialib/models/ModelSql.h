@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -39,6 +41,27 @@ inline bool exec(SQLiteDatabase* table, const QString& sql, const QVariantList& 
   bool ok = false;
   run(table, sql, values, &ok);
   return ok;
+}
+
+using Row = QVector<QVariant>;
+
+// Every row of a select, read to the end, so that the statement no longer
+// holds its read lock when the caller writes (through this or another
+// connection to the same file).
+inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql,
+                         const QVariantList& values = {})
+{
+  QVector<Row> result;
+  QSqlQuery query = run(table, sql, values);
+  const int columns = query.record().count();
+  while (query.next()) {
+    Row row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+      row.append(query.value(i));
+    result.append(row);
+  }
+  return result;
 }
 
 // Starts a transaction on the calling thread's connection of each table.

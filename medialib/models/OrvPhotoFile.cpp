@@ -5,6 +5,7 @@
 
 #include "DatabaseService.h"
 #include "ModelSql.h"
+#include "ModelThumbnails.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ QPixmap OrvPhotoFile::thumbnail(int size)
   bool found = false;
   const QByteArray bytes = storedThumbnail(size, m_dbImageInfo.fullPath, &found);
   if (found)
-    cached.loadFromData(bytes, "BMP");
+    cached = modelthumbs::photoThumbnail(bytes);
   return cached;
 }
 

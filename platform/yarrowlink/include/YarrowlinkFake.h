@@ -63,6 +63,9 @@ class YrlFakeAgent {
   // Makes yrlBrowseServerContent refuse requests with result (YRL_OK again
   // to accept them).
   void setIssueResult(int result);
+  // Makes yrlBrowseServerContent return only after its answer has been
+  // delivered (on the fake's thread): the fastest answer a caller can meet.
+  void setAnswerBeforeReturn(bool on);
   // While held, answers and notifications wait in the queue.
   void holdAnswers(bool hold);
   // Waits until the queue is empty and no callback runs; false on time-out.

@@ -22,6 +22,7 @@ struct FakeServer {
 };
 
 struct Job {
+  uint64_t sequence = 0;
   bool browse = false;
   void* context = nullptr;
   std::function<void()> run;
@@ -68,7 +69,7 @@ class YrlFakeAgent::Private : public YrlBackend {
 
   int browse(YrlBrowseCallback callback, void* context,
              const _BrowseContentParams& request) override {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     YrlFakeRequest seen;
     seen.serverHandle = request.serverHandle;
     seen.objectId = request.objectId;
@@ -84,7 +85,12 @@ class YrlFakeAgent::Private : public YrlBackend {
     job.browse = true;
     job.context = context;
     job.run = [this, callback, context, seen] { answer(callback, context, seen); };
-    enqueueLocked(std::move(job));
+    const uint64_t sequence = enqueueLocked(std::move(job));
+    if (answerBeforeReturn && std::this_thread::get_id() != worker.get_id()) {
+      changed.wait(lock, [&] {
+        return finished >= sequence || stopping || (queue.empty() && !busy);
+      });
+    }
     return YRL_OK;
   }
 
@@ -150,9 +156,12 @@ class YrlFakeAgent::Private : public YrlBackend {
     callback(error, int(answer.count()), answer.items(), answer.count(), 0, &request, context);
   }
 
-  void enqueueLocked(Job job) {
+  uint64_t enqueueLocked(Job job) {
+    job.sequence = ++enqueued;
+    const uint64_t sequence = job.sequence;
     queue.push_back(std::move(job));
     changed.notify_all();
+    return sequence;
   }
 
   void dropLocked(void* context) {
@@ -179,6 +188,7 @@ class YrlFakeAgent::Private : public YrlBackend {
       job.run();
       lock.lock();
       busy = false;
+      finished = job.sequence;
       runningBrowse = false;
       runningContext = nullptr;
       changed.notify_all();
@@ -199,6 +209,9 @@ class YrlFakeAgent::Private : public YrlBackend {
   void* serverContext = nullptr;
   std::vector<YrlFakeRequest> requests;
   int issueResult = YRL_OK;
+  bool answerBeforeReturn = false;
+  uint64_t enqueued = 0;
+  uint64_t finished = 0;  // sequence of the last job run (jobs run in order)
   int initializeCount = 0;
   std::string clientName;
   std::thread worker;  // last: starts once every member above exists
@@ -245,6 +258,11 @@ void YrlFakeAgent::setFolderError(void* server, const std::string& objectId, int
 void YrlFakeAgent::setIssueResult(int result) {
   std::lock_guard<std::mutex> lock(d->mutex);
   d->issueResult = result;
+}
+
+void YrlFakeAgent::setAnswerBeforeReturn(bool on) {
+  std::lock_guard<std::mutex> lock(d->mutex);
+  d->answerBeforeReturn = on;
 }
 
 void YrlFakeAgent::holdAnswers(bool hold) {

@@ -4,9 +4,9 @@
 
 class OrvUPnPServer;
 
-class OrvViewUPnPFile {
+class OrvViewUPnPServer {
  public:
-  OrvViewUPnPFile() = default;
+  OrvViewUPnPServer() = default;
 
   void setOrvPhotoFile(OrvUPnPServer* file) { m_file = file; }
   OrvUPnPServer* getOrvPhotoFile() const { return m_file; }

@@ -28,9 +28,12 @@ constexpr int kMaxNameLength = 100;
 constexpr int kMaxExtensionLength = 10;
 constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminator
 
-// The extension of the URL's path with its dot, letters and digits only.
+// The extension of the URL's path (of the whole URL when the path has none,
+// as in "/get?file=a.jpg") with its dot, letters and digits only.
 QString safeExtension(const QUrl& url) {
-  const QString extension = GetFileExtension(url.path());
+  QString extension = GetFileExtension(url.path());
+  if (extension.isEmpty())
+    extension = GetFileExtension(url.toString(QUrl::RemoveFragment));
   QString safe;
   for (QChar c : extension.mid(1)) {
     if (c.isLetterOrNumber() && c.unicode() < 128)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
@@ -40,3 +41,5 @@ class OrvUPnPFile : public ISlideShowFile {
   QPixmap m_pixmap;
   QImage m_thumbnailImage;
 };
+
+Q_DECLARE_METATYPE(OrvUPnPFile*)

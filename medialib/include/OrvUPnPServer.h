@@ -2,6 +2,7 @@
 // nothing in the library sets.
 #pragma once
 
+#include <QMetaType>
 #include <QPixmap>
 #include <QStringList>
 
@@ -22,3 +23,5 @@ class OrvUPnPServer {
   QStringList m_tagList;
   QPixmap m_pixmap;
 };
+
+Q_DECLARE_METATYPE(OrvUPnPServer*)

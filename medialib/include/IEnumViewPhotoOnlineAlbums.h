@@ -6,23 +6,23 @@
 class OrvPhotoOnlineAlbum;
 
 class IEnumSelectedPhotoOnlineAlbums {
-public:
+ public:
   virtual int getSelectedPhotoOnlineAlbumsCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvPhotoOnlineAlbum* getNextSelectedPhotoOnlineAlbum() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedPhotoOnlineAlbums() = default;
 };
 
 class IEnumViewPhotoOnlineAlbums {
-public:
+ public:
   virtual int photoOnlineAlbumsCount() = 0;
   virtual OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewPhotoOnlineAlbums() = default;
 };

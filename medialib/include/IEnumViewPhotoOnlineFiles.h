@@ -6,24 +6,24 @@
 class OrvPhotoOnlineFile;
 
 class IEnumViewPhotoOnlineFiles {
-public:
+ public:
   virtual int photoOnlineFilesCount() = 0;
   virtual OrvPhotoOnlineFile* getOrvPhotoOnlineFile(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewPhotoOnlineFiles() = default;
 };
 
 class IEnumSelectedPhotoOnlineFiles {
-public:
+ public:
   virtual int getSelectedPhotoOnlineFilesCount() = 0;
   virtual void resetSelectedEnum() = 0;
   // The next selected item after the cursor, or null at the end.
   virtual OrvPhotoOnlineFile* getNextSelectedPhotoOnlineFile() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedPhotoOnlineFiles() = default;
 };

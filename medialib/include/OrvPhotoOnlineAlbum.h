@@ -30,7 +30,7 @@ enum : quint32 {
 class OrvPhotoOnlineAlbum : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles);
   ~OrvPhotoOnlineAlbum() override;
   // Copies the row and refills the member view from other's, in other's
@@ -41,14 +41,13 @@ public:
   // noRepair, a row with a stale fileID whose path matches a photo is
   // rewritten with that photo's id.
   void loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* photoFiles, bool noRepair,
-                                 CIsLoadCancled* cancel);
+                                       CIsLoadCancled* cancel);
   // Inserts the album row and one member row per member.
   void saveNewOnlineAlbumToDatabase();
   // Writes the fields chosen by flags from source; the result of the
   // OnlineAlbumInfo statement, false when flags chose no OnlineAlbumInfo
   // field.
-  bool updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source,
-                                        QOnlineAlbumUpdateFlag flags);
+  bool updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags);
 
   int getPhotoOnlineFilesCount();
   OrvPhotoOnlineFile* getPhotoOnlineFile(int n);
@@ -58,7 +57,7 @@ public:
 
   DBOnlineAlbumInfo m_dbOnlineAlbumInfo;
 
-private:
+ private:
   void syncMemberRows(OrvPhotoOnlineAlbum* source);
 
   OrvPhotoOnlineFilesSort m_members;

@@ -17,7 +17,7 @@
 class OrvPhotoOnlineAlbums : public QObject {
   Q_OBJECT
 
-public:
+ public:
   OrvPhotoOnlineAlbums(OrvPhotoOnlineFiles* photoFiles, QObject* parent = nullptr);
   ~OrvPhotoOnlineAlbums() override;
 
@@ -50,14 +50,14 @@ public:
   void synchronousOff();
   void synchronousOn();
 
-signals:
+ signals:
   void photoOnlineAlbumAdded(int index, OrvPhotoOnlineAlbum* album);
   void photoOnlineAlbumUpdated(int index, OrvPhotoOnlineAlbum* album);
   void photoOnlineAlbumDeleted(OrvPhotoOnlineAlbum* album);
   // Declared for hosts; never emitted.
   void isLoadDatabaseCanceled(bool& canceled);
 
-private:
+ private:
   int _addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   int _updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   bool _deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);

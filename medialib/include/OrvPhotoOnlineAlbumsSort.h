@@ -20,12 +20,12 @@ using OnlineAlbumsSortType = int;
 // Slots, sorting and enumeration run on the view's thread; only the
 // need-update flag has a lock of its own.
 class OrvPhotoOnlineAlbumsSort : public QObject,
-                           public IEnumSelectedPhotoOnlineAlbums,
-                           public IEnumViewPhotoOnlineAlbums,
-                           public ISelectedObjectList2 {
+                                 public IEnumSelectedPhotoOnlineAlbums,
+                                 public IEnumViewPhotoOnlineAlbums,
+                                 public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   explicit OrvPhotoOnlineAlbumsSort(QObject* parent = nullptr);
   ~OrvPhotoOnlineAlbumsSort() override;
@@ -34,7 +34,8 @@ public:
   // collection's signals, then sorts. Meant to run once per view.
   void setupDataWithAllOnlineAlbums(OnlineAlbumsSortType type, Qt::SortOrder order);
   // The same over a given collection.
-  void setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* albums, OnlineAlbumsSortType type, Qt::SortOrder order);
+  void setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* albums, OnlineAlbumsSortType type,
+                                 Qt::SortOrder order);
 
   int getSelectedPhotoOnlineAlbumsCount() override;
   void resetSelectedEnum() override;
@@ -58,18 +59,18 @@ public:
   bool ifNeedUpdate();
   void saveMemory();
 
-public slots:
+ public slots:
   void addPhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album);
   void updatePhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album);
   void deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
 
-signals:
+ signals:
   void photoOnlineAlbumAdded(int index, OrvPhotoOnlineAlbum* album);
   void photoOnlineAlbumUpdated(int index, OrvPhotoOnlineAlbum* album);
   void photoOnlineAlbumDeleted(OrvPhotoOnlineAlbum* album);
   void resetModel();
 
-private:
+ private:
   using Compare = bool (*)(const OrvViewPhotoOnlineAlbum&, const OrvViewPhotoOnlineAlbum&);
   static Compare comparator(OnlineAlbumsSortType type, Qt::SortOrder order);
   int getCheckCount() const { return 50; }

@@ -15,7 +15,7 @@
 // thread's connections of the thumbnail, face and people tables, which that
 // thread must have opened.
 class OrvPhotoOnlineFile : public ISlideShowFile {
-public:
+ public:
   OrvPhotoOnlineFile();
   OrvPhotoOnlineFile(const OrvPhotoOnlineFile& other);
   virtual ~OrvPhotoOnlineFile();
@@ -48,7 +48,7 @@ public:
   // Size asked last (Size); decides getPixmapRecent().
   int lastSize() const { return m_lastSize; }
 
-private:
+ private:
   QPixmap thumbnail(int size);
 
   QStringList m_peopleNames;

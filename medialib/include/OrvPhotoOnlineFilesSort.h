@@ -20,12 +20,12 @@ using OnlinePhotosSortType = int;
 // borrowed. Only the need-update flag is guarded (by its own mutex); the
 // slots, the enumeration and sortBy must run on one thread at a time.
 class OrvPhotoOnlineFilesSort : public QObject,
-                          public IEnumViewPhotoOnlineFiles,
-                          public IEnumSelectedPhotoOnlineFiles,
-                          public ISelectedObjectList2 {
+                                public IEnumViewPhotoOnlineFiles,
+                                public IEnumSelectedPhotoOnlineFiles,
+                                public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoOnlineFilesSort(QObject* parent = nullptr);
   ~OrvPhotoOnlineFilesSort() override;
   // Replaces the entries with other's items, in this view's order (one
@@ -60,36 +60,45 @@ public:
   // window around the index last asked for.
   void saveMemory();
 
-public slots:
+ public slots:
   void addPhotoOnlineFile(int index, OrvPhotoOnlineFile* file);
   void updatePhotoOnlineFile(int index, OrvPhotoOnlineFile* file);
   void deletePhotoOnlineFile(OrvPhotoOnlineFile* file);
   void deletePhotoOnlineFileByIndex(int index);
 
-signals:
+ signals:
   void photoOnlineFileAdded(OrvPhotoOnlineFile* file);
   void photoOnlineFileUpdated(OrvPhotoOnlineFile* file);
   void photoOnlineFileDeleted();
   void resetModel();
 
-private:
+ private:
   using Compare = bool (*)(const OrvViewPhotoOnlineFile&, const OrvViewPhotoOnlineFile&);
   static Compare comparator(OnlinePhotosSortType type, Qt::SortOrder order);
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  static bool sortByDateTimeAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByFileNameAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByDateTimeAscending(const OrvViewPhotoOnlineFile& a,
+                                      const OrvViewPhotoOnlineFile& b);
+  static bool sortByFileNameAscending(const OrvViewPhotoOnlineFile& a,
+                                      const OrvViewPhotoOnlineFile& b);
   static bool sortByWhoAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhereAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhereAscending(const OrvViewPhotoOnlineFile& a,
+                                   const OrvViewPhotoOnlineFile& b);
   static bool sortByTagsAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByRatingAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByDateTimeDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByFileNameDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByRatingAscending(const OrvViewPhotoOnlineFile& a,
+                                    const OrvViewPhotoOnlineFile& b);
+  static bool sortByDateTimeDescending(const OrvViewPhotoOnlineFile& a,
+                                       const OrvViewPhotoOnlineFile& b);
+  static bool sortByFileNameDescending(const OrvViewPhotoOnlineFile& a,
+                                       const OrvViewPhotoOnlineFile& b);
   static bool sortByWhoDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhereDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByTagsDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhereDescending(const OrvViewPhotoOnlineFile& a,
+                                    const OrvViewPhotoOnlineFile& b);
+  static bool sortByTagsDescending(const OrvViewPhotoOnlineFile& a,
+                                   const OrvViewPhotoOnlineFile& b);
+  static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
+                                     const OrvViewPhotoOnlineFile& b);
 
   QVector<OrvViewPhotoOnlineFile> m_entries;
   OnlinePhotosSortType m_sortType = 0;

@@ -18,8 +18,8 @@ class OrvUPnPFile : public ISlideShowFile {
   OrvUPnPFile& operator=(const OrvUPnPFile& other);
   virtual ~OrvUPnPFile();
 
-  QString getFullPath() override;   // the downloaded copy
-  QString getName() override;       // the title
+  QString getFullPath() override;  // the downloaded copy
+  QString getName() override;      // the title
   // GUI thread only: the pixmap, made from the thumbnail when null.
   QPixmap getPixmapSmall() override;
 

@@ -19,9 +19,9 @@
 using ServersSortType = int;
 
 class OrvUPnPServersSort : public QObject,
-                         public IEnumViewUPnPServers,
-                         public IEnumSelectedUPnPServers,
-                         public ISelectedObjectList2 {
+                           public IEnumViewUPnPServers,
+                           public IEnumSelectedUPnPServers,
+                           public ISelectedObjectList2 {
   Q_OBJECT
 
  public:

@@ -4,7 +4,7 @@
 class OrvPhotoOnlineAlbum;
 
 class OrvViewPhotoOnlineAlbum {
-public:
+ public:
   OrvViewPhotoOnlineAlbum() = default;
 
   void setOrvPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) { m_album = album; }
@@ -14,7 +14,7 @@ public:
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }
 
-private:
+ private:
   OrvPhotoOnlineAlbum* m_album = nullptr;
   bool m_selected = false;
   bool m_focus = false;

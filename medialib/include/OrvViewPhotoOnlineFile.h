@@ -5,7 +5,7 @@
 class OrvPhotoOnlineFile;
 
 class OrvViewPhotoOnlineFile {
-public:
+ public:
   OrvViewPhotoOnlineFile() = default;
 
   void setOrvPhotoOnlineFile(OrvPhotoOnlineFile* file) { m_file = file; }
@@ -15,7 +15,7 @@ public:
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }
 
-private:
+ private:
   OrvPhotoOnlineFile* m_file = nullptr;
   bool m_selected = false;
   bool m_focus = false;

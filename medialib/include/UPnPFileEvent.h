@@ -19,14 +19,13 @@ class UPnPFileEvent : public QEvent {
   static constexpr QEvent::Type kType = QEvent::Type(1101);
   // Converts items[first .. count) (count is one past the chunk's end).
   // request may be null: then folders are skipped and no handle is set.
-  UPnPFileEvent(CUPnPControler* controller, int value, BrowseContentItem* items,
-                unsigned count, unsigned first, _BrowseContentParams* request,
-                MEDIA_ITEM_TYPE kind);
+  UPnPFileEvent(CUPnPControler* controller, int value, BrowseContentItem* items, unsigned count,
+                unsigned first, _BrowseContentParams* request, MEDIA_ITEM_TYPE kind);
   // Deletes every record still in the list.
   ~UPnPFileEvent() override;
 
-  int m_value;                     // carried from the answer; unused
-  QList<UPnPFileInfo*> m_files;    // owned
+  int m_value;                   // carried from the answer; unused
+  QList<UPnPFileInfo*> m_files;  // owned
   SupportMediaTypes m_types;
 
  private:

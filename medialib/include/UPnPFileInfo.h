@@ -11,14 +11,14 @@ class UPnPFileInfo {
   UPnPFileInfo(const UPnPFileInfo&) = default;
   UPnPFileInfo& operator=(const UPnPFileInfo&) = default;
 
-  QString id;             // the server's object id (cut after "}." when it has "{")
+  QString id;  // the server's object id (cut after "}." when it has "{")
   QString title;
-  QString url;            // the chosen resource's URL
+  QString url;  // the chosen resource's URL
   QString protocolInfo;
-  QString localPath;      // the downloaded copy, empty until then
-  bool done = false;      // the downloader has handled the item
+  QString localPath;             // the downloaded copy, empty until then
+  bool done = false;             // the downloader has handled the item
   void* serverHandle = nullptr;  // the agent's handle of the server
-  int mediaClass = 0;     // 1 video, 2 audio, 3 image
+  int mediaClass = 0;            // 1 video, 2 audio, 3 image
   QDateTime date;
   qint64 size = 0;
   QString where;
@@ -29,8 +29,8 @@ class UPnPFileInfo {
   QStringList albums;
   int width = 0;
   int height = 0;
-  int duration = 0;       // seconds
+  int duration = 0;  // seconds
   int aspectRatioX = 0;
   int aspectRatioY = 0;
-  QString format;         // the URL's extension without dot (videos)
+  QString format;  // the URL's extension without dot (videos)
 };

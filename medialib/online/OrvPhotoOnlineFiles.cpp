@@ -27,8 +27,7 @@ struct OnlineTables {
 
   bool fetch() {
     DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
+    if (!service) return false;
     info = service->getOnlineImageInfoDB();
     mini = service->getOnlineImageThumbnailMiniDB();
     small = service->getOnlineImageThumbnailSmallDB();
@@ -95,8 +94,7 @@ void addColumns(modelsql::UpdateStatement& update, const DBOnlineImageInfo& row,
 // Upsert of one thumbnail row, keyed by fullPath; the dates are not
 // compared and the write's result is not looked at.
 bool saveThumbnail(OnlineImageThumbnailDB* table, DBOnlineImageThumbnail& thumbnail) {
-  if (!table)
-    return false;
+  if (!table) return false;
   QSqlQuery query = modelsql::run(
       table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
       {thumbnail.fullPath});
@@ -138,8 +136,7 @@ OrvPhotoOnlineFile* OrvPhotoOnlineFiles::getPhotoOnlineFile(int index) {
 int OrvPhotoOnlineFiles::getPhotoOnlineFileIndex(QString& fullPath) {
   QMutexLocker locker(&m_lock);
   for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_dbOnlineImageInfo.fullPath == fullPath)
-      return i;
+    if (m_files.at(i)->m_dbOnlineImageInfo.fullPath == fullPath) return i;
   }
   return -1;
 }
@@ -151,8 +148,7 @@ OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFile(QString& fullPath) 
 OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFileByID(int id) {
   QMutexLocker locker(&m_lock);
   for (OrvPhotoOnlineFile* file : m_files) {
-    if (file->m_dbOnlineImageInfo.id == id)
-      return file;
+    if (file->m_dbOnlineImageInfo.id == id) return file;
   }
   return nullptr;
 }
@@ -166,8 +162,7 @@ int OrvPhotoOnlineFiles::_updatePhotoOnlineFile(OrvPhotoOnlineFile* file) {
   QMutexLocker locker(&m_lock);
   for (int i = 0; i < m_files.size(); ++i) {
     if (m_files.at(i)->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
-      if (m_files.at(i) != file)
-        *m_files[i] = *file;
+      if (m_files.at(i) != file) *m_files[i] = *file;
       return i;
     }
   }
@@ -189,8 +184,7 @@ bool OrvPhotoOnlineFiles::_deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
 bool OrvPhotoOnlineFiles::addPhotoOnlineFile(OrvPhotoOnlineFile* file) {
   QMutexLocker locker(&m_lock);
   auto* copy = new (std::nothrow) OrvPhotoOnlineFile;
-  if (!copy)
-    return false;
+  if (!copy) return false;
   *copy = *file;
   const int index = _addPhotoOnlineFile(copy);
   emit photoOnlineFileAdded(index, copy);
@@ -225,8 +219,7 @@ void OrvPhotoOnlineFiles::threadOpenConnection() {
   OnlineTables tables;
   tables.fetch();
   for (SQLiteDatabase* table : tables.inOrder()) {
-    if (!table)
-      return;
+    if (!table) return;
     table->openConnection();
   }
 }
@@ -235,16 +228,14 @@ void OrvPhotoOnlineFiles::threadCloseConnection() {
   OnlineTables tables;
   tables.fetch();
   for (SQLiteDatabase* table : tables.inOrder()) {
-    if (!table)
-      return;
+    if (!table) return;
     table->closeConnection();
   }
 }
 
 void OrvPhotoOnlineFiles::loadRows(const char* sql, CIsLoadCancled* cancel) {
   OnlineImageInfoDB* table = infoTable();
-  if (!table)
-    return;
+  if (!table) return;
   QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
   bool canceled = false;
   while (query.next() && !canceled) {
@@ -300,10 +291,10 @@ bool OrvPhotoOnlineFiles::addPhotoOnlineFileToDB(DBOnlineImageInfo& info,
                                                  DBOnlineImageThumbnail& medium,
                                                  DBOnlineImageThumbnail& large) {
   OnlineImageInfoDB* table = infoTable();
-  if (!table)
-    return false;
+  if (!table) return false;
   const QVector<modelsql::Row> found = modelsql::rows(
-      table, modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
+      table,
+      modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (!found.isEmpty()) {
     const modelsql::Row& row = found.first();
@@ -332,26 +323,22 @@ bool OrvPhotoOnlineFiles::addPhotoOnlineFileToDB(DBOnlineImageInfo& info,
 bool OrvPhotoOnlineFiles::updatePhotoOnlineFileToDB(OrvPhotoOnlineFile* file,
                                                     QOnlinePhotoUpdateFlag mask) {
   OnlineImageInfoDB* table = infoTable();
-  if (!table || !file)
-    return false;
+  if (!table || !file) return false;
   modelsql::UpdateStatement update(table->getTableName());
   addColumns(update, file->m_dbOnlineImageInfo, mask);
   const bool ok = modelsql::exec(table, update.sql(file->m_dbOnlineImageInfo.id), update.values());
-  if (ok)
-    updatePhotoOnlineFile(file);
+  if (ok) updatePhotoOnlineFile(file);
   return ok;
 }
 
 bool OrvPhotoOnlineFiles::setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted) {
   OnlineImageInfoDB* table = infoTable();
-  if (!table || !file)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                 .arg(flagText(deleted))
-                 .arg(file->m_dbOnlineImageInfo.id));
-  if (ok)
-    deletePhotoOnlineFile(file);
+  if (!table || !file) return false;
+  const bool ok =
+      modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                                .arg(flagText(deleted))
+                                .arg(file->m_dbOnlineImageInfo.id));
+  if (ok) deletePhotoOnlineFile(file);
   return ok;
 }
 
@@ -365,8 +352,7 @@ bool OrvPhotoOnlineFiles::restorePhotoOnlineFileToLib(OrvPhotoOnlineFile* file) 
 
 bool OrvPhotoOnlineFiles::deletePhotoOnlineFileFromDB(OrvPhotoOnlineFile* file) {
   OnlineTables tables;
-  if (!file || !tables.fetch())
-    return false;
+  if (!file || !tables.fetch()) return false;
   const DBOnlineImageInfo row = file->m_dbOnlineImageInfo;
   if (!modelsql::exec(tables.info,
                       modelsql::forTable(tables.info, "delete from %1 where id=%2").arg(row.id)))
@@ -385,8 +371,7 @@ bool OrvPhotoOnlineFiles::restoreDBImageInfo4LostOnlineFile(OrvPhotoOnlineFile* 
                                                             DBOnlineImageThumbnail& small,
                                                             DBOnlineImageThumbnail& medium,
                                                             DBOnlineImageThumbnail& large) {
-  if (!file || !saveFourThumbnails(mini, small, medium, large))
-    return false;
+  if (!file || !saveFourThumbnails(mini, small, medium, large)) return false;
   file->saveMemory();
   updatePhotoOnlineFileToDB(file, OnlinePhotoUpdate::All);
   return true;
@@ -394,26 +379,24 @@ bool OrvPhotoOnlineFiles::restoreDBImageInfo4LostOnlineFile(OrvPhotoOnlineFile* 
 
 void OrvPhotoOnlineFiles::beginTransaction() {
   OnlineTables t;
-  if (t.fetch())
-    modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
+  if (t.fetch()) modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
 }
 
 void OrvPhotoOnlineFiles::endTransaction() {
   OnlineTables t;
-  if (t.fetch())
-    modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
+  if (t.fetch()) modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
 }
 
 void OrvPhotoOnlineFiles::synchronousOff() {
   OnlineTables t;
   if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small,
-                       t.medium, t.large);
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small, t.medium,
+                       t.large);
 }
 
 void OrvPhotoOnlineFiles::synchronousOn() {
   OnlineTables t;
   if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small,
-                       t.medium, t.large);
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small, t.medium,
+                       t.large);
 }

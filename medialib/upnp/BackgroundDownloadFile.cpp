@@ -32,12 +32,10 @@ constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminato
 // as in "/get?file=a.jpg") with its dot, letters and digits only.
 QString safeExtension(const QUrl& url) {
   QString extension = GetFileExtension(url.path());
-  if (extension.isEmpty())
-    extension = GetFileExtension(url.toString(QUrl::RemoveFragment));
+  if (extension.isEmpty()) extension = GetFileExtension(url.toString(QUrl::RemoveFragment));
   QString safe;
   for (QChar c : extension.mid(1)) {
-    if (c.isLetterOrNumber() && c.unicode() < 128)
-      safe += c;
+    if (c.isLetterOrNumber() && c.unicode() < 128) safe += c;
   }
   return safe.isEmpty() ? QString() : QLatin1Char('.') + safe.left(kMaxExtensionLength);
 }
@@ -59,11 +57,10 @@ class BackgroundDownloadFile::Private {
   QString lastHost;                          // worker thread only
   QString user;                              // credentials of lastHost
   QString password;
-  std::atomic_bool stopping{false};          // ends a video read in progress
+  std::atomic_bool stopping{false};  // ends a video read in progress
 
   void prepareHost(const QUrl& url) {
-    if (url.host() == lastHost)
-      return;
+    if (url.host() == lastHost) return;
     lastHost = url.host();
     user = url.userName();
     password = url.password();
@@ -93,8 +90,7 @@ BackgroundDownloadFile::BackgroundDownloadFile(OrvUPnPFiles* owner, QString fold
 BackgroundDownloadFile::~BackgroundDownloadFile() { Stop(); }
 
 bool BackgroundDownloadFile::Start(OrvUPnPFiles* owner) {
-  if (isRunning())
-    return false;
+  if (isRunning()) return false;
   d->nameCounter = 0;
   d->stopping = false;
   d->owner = owner;
@@ -129,24 +125,27 @@ void BackgroundDownloadFile::run() {
     if (OrvUPnPFile* file = owner->GetNextFileToDO()) {
       int result = 1;
       switch (file->m_fileInfo.mediaClass) {
-        case 3: result = GetImageFile(file); break;
-        case 1: result = GetVideoInfo(file); break;
-        case 2: result = GetMusicInfo(file); break;
-        default: break;
+        case 3:
+          result = GetImageFile(file);
+          break;
+        case 1:
+          result = GetVideoInfo(file);
+          break;
+        case 2:
+          result = GetMusicInfo(file);
+          break;
+        default:
+          break;
       }
       file->m_fileInfo.done = true;
       OrvUPnPFiles* current = d->owner.load();
-      if (result != 0 && current)
-        current->updatePhotoFile(file);
+      if (result != 0 && current) current->updatePhotoFile(file);
       delete file;
-      if (result == 0 || !current)
-        break;
+      if (result == 0 || !current) break;
     }
-    if (!WaitForNextFile())
-      break;
+    if (!WaitForNextFile()) break;
   }
-  if (SUCCEEDED(com))
-    CoUninitialize();
+  if (SUCCEEDED(com)) CoUninitialize();
   VideoLibUninit();
   d->lastHost.clear();
   delete d->network;
@@ -156,27 +155,24 @@ void BackgroundDownloadFile::run() {
 QString BackgroundDownloadFile::SafeLocalName(const QString& title) {
   QString name;
   for (QChar c : title) {
-    const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    const bool control =
+        c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
     name += (control || c == QLatin1Char('/') || c == QLatin1Char('\\')) ? QLatin1Char('_') : c;
   }
-  while (name.contains(QLatin1String("..")))
-    name.replace(QLatin1String(".."), QLatin1String("_"));
+  while (name.contains(QLatin1String(".."))) name.replace(QLatin1String(".."), QLatin1String("_"));
   name = name.left(kMaxNameLength);
-  if (name.startsWith(QLatin1Char('.')))
-    name[0] = QLatin1Char('_');
+  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
   return name.isEmpty() ? QStringLiteral("item") : name;
 }
 
 int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
-  if (!d->network)
-    return 1;
+  if (!d->network) return 1;
   UPnPFileInfo& info = item->m_fileInfo;
   const QUrl url(info.url);
   const QString localPath = d->folder + SafeLocalName(info.title) +
                             QString::number(d->nameCounter++) + safeExtension(url);
   QFile file(localPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return 1;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
   info.localPath = localPath;
 
   d->prepareHost(url);
@@ -184,20 +180,16 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
   QObject::connect(reply, &QNetworkReply::readyRead, [&] { file.write(reply->readAll()); });
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished())
-    loop.exec();  // Stop's exit(0) ends it as well
+  if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
   const bool finished = reply->isFinished();
-  if (finished)
-    file.write(reply->readAll());
+  if (finished) file.write(reply->readAll());
   file.close();
   const bool ok = finished && isSuccess(reply);
   reply->disconnect();
-  if (!finished)
-    reply->abort();
+  if (!finished) reply->abort();
   delete reply;
 
-  if (!d->owner.load())
-    return 0;
+  if (!d->owner.load()) return 0;
   if (!ok) {
     file.remove();
     info.localPath.clear();
@@ -217,15 +209,13 @@ int BackgroundDownloadFile::GetVideoInfo(OrvUPnPFile* item) {
   UPnPFileInfo& info = item->m_fileInfo;
   info.format = GetFileExtension(info.url).remove(QLatin1Char('.'));
   VideoBasicInfo video;
-  if (video.ReadFileWithThumbnail(info.url, kVideoBox, kVideoBox, &d->stopping) < 0)
-    return 1;
+  if (video.ReadFileWithThumbnail(info.url, kVideoBox, kVideoBox, &d->stopping) < 0) return 1;
   info.width = video.width;
   info.height = video.height;
   info.duration = video.duration / 1000;
   info.aspectRatioX = video.aspectRatioX;
   info.aspectRatioY = video.aspectRatioY;
-  if (!video.artist.isEmpty())
-    info.artist = video.artist;
+  if (!video.artist.isEmpty()) info.artist = video.artist;
   item->setThumbnail(QImage::fromData(video.thumbnail, "BMP"));
   return 2;
 }

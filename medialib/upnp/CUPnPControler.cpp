@@ -113,8 +113,7 @@ int CUPnPControler::BrowseFolder(void* serverHandle, const char* objectId, const
 int CUPnPControler::CancelBrowsing() { return yrlCancelBrowsingContent(nullptr); }
 
 int CUPnPControler::ServerCallback(UPnPDeviceInfo* device, int added, void* context) {
-  if (!g_serverNotify || !context)
-    return 0;
+  if (!g_serverNotify || !context) return 0;
   auto* controller = static_cast<CUPnPControler*>(context);
   QMutexLocker lock(&countLock());
   if (g_live.contains(controller) && controller->m_owner)
@@ -124,22 +123,19 @@ int CUPnPControler::ServerCallback(UPnPDeviceInfo* device, int added, void* cont
 
 int CUPnPControler::BrowseCallback(int error, int value, BrowseContentItem* items, unsigned count,
                                    int fifth, _BrowseContentParams* request, void* context) {
-  if (!context)
-    return 0;
+  if (!context) return 0;
   auto* controller = static_cast<CUPnPControler*>(context);
   {
     QMutexLocker lock(&countLock());
-    if (!g_live.contains(controller))
-      return 0;
+    if (!g_live.contains(controller)) return 0;
   }
   // Still alive here: its destructor's cancel waits for this callback.
   controller->OnBrowseResult(error, value, items, count, fifth, request);
   return 0;
 }
 
-void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* items,
-                                    unsigned count, int /*fifth*/,
-                                    _BrowseContentParams* request) {
+void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* items, unsigned count,
+                                    int /*fifth*/, _BrowseContentParams* request) {
   qDebug() << QString("file count = %1").arg(count);
   if (error == 0 && m_owner) {
     for (unsigned first = 0; first < count; first += kChunk) {
@@ -156,6 +152,5 @@ void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* ite
 }
 
 void CUPnPControler::postBrowseEventIfBalanced() {
-  if (g_issued == g_answered && m_owner)
-    QCoreApplication::postEvent(m_owner, new BrowseEvent());
+  if (g_issued == g_answered && m_owner) QCoreApplication::postEvent(m_owner, new BrowseEvent());
 }

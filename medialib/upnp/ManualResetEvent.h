@@ -18,8 +18,7 @@ class ManualResetEvent {
   // Blocks until signalled; true.
   bool wait() {
     QMutexLocker lock(&m_mutex);
-    while (!m_signalled)
-      m_changed.wait(&m_mutex);
+    while (!m_signalled) m_changed.wait(&m_mutex);
     return true;
   }
 

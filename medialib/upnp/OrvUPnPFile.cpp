@@ -34,7 +34,6 @@ QStringList OrvUPnPFile::getPhotoFileTagList() { return QStringList(); }
 void OrvUPnPFile::saveMemory() { m_pixmap = QPixmap(); }
 
 int OrvUPnPFile::IsSameFile(OrvUPnPFile* other) {
-  if (!other)
-    return 0;
+  if (!other) return 0;
   return other->m_fileInfo.url == m_fileInfo.url || other->m_fileInfo.id == m_fileInfo.id;
 }

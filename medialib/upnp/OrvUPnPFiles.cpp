@@ -15,10 +15,14 @@ namespace {
 
 QString folderName(MEDIA_ITEM_TYPE type) {
   switch (type) {
-    case MEDIA_ITEM_IMAGE: return QStringLiteral("OrvImage");
-    case MEDIA_ITEM_VIDEO: return QStringLiteral("OrvVideo");
-    case MEDIA_ITEM_MUSIC: return QStringLiteral("OrvMusic");
-    default: return QStringLiteral("OrvOther");
+    case MEDIA_ITEM_IMAGE:
+      return QStringLiteral("OrvImage");
+    case MEDIA_ITEM_VIDEO:
+      return QStringLiteral("OrvVideo");
+    case MEDIA_ITEM_MUSIC:
+      return QStringLiteral("OrvMusic");
+    default:
+      return QStringLiteral("OrvOther");
   }
 }
 
@@ -28,8 +32,7 @@ int insertPosition(const QList<OrvUPnPFile*>& files, const OrvUPnPFile* file,
                    bool (*less)(const OrvUPnPFile*, const OrvUPnPFile*)) {
   qint64 lo = 0;
   qint64 hi = qint64(files.size()) - 1;
-  if (hi < 0)
-    return 0;
+  if (hi < 0) return 0;
   qint64 mid = (lo + hi + 1) / 2;
   while (lo != hi) {
     if (less(file, files.at(int(mid))))
@@ -48,8 +51,7 @@ OrvUPnPFiles::OrvUPnPFiles(QObject* parent, MEDIA_ITEM_TYPE type)
   qRegisterMetaType<OrvUPnPFile*>("OrvUPnPFile*");
   // A private per-user folder: nobody else can plant or read files there.
   QString base = win32::privateTempFolder();
-  if (!base.endsWith(QLatin1Char('/')))
-    base += QLatin1Char('/');
+  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
   m_tempFolder = base + folderName(type) + QLatin1Char('/');
   if (type == MEDIA_ITEM_VIDEO || type == MEDIA_ITEM_MUSIC || type == MEDIA_ITEM_IMAGE) {
     m_downloader = new BackgroundDownloadFile(this, m_tempFolder);
@@ -61,23 +63,18 @@ OrvUPnPFiles::~OrvUPnPFiles() {
   delete m_controler;
   delete m_downloader;
   clearPhotoFiles();
-  for (const QList<OrvUPnPFile*>& batch : m_retired)
-    qDeleteAll(batch);
+  for (const QList<OrvUPnPFile*>& batch : m_retired) qDeleteAll(batch);
 }
 
 void OrvUPnPFiles::LoadUPnPFileList(void* serverHandle, char* objectId) {
-  if (m_downloader && m_downloader->isFinished())
-    m_downloader->Start(this);
-  if (m_controler)
-    m_controler->BrowseContent(serverHandle, objectId);
+  if (m_downloader && m_downloader->isFinished()) m_downloader->Start(this);
+  if (m_controler) m_controler->BrowseContent(serverHandle, objectId);
 }
 
 void OrvUPnPFiles::CancelLoadingUPnPFiles() {
-  if (!m_controler)
-    return;
+  if (!m_controler) return;
   m_controler->CancelBrowsing();
-  if (m_downloader)
-    m_downloader->Stop();
+  if (m_downloader) m_downloader->Stop();
   retirePhotoFiles();
   _RemoveTempFolder();
   emit signal_clear();
@@ -99,8 +96,7 @@ void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
   for (const UPnPFileInfo* info : files) {
     OrvUPnPFile file;
     file.m_fileInfo = *info;
-    if (addPhotoFile(&file))
-      ++added;
+    if (addPhotoFile(&file)) ++added;
   }
   if (added > 0 && m_downloader) {
     _CreateTempFolder();
@@ -126,8 +122,7 @@ OrvUPnPFile* OrvUPnPFiles::findPhotoFile(QString& url) {
 int OrvUPnPFiles::getPhotoFileIndex(QString& url) {
   QMutexLocker lock(&m_mutex);
   for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_fileInfo.url == url)
-      return i;
+    if (m_files.at(i)->m_fileInfo.url == url) return i;
   }
   return -1;
 }
@@ -135,16 +130,14 @@ int OrvUPnPFiles::getPhotoFileIndex(QString& url) {
 OrvUPnPFile* OrvUPnPFiles::findPhotoFileByID(QString id) {
   QMutexLocker lock(&m_mutex);
   for (OrvUPnPFile* file : m_files) {
-    if (file->m_fileInfo.id == id)
-      return file;
+    if (file->m_fileInfo.id == id) return file;
   }
   return nullptr;
 }
 
 bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
-  if (_isSameFile(file))
-    return false;
+  if (_isSameFile(file)) return false;
   auto* stored = new OrvUPnPFile(*file);
   const int index = _addPhotoFile(stored);
   emit photoFileAdded(index, stored);
@@ -177,8 +170,7 @@ OrvUPnPFile* OrvUPnPFiles::GetNextFileToDO() {
   QMutexLocker lock(&m_mutex);
   for (OrvUPnPFile* file : m_files) {
     if (!file->m_fileInfo.done) {
-      if (m_downloader)
-        m_downloader->WakeUp();
+      if (m_downloader) m_downloader->WakeUp();
       return new OrvUPnPFile(*file);
     }
   }
@@ -236,25 +228,22 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
 
 bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) {
   for (OrvUPnPFile* stored : m_files) {
-    if (stored->IsSameFile(file))
-      return true;
+    if (stored->IsSameFile(file)) return true;
   }
   return false;
 }
 
 void OrvUPnPFiles::_CreateTempFolder() {
   QDir folder(m_tempFolder);
-  if (!folder.exists())
-    QDir().mkpath(m_tempFolder);
+  if (!folder.exists()) QDir().mkpath(m_tempFolder);
 }
 
 void OrvUPnPFiles::_RemoveTempFolder() {
   QDir folder(m_tempFolder);
-  if (!folder.exists())
-    return;
-  const QStringList names = folder.entryList(QStringList{QStringLiteral("*")}, QDir::Files | QDir::Hidden);
-  for (const QString& name : names)
-    folder.remove(name);
+  if (!folder.exists()) return;
+  const QStringList names =
+      folder.entryList(QStringList{QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+  for (const QString& name : names) folder.remove(name);
 }
 
 bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b) {

@@ -44,8 +44,7 @@ bool byNumber(const Entry& a, const Entry& b) {
 template <bool Up, QStringList UPnPFileInfo::*Field>
 bool byFirstText(const Entry& a, const Entry& b) {
   return lessBy(a, b, [](const UPnPFileInfo& x, const UPnPFileInfo& y) {
-    if ((x.*Field).isEmpty() || (y.*Field).isEmpty())
-      return true;
+    if ((x.*Field).isEmpty() || (y.*Field).isEmpty()) return true;
     const int order = textOrder((x.*Field).first(), (y.*Field).first());
     return Up ? order < 0 : order > 0;
   });
@@ -62,11 +61,9 @@ OrvUPnPFilesSort::OrvUPnPFilesSort(QObject*) : QObject(nullptr) {
 OrvUPnPFilesSort::~OrvUPnPFilesSort() = default;
 
 OrvUPnPFilesSort& OrvUPnPFilesSort::operator=(OrvUPnPFilesSort& other) {
-  if (this == &other)
-    return *this;
+  if (this == &other) return *this;
   const QVector<Entry> entries = other.m_entries;
-  for (const Entry& entry : entries)
-    addPhotoFile(-1, entry.getOrvPhotoFile());
+  for (const Entry& entry : entries) addPhotoFile(-1, entry.getOrvPhotoFile());
   return *this;
 }
 
@@ -74,21 +71,33 @@ OrvUPnPFilesSort::Compare OrvUPnPFilesSort::comparator(UPnPFilesSortType type,
                                                        Qt::SortOrder order) {
   const bool up = order == Qt::AscendingOrder;
   switch (type) {
-    case 1: return up ? byDate<true> : byDate<false>;
-    case 2: return up ? byText<true, &UPnPFileInfo::title> : byText<false, &UPnPFileInfo::title>;
-    case 3: return always;
-    case 4: return up ? byText<true, &UPnPFileInfo::where> : byText<false, &UPnPFileInfo::where>;
-    case 5: return up ? byText<true, &UPnPFileInfo::tags> : byText<false, &UPnPFileInfo::tags>;
-    case 6: return up ? byNumber<true, &UPnPFileInfo::rating> : byNumber<false, &UPnPFileInfo::rating>;
+    case 1:
+      return up ? byDate<true> : byDate<false>;
+    case 2:
+      return up ? byText<true, &UPnPFileInfo::title> : byText<false, &UPnPFileInfo::title>;
+    case 3:
+      return always;
+    case 4:
+      return up ? byText<true, &UPnPFileInfo::where> : byText<false, &UPnPFileInfo::where>;
+    case 5:
+      return up ? byText<true, &UPnPFileInfo::tags> : byText<false, &UPnPFileInfo::tags>;
+    case 6:
+      return up ? byNumber<true, &UPnPFileInfo::rating> : byNumber<false, &UPnPFileInfo::rating>;
     case 7:
-      return up ? byFirstText<true, &UPnPFileInfo::albums> : byFirstText<false, &UPnPFileInfo::albums>;
-    case 8: return up ? byText<true, &UPnPFileInfo::artist> : byText<false, &UPnPFileInfo::artist>;
+      return up ? byFirstText<true, &UPnPFileInfo::albums>
+                : byFirstText<false, &UPnPFileInfo::albums>;
+    case 8:
+      return up ? byText<true, &UPnPFileInfo::artist> : byText<false, &UPnPFileInfo::artist>;
     case 9:
-      return up ? byFirstText<true, &UPnPFileInfo::genres> : byFirstText<false, &UPnPFileInfo::genres>;
+      return up ? byFirstText<true, &UPnPFileInfo::genres>
+                : byFirstText<false, &UPnPFileInfo::genres>;
     case 10:
-      return up ? byNumber<true, &UPnPFileInfo::duration> : byNumber<false, &UPnPFileInfo::duration>;
-    case 11: return up ? byText<true, &UPnPFileInfo::format> : byText<false, &UPnPFileInfo::format>;
-    default: return nullptr;
+      return up ? byNumber<true, &UPnPFileInfo::duration>
+                : byNumber<false, &UPnPFileInfo::duration>;
+    case 11:
+      return up ? byText<true, &UPnPFileInfo::format> : byText<false, &UPnPFileInfo::format>;
+    default:
+      return nullptr;
   }
 }
 
@@ -100,8 +109,7 @@ OrvUPnPFile* OrvUPnPFilesSort::getOrvPhotoFile(int index) {
 }
 
 OrvViewUPnPFile* OrvUPnPFilesSort::getOrvViewPhotoFile(int index) {
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
+  if (index < 0 || index >= m_entries.size()) return nullptr;
   m_lastIndex = index;
   return &m_entries[index];
 }
@@ -122,8 +130,7 @@ OrvUPnPFile* OrvUPnPFilesSort::getNextSelectedPhotoFile() {
   while (m_selectionCursor < m_entries.size()) {
     ++m_selectionCursor;
     Entry* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return entry->getOrvPhotoFile();
+    if (entry && entry->isSelected()) return entry->getOrvPhotoFile();
   }
   return nullptr;
 }
@@ -134,8 +141,7 @@ int OrvUPnPFilesSort::getSelectedObjectCount() { return getSelectedPhotoFilesCou
 
 void* OrvUPnPFilesSort::getSelectedObject(int n) {
   const QList<int> selected = getAllSelectedIndex();
-  if (n < 0 || n >= selected.size())
-    return nullptr;
+  if (n < 0 || n >= selected.size()) return nullptr;
   return m_entries.at(selected.at(n)).getOrvPhotoFile();
 }
 
@@ -171,10 +177,8 @@ void OrvUPnPFilesSort::deletePhotoFile(OrvUPnPFile* file) {
 }
 
 void OrvUPnPFilesSort::deletePhotoFileByIndex(int index) {
-  if (index < 0 || index >= m_entries.size())
-    return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
+  if (index < 0 || index >= m_entries.size()) return;
+  if (index == getFocusIndex()) setFocusIndex(0);
   m_entries.remove(index);
   emit photoFileDeleted();
 }
@@ -191,12 +195,10 @@ void OrvUPnPFilesSort::slot_clear() {
 
 void OrvUPnPFilesSort::sortBy(UPnPFilesSortType type, Qt::SortOrder order, bool force) {
   if (type == m_sortType && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
+    if (force) emit resetModel();
     return;
   }
-  if (Compare less = comparator(type, order))
-    viewalgo::stableSort(m_entries, less);
+  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
   m_sortType = type;
   m_sortOrder = order;
   emit resetModel();
@@ -223,8 +225,7 @@ void OrvUPnPFilesSort::saveMemory() {
   const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
       m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
   for (int i = step.from; i < step.to; ++i) {
-    if (OrvUPnPFile* file = m_entries.at(i).getOrvPhotoFile())
-      file->saveMemory();
+    if (OrvUPnPFile* file = m_entries.at(i).getOrvPhotoFile()) file->saveMemory();
   }
   m_sweep = step.next;
 }

@@ -18,20 +18,17 @@ OrvUPnPServers::~OrvUPnPServers() {
 }
 
 void OrvUPnPServers::LoadServerList() {
-  if (m_controler)
-    m_controler->Initialize();
+  if (m_controler) m_controler->Initialize();
 }
 
 void OrvUPnPServers::customEvent(QEvent* event) {
-  if (event->type() != ServerEvent::kType)
-    return;
+  if (event->type() != ServerEvent::kType) return;
   auto* server = static_cast<ServerEvent*>(event);
   _MediaServerChanged(server->m_device, server->m_added);
 }
 
 void OrvUPnPServers::_MediaServerChanged(UPnPDeviceInfo* device, int added) {
-  if (!device)
-    return;
+  if (!device) return;
   if (added) {
     OrvUPnPServer server;
     server.m_serverInfo.serverHandle = device->serverHandle;
@@ -58,8 +55,7 @@ OrvUPnPServer* OrvUPnPServers::getPhotoFile(int index) {
 OrvUPnPServer* OrvUPnPServers::getServerByHandle(void* handle) {
   QMutexLocker lock(&m_mutex);
   for (OrvUPnPServer* server : m_servers) {
-    if (server->m_serverInfo.serverHandle == handle)
-      return server;
+    if (server->m_serverInfo.serverHandle == handle) return server;
   }
   return nullptr;
 }

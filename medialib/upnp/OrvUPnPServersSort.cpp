@@ -15,8 +15,7 @@ template <bool Up>
 bool byName(const Entry& a, const Entry& b) {
   OrvUPnPServer* x = a.getOrvPhotoFile();
   OrvUPnPServer* y = b.getOrvPhotoFile();
-  if (!x || !y)
-    return true;
+  if (!x || !y) return true;
   const int order = textOrder(x->m_serverInfo.name, y->m_serverInfo.name);
   return Up ? order < 0 : order > 0;
 }
@@ -32,22 +31,24 @@ OrvUPnPServersSort::OrvUPnPServersSort(QObject*) : QObject(nullptr) {
 OrvUPnPServersSort::~OrvUPnPServersSort() = default;
 
 OrvUPnPServersSort& OrvUPnPServersSort::operator=(OrvUPnPServersSort& other) {
-  if (this == &other)
-    return *this;
+  if (this == &other) return *this;
   const QVector<Entry> entries = other.m_entries;
-  for (const Entry& entry : entries)
-    addPhotoFile(-1, entry.getOrvPhotoFile());
+  for (const Entry& entry : entries) addPhotoFile(-1, entry.getOrvPhotoFile());
   return *this;
 }
 
 OrvUPnPServersSort::Compare OrvUPnPServersSort::comparator(ServersSortType type,
-                                                       Qt::SortOrder order) {
+                                                           Qt::SortOrder order) {
   const bool up = order == Qt::AscendingOrder;
   switch (type) {
-    case 1: return always;
-    case 2: return up ? byName<true> : byName<false>;
-    case 3: return always;
-    default: return nullptr;
+    case 1:
+      return always;
+    case 2:
+      return up ? byName<true> : byName<false>;
+    case 3:
+      return always;
+    default:
+      return nullptr;
   }
 }
 
@@ -59,8 +60,7 @@ OrvUPnPServer* OrvUPnPServersSort::getOrvPhotoFile(int index) {
 }
 
 OrvViewUPnPServer* OrvUPnPServersSort::getOrvViewPhotoFile(int index) {
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
+  if (index < 0 || index >= m_entries.size()) return nullptr;
   m_lastIndex = index;
   return &m_entries[index];
 }
@@ -81,20 +81,20 @@ OrvUPnPServer* OrvUPnPServersSort::getNextSelectedPhotoFile() {
   while (m_selectionCursor < m_entries.size()) {
     ++m_selectionCursor;
     Entry* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return entry->getOrvPhotoFile();
+    if (entry && entry->isSelected()) return entry->getOrvPhotoFile();
   }
   return nullptr;
 }
 
-QList<int> OrvUPnPServersSort::getAllSelectedIndex() { return viewalgo::selectedIndexes(m_entries); }
+QList<int> OrvUPnPServersSort::getAllSelectedIndex() {
+  return viewalgo::selectedIndexes(m_entries);
+}
 
 int OrvUPnPServersSort::getSelectedObjectCount() { return getSelectedPhotoFilesCount(); }
 
 void* OrvUPnPServersSort::getSelectedObject(int n) {
   const QList<int> selected = getAllSelectedIndex();
-  if (n < 0 || n >= selected.size())
-    return nullptr;
+  if (n < 0 || n >= selected.size()) return nullptr;
   return m_entries.at(selected.at(n)).getOrvPhotoFile();
 }
 
@@ -130,22 +130,18 @@ void OrvUPnPServersSort::deletePhotoFile(OrvUPnPServer* file) {
 }
 
 void OrvUPnPServersSort::deletePhotoFileByIndex(int index) {
-  if (index < 0 || index >= m_entries.size())
-    return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
+  if (index < 0 || index >= m_entries.size()) return;
+  if (index == getFocusIndex()) setFocusIndex(0);
   m_entries.remove(index);
   emit photoFileDeleted();
 }
 
 void OrvUPnPServersSort::sortBy(ServersSortType type, Qt::SortOrder order, bool force) {
   if (type == m_sortType && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
+    if (force) emit resetModel();
     return;
   }
-  if (Compare less = comparator(type, order))
-    viewalgo::stableSort(m_entries, less);
+  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
   m_sortType = type;
   m_sortOrder = order;
   emit resetModel();
@@ -172,8 +168,7 @@ void OrvUPnPServersSort::saveMemory() {
   const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
       m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
   for (int i = step.from; i < step.to; ++i) {
-    if (OrvUPnPServer* file = m_entries.at(i).getOrvPhotoFile())
-      file->saveMemory();
+    if (OrvUPnPServer* file = m_entries.at(i).getOrvPhotoFile()) file->saveMemory();
   }
   m_sweep = step.next;
 }

@@ -4,8 +4,7 @@
 
 ServerEvent::ServerEvent(const UPnPDeviceInfo* device, int added)
     : QEvent(kType), m_device(nullptr), m_added(added) {
-  if (!device)
-    return;
+  if (!device) return;
   m_device = new UPnPDeviceInfo();
   m_device->serverHandle = device->serverHandle;
   // The agent's name may lack a terminator inside the record: copy within it.

@@ -35,10 +35,8 @@ BrowseAnswer::BrowseAnswer(const std::vector<YrlFakeEntry>& entries) : m_entries
 }
 
 const char** BrowseAnswer::textArray(const std::vector<std::string>& texts) {
-  if (texts.empty())
-    return nullptr;
+  if (texts.empty()) return nullptr;
   m_texts.emplace_back();
-  for (const std::string& text : texts)
-    m_texts.back().push_back(text.c_str());
+  for (const std::string& text : texts) m_texts.back().push_back(text.c_str());
   return m_texts.back().data();
 }

@@ -21,21 +21,18 @@ extern "C" {
 
 int yrlInitialize(const char* clientName, int discoveryMode, YrlServerCallback serverCallback,
                   void* context) {
-  if (!clientName || !serverCallback)
-    return YRL_E_INVALID_ARG;
+  if (!clientName || !serverCallback) return YRL_E_INVALID_ARG;
   return backend()->initialize(clientName, discoveryMode, serverCallback, context);
 }
 
 int yrlGetSearchCapabilities(void* serverHandle, int* capabilities) {
-  if (!capabilities)
-    return YRL_E_INVALID_ARG;
+  if (!capabilities) return YRL_E_INVALID_ARG;
   return backend()->searchCapabilities(serverHandle, capabilities);
 }
 
-int yrlBrowseServerContent(YrlBrowseCallback callback, void* context,
-                           _BrowseContentParams* request, int /*flags*/) {
-  if (!callback || !request || !request->objectId)
-    return YRL_E_INVALID_ARG;
+int yrlBrowseServerContent(YrlBrowseCallback callback, void* context, _BrowseContentParams* request,
+                           int /*flags*/) {
+  if (!callback || !request || !request->objectId) return YRL_E_INVALID_ARG;
   return backend()->browse(callback, context, *request);
 }
 

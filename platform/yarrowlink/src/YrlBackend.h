@@ -6,8 +6,8 @@
 class YrlBackend {
  public:
   virtual ~YrlBackend() = default;
-  virtual int initialize(const char* clientName, int discoveryMode,
-                         YrlServerCallback callback, void* context) = 0;
+  virtual int initialize(const char* clientName, int discoveryMode, YrlServerCallback callback,
+                         void* context) = 0;
   virtual int searchCapabilities(void* serverHandle, int* capabilities) = 0;
   virtual int browse(YrlBrowseCallback callback, void* context,
                      const _BrowseContentParams& request) = 0;

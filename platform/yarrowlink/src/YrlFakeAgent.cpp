@@ -53,16 +53,14 @@ class YrlFakeAgent::Private : public YrlBackend {
     ++initializeCount;
     serverCallback = callback;
     serverContext = context;
-    for (const auto& server : servers)
-      announceLocked(server.first, server.second.name, 1);
+    for (const auto& server : servers) announceLocked(server.first, server.second.name, 1);
     return YRL_OK;
   }
 
   int searchCapabilities(void* handle, int* capabilities) override {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = servers.find(handle);
-    if (it == servers.end())
-      return YRL_E_UNKNOWN_SERVER;
+    if (it == servers.end()) return YRL_E_UNKNOWN_SERVER;
     *capabilities = it->second.searchCapabilities;
     return YRL_OK;
   }
@@ -77,19 +75,16 @@ class YrlFakeAgent::Private : public YrlBackend {
     seen.searchCriteria = request.searchCriteria ? request.searchCriteria : "";
     seen.context = context;
     requests.push_back(seen);
-    if (issueResult != YRL_OK)
-      return issueResult;
-    if (servers.find(request.serverHandle) == servers.end())
-      return YRL_E_UNKNOWN_SERVER;
+    if (issueResult != YRL_OK) return issueResult;
+    if (servers.find(request.serverHandle) == servers.end()) return YRL_E_UNKNOWN_SERVER;
     Job job;
     job.browse = true;
     job.context = context;
     job.run = [this, callback, context, seen] { answer(callback, context, seen); };
     const uint64_t sequence = enqueueLocked(std::move(job));
     if (answerBeforeReturn && std::this_thread::get_id() != worker.get_id()) {
-      changed.wait(lock, [&] {
-        return finished >= sequence || stopping || (queue.empty() && !busy);
-      });
+      changed.wait(lock,
+                   [&] { return finished >= sequence || stopping || (queue.empty() && !busy); });
     }
     return YRL_OK;
   }
@@ -98,9 +93,7 @@ class YrlFakeAgent::Private : public YrlBackend {
     std::unique_lock<std::mutex> lock(mutex);
     dropLocked(context);
     if (std::this_thread::get_id() != worker.get_id()) {
-      changed.wait(lock, [&] {
-        return !runningBrowse || (context && runningContext != context);
-      });
+      changed.wait(lock, [&] { return !runningBrowse || (context && runningContext != context); });
     }
     return YRL_OK;
   }
@@ -115,8 +108,7 @@ class YrlFakeAgent::Private : public YrlBackend {
   }
 
   void announceLocked(void* handle, const std::string& name, int added) {
-    if (!serverCallback)
-      return;
+    if (!serverCallback) return;
     YrlServerCallback callback = serverCallback;
     void* context = serverContext;
     Job job;
@@ -177,8 +169,7 @@ class YrlFakeAgent::Private : public YrlBackend {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       changed.wait(lock, [this] { return stopping || (!hold && !queue.empty()); });
-      if (stopping)
-        return;
+      if (stopping) return;
       Job job = std::move(queue.front());
       queue.pop_front();
       runningBrowse = job.browse;
@@ -238,8 +229,7 @@ void* YrlFakeAgent::addServer(const std::string& name, int searchCapabilities) {
 void YrlFakeAgent::removeServer(void* handle) {
   std::lock_guard<std::mutex> lock(d->mutex);
   auto it = d->servers.find(handle);
-  if (it == d->servers.end())
-    return;
+  if (it == d->servers.end()) return;
   d->announceLocked(handle, it->second.name, 0);
   d->servers.erase(it);
 }
@@ -275,9 +265,8 @@ void YrlFakeAgent::holdAnswers(bool hold) {
 
 bool YrlFakeAgent::waitIdle(int timeoutMs) {
   std::unique_lock<std::mutex> lock(d->mutex);
-  return d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
-    return !d->busy && (d->queue.empty() || d->hold);
-  });
+  return d->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [this] { return !d->busy && (d->queue.empty() || d->hold); });
 }
 
 std::vector<YrlFakeRequest> YrlFakeAgent::requests() const {
@@ -288,8 +277,7 @@ std::vector<YrlFakeRequest> YrlFakeAgent::requests() const {
 int YrlFakeAgent::pendingAnswers() const {
   std::lock_guard<std::mutex> lock(d->mutex);
   int pending = 0;
-  for (const Job& job : d->queue)
-    pending += job.browse ? 1 : 0;
+  for (const Job& job : d->queue) pending += job.browse ? 1 : 0;
   return pending;
 }
 

@@ -44,7 +44,8 @@ bool addToDb(OrvPhotoOnlineFiles& files, DBOnlineImageInfo info) {
 
 int thumbnailRows(const char* size) {
   return rows(photoDb(QString("OnlineImageThumbnail_%1.db").arg(size)),
-              "select id from OnlineImageThumbnail").size();
+              "select id from OnlineImageThumbnail")
+      .size();
 }
 
 class CancelAtOnce : public CIsLoadCancled {
@@ -170,8 +171,7 @@ class TestOnlinePhotos : public QObject {
     QVERIFY(files.deletePhotoOnlineFileFromDB(files.getPhotoOnlineFile(0)));
     QCOMPARE(files.photoOnlineFilesCount(), 1);
     QCOMPARE(rows(onlineDb(), "select id from OnlineImageInfo").size(), 1);
-    for (const char* size : {"Mini", "Small", "Medium", "Large"})
-      QCOMPARE(thumbnailRows(size), 1);
+    for (const char* size : {"Mini", "Small", "Medium", "Large"}) QCOMPARE(thumbnailRows(size), 1);
   }
 
   void loadCancelledAtOnceAddsOnePhoto() {
@@ -190,8 +190,7 @@ class TestOnlinePhotos : public QObject {
     row.mediaTag = "sea,sun";
     addToDb(files, row);
     QVERIFY(files.getAllPhotoOnlineFilesTagList().isEmpty());
-    QCOMPARE(files.getPhotoOnlineFile(0)->getPhotoOnlineFileTagList(),
-             (QStringList{"sea", "sun"}));
+    QCOMPARE(files.getPhotoOnlineFile(0)->getPhotoOnlineFileTagList(), (QStringList{"sea", "sun"}));
   }
 
   void lostFileGetsNewThumbnailsAndRow() {

@@ -44,8 +44,7 @@ class LoopbackHttpServer : public QObject {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0)
-      return;
+    if (end < 0) return;
     const QByteArray head = buffer.left(end);
     m_buffers.remove(socket);
     m_heads << head;

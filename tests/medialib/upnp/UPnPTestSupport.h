@@ -61,8 +61,7 @@ class EventSink : public QObject {
     if (event->type() == UPnPFileEvent::kType) {
       auto* files_ = static_cast<UPnPFileEvent*>(event);
       chunkSizes << files_->m_files.size();
-      for (const UPnPFileInfo* info : files_->m_files)
-        files << *info;
+      for (const UPnPFileInfo* info : files_->m_files) files << *info;
     } else if (event->type() == ServerEvent::kType) {
       auto* server = static_cast<ServerEvent*>(event);
       servers << Server{server->m_device ? server->m_device->serverHandle : nullptr,

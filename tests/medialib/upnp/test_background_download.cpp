@@ -34,8 +34,7 @@ bool allDone(OrvUPnPFiles& list, int expected) {
   QList<OrvUPnPFile*> files;
   list.copyBuffer(files);
   bool done = files.size() == expected;
-  for (OrvUPnPFile* file : files)
-    done = done && file->m_fileInfo.done;
+  for (OrvUPnPFile* file : files) done = done && file->m_fileInfo.done;
   list.unlockBuffer();
   return done;
 }
@@ -43,8 +42,7 @@ bool allDone(OrvUPnPFiles& list, int expected) {
 QByteArray headerOf(const QByteArray& head, const QByteArray& name) {
   for (const QByteArray& line : head.split('\n')) {
     const int colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon) == name)
-      return line.mid(colon + 1).trimmed();
+    if (colon > 0 && line.left(colon) == name) return line.mid(colon + 1).trimmed();
   }
   return QByteArray();
 }
@@ -119,7 +117,9 @@ class TestBackgroundDownload : public QObject {
     QTest::newRow("traversal") << "../../outside";
     QTest::newRow("absolute") << "/etc/passwd";
     QTest::newRow("backslashes") << "..\\..\\x";
-    QTest::newRow("control") << QString("a\nb\x01" "c");
+    QTest::newRow("control") << QString(
+        "a\nb\x01"
+        "c");
     QTest::newRow("dot start") << ".hidden";
     QTest::newRow("empty") << "";
     QTest::newRow("long") << QString(5000, 'n');
@@ -133,8 +133,7 @@ class TestBackgroundDownload : public QObject {
     QVERIFY(!name.contains('\\'));
     QVERIFY(!name.contains(".."));
     QVERIFY(!name.startsWith('.'));
-    for (QChar c : name)
-      QVERIFY(c.category() != QChar::Other_Control);
+    for (QChar c : name) QVERIFY(c.category() != QChar::Other_Control);
   }
 
   void downloadWithHostileTitleStaysInTheFolder() {
@@ -154,9 +153,9 @@ class TestBackgroundDownload : public QObject {
     LoopbackHttpServer http;
     http.setRoute("/1.jpg", {200, jpegBytes(), false});
     http.setRoute("/2.jpg", {200, jpegBytes() + "2", false});
-    m_agent->setFolder(m_server, "0",
-                       {imageAt("1", "Same", http.url("/1.jpg")),
-                        imageAt("2", "Same", http.url("/2.jpg"))});
+    m_agent->setFolder(
+        m_server, "0",
+        {imageAt("1", "Same", http.url("/1.jpg")), imageAt("2", "Same", http.url("/2.jpg"))});
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
@@ -189,7 +188,7 @@ class TestBackgroundDownload : public QObject {
     QVERIFY(settle(*m_agent));
     QTRY_COMPARE(http.heldCount(), 1);
     BackgroundDownloadFile downloader(&list, list.temporaryFolder());
-    QVERIFY(downloader.Stop());  // a stopped, never started thread
+    QVERIFY(downloader.Stop());     // a stopped, never started thread
     list.CancelLoadingUPnPFiles();  // stops the list's own downloader mid-request
     QCOMPARE(list.photoFilesCount(), 0);
   }

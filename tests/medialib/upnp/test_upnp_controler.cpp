@@ -20,8 +20,7 @@ class TestUPnPControler : public QObject {
     CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
     void* server = m_agent->addServer("NAS");
     std::vector<YrlFakeEntry> items;
-    for (int i = 0; i < 12001; ++i)
-      items.push_back(imageEntry("i" + std::to_string(i), "t"));
+    for (int i = 0; i < 12001; ++i) items.push_back(imageEntry("i" + std::to_string(i), "t"));
     m_agent->setFolder(server, "0", items);
     QCOMPARE(controler.BrowseContent(server, const_cast<char*>("0")), int(YRL_OK));
     QVERIFY(settle(*m_agent));
@@ -173,11 +172,11 @@ class TestUPnPControler : public QObject {
     void* server = m_agent->addServer("NAS");
     YrlFakeEntry bare = imageEntry("bare", "bare");
     bare.resources.clear();
-    m_agent->setFolder(server, "0",
-                       {imageEntry("keep", "keep"),
-                        mediaEntry("video", "v", YRL_CLASS_VIDEO, "http://127.0.0.1:9/v.mp4"),
-                        mediaEntry("text", "t", YRL_CLASS_IMAGE, "http://127.0.0.1:9/t.txt"),
-                        bare});
+    m_agent->setFolder(
+        server, "0",
+        {imageEntry("keep", "keep"),
+         mediaEntry("video", "v", YRL_CLASS_VIDEO, "http://127.0.0.1:9/v.mp4"),
+         mediaEntry("text", "t", YRL_CLASS_IMAGE, "http://127.0.0.1:9/t.txt"), bare});
     controler.BrowseContent(server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
     QCOMPARE(sink.files.size(), 1);
@@ -188,7 +187,8 @@ class TestUPnPControler : public QObject {
     EventSink sink;
     CUPnPControler controler(&sink, MEDIA_ITEM_MUSIC);
     void* server = m_agent->addServer("NAS");
-    YrlFakeEntry song = mediaEntry("s1", "Caf\xc3\xa9", YRL_CLASS_AUDIO, "http://127.0.0.1:9/s.mp3");
+    YrlFakeEntry song =
+        mediaEntry("s1", "Caf\xc3\xa9", YRL_CLASS_AUDIO, "http://127.0.0.1:9/s.mp3");
     song.artist = "Bj\xc3\xb6rk";
     song.date = 1600000000;
     song.genres = {"Pop", "Jazz"};
@@ -218,10 +218,14 @@ class TestUPnPControler : public QObject {
   void objectIdCut_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("braces and dot") << "{AB}.12}.x" << "{AB}.";
-    QTest::newRow("no brace") << "AB}.12" << "AB}.12";
-    QTest::newRow("brace without end") << "{AB.12" << "{AB.12";
-    QTest::newRow("plain") << "64$1$2" << "64$1$2";
+    QTest::newRow("braces and dot") << "{AB}.12}.x"
+                                    << "{AB}.";
+    QTest::newRow("no brace") << "AB}.12"
+                              << "AB}.12";
+    QTest::newRow("brace without end") << "{AB.12"
+                                       << "{AB.12";
+    QTest::newRow("plain") << "64$1$2"
+                           << "64$1$2";
   }
   void objectIdCut() {
     QFETCH(QString, id);

@@ -26,8 +26,7 @@ OrvUPnPFile fileWith(const QString& id, const QString& title) {
 
 QStringList titles(OrvUPnPFiles& list) {
   QStringList result;
-  for (int i = 0; i < list.photoFilesCount(); ++i)
-    result << list.getPhotoFile(i)->m_fileInfo.title;
+  for (int i = 0; i < list.photoFilesCount(); ++i) result << list.getPhotoFile(i)->m_fileInfo.title;
   return result;
 }
 
@@ -121,8 +120,7 @@ class TestUPnPFiles : public QObject {
   void downloadFolderIsPrivatePerUser() {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     QString base = win32::privateTempFolder();
-    if (!base.endsWith('/'))
-      base += '/';
+    if (!base.endsWith('/')) base += '/';
     QCOMPARE(list.temporaryFolder(), base + "OrvImage/");
     const QFileInfo parent(base);
     QCOMPARE(parent.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
@@ -259,8 +257,7 @@ class TestUPnPFiles : public QObject {
     OrvUPnPFile b = fileWith("b", "b");
     OrvUPnPFile c = fileWith("c", "c");
     OrvUPnPFilesSort view;
-    for (OrvUPnPFile* file : {&a, &b, &c})
-      view.addPhotoFile(-1, file);
+    for (OrvUPnPFile* file : {&a, &b, &c}) view.addPhotoFile(-1, file);
     view.getOrvViewPhotoFile(0)->setSelected(true);
     view.getOrvViewPhotoFile(2)->setSelected(true);
     QCOMPARE(view.getSelectedObject(1), static_cast<void*>(&c));

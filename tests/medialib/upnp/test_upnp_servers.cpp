@@ -102,8 +102,7 @@ class TestUPnPServers : public QObject {
     OrvUPnPServer b = serverNamed("B", 2);
     OrvUPnPServer c = serverNamed("C", 3);
     OrvUPnPServersSort view;
-    for (OrvUPnPServer* server : {&a, &b, &c})
-      view.addPhotoFile(-1, server);
+    for (OrvUPnPServer* server : {&a, &b, &c}) view.addPhotoFile(-1, server);
     QVector<QString> expected{"A", "B", "C"};
     viewalgo::stableSort(expected, [](const QString&, const QString&) { return true; });
     view.sortBy(type, Qt::AscendingOrder, false);

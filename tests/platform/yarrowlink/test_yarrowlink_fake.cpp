@@ -31,16 +31,15 @@ int onServer(UPnPDeviceInfo* device, int added, void* context) {
   return 0;
 }
 
-int onBrowse(int error, int, BrowseContentItem* items, unsigned count, int,
-             _BrowseContentParams*, void* context) {
+int onBrowse(int error, int, BrowseContentItem* items, unsigned count, int, _BrowseContentParams*,
+             void* context) {
   auto* seen = static_cast<Seen*>(context);
   seen->inCallback = 1;
   std::this_thread::sleep_for(std::chrono::milliseconds(seen->sleepMs));
   {
     std::lock_guard<std::mutex> lock(seen->lock);
     seen->errors.push_back(error);
-    for (unsigned i = 0; i < count; ++i)
-      seen->titles.push_back(items[i].title);
+    for (unsigned i = 0; i < count; ++i) seen->titles.push_back(items[i].title);
   }
   seen->inCallback = 0;
   return 0;
@@ -122,8 +121,7 @@ class TestYarrowlinkFake : public QObject {
     void* server = agent.addServer("S");
     agent.setFolder(server, "0", {entry("a")});
     browse(server, "0", &seen);
-    while (!seen.inCallback)
-      std::this_thread::yield();
+    while (!seen.inCallback) std::this_thread::yield();
     yrlCancelBrowsingContent(&seen);
     QCOMPARE(seen.inCallback.load(), 0);
     QCOMPARE(seen.errors.size(), size_t(1));

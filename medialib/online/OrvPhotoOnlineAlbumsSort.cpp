@@ -185,6 +185,7 @@ void* OrvPhotoOnlineAlbumsSort::getSelectedObject(int n) {
 }
 
 void OrvPhotoOnlineAlbumsSort::addPhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album) {
+  if (!album) return;  // no entry ever holds a null album
   OrvViewPhotoOnlineAlbum entry;
   entry.setOrvPhotoOnlineAlbum(album);
   if (m_sortType == 1 || m_sortType == 2 || m_sortType == 4)

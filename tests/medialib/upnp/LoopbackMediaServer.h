@@ -55,6 +55,7 @@ class LoopbackMediaServer {
         GUPNP_DEVICE_INFO(m_root), "urn:schemas-upnp-org:service:ContentDirectory");
     m_service = GUPNP_SERVICE(service);
     g_signal_connect(m_service, "action-invoked::Browse", G_CALLBACK(&onBrowse), this);
+    g_signal_connect(m_service, "action-invoked::Search", G_CALLBACK(&onSearch), this);
     g_signal_connect(m_service, "action-invoked::GetSearchCapabilities",
                      G_CALLBACK(&onSearchCaps), this);
     gupnp_root_device_set_available(m_root, TRUE);
@@ -72,6 +73,9 @@ class LoopbackMediaServer {
   QString error() const { return m_error; }
   void setFolder(const QString& id, const QList<Entry>& children) { m_folders[id] = children; }
   int browseCount() const { return m_browses; }
+  int searchCount() const { return m_searches; }
+  // "upnp:class" lets clients search by class; empty: browsing only.
+  void setSearchCapabilities(const QByteArray& caps) { m_searchCaps = caps; }
 
   // Spins Qt's and GLib's loops until done() or the time-out.
   static bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
@@ -88,8 +92,10 @@ class LoopbackMediaServer {
   }
 
  private:
-  static void onSearchCaps(GUPnPService*, GUPnPServiceAction* action, gpointer) {
-    gupnp_service_action_set(action, "SearchCaps", G_TYPE_STRING, "", nullptr);
+  static void onSearchCaps(GUPnPService*, GUPnPServiceAction* action, gpointer data) {
+    auto* self = static_cast<LoopbackMediaServer*>(data);
+    gupnp_service_action_set(action, "SearchCaps", G_TYPE_STRING, self->m_searchCaps.constData(),
+                             nullptr);
     gupnp_service_action_return_success(action);
   }
 
@@ -116,6 +122,41 @@ class LoopbackMediaServer {
     gupnp_service_action_return_success(action);
   }
 
+  // Every item below the container whose class starts with the class named
+  // in the criteria (upnp:class derivedfrom "...").
+  static void onSearch(GUPnPService*, GUPnPServiceAction* action, gpointer data) {
+    auto* self = static_cast<LoopbackMediaServer*>(data);
+    ++self->m_searches;
+    char* id = nullptr;
+    char* criteria = nullptr;
+    guint start = 0;
+    guint requested = 0;
+    gupnp_service_action_get(action, "ContainerID", G_TYPE_STRING, &id, "SearchCriteria",
+                             G_TYPE_STRING, &criteria, "StartingIndex", G_TYPE_UINT, &start,
+                             "RequestedCount", G_TYPE_UINT, &requested, nullptr);
+    const QString container = QString::fromUtf8(id);
+    const QString wanted = QString::fromUtf8(criteria).section('"', 1, 1);
+    g_free(id);
+    g_free(criteria);
+    QList<Entry> all;
+    self->collect(container, wanted, &all);
+    const QList<Entry> page = all.mid(int(start), requested ? int(requested) : -1);
+    const QByteArray didl = didlOf(container, page).toUtf8();
+    gupnp_service_action_set(action, "Result", G_TYPE_STRING, didl.constData(), "NumberReturned",
+                             G_TYPE_UINT, guint(page.size()), "TotalMatches", G_TYPE_UINT,
+                             guint(all.size()), "UpdateID", G_TYPE_UINT, 1u, nullptr);
+    gupnp_service_action_return_success(action);
+  }
+
+  void collect(const QString& folder, const QString& upnpClass, QList<Entry>* found) const {
+    for (const Entry& e : m_folders.value(folder)) {
+      if (e.container)
+        collect(e.id, upnpClass, found);
+      else if (e.upnpClass.startsWith(upnpClass))
+        found->append(e);
+    }
+  }
+
   static QString didlOf(const QString& parent, const QList<Entry>& entries) {
     QString didl =
         "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
@@ -139,6 +180,12 @@ class LoopbackMediaServer {
     return didl + "</DIDL-Lite>";
   }
 
+  // Each server of a test run has its own device id.
+  static int& serial() {
+    static int count = 0;
+    return count;
+  }
+
   static void writeDocuments(const QString& folder, const QString& name) {
     QDir().mkpath(folder);
     QFile description(folder + "/description.xml");
@@ -148,7 +195,7 @@ class LoopbackMediaServer {
         "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
         "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>"
         "<friendlyName>%1</friendlyName><manufacturer>Tests</manufacturer>"
-        "<modelName>Loopback</modelName><UDN>uuid:5e1f0a3c-0000-4000-8000-%2</UDN>"
+        "<modelName>Loopback</modelName><UDN>uuid:5e1f0a3c-%3-4000-8000-%2</UDN>"
         "<serviceList><service>"
         "<serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
         "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId>"
@@ -158,6 +205,7 @@ class LoopbackMediaServer {
         "</service></serviceList></device></root>")
                           .arg(name.toHtmlEscaped())
                           .arg(QCoreApplication::applicationPid(), 12, 10, QChar('0'))
+                          .arg(++serial(), 4, 10, QChar('0'))
                           .toUtf8());
     QFile scpd(folder + "/ContentDirectory.xml");
     scpd.open(QIODevice::WriteOnly);
@@ -189,7 +237,31 @@ class LoopbackMediaServer {
         "<relatedStateVariable>A_ARG_TYPE_Count</relatedStateVariable></argument>"
         "<argument><name>UpdateID</name><direction>out</direction>"
         "<relatedStateVariable>A_ARG_TYPE_UpdateID</relatedStateVariable></argument>"
+        "</argumentList></action>"
+        "<action><name>Search</name><argumentList>"
+        "<argument><name>ContainerID</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_ObjectID</relatedStateVariable></argument>"
+        "<argument><name>SearchCriteria</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_SearchCriteria</relatedStateVariable></argument>"
+        "<argument><name>Filter</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Filter</relatedStateVariable></argument>"
+        "<argument><name>StartingIndex</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Index</relatedStateVariable></argument>"
+        "<argument><name>RequestedCount</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Count</relatedStateVariable></argument>"
+        "<argument><name>SortCriteria</name><direction>in</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_SortCriteria</relatedStateVariable></argument>"
+        "<argument><name>Result</name><direction>out</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Result</relatedStateVariable></argument>"
+        "<argument><name>NumberReturned</name><direction>out</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Count</relatedStateVariable></argument>"
+        "<argument><name>TotalMatches</name><direction>out</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_Count</relatedStateVariable></argument>"
+        "<argument><name>UpdateID</name><direction>out</direction>"
+        "<relatedStateVariable>A_ARG_TYPE_UpdateID</relatedStateVariable></argument>"
         "</argumentList></action></actionList><serviceStateTable>"
+        "<stateVariable sendEvents=\"no\"><name>A_ARG_TYPE_SearchCriteria</name>"
+        "<dataType>string</dataType></stateVariable>"
         "<stateVariable sendEvents=\"no\"><name>SearchCapabilities</name>"
         "<dataType>string</dataType></stateVariable>"
         "<stateVariable sendEvents=\"no\"><name>A_ARG_TYPE_ObjectID</name>"
@@ -217,4 +289,6 @@ class LoopbackMediaServer {
   QMap<QString, QList<Entry>> m_folders;
   QString m_error;
   int m_browses = 0;
+  int m_searches = 0;
+  QByteArray m_searchCaps;
 };

@@ -38,9 +38,16 @@ class TestUPnPLoopbackServer : public QObject {
  private slots:
   void initTestCase() { qputenv("YARROWLINK_INTERFACE", "lo"); }
 
+  void serverIsFoundAndBrowsedInPages_data() {
+    QTest::addColumn<bool>("classSearch");
+    QTest::newRow("browsing folder by folder") << false;
+    QTest::newRow("searching by class") << true;
+  }
   void serverIsFoundAndBrowsedInPages() {
+    QFETCH(bool, classSearch);
     QTemporaryDir documents;
     LoopbackMediaServer server(documents.path(), QString::fromUtf8("Shelf \xc3\xa9t\xc3\xa9"));
+    server.setSearchCapabilities(classSearch ? "upnp:class,dc:title" : "");
     if (!server.isRunning())
       QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
     QList<LoopbackMediaServer::Entry> many;
@@ -66,7 +73,12 @@ class TestUPnPLoopbackServer : public QObject {
     QCOMPARE(images.getPhotoFile(0)->m_fileInfo.title, QString("Beach"));
     QCOMPARE(images.getPhotoFile(0)->m_fileInfo.width, 640);
     QCOMPARE(images.getPhotoFile(0)->m_fileInfo.serverHandle, shelf->m_serverInfo.serverHandle);
-    QCOMPARE(server.browseCount(), 1 + 1 + 3);  // "0", "A" and three pages of "B"
+    if (classSearch) {
+      QCOMPARE(server.searchCount(), 3);  // one request in three pages
+      QCOMPARE(server.browseCount(), 0);
+    } else {
+      QCOMPARE(server.browseCount(), 1 + 1 + 3);  // "0", "A" and three pages of "B"
+    }
     QCOMPARE(finished.size(), 1);
   }
 };

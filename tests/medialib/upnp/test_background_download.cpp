@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -182,15 +183,36 @@ class TestBackgroundDownload : public QObject {
   void stopWhileAnAnswerIsAwaited() {
     LoopbackHttpServer http;
     http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader of its own
+    OrvUPnPFile item;
+    item.m_fileInfo.id = "1";
+    item.m_fileInfo.title = "Slow";
+    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
+    item.m_fileInfo.url = http.url("/slow.jpg");
+    list.addPhotoFile(&item);
+    QDir().mkpath(list.temporaryFolder());
+    QSignalSpy updated(&list, &OrvUPnPFiles::photoFileUpdated);
+
+    BackgroundDownloadFile downloader(&list, list.temporaryFolder());
+    QVERIFY(downloader.Start(&list));
+    QTRY_COMPARE(http.heldCount(), 1);
+    QVERIFY(downloader.Stop());
+    QVERIFY(downloader.isFinished());
+    QCOMPARE(updated.size(), 0);
+    QVERIFY(!list.getPhotoFile(0)->m_fileInfo.done);
+  }
+
+  void cancelDuringADownloadEmptiesTheList() {
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
     m_agent->setFolder(m_server, "0", {imageAt("1", "Slow", http.url("/slow.jpg"))});
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
     QTRY_COMPARE(http.heldCount(), 1);
-    BackgroundDownloadFile downloader(&list, list.temporaryFolder());
-    QVERIFY(downloader.Stop());     // a stopped, never started thread
-    list.CancelLoadingUPnPFiles();  // stops the list's own downloader mid-request
+    list.CancelLoadingUPnPFiles();
     QCOMPARE(list.photoFilesCount(), 0);
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
   }
 
   void unreadableVideoKeepsItsValuesAndIsDone() {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QVector>
 
 namespace modelthumbs {
 
@@ -16,5 +17,16 @@ QPixmap videoRowThumbnail(const QByteArray& bmpBytes);
 // BMP file bytes of picture scaled to fit a box (aspect kept); empty for a
 // null picture.
 QByteArray bmpFitted(const QImage& picture, const QSize& box);
+
+// A picture decoded from bytes of any format the image readers know.
+QPixmap decoded(const QByteArray& bytes);
+// The play-list cover of two to four members: a copy of background with
+// each member picture fitted into its 150 x 120 cell of a 2 x 2 grid
+// (cells 0 and 1 on top). Null pictures leave their cell as it is; a null
+// background gives a null cover.
+QPixmap playlistMosaic(const QImage& background, const QVector<QPixmap>& pictures);
+
+// The library's play-list background (one for the process).
+QImage& playlistBackground();
 
 } // namespace modelthumbs

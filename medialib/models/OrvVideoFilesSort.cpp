@@ -101,21 +101,8 @@ OrvVideoFile* OrvVideoFilesSort::getOrvPhotoFile(int index)
 
 int OrvVideoFilesSort::getFocusIndex()
 {
-  const int n = m_entries.size();
-  if (m_focus < 0 || m_focus >= n)
-    m_focus = -1;
-  if (m_focus >= 0 && m_entries[m_focus]->isFocus() && m_entries[m_focus]->isSelected())
-    return m_focus;
-  m_focus = -1;
-  for (int i = 0; i < n && m_focus < 0; ++i) {
-    if (m_entries[i]->isFocus() && m_entries[i]->isSelected())
-      m_focus = i;
-  }
-  for (int i = 0; i < n && m_focus < 0; ++i) {
-    if (getOrvViewPhotoFile(i)->isSelected())
-      m_focus = i;
-  }
-  return m_focus;
+  return viewalgo::selectedFocusIndex(m_entries, m_focus,
+                                      [this](int i) { return getOrvViewPhotoFile(i); });
 }
 
 void OrvVideoFilesSort::setFocusIndex(int index)
@@ -154,12 +141,7 @@ OrvVideoFile* OrvVideoFilesSort::getNextSelectedPhotoFile()
 
 QList<int> OrvVideoFilesSort::getAllSelectedIndex()
 {
-  QList<int> indexes;
-  for (int i = 0; i < m_entries.size(); ++i) {
-    if (m_entries.at(i)->isSelected())
-      indexes << i;
-  }
-  return indexes;
+  return viewalgo::selectedIndexes(m_entries);
 }
 
 int OrvVideoFilesSort::getSelectedObjectCount()

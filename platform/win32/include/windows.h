@@ -11,3 +11,8 @@
 #include "win32/files.h"
 #include "win32/memory.h"
 #include "win32/region.h"
+#include "win32/window.h"
+#include "win32/messages.h"
+#include "win32/mutex.h"
+#include "win32/monitor.h"
+#include "win32/power.h"

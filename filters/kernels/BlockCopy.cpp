@@ -1,0 +1,40 @@
+#include "BlockCopy.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "CpuFeatures.h"
+
+namespace nim {
+namespace {
+
+constexpr size_t kChunk = 128;
+
+void blockCopySse2(uint8_t* dst, const uint8_t* src, size_t len) {
+  const size_t chunks = len / kChunk;
+  for (size_t c = 0; c < chunks; ++c) {
+    _mm_prefetch(reinterpret_cast<const char*>(src + kChunk), _MM_HINT_NTA);
+    __m128i r[8];
+    for (int i = 0; i < 8; ++i)
+      r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src) + i);
+    for (int i = 0; i < 8; ++i)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst) + i, r[i]);
+    src += kChunk;
+    dst += kChunk;
+  }
+  std::memcpy(dst, src, len % kChunk);
+}
+
+}  // namespace
+
+void BlockCopy(void* dst, const void* src, size_t len) {
+  if (len == 0) return;
+  if (KernelFeatureMask() & CPU_FEATURE_SSE2)
+    blockCopySse2(static_cast<uint8_t*>(dst), static_cast<const uint8_t*>(src), len);
+  else
+    std::memcpy(dst, src, len);
+}
+
+}  // namespace nim

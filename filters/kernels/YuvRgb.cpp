@@ -1,0 +1,275 @@
+#include "YuvRgb.h"
+
+#include <emmintrin.h>
+
+#include "ClipTable.h"
+#include "CpuFeatures.h"
+#include "Sse2Helpers.h"
+#include "YuvRgbAvx2.h"
+
+namespace nim {
+
+// 16.16 fixed-point BT.601 coefficients.
+namespace {
+constexpr int kYScale = 76309;
+constexpr int kUToB = 132201;
+constexpr int kVToG = 53278;
+constexpr int kUToG = 25674;
+constexpr int kVToR = 104597;
+
+constexpr int kBToY = 6416;
+constexpr int kGToY = 33038;
+constexpr int kRToY = 16828;
+constexpr int kBToU = 28784;
+constexpr int kGToU = 19070;
+constexpr int kRToU = 9713;
+constexpr int kRToV = 28784;
+constexpr int kGToV = 24103;
+constexpr int kBToV = 4681;
+}  // namespace
+
+void YuvToRgbPixel(int y, int u, int v, uint8_t* out) {
+  const int c = y - 16, d = u - 128, e = v - 128;
+  out[0] = Clip((kYScale * c + kUToB * d) >> 16);
+  out[1] = Clip((kYScale * c - kVToG * e - kUToG * d) >> 16);
+  out[2] = Clip((kYScale * c + kVToR * e) >> 16);
+}
+
+uint8_t RgbToLuma(int b, int g, int r) {
+  return static_cast<uint8_t>(((kBToY * b + kGToY * g + kRToY * r) >> 16) + 16);
+}
+
+uint8_t RgbSumsToU(int sumB, int sumG, int sumR, int shift) {
+  return static_cast<uint8_t>(((kBToU * sumB - kGToU * sumG - kRToU * sumR) >> shift) + 128);
+}
+
+uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift) {
+  return static_cast<uint8_t>(((kRToV * sumR - kGToV * sumG - kBToV * sumB) >> shift) + 128);
+}
+
+namespace {
+
+inline void putRgb(int y, int u, int v, uint8_t* out, int rgbBytes) {
+  YuvToRgbPixel(y, u, v, out);
+  if (rgbBytes == 4) out[3] = 0xFF;
+}
+
+// ---- 4:2:2 to RGB ------------------------------------------------------
+
+void packed422ToRgbRow(const uint8_t* s, PackedYuvOrder o, uint8_t* d, int rgbBytes,
+                       int fromPixel, int width) {
+  for (int x = fromPixel; x < width; ++x) {
+    const uint8_t* mp = s + (x / 2) * 4;
+    putRgb(mp[(x & 1) ? o.y1 : o.y0], mp[o.u], mp[o.v], d + x * rgbBytes, rgbBytes);
+  }
+}
+
+// Eight pixels (one 16-byte block) of YUY2 or UYVY to RGB32, with the same
+// integer results as YuvToRgbPixel. Each 32-bit lane is one macropixel; the
+// left and right pixels are computed in separate registers so that chroma
+// needs no spreading, and every product is exact in 32 bits: coefficients
+// above 16 bits are split as 65536 * whole + rest.
+template <bool Uyvy>
+inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
+  const __m128i in = sse2::Load(s);
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i highWord = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
+  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);  // Y0, Y1
+  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8); // U, V
+  const __m128i c = _mm_sub_epi16(y, _mm_set1_epi16(16));
+  const __m128i de = _mm_sub_epi16(uv, _mm_set1_epi16(128));
+
+  // 76309 * C = 10773 * C + 65536 * C, for the left and the right pixel.
+  const __m128i lumaLeft = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(10773, 0)), _mm_slli_epi32(c, 16));
+  const __m128i lumaRight = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(0, 10773)), _mm_and_si128(c, highWord));
+  // 132201 * D; -25674 * D - 53278 * E; 104597 * E.
+  const __m128i e65536 = _mm_and_si128(de, highWord);
+  const __m128i chromaB = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(1129, 0)), _mm_slli_epi32(de, 17));
+  const __m128i chromaG = _mm_sub_epi32(_mm_madd_epi16(de, sse2::Pair16(-25674, 12258)), e65536);
+  const __m128i chromaR = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(0, -26475)), _mm_add_epi32(e65536, e65536));
+
+  // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
+  auto channel = [&](__m128i chroma) {
+    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
+    const __m128i right = _mm_and_si128(_mm_add_epi32(lumaRight, chroma), highWord);
+    return _mm_or_si128(left, right);
+  };
+  // Packing with unsigned saturation clamps to 0..255.
+  const __m128i br = _mm_packus_epi16(channel(chromaB), channel(chromaR));
+  const __m128i ga = _mm_packus_epi16(channel(chromaG), _mm_set1_epi16(255));
+  const __m128i bg = _mm_unpacklo_epi8(br, ga);
+  const __m128i ra = _mm_unpackhi_epi8(br, ga);
+  sse2::Store(d, _mm_unpacklo_epi16(bg, ra));
+  sse2::Store(d + 16, _mm_unpackhi_epi16(bg, ra));
+}
+
+// Rows by AVX2 blocks of 16 pixels (when wide is set), then SSE2 blocks of
+// 8, then pixel by pixel.
+template <bool Uyvy>
+void packed422ToRgb32Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
+                          int width, int height, bool wide) {
+  const int wideBlocks = wide ? width / 16 : 0;
+  const int blocks = width / 8;
+  const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
+    if (wideBlocks) avx2::Packed422ToRgb32(s, d, wideBlocks, Uyvy);
+    for (int i = wideBlocks * 2; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
+    packed422ToRgbRow(s, order, d, 4, blocks * 8, width);
+  }
+}
+
+// ---- RGB to 4:2:2 ------------------------------------------------------
+
+void rgbToPacked422Row(const uint8_t* s, int rgbBytes, uint8_t* d, PackedYuvOrder o,
+                       int fromPixel, int width) {
+  for (int x = fromPixel; x < width; x += 2) {
+    const uint8_t* p0 = s + x * rgbBytes;
+    // An odd width has no right pixel: the left one stands in for it.
+    const uint8_t* p1 = x + 1 < width ? p0 + rgbBytes : p0;
+    uint8_t* mp = d + (x / 2) * 4;
+    mp[o.y0] = RgbToLuma(p0[0], p0[1], p0[2]);
+    mp[o.y1] = RgbToLuma(p1[0], p1[1], p1[2]);
+    mp[o.u] = RgbSumsToU(p0[0] + p1[0], p0[1] + p1[1], p0[2] + p1[2], 17);
+    mp[o.v] = RgbSumsToV(p0[0] + p1[0], p0[1] + p1[1], p0[2] + p1[2], 17);
+  }
+}
+
+// Luma of four BGRA pixels (held as 16-bit lanes in two registers) in 32 bits.
+inline __m128i lumaOf4(__m128i p01, __m128i p23) {
+  // B G R A -> B G R G, so that one madd pair gives 6416B + 16519G and the
+  // other 16828R + 16519G (33038 = 2 * 16519 does not fit a signed lane).
+  const __m128i coef = _mm_set_epi16(16519, kRToY, 16519, kBToY, 16519, kRToY, 16519, kBToY);
+  const __m128i m01 = _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p01, 0x64), 0x64), coef);
+  const __m128i m23 = _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p23, 0x64), 0x64), coef);
+  const __m128i sum = sse2::AddPairs32(m01, m23);
+  return _mm_add_epi32(_mm_srai_epi32(sum, 16), _mm_set1_epi32(16));
+}
+
+// Chroma of four pixel pairs whose channel sums are in s01 and s23.
+inline __m128i chromaOf4(__m128i s01, __m128i s23, __m128i coef) {
+  const __m128i sum = sse2::AddPairs32(_mm_madd_epi16(s01, coef), _mm_madd_epi16(s23, coef));
+  return _mm_add_epi32(_mm_srai_epi32(sum, 17), _mm_set1_epi32(128));
+}
+
+template <bool Uyvy>
+inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i in0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i in1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+  const __m128i p01 = _mm_unpacklo_epi8(in0, zero), p23 = _mm_unpackhi_epi8(in0, zero);
+  const __m128i p45 = _mm_unpacklo_epi8(in1, zero), p67 = _mm_unpackhi_epi8(in1, zero);
+
+  const __m128i luma = _mm_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67));
+
+  // Channel sums of each pair: macropixels 0, 1 and 2, 3.
+  const __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
+  const __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(p45, p67), _mm_unpackhi_epi64(p45, p67));
+  const __m128i uCoef = _mm_set_epi16(0, -kRToU, -kGToU, kBToU, 0, -kRToU, -kGToU, kBToU);
+  const __m128i vCoef = _mm_set_epi16(0, kRToV, -kGToV, -kBToV, 0, kRToV, -kGToV, -kBToV);
+  const __m128i u = chromaOf4(s01, s23, uCoef);
+  const __m128i v = chromaOf4(s01, s23, vCoef);
+  // U0 V0 U1 V1 ... as 16-bit lanes, each reduced to its byte.
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i uv = _mm_and_si128(_mm_or_si128(u, _mm_slli_epi32(v, 16)), lowBytes);
+  const __m128i out = Uyvy ? _mm_or_si128(uv, _mm_slli_epi16(luma, 8))
+                           : _mm_or_si128(luma, _mm_slli_epi16(uv, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+template <bool Uyvy>
+void rgb32ToPacked422Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
+                          int width, int height, bool wide) {
+  const int wideBlocks = wide ? width / 16 : 0;
+  const int blocks = width / 8;
+  const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
+    if (wideBlocks) avx2::Rgb32ToPacked422(s, d, wideBlocks, Uyvy);
+    for (int i = wideBlocks * 2; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
+    rgbToPacked422Row(s, 4, d, order, blocks * 8, width);
+  }
+}
+
+bool isUyvy(PackedYuvOrder o) { return o.y0 == kUyvyOrder.y0; }
+
+bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
+bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
+
+// The chroma sample of a 4:2:0 plane for pixel (x, y); a frame narrower or
+// lower than two pixels has no chroma and counts as grey.
+inline int chromaAt(const uint8_t* plane, const Planes420<const uint8_t>& p, int x, int y) {
+  if (p.chromaWidth == 0 || p.chromaHeight == 0) return 128;
+  const int cx = x / 2 < p.chromaWidth ? x / 2 : p.chromaWidth - 1;
+  const int cy = y / 2 < p.chromaHeight ? y / 2 : p.chromaHeight - 1;
+  return plane[static_cast<ptrdiff_t>(cy) * p.chromaStride + cx];
+}
+
+}  // namespace
+
+void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
+                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
+  if (rgbBytes == 4 && useSse2()) {
+    if (isUyvy(order))
+      packed422ToRgb32Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
+    else
+      packed422ToRgb32Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
+    return;
+  }
+  for (int row = 0; row < height; ++row)
+    packed422ToRgbRow(src + static_cast<ptrdiff_t>(row) * srcStride, order,
+                      dst + static_cast<ptrdiff_t>(row) * dstStride, rgbBytes, 0, width);
+}
+
+void Planar420ToRgb(const Planes420<const uint8_t>& src,
+                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* y = src.y + static_cast<ptrdiff_t>(row) * src.yStride;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
+    for (int x = 0; x < width; ++x)
+      putRgb(y[x], chromaAt(src.u, src, x, row), chromaAt(src.v, src, x, row),
+             d + x * rgbBytes, rgbBytes);
+  }
+}
+
+void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
+                    uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
+  if (rgbBytes == 4 && useSse2()) {
+    if (isUyvy(order))
+      rgb32ToPacked422Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
+    else
+      rgb32ToPacked422Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
+    return;
+  }
+  for (int row = 0; row < height; ++row)
+    rgbToPacked422Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes,
+                      dst + static_cast<ptrdiff_t>(row) * dstStride, order, 0, width);
+}
+
+void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
+                    const Planes420<uint8_t>& dst, int width, int height) {
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+    uint8_t* y = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
+    for (int x = 0; x < width; ++x, s += rgbBytes) y[x] = RgbToLuma(s[0], s[1], s[2]);
+  }
+  for (int cy = 0; cy < dst.chromaHeight; ++cy) {
+    const uint8_t* top = src + static_cast<ptrdiff_t>(2 * cy) * srcStride;
+    const uint8_t* bottom = top + srcStride;
+    uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
+    uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
+    for (int cx = 0; cx < dst.chromaWidth; ++cx) {
+      const uint8_t* a = top + 2 * cx * rgbBytes;
+      const uint8_t* b = bottom + 2 * cx * rgbBytes;
+      int sum[3];
+      for (int ch = 0; ch < 3; ++ch)
+        sum[ch] = a[ch] + a[ch + rgbBytes] + b[ch] + b[ch + rgbBytes];
+      u[cx] = RgbSumsToU(sum[0], sum[1], sum[2], 18);
+      v[cx] = RgbSumsToV(sum[0], sum[1], sum[2], 18);
+    }
+  }
+}
+
+}  // namespace nim

@@ -1,0 +1,15 @@
+// AVX2 blocks of the packed 4:2:2 <-> RGB32 conversions (internal header):
+// the same integer results as the plain and SSE2 paths, 16 pixels a block.
+#pragma once
+
+#include <cstdint>
+
+namespace nim {
+namespace avx2 {
+
+// blocks x 16 pixels of one row.
+void Packed422ToRgb32(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
+void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
+
+}  // namespace avx2
+}  // namespace nim

@@ -259,9 +259,10 @@ void OrvVideoFilesSort::sortBy(int key, Qt::SortOrder order, bool force)
   QMutexLocker locker(&m_listLock);
   m_sortKey = key;
   m_sortOrder = order;
-  viewalgo::stableSort(m_entries, [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-    return MyLessThan(a, b, key, order);
-  });
+  viewalgo::stableSort(m_entries,
+                       [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
+                         return MyLessThan(a, b, key, order);
+                       });
   emit resetModel();
 }
 

@@ -49,9 +49,9 @@ bool OrvVideoObjsSort::MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoOb
     OrvVideoFile* y = b->getOrvPhotoFile();
     if (!x || !y)
       return true;
-    comparison = key == 1
-                     ? QString::localeAwareCompare(x->m_dbVideoInfo.name, y->m_dbVideoInfo.name)
-                     : QString::localeAwareCompare(x->m_dbVideoInfo.format, y->m_dbVideoInfo.format);
+    comparison =
+        key == 1 ? QString::localeAwareCompare(x->m_dbVideoInfo.name, y->m_dbVideoInfo.name)
+                 : QString::localeAwareCompare(x->m_dbVideoInfo.format, y->m_dbVideoInfo.format);
   } else {
     OrvVideoPlaylist* x = a->getOrvPhotoPlaylist();
     OrvVideoPlaylist* y = b->getOrvPhotoPlaylist();

@@ -160,13 +160,15 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
   const DBVideoPlayListInfo& row = source->m_dbPlaylistInfo;
   modelsql::UpdateStatement update(tables.lists->getTableName());
   if (mask & PlaylistUpdate::Name) update.bound("name", row.name);
-  if (mask & PlaylistUpdate::ModifyTime) update.bound("modifyTime", row.modifyTime.toString(Qt::ISODate));
+  if (mask & PlaylistUpdate::ModifyTime)
+    update.bound("modifyTime", row.modifyTime.toString(Qt::ISODate));
   if (mask & PlaylistUpdate::Description) update.bound("description", row.description);
   if (mask & PlaylistUpdate::Thumbnail) update.bound("thumbnail", row.thumbnail);
   if (!update.isEmpty())
     ok = modelsql::exec(tables.lists, update.sql(row.id), update.values());
   if (mask & PlaylistUpdate::Members) {
-    modelsql::exec(tables.members, modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
+    modelsql::exec(tables.members,
+                   modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
                    {m_dbPlaylistInfo.albumGUID});
     OrvVideoFilesSort* members = source->m_members;
     for (int i = 0; i < members->photoFilesCount(); ++i)

@@ -21,7 +21,8 @@ private slots:
 
     DBImageInfo photo = modeltest::photoRow("/p/a.jpg");
     photo.id = 4;
-    QVERIFY(LibraryCollectionLink::withLink([&](LibraryCollectionLink& l) { return l.addPhoto(photo); }));
+    QVERIFY(LibraryCollectionLink::withLink(
+        [&](LibraryCollectionLink& l) { return l.addPhoto(photo); }));
     QCOMPARE(photoAdded.count(), 1);
     QCOMPARE(photos.getPhotoFile(0)->m_dbImageInfo.id, 4);
 
@@ -29,9 +30,11 @@ private slots:
     video.id = 9;
     video.fullPath = "/v/a.avi";
     video.thumbnail = modeltest::bmpBytes(8, 8);
-    QVERIFY(LibraryCollectionLink::withLink([&](LibraryCollectionLink& l) { return l.addVideo(video); }));
+    QVERIFY(LibraryCollectionLink::withLink(
+        [&](LibraryCollectionLink& l) { return l.addVideo(video); }));
     video.name = "renamed";
-    QVERIFY(LibraryCollectionLink::withLink([&](LibraryCollectionLink& l) { return l.updateVideo(video); }));
+    QVERIFY(LibraryCollectionLink::withLink(
+        [&](LibraryCollectionLink& l) { return l.updateVideo(video); }));
     QCOMPARE(videoUpdated.count(), 1);
     QCOMPARE(videos.getPhotoFile(0)->m_dbVideoInfo.name, QString("renamed"));
 

@@ -72,8 +72,8 @@ OrvVideoFile itemOf(const DBVideoInfo& info)
 
 Row rowOf(const QString& path, const QString& columns)
 {
-  const QVector<Row> all =
-      rows(kVideoDb, QStringLiteral("select %1 from VideoInfo where fullPath=?").arg(columns), {path});
+  const QVector<Row> all = rows(
+      kVideoDb, QStringLiteral("select %1 from VideoInfo where fullPath=?").arg(columns), {path});
   return all.isEmpty() ? Row() : all.first();
 }
 

@@ -46,8 +46,10 @@ QStringList memberPaths(OrvVideoPlaylist* playlist)
 QStringList storedMemberPaths(const QString& guid)
 {
   QStringList paths;
-  for (const Row& row : rows(kVideoDb, "select fullPath from VideoPlayListMapping where albumGUID=? "
-                                        "order by id", {guid}))
+  for (const Row& row : rows(kVideoDb,
+                             "select fullPath from VideoPlayListMapping where albumGUID=? "
+                             "order by id",
+                             {guid}))
     paths << row[0].toString();
   return paths;
 }

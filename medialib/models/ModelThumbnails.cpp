@@ -1,6 +1,5 @@
 #include "ModelThumbnails.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 namespace modelthumbs {
@@ -16,19 +15,6 @@ QPixmap photoThumbnail(const QByteArray& bmpBytes)
 QPixmap videoRowThumbnail(const QByteArray& bmpBytes)
 {
   return photoThumbnail(bmpBytes);
-}
-
-QByteArray bmpFitted(const QImage& picture, const QSize& box)
-{
-  if (picture.isNull() || box.isEmpty())
-    return QByteArray();
-  const QImage fitted = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_RGB888);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  fitted.save(&buffer, "BMP");
-  return bytes;
 }
 
 QPixmap decoded(const QByteArray& bytes)

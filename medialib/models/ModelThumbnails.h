@@ -1,11 +1,10 @@
-// Thumbnail decoding and making of the library items, one small function per
-// item kind, so that the imaging part can take over the making later.
+// Thumbnail decoding and cover making of the library items, one small
+// function per item kind, so that the imaging part can take them over.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
-#include <QSize>
 #include <QVector>
 
 namespace modelthumbs {
@@ -14,9 +13,6 @@ namespace modelthumbs {
 QPixmap photoThumbnail(const QByteArray& bmpBytes);
 // The thumbnail bytes of a video row (BMP file bytes), decoded on each call.
 QPixmap videoRowThumbnail(const QByteArray& bmpBytes);
-// BMP file bytes of picture scaled to fit a box (aspect kept); empty for a
-// null picture.
-QByteArray bmpFitted(const QImage& picture, const QSize& box);
 
 // A picture decoded from bytes of any format the image readers know.
 QPixmap decoded(const QByteArray& bytes);

@@ -63,16 +63,19 @@ private slots:
                                 service->getImageThumbnailLargeDB()};
     storeThumbnail(tables[size], width);
     OrvPhotoFile item = itemFor(kPath);
-    QPixmap (OrvPhotoFile::*getters[])() = {&OrvPhotoFile::getPixmapMini,
-                                            &OrvPhotoFile::getPixmapSmall,
-                                            &OrvPhotoFile::getPixmapMedium,
-                                            &OrvPhotoFile::getPixmapLarge};
-    const QPixmap pixmap = (item.*getters[size])();
-    QCOMPARE(pixmap.width(), width);
+    auto pixmapOf = [size](OrvPhotoFile& photo) {
+      switch (size) {
+      case OrvPhotoFile::Mini: return photo.getPixmapMini();
+      case OrvPhotoFile::Small: return photo.getPixmapSmall();
+      case OrvPhotoFile::Medium: return photo.getPixmapMedium();
+      default: return photo.getPixmapLarge();
+      }
+    };
+    QCOMPARE(pixmapOf(item).width(), width);
     QCOMPARE(item.lastSize(), size);
     // The cache answers once the row is gone.
     clearPhotoTables();
-    QCOMPARE((item.*getters[size])().width(), width);
+    QCOMPARE(pixmapOf(item).width(), width);
     QCOMPARE(item.getPixmapRecent().width(), width);
   }
 

@@ -63,6 +63,26 @@ DBVideoInfo videoRow(const QString& path, bool withThumbnail = true)
   return info;
 }
 
+// Indexes of photoFileUpdated, delivered on the test's thread: the
+// information service emits on its own thread, where a QSignalSpy would be
+// written while the test reads it.
+class UpdatedIndexes {
+public:
+  explicit UpdatedIndexes(OrvVideoFiles& files)
+  {
+    QObject::connect(&files, &OrvVideoFiles::photoFileUpdated, &m_context,
+                     [this](int index, OrvVideoFile*) { m_indexes << index; },
+                     Qt::QueuedConnection);
+  }
+
+  int count() const { return m_indexes.size(); }
+  int at(int i) const { return m_indexes.at(i); }
+
+private:
+  QObject m_context;
+  QList<int> m_indexes;
+};
+
 OrvVideoFile itemOf(const DBVideoInfo& info)
 {
   OrvVideoFile item;
@@ -323,14 +343,14 @@ private slots:
   void serviceCompletesPendingVideosInOrder()
   {
     OrvVideoFiles files;
-    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    UpdatedIndexes updated(files);
     for (const char* path : {"/v/1.avi", "/v/2.avi", "/v/3.avi"}) {
       DBVideoInfo info = videoRow(path, false);
       QVERIFY(files.addPhotoFileToDB(info));
     }
     QTRY_COMPARE(updated.count(), 3);
     for (int i = 0; i < 3; ++i)
-      QCOMPARE(updated[i][0].toInt(), i);
+      QCOMPARE(updated.at(i), i);
     OrvVideoFile* first = files.getPhotoFile(0);
     QVERIFY(first->m_infoDone);
     QCOMPARE(first->m_dbVideoInfo.resolutionX, 640);
@@ -347,7 +367,7 @@ private slots:
   void serviceWritesResolutionAndAspect()
   {
     OrvVideoFiles files;
-    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/r.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
     QTRY_COMPARE(updated.count(), 1);
@@ -362,7 +382,7 @@ private slots:
   {
     fake.fail = true;
     OrvVideoFiles files;
-    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/bad.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
     QTRY_COMPARE(updated.count(), 1);
@@ -378,7 +398,7 @@ private slots:
   {
     fake.duringRead = [] { rows(kVideoDb, "alter table VideoInfo rename to VideoInfoAway"); };
     OrvVideoFiles files;
-    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/locked.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
     QTRY_COMPARE(updated.count(), 1);

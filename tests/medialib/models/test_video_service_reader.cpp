@@ -32,12 +32,16 @@ private slots:
     QVERIFY(videofixture::write(path, spec));
 
     OrvVideoFiles videos;
-    QSignalSpy updated(&videos, &OrvVideoFiles::photoFileUpdated);
+    // The service emits on its own thread: count on this one.
+    int updated = 0;
+    QObject context;
+    connect(&videos, &OrvVideoFiles::photoFileUpdated, &context,
+            [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
     DBVideoInfo info;
     info.fullPath = path;
     info.name = "clip.mp4";
     QVERIFY(videos.addPhotoFileToDB(info));
-    QVERIFY(updated.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(updated, 1, 10000);
 
     const DBVideoInfo& stored = videos.getPhotoFile(0)->m_dbVideoInfo;
     QCOMPARE(stored.resolutionX, 320);

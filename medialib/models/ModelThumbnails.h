@@ -1,11 +1,11 @@
-// Thumbnail decoding and making of the library items, one small function per
-// item kind, so that the imaging part can take over the making later.
+// Thumbnail decoding and cover making of the library items, one small
+// function per item kind, so that the imaging part can take them over.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
-#include <QSize>
+#include <QVector>
 
 namespace modelthumbs {
 
@@ -13,8 +13,16 @@ namespace modelthumbs {
 QPixmap photoThumbnail(const QByteArray& bmpBytes);
 // The thumbnail bytes of a video row (BMP file bytes), decoded on each call.
 QPixmap videoRowThumbnail(const QByteArray& bmpBytes);
-// BMP file bytes of picture scaled to fit a box (aspect kept); empty for a
-// null picture.
-QByteArray bmpFitted(const QImage& picture, const QSize& box);
+
+// A picture decoded from bytes of any format the image readers know.
+QPixmap decoded(const QByteArray& bytes);
+// The play-list cover of two to four members: a copy of background with
+// each member picture fitted into its 150 x 120 cell of a 2 x 2 grid
+// (cells 0 and 1 on top). Null pictures leave their cell as it is; a null
+// background gives a null cover.
+QPixmap playlistMosaic(const QImage& background, const QVector<QPixmap>& pictures);
+
+// The library's play-list background (one for the process).
+QImage& playlistBackground();
 
 } // namespace modelthumbs

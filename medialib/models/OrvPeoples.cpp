@@ -48,7 +48,8 @@ void OrvPeoples::loadPeopleInfoFromDB()
   PeopleInfoDB* table = peopleTable();
   if (!table)
     return;
-  for (const modelsql::Row& row : modelsql::rows(table, modelsql::forTable(table, "select * from %1"))) {
+  for (const modelsql::Row& row :
+       modelsql::rows(table, modelsql::forTable(table, "select * from %1"))) {
     PEOPLE_INFO info;
     info.id = row.value(0).toInt();
     info.name = row.value(1).toString();
@@ -99,7 +100,8 @@ void OrvPeoples::deletePeople(QString name)
   if (!table)
     return;
   const int rows =
-      modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name}).size();
+      modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name})
+          .size();
   for (int i = 0; i < rows; ++i)
     table->deleteRecord(name);
 }

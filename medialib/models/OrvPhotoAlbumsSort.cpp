@@ -127,6 +127,13 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
 {
   if (!albums)
     return;
+  // A repeated set-up rebuilds the entries (sorted again, as they come in
+  // the collection's order); the old connections go, so that each later
+  // signal still arrives once.
+  const bool repeated = !m_connections.isEmpty();
+  for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+    disconnect(connection);
+  m_connections.clear();
   albums->lockBuffer();
   QVector<OrvPhotoAlbum*> all;
   albums->copyBuffer(all);
@@ -142,7 +149,7 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
   albums->unlockBuffer();
   // Sorted after unlocking: resetModel reaches the host's slots, which may
   // read the collection.
-  sortBy(type, order, false);
+  sortBy(type, order, repeated);
 }
 
 int OrvPhotoAlbumsSort::photoAlbumsCount()

@@ -382,8 +382,8 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
     return false;
   QSqlQuery found = modelsql::run(
       table,
-      modelsql::forTable(table,
-                         "select mediaModifyDate, fIsDeleted, id, fileSize from %1 where fullPath=?"),
+      modelsql::forTable(
+          table, "select mediaModifyDate, fIsDeleted, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (found.next()) {
     const int id = found.value(2).toInt();
@@ -430,7 +430,8 @@ bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
   if (!table)
     return false;
   QSqlQuery found = modelsql::run(
-      table, modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
+      table,
+      modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (found.next()) {
     if (found.value(0).toDateTime().toString() != info.mediaModifyDate.toString()

@@ -42,28 +42,32 @@ OrvPhotoFilesSort& OrvPhotoFilesSort::operator=(OrvPhotoFilesSort& other)
   return *this;
 }
 
-bool OrvPhotoFilesSort::sortByDateTimeAscending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b)
+bool OrvPhotoFilesSort::sortByDateTimeAscending(const OrvViewPhotoFile& a,
+                                                const OrvViewPhotoFile& b)
 {
   return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
     return x.mediaModifyDate < y.mediaModifyDate;
   });
 }
 
-bool OrvPhotoFilesSort::sortByDateTimeDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b)
+bool OrvPhotoFilesSort::sortByDateTimeDescending(const OrvViewPhotoFile& a,
+                                                 const OrvViewPhotoFile& b)
 {
   return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
     return x.mediaModifyDate > y.mediaModifyDate;
   });
 }
 
-bool OrvPhotoFilesSort::sortByFileNameAscending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b)
+bool OrvPhotoFilesSort::sortByFileNameAscending(const OrvViewPhotoFile& a,
+                                                const OrvViewPhotoFile& b)
 {
   return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
     return textOrder(x.name, y.name) < 0;
   });
 }
 
-bool OrvPhotoFilesSort::sortByFileNameDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b)
+bool OrvPhotoFilesSort::sortByFileNameDescending(const OrvViewPhotoFile& a,
+                                                 const OrvViewPhotoFile& b)
 {
   return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
     return textOrder(x.name, y.name) > 0;

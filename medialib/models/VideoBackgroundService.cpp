@@ -1,5 +1,7 @@
 #include "VideoBackgroundService.h"
 
+#include <objbase.h>
+
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -122,6 +124,7 @@ int VideoBackgroundService::GetVideoInfo(OrvVideoFile& item)
 
 void VideoBackgroundService::run()
 {
+  const HRESULT com = CoInitialize(nullptr);
   videoLibraryInit();
   if (m_owner)
     m_owner->threadOpenConnection();
@@ -152,4 +155,6 @@ void VideoBackgroundService::run()
   if (m_owner)
     m_owner->threadCloseConnection();
   videoLibraryUninit();
+  if (SUCCEEDED(com))
+    CoUninitialize();
 }

@@ -3,13 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#if __has_include("VideoBasicInfo.h") && __has_include("VideoLibrary.h")
-#define TOLVANE_HAS_VIDEO_READER 1
 #include "VideoBasicInfo.h"
 #include "VideoLibrary.h"
-#else
-#define TOLVANE_HAS_VIDEO_READER 0
-#endif
 
 namespace {
 
@@ -23,7 +18,6 @@ VideoInfoReader& replacement()
 int libraryRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
                 VideoReadResult* out)
 {
-#if TOLVANE_HAS_VIDEO_READER
   VideoBasicInfo info;
   const HRESULT result = info.ReadFileWithThumbnail(path, width, height, cancel);
   if (result < 0)
@@ -38,14 +32,6 @@ int libraryRead(const QString& path, int width, int height, const std::atomic_bo
   out->artist = info.artist;
   out->genre = info.genre;
   return 0;
-#else
-  Q_UNUSED(path)
-  Q_UNUSED(width)
-  Q_UNUSED(height)
-  Q_UNUSED(cancel)
-  Q_UNUSED(out)
-  return -1;  // no reader in this build: every video counts as unreadable
-#endif
 }
 
 } // namespace
@@ -70,14 +56,10 @@ int readVideoInfo(const QString& path, int width, int height, const std::atomic_
 
 void videoLibraryInit()
 {
-#if TOLVANE_HAS_VIDEO_READER
   VideoLibInit();
-#endif
 }
 
 void videoLibraryUninit()
 {
-#if TOLVANE_HAS_VIDEO_READER
   VideoLibUninit();
-#endif
 }

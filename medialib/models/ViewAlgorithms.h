@@ -59,6 +59,71 @@ void setFocusIndex(QVector<Entry>& entries, int& focus, int index)
   focus = index;
 }
 
+// The same for views whose entries are heap objects.
+template <class Entry>
+int focusIndex(QVector<Entry*>& entries, int& focus)
+{
+  if (focus < 0 || focus >= entries.size()) {
+    focus = -1;
+    return -1;
+  }
+  if (entries[focus]->isFocus())
+    return focus;
+  focus = -1;
+  for (int i = 0; i < entries.size(); ++i) {
+    if (entries[i]->isFocus()) {
+      focus = i;
+      break;
+    }
+  }
+  return focus;
+}
+
+template <class Entry>
+void setFocusIndex(QVector<Entry*>& entries, int& focus, int index)
+{
+  if (index < 0 || index >= entries.size() || index == focusIndex(entries, focus))
+    return;
+  if (focus >= 0 && focus < entries.size())
+    entries[focus]->setFocus(false);
+  entries[index]->setFocus(true);
+  focus = index;
+}
+
+// Focus of the video views: the focused entry only while it is selected,
+// else the first focused and selected entry, else the first selected one.
+// at(i) reads entry i the way the view's lookups do.
+template <class Entry, class At>
+int selectedFocusIndex(QVector<Entry*>& entries, int& focus, At at)
+{
+  const int n = entries.size();
+  if (focus < 0 || focus >= n)
+    focus = -1;
+  if (focus >= 0 && entries[focus]->isFocus() && entries[focus]->isSelected())
+    return focus;
+  focus = -1;
+  for (int i = 0; i < n && focus < 0; ++i) {
+    if (entries[i]->isFocus() && entries[i]->isSelected())
+      focus = i;
+  }
+  for (int i = 0; i < n && focus < 0; ++i) {
+    if (at(i)->isSelected())
+      focus = i;
+  }
+  return focus;
+}
+
+template <class Entry>
+QList<int> selectedIndexes(const QVector<Entry*>& entries)
+{
+  QList<int> indexes;
+  for (int i = 0; i < entries.size(); ++i) {
+    if (entries.at(i)->isSelected())
+      indexes << i;
+  }
+  return indexes;
+}
+
 template <class Entry>
 QList<int> selectedIndexes(const QVector<Entry>& entries)
 {

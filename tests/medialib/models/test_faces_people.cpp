@@ -67,7 +67,8 @@ private slots:
     QCOMPARE(faces.getFaceCount(), 0);
     QVERIFY(!faces.getFaceInfo(0));
 
-    DBImageFaceInfo a = face("/p/a.jpg", 1, "Ann"), b = face("/p/a.jpg", 50), c = face("/p/c.jpg", 1, "Ann");
+    DBImageFaceInfo a = face("/p/a.jpg", 1, "Ann"), b = face("/p/a.jpg", 50),
+                    c = face("/p/c.jpg", 1, "Ann");
     faces.AddImageFaceInfo("ignored", &a);
     faces.AddImageFaceInfo("ignored", &b);
     faces.AddImageFaceInfo("ignored", &c);
@@ -101,7 +102,8 @@ private slots:
 
     faces.deleteImageFaceInfo("/p/a.jpg", &change);
     QCOMPARE(scalar(kFaceDb, "select count(*) from ImageFaceInfo").toInt(), 1);
-    QCOMPARE(scalar(kFaceDb, "select count(*) from ImageFaceInfo where id=?", {firstId}).toInt(), 0);
+    QCOMPARE(scalar(kFaceDb, "select count(*) from ImageFaceInfo where id=?", {firstId}).toInt(),
+             0);
   }
 
   void deleteOfUnknownRectangleAdds()

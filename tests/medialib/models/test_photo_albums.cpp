@@ -265,6 +265,7 @@ private slots:
     }
     OrvPhotoAlbumsSort view(nullptr);
     view.setupDataWithAlbums(&albums, 5, Qt::AscendingOrder);
+    view.setupDataWithAlbums(&albums, 5, Qt::AscendingOrder);  // signals still arrive once
     QCOMPARE(view.photoAlbumsCount(), 3);
     QCOMPARE(view.getOrvPhotoAlbum(0)->getPhotoFilesCount(), 1);
     QCOMPARE(view.getOrvPhotoAlbum(2)->getPhotoFilesCount(), 3);
@@ -273,6 +274,7 @@ private slots:
     makeAlbum(newcomer, "big", files, {0, 1, 2});
     newcomer.m_dbAlbumInfo.id = 9;
     albums.addPhotoAlbum(&newcomer);  // count order, but new albums go first
+    QCOMPARE(view.photoAlbumsCount(), 4);
     QCOMPARE(view.getOrvPhotoAlbum(0)->m_dbAlbumInfo.id, 9);
     albums.updatePhotoAlbum(&newcomer);
     QCOMPARE(view.getOrvPhotoAlbum(0)->m_dbAlbumInfo.id, 9);

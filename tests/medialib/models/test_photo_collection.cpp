@@ -152,11 +152,15 @@ private slots:
     view.moveToThread(&worker);
     connect(&files, &OrvPhotoFiles::photoFileAdded, &view, &OrvPhotoFilesSort::addPhotoFile,
             Qt::QueuedConnection);
-    QSignalSpy viewAdded(&view, &OrvPhotoFilesSort::photoFileAdded);
+    // The view emits on the worker: count on this thread.
+    int viewAdded = 0;
+    QObject context;
+    connect(&view, &OrvPhotoFilesSort::photoFileAdded, &context,
+            [&viewAdded](OrvPhotoFile*) { ++viewAdded; }, Qt::QueuedConnection);
     worker.start();
     OrvPhotoFile item = itemWithId(5);
     files.addPhotoFile(&item);
-    QTRY_COMPARE(viewAdded.count(), 1);
+    QTRY_COMPARE(viewAdded, 1);
     worker.quit();
     worker.wait();
     QCOMPARE(view.getOrvPhotoFile(0), files.getPhotoFile(0));

@@ -63,16 +63,19 @@ private slots:
                                 service->getImageThumbnailLargeDB()};
     storeThumbnail(tables[size], width);
     OrvPhotoFile item = itemFor(kPath);
-    QPixmap (OrvPhotoFile::*getters[])() = {&OrvPhotoFile::getPixmapMini,
-                                            &OrvPhotoFile::getPixmapSmall,
-                                            &OrvPhotoFile::getPixmapMedium,
-                                            &OrvPhotoFile::getPixmapLarge};
-    const QPixmap pixmap = (item.*getters[size])();
-    QCOMPARE(pixmap.width(), width);
+    auto pixmapOf = [size](OrvPhotoFile& photo) {
+      switch (size) {
+      case OrvPhotoFile::Mini: return photo.getPixmapMini();
+      case OrvPhotoFile::Small: return photo.getPixmapSmall();
+      case OrvPhotoFile::Medium: return photo.getPixmapMedium();
+      default: return photo.getPixmapLarge();
+      }
+    };
+    QCOMPARE(pixmapOf(item).width(), width);
     QCOMPARE(item.lastSize(), size);
     // The cache answers once the row is gone.
     clearPhotoTables();
-    QCOMPARE((item.*getters[size])().width(), width);
+    QCOMPARE(pixmapOf(item).width(), width);
     QCOMPARE(item.getPixmapRecent().width(), width);
   }
 
@@ -155,30 +158,43 @@ private slots:
 
   void peopleNamesInFaceOrder()
   {
-    DatabaseService* service = getDatabaseService();
-    const QStringList guids = {"{5A-it's}", "42", "no-person"};
-    for (const QString& guid : guids) {
-      DBImageFaceInfo face;
-      face.fullPath = kPath;
-      face.peopleGUID = guid;
-      QVERIFY(service->getImageFaceInfoDB()->insertRecord(&face));
-    }
-    PEOPLE_INFO ann;
-    ann.name = "Ann";
-    ann.peopleGUID = guids[0];
-    PEOPLE_INFO bob;
-    bob.name = "Bob";
-    bob.peopleGUID = guids[1];
-    QVERIFY(service->getPeopleInfoDB()->insertRecord(&ann));
-    QVERIFY(service->getPeopleInfoDB()->insertRecord(&bob));
-
+    addFace("42", "Bob");
+    addFace("7", "Ann");
+    addFace("no-person", QString());
     OrvPhotoFile item = itemFor(kPath);
-    const QStringList expected = {"Ann", "Bob", ""};
+    const QStringList expected = {"Bob", "Ann", ""};
     QCOMPARE(item.getPeopleNameList(), expected);
     clearPhotoTables();
     QCOMPARE(item.getPeopleNameList(), expected);  // filled once
     item = itemFor(kPath);
     QVERIFY(item.getPeopleNameList().isEmpty());
+  }
+
+  // The GUID was spliced into the name statement: a quote broke it and a
+  // GUID that is not a bare number was a syntax error.
+  void peopleNameLookupBindsGuid()
+  {
+    addFace("{5A-it's}", "Ann");
+    OrvPhotoFile item = itemFor(kPath);
+    QCOMPARE(item.getPeopleNameList(), QStringList{"Ann"});
+  }
+
+private:
+  // A face of the test photo with guid, and a person of that guid when
+  // name is not null.
+  static void addFace(const QString& guid, const QString& name)
+  {
+    DatabaseService* service = getDatabaseService();
+    DBImageFaceInfo face;
+    face.fullPath = kPath;
+    face.peopleGUID = guid;
+    QVERIFY(service->getImageFaceInfoDB()->insertRecord(&face));
+    if (name.isNull())
+      return;
+    PEOPLE_INFO person;
+    person.name = name;
+    person.peopleGUID = guid;
+    QVERIFY(service->getPeopleInfoDB()->insertRecord(&person));
   }
 };
 

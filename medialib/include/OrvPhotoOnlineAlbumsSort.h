@@ -31,7 +31,8 @@ class OrvPhotoOnlineAlbumsSort : public QObject,
   ~OrvPhotoOnlineAlbumsSort() override;
 
   // Copies every album of the service root's collection, connects to the
-  // collection's signals, then sorts. Meant to run once per view.
+  // collection's signals, then sorts. A second call rebuilds the entries
+  // and replaces the connections.
   void setupDataWithAllOnlineAlbums(OnlineAlbumsSortType type, Qt::SortOrder order);
   // The same over a given collection.
   void setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* albums, OnlineAlbumsSortType type,

@@ -117,6 +117,13 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
                                                          OnlineAlbumsSortType type,
                                                          Qt::SortOrder order) {
   if (!albums) return;
+  // A repeated set-up rebuilds the entries (sorted again, as they come in
+  // the collection's order); the old connections go, so that each later
+  // signal still arrives once.
+  const bool repeated = !m_connections.isEmpty();
+  for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+    disconnect(connection);
+  m_connections.clear();
   albums->lockBuffer();
   QVector<OrvPhotoOnlineAlbum*> all;
   albums->copyBuffer(all);
@@ -131,7 +138,7 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
   albums->unlockBuffer();
   // Sorted after unlocking: resetModel reaches the host's slots, which may
   // read the collection.
-  sortBy(type, order, false);
+  sortBy(type, order, repeated);
 }
 
 int OrvPhotoOnlineAlbumsSort::photoOnlineAlbumsCount() { return m_entries.size(); }

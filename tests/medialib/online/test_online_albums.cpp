@@ -238,6 +238,21 @@ class TestOnlineAlbums : public QObject {
     QCOMPARE(a.lastSize(), int(OrvPhotoOnlineFile::Mini));
   }
 
+  void repeatedSetUpConnectsOnce() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    storeAlbum(albums, files, "{g1}", {a});
+    OrvPhotoOnlineAlbumsSort view;
+    view.setupDataWithOnlineAlbums(&albums, 2, Qt::AscendingOrder);
+    view.setupDataWithOnlineAlbums(&albums, 2, Qt::AscendingOrder);
+    QCOMPARE(view.photoOnlineAlbumsCount(), 1);
+    QSignalSpy added(&view, &OrvPhotoOnlineAlbumsSort::photoOnlineAlbumAdded);
+    storeAlbum(albums, files, "{g2}", {a});
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(view.photoOnlineAlbumsCount(), 2);
+  }
+
   void albumViewPlacesAndForgets() {
     OrvPhotoOnlineFiles files;
     OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");

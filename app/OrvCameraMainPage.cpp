@@ -87,7 +87,9 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
   }
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
   connect(esc, &QShortcut::activated, this, &COrvCameraMainPage::OnEscClicked);
-  setAttribute(Qt::WA_PaintOnScreen, true);
+  // The engine's preview surface draws itself into the video frame; Qt 5's
+  // raster windows refuse to paint at all with WA_PaintOnScreen, so the page
+  // keeps the default and paints nothing of its own.
 
   if (IToolbar* bar = GetToolbarForm()) {
     bar->get_btnPhoto()->installEventFilter(this);

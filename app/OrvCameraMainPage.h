@@ -54,6 +54,9 @@ int StillImageCallback(void* bytes, int length);
 void SnapTimerCallback(void* page);
 void RecordTimerCallback(void* page);
 bool AppEventFilter(void* message, long* result);
+// The window that engine notifications are forwarded to: the page's, set
+// by its deferred initialisation (null: nothing is forwarded).
+void SetEngineMessageTarget(HWND window);
 bool GetSiblingProgramPath(int kind, WCHAR* path, WCHAR* program);
 int GetProgramFileVersion(WCHAR* version);
 

@@ -62,6 +62,8 @@ void RecordTimerCallback(void* target) {
   if (target) static_cast<COrvCameraMainPage*>(target)->ShowRecordTime();
 }
 
+void SetEngineMessageTarget(HWND window) { g_pageWindow = window; }
+
 bool AppEventFilter(void* message, long* result) {
   auto* msg = static_cast<MSG*>(message);
   if (msg && result && msg->message == WM_ORV_ENGINE_NOTIFY && g_pageWindow && msg->hwnd != g_pageWindow)

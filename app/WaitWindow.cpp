@@ -105,7 +105,7 @@ bool g_maskLoaded = false;     // guarded by g_frameLock
 QBitmap* g_mask = nullptr;     // guarded by g_frameLock; GUI thread only makes it
 
 QString WaitImageFolder() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/WaitImage/");
+  return win32::programFolder() + QStringLiteral("WaitImage/");
 }
 
 // The frame at the current index, loaded on first use.

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     LoadStringTable(u"Camera.xml", nullptr);
     ForwardToRunningInstance(argc, argv);
     FreeStringTable();
+    instanceGuard.Release();
     return 0;
   }
   CoInitialize(nullptr);
@@ -22,5 +23,8 @@ int main(int argc, char** argv) {
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
   UninitPlatformLibraries();
   CoUninitialize();
+  // The platform's handle table is a static of its own library, created
+  // after the guard, so it is gone before the guard's own destructor runs.
+  instanceGuard.Release();
   return result;
 }

@@ -124,9 +124,8 @@ QWidget* widgetForHandle(HWND window) {
     g_handles.erase(it);  // the widget is gone
     return nullptr;
   }
-  QWidget* w = QWidget::find(static_cast<WId>(value));
-  // A widget that already has another handle is known by that one only.
-  return w && !w->property(kHandleProperty).isValid() ? w : nullptr;
+  // A widget's current native id names it too (code that used winId()).
+  return QWidget::find(static_cast<WId>(value));
 }
 
 HWND handleOf(QWidget* widget) { return hwndOf(widget); }

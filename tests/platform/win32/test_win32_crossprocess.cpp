@@ -39,6 +39,33 @@ int runPeer(int argc, char** argv) {
   return app.exec();
 }
 
+// A second start in the way the program's entry does it: no Qt application
+// yet, find the running window, restore and raise it, hand over the text.
+int runForwarder() {
+  const HWND window = FindWindowW(u"QWidget", u"Zelo Peer Window");
+  if (!window) return 1;
+  if (IsIconic(window)) {
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+  }
+  AttachThreadInput(0, GetCurrentThreadId(), TRUE);
+  HMODULE user32 = LoadLibraryW(u"user32.dll");
+  using Switch = void (*)(HWND, BOOL);
+  auto switchTo = reinterpret_cast<Switch>(GetProcAddress(user32, "SwitchToThisWindow"));
+  if (!switchTo) return 2;
+  switchTo(window, TRUE);
+  FreeLibrary(user32);
+  SetFocus(window);
+  const QString text = QStringLiteral("/CaptureVideo|/x");
+  COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2), const_cast<ushort*>(text.utf16())};
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_COPYDATA, 3, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 5000, &result))
+    return 3;
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  return IsIconic(window) ? 4 : 0;
+}
+
 struct Peer {
   QProcess process;
   bool start() {
@@ -69,6 +96,7 @@ class TestWin32CrossProcess : public QObject {
   void findRestoreAndSend();
   void stoppedPeerTimesOut();
   void deadPeerIsForgotten();
+  void secondStartWithoutApplication();
 };
 
 void TestWin32CrossProcess::findRestoreAndSend() {
@@ -137,7 +165,22 @@ void TestWin32CrossProcess::deadPeerIsForgotten() {
   QVERIFY(!QFile::exists(runtime + QStringLiteral("/zelo-windows/%1.sock").arg(pid)));
 }
 
+void TestWin32CrossProcess::secondStartWithoutApplication() {
+  Peer peer;
+  QVERIFY(peer.start());
+  QProcess forwarder;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kPeerEnv), QStringLiteral("forward"));
+  forwarder.setProcessEnvironment(env);
+  forwarder.start(QCoreApplication::applicationFilePath(), QStringList());
+  QVERIFY(forwarder.waitForFinished(20000));
+  QCOMPARE(forwarder.exitCode(), 0);
+  QVERIFY(peer.process.waitForReadyRead(5000));
+  QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 3 /CaptureVideo|/x"));
+}
+
 int main(int argc, char** argv) {
+  if (qEnvironmentVariable(kPeerEnv) == QLatin1String("forward")) return runForwarder();
   if (qEnvironmentVariableIsSet(kPeerEnv)) return runPeer(argc, argv);
   QApplication app(argc, argv);
   TestWin32CrossProcess test;

@@ -119,8 +119,11 @@ void TestWin32Messages::sendTimeoutWhenGuiThreadIsBusy() {
     done = true;
   });
   t->start();
-  // The GUI thread does not process events for a while: the sender gives up.
-  QTRY_VERIFY_WITH_TIMEOUT((QThread::msleep(300), done.load()), 5000);
+  // The GUI thread processes no events meanwhile: the sender gives up.
+  QElapsedTimer clock;
+  clock.start();
+  while (!done && clock.elapsed() < 10000) QThread::msleep(10);
+  QVERIFY(done);
   t->wait();
   delete t;
   QCOMPARE(ok, LRESULT(0));

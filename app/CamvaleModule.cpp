@@ -1,6 +1,9 @@
 #include "CamvaleModule.h"
 
+#include "CameraPageInstance.h"
 #include "OrvCameraMainPage.h"
+#include "HelpWebView.h"
+#include "OrvCameraPlugin.h"
 #include "PrivateFonts.h"
 #include "StringTable.h"
 
@@ -11,26 +14,27 @@
 #include <chrono>
 #include <memory>
 
-COrvCameraMainPage* g_pOrvCameraMainPage = nullptr;
 bool g_camvaleInitFailed = false;
 
 namespace {
 
 const char kAppId[] = "{13D64061-93C7-4a52-AC13-80E9F84B1877}";
 
-// Registration script of the module's AppID.
-const char kAppIdScript[] =
-    "HKCR\n"
-    "{\n"
-    "  NoRemove AppID\n"
-    "  {\n"
-    "    '%APPID%' = s 'OrvCamera'\n"
-    "    'ZeloCamera' \n"
-    "    {\n"
-    "      val AppID = s '%APPID%'\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
+// The plug-in class: the module's one object-map entry.
+const CLSID kPluginClass = {0xC18C74E8, 0x5648, 0x4172, {0xB0, 0x3C, 0x74, 0x4D, 0x11, 0x1D, 0x2B, 0x25}};
+
+// Every live plug-in object holds a lock on the module.
+void LockModuleForPlugin(bool lock) {
+  if (lock) CamvaleModule().Lock();
+  else CamvaleModule().Unlock();
+}
+
+void PluginObjectMain(bool starting) {
+  COrvCameraPlugin::SetModuleLockHook(starting ? &LockModuleForPlugin : nullptr);
+}
+
+const bool kPluginEntryAdded = AddCamvaleObjectEntry(
+    {kPluginClass, &COrvCameraPlugin::CreateInstance, &COrvCameraPlugin::ClassRegistryScript, &PluginObjectMain});
 
 // The command line as one text, from the program's arguments.
 QString CommandLineOf(int argc, char** argv) {
@@ -193,7 +197,7 @@ template <class T>
 HRESULT CQtAtlExeModuleT<T>::UpdateAppIdScript(bool add) {
   com::Registrar registrar;
   static_cast<T*>(this)->AddCommonRGSReplacements(&registrar);
-  const QString script = QString::fromLatin1(kAppIdScript);
+  const QString script = COrvCameraPlugin::AppIdRegistryScript();
   return add ? registrar.registerScript(script) : registrar.unregisterScript(script);
 }
 
@@ -327,8 +331,8 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
     return;
   }
   const QString mode = JoinModeString(argc, argv);
-  g_pOrvCameraMainPage = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
-  if (COrvCameraMainPage* page = g_pOrvCameraMainPage) {
+  SetCameraPage(new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode));
+  if (COrvCameraMainPage* page = GetCameraPage()) {
     page->SetModeString(mode);
     page->setWindowIcon(QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/Camera.ico")));
     page->setWindowTitle(GetStringById(20));
@@ -339,8 +343,8 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   }
   QApplication::exec();
   FreeStringTable();
-  delete g_pOrvCameraMainPage;
-  g_pOrvCameraMainPage = nullptr;
+  delete GetCameraPage();
+  SetCameraPage(nullptr);
 }
 
 CCamvaleModule& CamvaleModule() {

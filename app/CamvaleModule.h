@@ -29,10 +29,6 @@ struct CamvaleObjectEntry {
 QVector<CamvaleObjectEntry>& CamvaleObjectMap();
 bool AddCamvaleObjectEntry(const CamvaleObjectEntry& entry);
 
-// The page of the process (stand-alone: made by the module; embedded: by
-// the plug-in object).
-extern COrvCameraMainPage* g_pOrvCameraMainPage;
-
 template <class T>
 class CQtAtlExeModuleT {
  public:

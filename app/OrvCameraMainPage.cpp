@@ -2,6 +2,7 @@
 #include "OrvCameraMainPage_p.h"
 
 #include "BusyCursor.h"
+#include "MUICtrler.h"
 #include "MonitorCtrl.h"
 #include "WaitWindow.h"
 
@@ -61,7 +62,7 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
   connect(m_autoStopTimer, &QTimer::timeout, this, &COrvCameraMainPage::AutoStopRecord);
   g_stillImagePage = this;
 
-  m_factory = create_UIFactory();
+  m_factory = MUICtrler::GetInstance()->CreateUIFactory();
   m_form = m_factory ? m_factory->create_WebCamWidgetClass() : nullptr;
   if (m_form) m_form->setupUi(this);
   setMinimumSize(530, 357);
@@ -142,9 +143,8 @@ COrvCameraMainPage::~COrvCameraMainPage() {
   m_worker = nullptr;
   if (g_stillImagePage == this) g_stillImagePage = nullptr;
   if (g_pageWindow == win32::hwndOf(this)) g_pageWindow = nullptr;
-  if (m_toolbarForm) m_toolbarForm->release();
   if (m_form) m_form->release();
-  if (m_factory) destroy_UIFactory(m_factory);
+  if (m_factory) MUICtrler::GetInstance()->DestroyUIFactory(m_factory);
 }
 
 void COrvCameraMainPage::CentreOnWorkArea() {
@@ -275,7 +275,7 @@ void COrvCameraMainPage::StartModeFromModeString() {
 }
 
 void COrvCameraMainPage::PlacePanels() {
-  PlaceToolbar();
+  PlacePanelsOfWindows();
   if (!m_deviceManager || !m_form) return;
   const QRect area = IsFullScreenVisible() ? FullScreenWidget()->rect() : m_form->get_videoframe()->rect();
   if (!area.isEmpty()) m_deviceManager->SetVideoRect(GetCurrentDevice(), area);

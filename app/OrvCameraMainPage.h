@@ -8,12 +8,14 @@
 
 #include "DeviceConfigInfoMgr.h"
 
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+struct ResolutionEntry;
 class CAboutDetailCat;
 class CDeviceManager;
 class CDeviceSettingDlg;
@@ -122,6 +124,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   QString GetLastVideoFile() const { return m_lastVideoFile; }
   QString GetCurrentRecordFile() const { return m_recordFile; }
   QString GetModeString() const { return m_modeString; }
+  // The capture sizes of the current device for the settings dialog,
+  // ascending by width, then height; equal sizes keep their order.
+  QList<ResolutionEntry> BuildResolutionList();
   QWidget* GetVideoFrame() const;
 
   // Answers the page's message boxes (buttons, title, text) -> result
@@ -247,6 +252,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
                        const QSize& size);
   void DeleteTransition();
   void RunSettingsDialog();
+  void PlacePanelsOfWindows();
   bool IsSettingsDialogOpen() const;
   void SettingsDialogSetDiskInfo(const QString& freeText, const QString& timeText);
   void RunGpsPrompt();
@@ -302,9 +308,5 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   CMyThread* m_worker = nullptr;
   bool m_destroying = false;
 
-  // Until the window classes of the page are in, the tool bar form lives
-  // in a plain host widget.
   IUIFactory* m_factory = nullptr;
-  IToolbar* m_toolbarForm = nullptr;
-  QWidget* m_toolbarHost = nullptr;
 };

@@ -91,6 +91,9 @@ void TestCameraPage::init() {
     return m_boxAnswer;
   });
   QFile::remove(CDeviceConfigInfoMgr().FilePath());
+  // The first-run GPS prompt is modal; only its own test lets it show.
+  const int firstRunDone = 0;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
   for (const QString& folder : {GetMyPicturesPath(), GetMyVideosPath()})
     for (const QString& f : files(folder)) QFile::remove(folder + QLatin1Char('/') + f);
 }

@@ -5,6 +5,7 @@
 
 #include "CommonFunc.h"
 #include "DeviceManager.h"
+#include "DeviceSettingDlg.h"
 #include "MyThread.h"
 #include "OrvCameraMainPage.h"
 
@@ -64,6 +65,13 @@ class TestCameraPage : public QObject {
   void closeWhileRecordingAsksAndNoKeepsRecording();
   void displayTopologyClosesAndReopensTheCamera();
   void slideFromVideoToPhotoSwitchesMode();
+  void settingsListSortedByWidthThenHeight();
+  void libraryButtonHandsOverToFolderOrSelection();
+  void scheduledRecordingStopsByItself();
+  void mp4RecordingSplitsAfterItsHours();
+  void suspendClosesAndResumeReopensTheCamera();
+  void deviceLossStopsRecordingAndClosesTheDevice();
+  void firstRunShowsTheGpsPrompt();
 
  private:
   COrvCameraMainPage* makePage(const QString& mode = QString());
@@ -366,6 +374,116 @@ void TestCameraPage::slideFromVideoToPhotoSwitchesMode() {
   QCoreApplication::sendEvent(video, &release);
   QVERIFY(photo->isChecked());
   QVERIFY(!bar()->get_btnTakeAPhoto()->isHidden());
+}
+
+void TestCameraPage::settingsListSortedByWidthThenHeight() {
+  configure(OneCameraConfig("[[640,480],[320,240],[640,360]]"));
+  makePage();
+  const QList<ResolutionEntry> list = m_page->BuildResolutionList();
+  QCOMPARE(list.size(), 3);
+  QCOMPARE(QSize(list[0].width, list[0].height), QSize(320, 240));
+  QCOMPARE(QSize(list[1].width, list[1].height), QSize(640, 360));
+  QCOMPARE(QSize(list[2].width, list[2].height), QSize(640, 480));
+  QCOMPARE(list[0].capabilityIndex, 1);
+  QCOMPARE(list[2].capabilityIndex, 0);
+}
+
+// No viewer program beside the program: the folder opens, or the last
+// photo is selected once there is one.
+void TestCameraPage::libraryButtonHandsOverToFolderOrSelection() {
+  makePage();
+  win32::clearShellExecuteLog();
+  m_page->btnGotoLibraryClicked();
+  QCOMPARE(win32::shellExecuteLog().size(), 1);
+  QCOMPARE(win32::shellExecuteLog()[0].operation, QStringLiteral("open"));
+  QCOMPARE(win32::shellExecuteLog()[0].file, GetMyPicturesPath());
+  QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOW);
+  m_page->btnTakeAPhotoClicked();
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  win32::clearShellExecuteLog();
+  m_page->btnGotoLibraryClicked();
+  QCOMPARE(win32::shellExecuteLog().size(), 1);
+  QCOMPARE(win32::shellExecuteLog()[0].file, QStringLiteral("explorer.exe"));
+  QString selected = m_page->GetLastPhotoFile();
+  selected.replace(QLatin1Char('/'), QLatin1Char('\\'));
+  QCOMPARE(win32::shellExecuteLog()[0].parameters, QStringLiteral(" /select,\"") + selected + QLatin1Char('"'));
+  QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOWNORMAL);
+}
+
+void TestCameraPage::scheduledRecordingStopsByItself() {
+  CDeviceConfigInfoMgr().SetScheduleRecordTime(1);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 3000);
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+}
+
+// "Record/MP4FileTime" 1: at the first tick past 3600 s whose seconds end
+// in 9 the recording goes on in a new file.
+void TestCameraPage::mp4RecordingSplitsAfterItsHours() {
+  m_folder->setConf(QStringLiteral("Record/MP4FileTime"), 1);
+  std::atomic<DWORD> offset{0};
+  const DWORD base = GetTickCount();
+  win32::setTimeSource([&offset, base] { return base + offset.load(); });
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString first = m_page->GetCurrentRecordFile();
+  QTest::qWait(20);
+  offset = 3599000;
+  m_page->ShowRecordTime();
+  QCOMPARE(m_page->GetCurrentRecordFile(), first);
+  offset = 3609000;
+  m_page->ShowRecordTime();
+  win32::setTimeSource(nullptr);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QCOMPARE(m_page->GetLastVideoFile(), first);
+  QVERIFY(m_page->GetCurrentRecordFile() != first);
+  QVERIFY(bar()->get_btnRecord()->isChecked());
+  bar()->get_btnRecord()->setChecked(false);
+}
+
+void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  QVERIFY(!m_page->GetDeviceManager()->IsInputReady(0));
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  QTRY_VERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  // Other power events leave the camera alone.
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
+  QVERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+}
+
+void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString file = m_page->GetCurrentRecordFile();
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  auto lose = reinterpret_cast<FramewickTestSimulateLossFn>(GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_LOSS));
+  QVERIFY(lose);
+  QCOMPARE(lose(0), 0);
+  FreeLibrary(engine);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 5000);
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+}
+
+void TestCameraPage::firstRunShowsTheGpsPrompt() {
+  const int firstRun = 1;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRun);
+  QString shown;
+  QTimer::singleShot(300, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  makePage();
+  QCOMPARE(shown, QStringLiteral("CFirstPopup"));
 }
 
 QTEST_MAIN(TestCameraPage)

@@ -321,6 +321,7 @@ void CCamvaleModule::AddCommonRGSReplacements(com::Registrar* registrar) {
 
 void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   QApplication application(argc, argv);
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZELO_PROGRAM_VERSION));
   auto fonts = std::make_unique<CPrivateFonts>();
   LoadStringTable(u"Camera.xml", nullptr);
   if (IsServerModeStart(argc, argv)) {

@@ -11,6 +11,7 @@
 #include <QDesktopWidget>
 #include <QGraphicsView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
@@ -42,7 +43,8 @@ class EngineMessageFilter : public QObject {
   }
 };
 
-EngineMessageFilter* g_filter = nullptr;
+// Owned by the application object; one per application.
+QPointer<EngineMessageFilter> g_filter;
 
 }  // namespace
 
@@ -111,6 +113,7 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
 
   if (!g_filter) {
     g_filter = new EngineMessageFilter;
+    g_filter->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(g_filter);
   }
   m_captureReady = m_noCameraReported = m_captureWasReady = 0;

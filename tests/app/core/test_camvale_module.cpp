@@ -1,8 +1,10 @@
 // The COM module: registration switches, run-mode decisions, the server
 // lock count and its shutdown monitor.
 #include "CamvaleModule.h"
+#include "StringTable.h"
 
 #include <objbase.h>
+#include <windows.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -31,6 +33,7 @@ class TestCamvaleModule : public QObject {
   void serverEndsAfterLastUnlockAndIdleTime();
   void activityRestartsTheIdleTime();
   void programRegistersAndUnregistersFromTheCommandLine();
+  void serverStartShowsNoWindow();
 };
 
 void TestCamvaleModule::switches_data() {
@@ -132,6 +135,31 @@ void TestCamvaleModule::programRegistersAndUnregistersFromTheCommandLine() {
   QCOMPARE(QProcess::execute(program, {QStringLiteral("-UnregServerPerUser")}), 0);
   com::setRegistryFilePath(QString());
   QVERIFY(!appIdRegistered(HKEY_CURRENT_USER, QStringLiteral("Software\\Classes\\")));
+}
+
+// A start with "-Embedding" serves COM calls without a window of its own;
+// "/Embedding" is an ordinary start with that mode string.
+void TestCamvaleModule::serverStartShowsNoWindow() {
+  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
+  WCHAR title[100] = {0};
+  win32::wcopy(title, 100, GetStringById(20));
+  QProcess server;
+  server.start(program, {QStringLiteral("-Embedding")});
+  QVERIFY(server.waitForStarted());
+  QTest::qWait(1500);
+  QCOMPARE(server.state(), QProcess::Running);
+  QVERIFY(!FindWindowW(u"QWidget", title));
+  server.kill();
+  server.waitForFinished(5000);
+
+  QProcess standAlone;
+  standAlone.start(program, {QStringLiteral("/Embedding")});
+  QVERIFY(standAlone.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 15000);
+  standAlone.kill();
+  standAlone.waitForFinished(5000);
+  FreeStringTable();
 }
 
 QTEST_MAIN(TestCamvaleModule)

@@ -180,6 +180,7 @@ void COrvCameraMainPage::FullScreenSwitched(BOOL on) {
   const int count = m_deviceManager->GetDeviceCount();
   if (on) {
     m_deviceManager->SetOwnerWindow(index, FullScreenHandle());
+    PlacePanels();
     CaptureBarSetVisible(true);
     if (HasSwitchPanel() && count > 1) SwitchPanelSetAnchor(true);
     return;
@@ -189,6 +190,8 @@ void COrvCameraMainPage::FullScreenSwitched(BOOL on) {
   if (m_deviceManager->IsRecording(index) && !IsRecordPanelVisible()) RecordSetVisible(true);
   if (m_countdownActive && !IsSnapPanelVisible()) SnapSetVisible(true);
   if (m_form) m_deviceManager->SetOwnerWindow(index, win32::hwndOf(m_form->get_videoframe()));
+  PlacePanels();
+  ShowToolbar();
 }
 
 void COrvCameraMainPage::OnEscClicked() {

@@ -306,6 +306,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   int m_noCameraReported = 0;
   int m_captureWasReady = 0;
   CMyThread* m_worker = nullptr;
+  // Device of a photo that the worker writes, taken on the GUI thread
+  // before the worker starts (the switch panel is a widget).
+  int m_workerDeviceIndex = 0;
   bool m_destroying = false;
 
   IUIFactory* m_factory = nullptr;

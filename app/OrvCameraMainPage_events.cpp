@@ -79,6 +79,7 @@ void COrvCameraMainPage::customEvent(QEvent* event) {
   // written here instead. A worker in timer mode is finished first.
   if (m_worker && !(m_worker->isRunning() && !m_worker->IsPeriodic())) {
     m_worker->StopAndWait();
+    m_workerDeviceIndex = GetCurrentDevice();
     m_worker->SetImageData(still->buffer(), still->length(), this);
     m_worker->start(QThread::InheritPriority);
     return;

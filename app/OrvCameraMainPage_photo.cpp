@@ -121,14 +121,16 @@ void COrvCameraMainPage::SavePhoto(const void* image) {
                                        type == 1 ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
   WCHAR path[MAX_PATH] = {0};
   win32::wcopy(path, MAX_PATH, name);
-  const int ok = m_deviceManager->SaveSnapshot(GetCurrentDevice(), const_cast<void*>(image), path);
+  const bool onGuiThread = QThread::currentThread() == thread();
+  const int index = onGuiThread ? GetCurrentDevice() : m_workerDeviceIndex;
+  const int ok = m_deviceManager->SaveSnapshot(index, const_cast<void*>(image), path);
   if (ok) {
     QMutexLocker locker(&m_lastPhotoLock);
     m_lastPhotoFile = name;
   }
   // On the worker only the file is written; the widgets belong to the GUI
   // thread, where the worker's end message finishes the flow.
-  if (QThread::currentThread() != thread()) {
+  if (!onGuiThread) {
     if (ok && !HasTransition())
       QMetaObject::invokeMethod(this, [this] { ArmShutterSound(); }, Qt::QueuedConnection);
     return;

@@ -1,5 +1,7 @@
 #include "FlipEffect.h"
 
+#include <dshow/interfaces.h>
+
 #include <new>
 
 #include "Orientation.h"
@@ -18,6 +20,18 @@ int CFlipEffect::Open() {
 }
 
 int CFlipEffect::SetParam(void*) { return 0; }
+
+int CFlipEffect::AddFrame(IMediaSample* sample, int width, int height, const int* params) {
+  if (!sample) {
+    // Parameters delivered without a frame still take effect.
+    ProcessBuffer(nullptr, 0, width, height, params);
+    return 1;
+  }
+  BYTE* buffer = nullptr;
+  const long length = sample->GetActualDataLength();
+  if (FAILED(sample->GetPointer(&buffer))) buffer = nullptr;
+  return ProcessBuffer(buffer, length, width, height, params);
+}
 
 int CFlipEffect::Close() {
   std::lock_guard<std::mutex> locker(m_lock);

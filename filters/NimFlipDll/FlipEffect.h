@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+struct IMediaSample;
+
 // The plug-in's one effect object. Its parameter block is two ints:
 // mirror (non-zero: mirror each row) and flip (non-zero: reverse the row
 // order); Open makes it {1, 1}.
@@ -19,6 +21,10 @@ class CFlipEffect {
   virtual int Open();
   // Parameters do not travel this way: ignores p, returns 0.
   virtual int SetParam(void* p);
+  // Takes params (when non-null) for this and later frames, then flips and
+  // mirrors the sample's frame in place: the ProcessBuffer rules over the
+  // sample's buffer and actual data length. 1 for a null sample.
+  virtual int AddFrame(IMediaSample* sample, int width, int height, const int* params);
   // The frame work of AddFrame over the sample's buffer and actual data
   // length: takes params (when non-null) for this and later frames, then
   // flips and mirrors the frame in place. 1 and the frame untouched when

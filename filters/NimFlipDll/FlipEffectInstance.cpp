@@ -49,4 +49,9 @@ int FlipEffectProcessBuffer(uint8_t* buffer, long length, int width, int height,
   return effect ? effect->ProcessBuffer(buffer, length, width, height, params) : 1;
 }
 
+int FlipEffectAddFrame(IMediaSample* sample, int width, int height, const int* params) {
+  CFlipEffect* effect = g_effect.load();
+  return effect ? effect->AddFrame(sample, width, height, params) : 1;
+}
+
 bool FlipEffectIsInitialized() { return g_effect.load() != nullptr; }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct IMediaSample;
+
 // 0, or 1 when the object cannot be made (the plug-in stays uninitialised).
 int FlipEffectInitialize();
 // Always 0.
@@ -17,5 +19,7 @@ int FlipEffectUninitialize();
 int FlipEffectSetParam(void* p);
 // 1 when not initialised, else the object's ProcessBuffer.
 int FlipEffectProcessBuffer(uint8_t* buffer, long length, int width, int height, const int* params);
+// 1 when not initialised, else the object's AddFrame.
+int FlipEffectAddFrame(IMediaSample* sample, int width, int height, const int* params);
 // Whether an object exists.
 bool FlipEffectIsInitialized();

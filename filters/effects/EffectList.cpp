@@ -11,6 +11,13 @@ void CEffectList::Clear() {
   m_plugins.clear();
 }
 
+void CEffectList::ClearLastFirst() {
+  while (!m_plugins.empty()) {
+    delete m_plugins.back();
+    m_plugins.pop_back();
+  }
+}
+
 CEffectPlugin* CEffectList::At(int i) const {
   return i >= 0 && i < Count() ? m_plugins[static_cast<size_t>(i)] : nullptr;
 }

@@ -35,8 +35,10 @@ class CEffectList {
   // E_POINTER for a null sample.
   HRESULT Apply(IMediaSample* sample, int width, int height);
 
-  // Destroys every holder.
+  // Destroys every holder, first to last.
   void Clear();
+  // Destroys every holder, last to first.
+  void ClearLastFirst();
   int Count() const { return static_cast<int>(m_plugins.size()); }
   // The holder at position i (no ownership), null outside the list.
   CEffectPlugin* At(int i) const;

@@ -2,7 +2,7 @@
 // Each returns 0 for success.
 #pragma once
 
-struct IMediaSample;
+#include <dshow/interfaces.h>
 
 #define EFFECT_EXPORT_INITIALIZE "Initialize"
 #define EFFECT_EXPORT_SETPARAM "SetParam"

@@ -1,6 +1,8 @@
 // Service root of the media library: owns the in-memory models and lends them.
 #pragma once
 
+#include "MEDIA_ITEM_TYPE.h"
+
 class COrvImageFaceInfo;
 class OrvPeople;
 class OrvPeopleGroups;
@@ -15,6 +17,7 @@ class OrvUPnPFiles;
 class OrvUPnPServers;
 class OrvVideoFiles;
 class OrvVideoPlaylists;
+
 
 // One process-wide object (see getTolvane()). Every model pointer is null
 // until the model is created; callers test for null and never delete what a
@@ -45,6 +48,18 @@ public:
   OrvVideoPlaylists* getOrvVideoPlaylists() const { return m_videoPlaylists; }
   OrvPhotoTags* getOrvPhotoTags() const { return m_photoTags; }
   OrvPhotoAddresses* getOrvPhotoAddresses() const { return m_photoAddresses; }
+
+  // Creates the models of one side that do not exist yet (photo: the photo,
+  // online, album, people, face, deleted-photo, tag and address models;
+  // video: the video and play-list models); both sides: the server list.
+  // Nothing is loaded from the databases here.
+  void Initialize(bool photo);
+  // Deletes every model that exists, album models before the item models
+  // they are built on.
+  void UnInitialize();
+  // The browse-result model, created with type on first use (after
+  // construction or UnInitialize); later types get the same object.
+  OrvUPnPFiles* getOrvUPnPFiles(MEDIA_ITEM_TYPE type);
 
 private:
   // Side of the latest Initialize(); true after construction. Nothing reads it.

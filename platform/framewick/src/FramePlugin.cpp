@@ -29,7 +29,7 @@ void FramePlugin::setParams(const int* params) {
 
 int FramePlugin::process(Frame& frame) {
   if (!m_addFrame) return 2;
-  StackFrameSample sample(frame.data.data(), static_cast<LONG>(frame.data.size()));
+  FrameSample sample(frame.data.data(), static_cast<LONG>(frame.data.size()));
   return m_addFrame(&sample, frame.width, frame.height, nullptr);
 }
 

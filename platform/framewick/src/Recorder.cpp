@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -123,6 +124,12 @@ bool Recorder::Private::openEncoder(const QString& codecName) {
   encoder->bit_rate = settings.bitrate > 0 ? settings.bitrate : defaultBitrate(settings.size);
   encoder->gop_size = FrameStream::kFramesPerSecond;
   encoder->max_b_frames = 0;
+  // Program streams carry the decoder buffer size (the largest of main
+  // level); the encoder wants a peak rate with it.
+  if (codecName == QLatin1String("mpeg2video")) {
+    encoder->rc_buffer_size = 1835008;
+    encoder->rc_max_rate = encoder->bit_rate * 2;
+  }
   if (output->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
   if (codecName == QLatin1String("libx264")) av_dict_set(&options, "preset", "veryfast", 0);
@@ -141,6 +148,12 @@ bool Recorder::Private::open() {
   stream = avformat_new_stream(output, nullptr);
   if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
   stream->time_base = encoder->time_base;
+  // The encoder's stream-level side data (buffer sizes) goes with the stream.
+  for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
+    const AVPacketSideData& side = encoder->coded_side_data[i];
+    uint8_t* copy = av_stream_new_side_data(stream, side.type, side.size);
+    if (copy) std::memcpy(copy, side.data, side.size);
+  }
   if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
   if (avformat_write_header(output, nullptr) < 0) return false;
   headerWritten = true;
@@ -207,10 +220,16 @@ bool Recorder::Private::encode(const Frame* frame) {
   if (frame) {
     if (frame->width != encoder->width || frame->height != encoder->height) return true;
     if (firstUs < 0) firstUs = frame->timestampUs;
-    // Real times, on the 1/30 s grid; a frame that lands on a taken slot is skipped.
-    const int64_t pts = std::llround((frame->timestampUs - firstUs) *
-                                     FrameStream::kFramesPerSecond / 1e6);
-    if (pts <= lastPts) return true;
+    // Real times on the 1/30 s grid. A frame woken a little late or early
+    // whose slot is taken moves to the next slot when it is later than the
+    // last frame (it stays within one slot of its time); otherwise it is a
+    // repeat and is skipped.
+    const double slot = (frame->timestampUs - firstUs) * FrameStream::kFramesPerSecond / 1e6;
+    int64_t pts = std::llround(slot);
+    if (pts <= lastPts) {
+      if (slot <= static_cast<double>(lastPts)) return true;
+      pts = lastPts + 1;
+    }
     lastPts = pts;
     if (av_frame_make_writable(picture) < 0) return false;
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, AV_PIX_FMT_YUYV422,

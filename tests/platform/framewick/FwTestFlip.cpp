@@ -1,6 +1,6 @@
 // A frame plug-in for the engine's tests: mirrors (params[0]) and flips
 // (params[1]) YUY2 frames in place; both on until parameters arrive.
-#include "FrameSample.h"
+#include "dshow/interfaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +36,7 @@ TEST_EXPORT int Initialize() {
 
 TEST_EXPORT int SetParam(void*) { return g_initialized ? 0 : 1; }
 
-TEST_EXPORT int AddFrame(framewick::FrameSample* sample, int width, int height, const int* params) {
+TEST_EXPORT int AddFrame(IMediaSample* sample, int width, int height, const int* params) {
   if (!g_initialized) return 1;
   if (params) std::memcpy(g_params, params, sizeof(g_params));
   if (!sample || sample->GetActualDataLength() != width * height * 2) return 1;

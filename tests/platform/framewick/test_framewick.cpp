@@ -68,6 +68,8 @@ class TestFramewick : public QObject {
   void enumerationRejectsBadIndexes();
   void previewPaintsFramesIntoOwner();
   void previewMirrorsThroughFlipInterface();
+  void previewRotates_data();
+  void previewRotates();
   void mirrorsThroughShippedFlipPlugin();
   void captureSizes_data();
   void captureSizes();
@@ -246,6 +248,32 @@ void TestFramewick::mirrorsThroughShippedFlipPlugin() {
   QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
   QCOMPARE(flip->SetFlip(0, 0), 0);
   QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+}
+
+void TestFramewick::previewRotates_data() {
+  QTest::addColumn<int>("angle");
+  QTest::addColumn<QPointF>("white");  // where the white bar (left, top) lands
+  QTest::addColumn<QPointF>("black");  // and the black bar (right, top)
+  QTest::newRow("0") << 0 << QPointF(0.05, 0.2) << QPointF(0.95, 0.2);
+  QTest::newRow("90") << 90 << QPointF(0.8, 0.05) << QPointF(0.8, 0.95);
+  QTest::newRow("180") << 180 << QPointF(0.95, 0.8) << QPointF(0.05, 0.8);
+  QTest::newRow("270") << 270 << QPointF(0.2, 0.95) << QPointF(0.2, 0.05);
+}
+
+void TestFramewick::previewRotates() {
+  QFETCH(int, angle);
+  QFETCH(QPointF, white);
+  QFETCH(QPointF, black);
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int mode = 2, record[3] = {0, 0, angle}, a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdSetRotation, &mode, record), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto at = [this](QPointF p) {
+    return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), p.x(), p.y());
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(at(white) > 200, 5000);
+  QVERIFY(at(black) < 40);
 }
 
 void TestFramewick::captureSizes_data() {

@@ -131,9 +131,9 @@ void TestFramewickRecord::recordsEachType() {
   const intptr_t h = openPreview(0, QSize(640, 480));
   QVERIFY(h);
   const QString path = m_dir.filePath(QStringLiteral("clip.") + suffix);
-  QElapsedTimer clock;
-  clock.start();
   QCOMPARE(startRecord(h, path, type), 0);
+  QElapsedTimer clock;  // recording runs from the start command's return
+  clock.start();
   QCOMPARE(isRecording(h), 1);
   QTest::qWait(2000);
   const double recorded = clock.elapsed() / 1000.0;

@@ -16,11 +16,13 @@ class TestGpsInfo : public QObject {
 
  private slots:
   void initTestCase();
+  void cleanupTestCase();
   void noFixIsNegative();
   void fillsBlock_data();
   void fillsBlock();
 
  private:
+  HMODULE m_module = nullptr;
   GetGPSInfoFn m_get = nullptr;
   GpsInfoSetTestFixFn m_set = nullptr;
   GpsInfoClearTestFixFn m_clear = nullptr;
@@ -41,13 +43,16 @@ QString ref(const std::vector<uint8_t>& b, int at) {
 }  // namespace
 
 void TestGpsInfo::initTestCase() {
-  HMODULE m = LoadLibraryW(u"GPSInfo.dll");
+  m_module = LoadLibraryW(u"GPSInfo.dll");
+  HMODULE m = m_module;
   QVERIFY(m);
   m_get = reinterpret_cast<GetGPSInfoFn>(GetProcAddress(m, "GetGPSInfo"));
   m_set = reinterpret_cast<GpsInfoSetTestFixFn>(GetProcAddress(m, "GpsInfoSetTestFix"));
   m_clear = reinterpret_cast<GpsInfoClearTestFixFn>(GetProcAddress(m, "GpsInfoClearTestFix"));
   QVERIFY(m_get && m_set && m_clear);
 }
+
+void TestGpsInfo::cleanupTestCase() { FreeLibrary(m_module); }
 
 void TestGpsInfo::noFixIsNegative() {
   m_clear();

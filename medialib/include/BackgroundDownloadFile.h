@@ -1,0 +1,49 @@
+// The worker thread of a browsed media list: takes each item not done,
+// downloads images into the list's folder with a 128 x 128 thumbnail, reads
+// videos' information and a 256 x 256 thumbnail from their URLs, and hands
+// every handled item back to the list. Sleeps while there is nothing to do.
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class OrvUPnPFile;
+class OrvUPnPFiles;
+
+class BackgroundDownloadFile : public QThread {
+  Q_OBJECT
+
+ public:
+  // folder ends with a separator; the thread object has no Qt parent.
+  BackgroundDownloadFile(OrvUPnPFiles* owner, QString folder);
+  // Stops the thread first.
+  ~BackgroundDownloadFile() override;
+
+  // Starts the thread at idle priority for owner; false when it runs.
+  bool Start(OrvUPnPFiles* owner);
+  bool WakeUp();
+  // Ends a download or read in progress and the thread, and waits for it.
+  // Call from the thread that owns the list.
+  bool Stop();
+  bool WaitForNextFile();
+
+  // Each works on a heap copy of an item: 0 when the thread is being
+  // stopped, otherwise handled (1, or 2 for a video read).
+  int GetImageFile(OrvUPnPFile* file);
+  int GetVideoInfo(OrvUPnPFile* file);
+  int GetMusicInfo(OrvUPnPFile* file);
+
+  // A local file name made from a server's title: no separators, no "..",
+  // no control characters, bounded length; never empty.
+  static QString SafeLocalName(const QString& title);
+
+ protected:
+  void run() override;
+
+ private:
+  class Private;
+  std::unique_ptr<Private> d;
+};

@@ -1,0 +1,57 @@
+// The layer over the UPnP client agent: starts and ends it, issues browse
+// requests and turns its callbacks into events posted to the owner
+// (ServerEvent, UPnPFileEvent, BrowseEvent).
+//
+// Process-wide: the browse counts (reset by every construction) and the
+// server-notification switch. A BrowseEvent is posted once the answers
+// equal the requests issued.
+#pragma once
+
+#include <QObject>
+
+#include "MEDIA_ITEM_TYPE.h"
+#include "Yarrowlink.h"
+
+class CUPnPControler {
+ public:
+  // owner receives the events and must outlive the controller.
+  CUPnPControler(QObject* owner, MEDIA_ITEM_TYPE kind);
+  // Cancels this controller's requests and waits for its running callbacks;
+  // the last controller also cancels everything and stops the agent. Then
+  // the owner's pending ServerEvents and UPnPFileEvents are removed.
+  virtual ~CUPnPControler();
+
+  static void EnableServerNotify(bool on);
+
+  // Starts the agent with server notifications to this controller.
+  int Initialize();
+  // Browses objectId on the server (class criteria when the server allows).
+  int BrowseContent(void* serverHandle, char* objectId);
+  // Cancels every browse request of the process.
+  int CancelBrowsing();
+
+  static int ServerCallback(UPnPDeviceInfo* device, int added, void* context);
+  static int BrowseCallback(int error, int value, BrowseContentItem* items, unsigned count,
+                            int fifth, _BrowseContentParams* request, void* context);
+
+  // One counted request: counted before it is handed to the agent, uncounted
+  // when the agent refuses it. Used for the first request and every folder.
+  int BrowseFolder(void* serverHandle, const char* objectId, const char* criteria);
+
+  // The browse counts, for diagnostics and tests.
+  static int issuedBrowses();
+  static int answeredBrowses();
+
+ protected:
+  void OnBrowseResult(int error, int value, BrowseContentItem* items, unsigned count, int fifth,
+                      _BrowseContentParams* request);
+
+ private:
+  CUPnPControler(const CUPnPControler&) = delete;
+  CUPnPControler& operator=(const CUPnPControler&) = delete;
+  // Called with the count lock held: posts a BrowseEvent when balanced.
+  void postBrowseEventIfBalanced();
+
+  QObject* m_owner;
+  MEDIA_ITEM_TYPE m_kind;
+};

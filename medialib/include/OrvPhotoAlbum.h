@@ -1,0 +1,67 @@
+// One photo album: its AlbumInfo row and a member view over the photo library.
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "CIsLoadCancled.h"
+#include "DBAlbumInfo.h"
+#include "OrvPhotoFiles.h"
+#include "OrvPhotoFilesSort.h"
+
+// What updatePhotoAlbumToDatabase() writes; other bits are ignored.
+using QAlbumUpdateFlag = quint32;
+namespace AlbumUpdate {
+enum : quint32 {
+  Name = 0x01,
+  ModifyTime = 0x02,
+  Description = 0x04,
+  Thumbnail = 0x08,
+  Rating = 0x10,
+  Members = 0x20,
+  SlideShow = 0x40,  // category and the slide-show settings
+};
+}
+
+// The album owns none of its photos. Its member view follows edits and
+// deletions of library photos (not additions) through connections to the
+// photo collection given at construction.
+class OrvPhotoAlbum : public QObject {
+  Q_OBJECT
+
+public:
+  explicit OrvPhotoAlbum(OrvPhotoFiles* photoFiles);
+  ~OrvPhotoAlbum() override;
+  // Copies the row and refills the member view from other's, in other's
+  // order; the photo collection and its connections stay.
+  OrvPhotoAlbum& operator=(OrvPhotoAlbum& other);
+
+  // Adds the members listed in AlbumFileList that photoFiles holds. Unless
+  // noRepair, a row with a stale fileID whose path matches a photo is
+  // rewritten with that photo's id.
+  void loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool noRepair,
+                                 CIsLoadCancled* cancel);
+  // Inserts the album row and one member row per member.
+  void saveNewAlbumToDatabase();
+  // Writes the fields chosen by flags from source; the result of the
+  // AlbumInfo statement, false when flags chose no AlbumInfo field.
+  bool updatePhotoAlbumToDatabase(OrvPhotoAlbum* source, QAlbumUpdateFlag flags);
+
+  int getPhotoFilesCount();
+  OrvPhotoFile* getPhotoFile(int n);
+  OrvPhotoFilesSort* getOrvPhotoFilesSort() { return &m_members; }
+  // Nothing: album members keep their thumbnails.
+  void saveMemory() {}
+
+  DBAlbumInfo m_dbAlbumInfo;
+
+private:
+  void syncMemberRows(OrvPhotoAlbum* source);
+
+  OrvPhotoFilesSort m_members;
+  OrvPhotoFiles* m_photoFiles;
+  QMetaObject::Connection m_updatedConnection;
+  QMetaObject::Connection m_deletedConnection;
+};
+
+Q_DECLARE_METATYPE(OrvPhotoAlbum*)

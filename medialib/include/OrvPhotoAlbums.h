@@ -1,0 +1,72 @@
+// The in-memory collection of photo albums over AlbumInfo and AlbumFileList.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "CIsLoadCancled.h"
+#include "OrvPhotoAlbum.h"
+
+// Follows the collection pattern of OrvPhotoFiles: owned deep copies, one
+// non-recursive mutex over the vector, photoAlbumAdded emitted under the
+// lock, Updated and Deleted after it. Every stored album lives on the
+// application object's thread. A removed album stays allocated until the
+// collection is destroyed.
+class OrvPhotoAlbums : public QObject {
+  Q_OBJECT
+
+public:
+  OrvPhotoAlbums(OrvPhotoFiles* photoFiles, QObject* parent = nullptr);
+  ~OrvPhotoAlbums() override;
+
+  // Live albums with at least one member in the photo collection; runs once.
+  void loadAlbumsFromDatabase(CIsLoadCancled* cancel);
+  void loadDeletedAlbumsFromDatabase();
+
+  int photoAlbumsCount();
+  OrvPhotoAlbum* getAlbum(int n);
+  void lockBuffer();
+  void unlockBuffer();
+  // Call between lockBuffer() and unlockBuffer().
+  void copyBuffer(QVector<OrvPhotoAlbum*>& out);
+
+  bool addPhotoAlbum(OrvPhotoAlbum* album);
+  bool updatePhotoAlbum(OrvPhotoAlbum* album);
+  bool deletePhotoAlbum(OrvPhotoAlbum* album);
+
+  bool addPhotoAlbumToDB(OrvPhotoAlbum* album);
+  bool updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags);
+  bool sendPhotoAlbumToTrashcan(OrvPhotoAlbum* album);
+  bool restorePhotoAlbumToLib(OrvPhotoAlbum* album);
+  bool deletePhotoAlbumFromDB(OrvPhotoAlbum* album);
+
+  void threadOpenConnection();
+  void threadCloseConnection();
+  void beginTransaction();
+  void endTransaction();
+  void synchronousOff();
+  void synchronousOn();
+
+signals:
+  void photoAlbumAdded(int index, OrvPhotoAlbum* album);
+  void photoAlbumUpdated(int index, OrvPhotoAlbum* album);
+  void photoAlbumDeleted(OrvPhotoAlbum* album);
+  // Declared for hosts; never emitted.
+  void isLoadDatabaseCanceled(bool& canceled);
+
+private:
+  int _addPhotoAlbum(OrvPhotoAlbum* album);
+  int _updatePhotoAlbum(OrvPhotoAlbum* album);
+  bool _deletePhotoAlbum(OrvPhotoAlbum* album);
+  // Rows of sql become albums with members; false when a table is missing.
+  bool loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair);
+  bool setDeletedFlag(OrvPhotoAlbum* album, bool deleted);
+  void clearPhotoAlbums();
+
+  QVector<OrvPhotoAlbum*> m_albums;  // guarded by m_lock
+  QMutex m_lock;
+  OrvPhotoFiles* m_photoFiles;
+  bool m_loaded = false;
+  QVector<OrvPhotoAlbum*> m_removed;  // guarded by m_lock
+};

@@ -1,0 +1,89 @@
+// The sorted, selectable view of the service root's album collection.
+#pragma once
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewPhotoAlbums.h"
+#include "ISelectedObjectList2.h"
+#include "OrvPhotoAlbums.h"
+#include "OrvViewPhotoAlbum.h"
+
+// 1 DateTime (createTime), 2 FileName (name), 3 Description, 4 Rating,
+// 5 NumOfPhotos; other values: unsorted.
+using AlbumsSortType = int;
+
+// Fills and connects itself (setupDataWithAllAlbums); the destructor
+// disconnects. Created without a QObject parent: the host destroys it.
+// Slots, sorting and enumeration run on the view's thread; only the
+// need-update flag has a lock of its own.
+class OrvPhotoAlbumsSort : public QObject,
+                           public IEnumSelectedPhotoAlbums,
+                           public IEnumViewPhotoAlbums,
+                           public ISelectedObjectList2 {
+  Q_OBJECT
+
+public:
+  // parent is not used.
+  explicit OrvPhotoAlbumsSort(QObject* parent = nullptr);
+  ~OrvPhotoAlbumsSort() override;
+
+  // Copies every album of the service root's collection, connects to the
+  // collection's signals, then sorts. A second call rebuilds the entries
+  // and replaces the connections.
+  void setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrder order);
+  // The same over a given collection.
+  void setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortType type, Qt::SortOrder order);
+
+  int getSelectedPhotoAlbumsCount() override;
+  void resetSelectedEnum() override;
+  OrvPhotoAlbum* getNextSelectedPhotoAlbum() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int photoAlbumsCount() override;
+  OrvPhotoAlbum* getOrvPhotoAlbum(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedObjectCount() override;
+  void* getSelectedObject(int n) override;
+
+  OrvViewPhotoAlbum* getOrvViewPhotoAlbum(int index);
+  void sortBy(AlbumsSortType type, Qt::SortOrder order, bool force);
+  AlbumsSortType getAlbumsSortType() const { return m_sortType; }
+  Qt::SortOrder getAlbumsSortOrder() const { return m_sortOrder; }
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+public slots:
+  void addPhotoAlbum(int index, OrvPhotoAlbum* album);
+  void updatePhotoAlbum(int index, OrvPhotoAlbum* album);
+  void deletePhotoAlbum(OrvPhotoAlbum* album);
+
+signals:
+  void photoAlbumAdded(int index, OrvPhotoAlbum* album);
+  void photoAlbumUpdated(int index, OrvPhotoAlbum* album);
+  void photoAlbumDeleted(OrvPhotoAlbum* album);
+  void resetModel();
+
+private:
+  using Compare = bool (*)(const OrvViewPhotoAlbum&, const OrvViewPhotoAlbum&);
+  static Compare comparator(AlbumsSortType type, Qt::SortOrder order);
+  int getCheckCount() const { return 50; }
+  int getCacheCount() const { return 400; }
+
+  QVector<OrvViewPhotoAlbum> m_entries;
+  AlbumsSortType m_sortType = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+  QVector<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,141 @@
+// The in-memory model of the local photo library over ImageInfo and the
+// four thumbnail tables.
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include "CIsLoadCancled.h"
+#include "DBImageInfo.h"
+#include "DBImageThumbnail.h"
+#include "OrvPhotoFile.h"
+
+// Columns that updatePhotoFileToDB() writes. Bits 0x10000 to 0x80000 mean
+// nothing; fullPath and fIsPhotoRoll are never rewritten.
+using QPhotoUpdateFlag = quint32;
+namespace PhotoUpdate {
+enum : quint32 {
+  Name = 0x1,
+  FileSize = 0x2,
+  MediaModifyDate = 0x4,
+  MediaRating = 0x8,
+  MediaTag = 0x10,
+  MediaComment = 0x20,
+  ExifDate = 0x40,
+  Orientation = 0x80,
+  Latitude = 0x100,
+  Longitude = 0x200,
+  Altitude = 0x400,
+  Address = 0x800,
+  FaceDetected = 0x1000,
+  IsDeleted = 0x2000,
+  IsEdited = 0x4000,
+  OriginalPath = 0x8000,
+  IsLocalLost = 0x100000,
+  All = 0xFFFFFFF,
+};
+}
+
+// Owns deep copies of its items. Any thread may call the list operations;
+// one non-recursive mutex guards the vector (not the items).
+//
+// photoFileAdded is emitted while the mutex is held: a slot connected
+// directly must not call a locking operation of the same collection.
+// photoFileUpdated and photoFileDeleted are emitted after unlocking.
+//
+// A removed item is no longer listed but stays allocated until the
+// collection is destroyed, so views and the host can still read it while
+// they handle photoFileDeleted.
+//
+// Database operations run on the calling thread's connections, opened with
+// threadOpenConnection() on that thread.
+class OrvPhotoFiles : public QObject {
+  Q_OBJECT
+
+public:
+  explicit OrvPhotoFiles(QObject* parent = nullptr);
+  ~OrvPhotoFiles() override;
+
+  int photoFilesCount();
+  OrvPhotoFile* getPhotoFile(int index);
+  OrvPhotoFile* findPhotoFile(const QString& fullPath);
+  int getPhotoFileIndex(const QString& fullPath);
+  OrvPhotoFile* findPhotoFileByID(int id);
+
+  // Stores a copy of file (row only) and emits photoFileAdded.
+  bool addPhotoFile(OrvPhotoFile* file);
+  // The stored item with file's id takes file's row; always true.
+  bool updatePhotoFile(OrvPhotoFile* file);
+  bool updatePhotoFile4FaceDetected(OrvPhotoFile* file);
+  // Unlists the stored item with file's id; emits photoFileDeleted(file)
+  // whether or not one matched. Always true.
+  bool deletePhotoFile(OrvPhotoFile* file);
+
+  void lockBuffer();
+  void unlockBuffer();
+  // Call between lockBuffer() and unlockBuffer().
+  void copyBuffer(QVector<OrvPhotoFile*>& files);
+  void copyBuffer(QList<OrvPhotoFile*>& files);
+
+  QStringList getAllPhotoFilesTagList();
+  QStringList getAllPhotoFilesPlaceList();
+
+  void threadOpenConnection();
+  void threadCloseConnection();
+
+  void loadImageInfoFromDatabase(CIsLoadCancled* cancel);
+  void loadDeletedImageInfoFromDatabase();
+  void loadPhotoRoll();
+
+  bool addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, DBImageThumbnail& small,
+                        DBImageThumbnail& medium, DBImageThumbnail& large);
+  bool _savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, DBImageThumbnail& small,
+                          DBImageThumbnail& medium, DBImageThumbnail& large);
+  bool updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mask);
+  bool sendPhotoFileToTrashcan(OrvPhotoFile* file);
+  bool restorePhotoFileToLib(OrvPhotoFile* file);
+  bool deletePhotoFileFromDB(OrvPhotoFile* file);
+  bool saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool backToOriginal,
+                         DBImageThumbnail& mini, DBImageThumbnail& small,
+                         DBImageThumbnail& medium, DBImageThumbnail& large);
+  bool restoreDBImageInfo4LostImageFile(OrvPhotoFile* file, DBImageThumbnail& mini,
+                                        DBImageThumbnail& small, DBImageThumbnail& medium,
+                                        DBImageThumbnail& large);
+
+  void beginTransaction();
+  void endTransaction();
+  void synchronousOff();
+  void synchronousOn();
+
+signals:
+  void photoFileAdded(int index, OrvPhotoFile* file);
+  void photoFileUpdated(int index, OrvPhotoFile* file);
+  void photoFileDeleted(OrvPhotoFile* file);
+  // Declared for hosts; never emitted.
+  void isLoadDatabaseCanceled(bool& canceled);
+
+private:
+  int _addPhotoFile(OrvPhotoFile* file);
+  int _updatePhotoFile(OrvPhotoFile* file);
+  bool _deletePhotoFile(OrvPhotoFile* file);
+  bool saveMiniThumbnail(DBImageThumbnail& thumbnail);
+  bool saveSmallThumbnail(DBImageThumbnail& thumbnail);
+  bool saveMediumThumbnail(DBImageThumbnail& thumbnail);
+  bool saveLargeThumbnail(DBImageThumbnail& thumbnail);
+  bool saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
+                          DBImageThumbnail& medium, DBImageThumbnail& large);
+  void loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds);
+  bool setDeletedFlag(OrvPhotoFile* file, bool deleted);
+  void clearPhotoFiles();
+
+  QVector<OrvPhotoFile*> m_files;  // guarded by m_lock
+  QMutex m_lock;
+  // Items unlisted by _deletePhotoFile(), freed with the collection.
+  QVector<OrvPhotoFile*> m_removed;  // guarded by m_lock
+};
+
+Q_DECLARE_METATYPE(OrvPhotoFile*)

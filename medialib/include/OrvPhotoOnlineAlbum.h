@@ -1,0 +1,69 @@
+// One online album: its OnlineAlbumInfo row and a member view over the
+// online photo collection.
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "CIsLoadCancled.h"
+#include "DBOnlineAlbumInfo.h"
+#include "OrvPhotoOnlineFiles.h"
+#include "OrvPhotoOnlineFilesSort.h"
+
+// What updatePhotoOnlineAlbumToDatabase() writes; other bits (0x08 and 0x40
+// included) are ignored, so the thumbnail, creation time, GUID, deleted
+// flag, album id and category are never rewritten.
+using QOnlineAlbumUpdateFlag = quint32;
+namespace OnlineAlbumUpdate {
+enum : quint32 {
+  Name = 0x01,
+  ModifyTime = 0x02,
+  Description = 0x04,
+  Rating = 0x10,
+  Members = 0x20,
+};
+}
+
+// The album owns none of its photos. Its member view follows edits and
+// deletions of online photos (not additions) through connections to the
+// online photo collection given at construction.
+class OrvPhotoOnlineAlbum : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles);
+  ~OrvPhotoOnlineAlbum() override;
+  // Copies the row and refills the member view from other's, in other's
+  // order; the photo collection and its connections stay.
+  OrvPhotoOnlineAlbum& operator=(OrvPhotoOnlineAlbum& other);
+
+  // Adds the members listed in OnlineAlbumFileList that photoFiles holds. Unless
+  // noRepair, a row with a stale fileID whose path matches a photo is
+  // rewritten with that photo's id.
+  void loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* photoFiles, bool noRepair,
+                                       CIsLoadCancled* cancel);
+  // Inserts the album row and one member row per member.
+  void saveNewOnlineAlbumToDatabase();
+  // Writes the fields chosen by flags from source; the result of the
+  // OnlineAlbumInfo statement, false when flags chose no OnlineAlbumInfo
+  // field.
+  bool updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags);
+
+  int getPhotoOnlineFilesCount();
+  OrvPhotoOnlineFile* getPhotoOnlineFile(int n);
+  OrvPhotoOnlineFilesSort* getOrvPhotoOnlineFilesSort() { return &m_members; }
+  // Nothing: album members keep their thumbnails.
+  void saveMemory() {}
+
+  DBOnlineAlbumInfo m_dbOnlineAlbumInfo;
+
+ private:
+  void syncMemberRows(OrvPhotoOnlineAlbum* source);
+
+  OrvPhotoOnlineFilesSort m_members;
+  OrvPhotoOnlineFiles* m_photoFiles;
+  QMetaObject::Connection m_updatedConnection;
+  QMetaObject::Connection m_deletedConnection;
+};
+
+Q_DECLARE_METATYPE(OrvPhotoOnlineAlbum*)

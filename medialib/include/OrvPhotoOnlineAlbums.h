@@ -1,0 +1,74 @@
+// The in-memory collection of online albums over OnlineAlbumInfo and
+// OnlineAlbumFileList.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "CIsLoadCancled.h"
+#include "OrvPhotoOnlineAlbum.h"
+
+// Follows the collection pattern of OrvPhotoOnlineFiles: owned deep copies, one
+// non-recursive mutex over the vector, photoOnlineAlbumAdded emitted under the
+// lock, Updated and Deleted after it. Every stored album lives on the
+// application object's thread. A removed album stays allocated until the
+// collection is destroyed.
+class OrvPhotoOnlineAlbums : public QObject {
+  Q_OBJECT
+
+ public:
+  OrvPhotoOnlineAlbums(OrvPhotoOnlineFiles* photoFiles, QObject* parent = nullptr);
+  ~OrvPhotoOnlineAlbums() override;
+
+  // Live albums with at least one member in the online photo collection;
+  // runs once.
+  void loadOnlineAlbumsFromDatabase(CIsLoadCancled* cancel);
+  void loadDeletedOnlineAlbumsFromDatabase();
+
+  int photoOnlineAlbumsCount();
+  OrvPhotoOnlineAlbum* getOnlineAlbum(int n);
+  void lockBuffer();
+  void unlockBuffer();
+  // Call between lockBuffer() and unlockBuffer().
+  void copyBuffer(QVector<OrvPhotoOnlineAlbum*>& out);
+
+  bool addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+  bool updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+  bool deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+
+  bool addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album);
+  bool updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags);
+  bool sendPhotoOnlineAlbumToTrashcan(OrvPhotoOnlineAlbum* album);
+  bool restorePhotoOnlineAlbumToLib(OrvPhotoOnlineAlbum* album);
+  bool deletePhotoOnlineAlbumFromDB(OrvPhotoOnlineAlbum* album);
+
+  void threadOpenConnection();
+  void threadCloseConnection();
+  void beginTransaction();
+  void endTransaction();
+  void synchronousOff();
+  void synchronousOn();
+
+ signals:
+  void photoOnlineAlbumAdded(int index, OrvPhotoOnlineAlbum* album);
+  void photoOnlineAlbumUpdated(int index, OrvPhotoOnlineAlbum* album);
+  void photoOnlineAlbumDeleted(OrvPhotoOnlineAlbum* album);
+  // Declared for hosts; never emitted.
+  void isLoadDatabaseCanceled(bool& canceled);
+
+ private:
+  int _addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+  int _updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+  bool _deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+  // Rows of sql become albums with members; false when a table is missing.
+  bool loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair);
+  bool setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted);
+  void clearPhotoOnlineAlbums();
+
+  QVector<OrvPhotoOnlineAlbum*> m_albums;  // guarded by m_lock
+  QMutex m_lock;
+  OrvPhotoOnlineFiles* m_photoFiles;
+  bool m_loaded = false;
+  QVector<OrvPhotoOnlineAlbum*> m_removed;  // guarded by m_lock
+};

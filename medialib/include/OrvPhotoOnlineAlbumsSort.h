@@ -1,0 +1,90 @@
+// The sorted, selectable view of the service root's online album collection.
+#pragma once
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewPhotoOnlineAlbums.h"
+#include "ISelectedObjectList2.h"
+#include "OrvPhotoOnlineAlbums.h"
+#include "OrvViewPhotoOnlineAlbum.h"
+
+// 1 DateTime (createTime), 2 FileName (name), 3 Description, 4 Rating,
+// 5 NumOfPhotos; other values: unsorted.
+using OnlineAlbumsSortType = int;
+
+// Fills and connects itself (setupDataWithAllOnlineAlbums); the destructor
+// disconnects. Created without a QObject parent: the host destroys it.
+// Slots, sorting and enumeration run on the view's thread; only the
+// need-update flag has a lock of its own.
+class OrvPhotoOnlineAlbumsSort : public QObject,
+                                 public IEnumSelectedPhotoOnlineAlbums,
+                                 public IEnumViewPhotoOnlineAlbums,
+                                 public ISelectedObjectList2 {
+  Q_OBJECT
+
+ public:
+  // parent is not used.
+  explicit OrvPhotoOnlineAlbumsSort(QObject* parent = nullptr);
+  ~OrvPhotoOnlineAlbumsSort() override;
+
+  // Copies every album of the service root's collection, connects to the
+  // collection's signals, then sorts. A second call rebuilds the entries
+  // and replaces the connections.
+  void setupDataWithAllOnlineAlbums(OnlineAlbumsSortType type, Qt::SortOrder order);
+  // The same over a given collection.
+  void setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* albums, OnlineAlbumsSortType type,
+                                 Qt::SortOrder order);
+
+  int getSelectedPhotoOnlineAlbumsCount() override;
+  void resetSelectedEnum() override;
+  OrvPhotoOnlineAlbum* getNextSelectedPhotoOnlineAlbum() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int photoOnlineAlbumsCount() override;
+  OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedObjectCount() override;
+  void* getSelectedObject(int n) override;
+
+  OrvViewPhotoOnlineAlbum* getOrvViewPhotoOnlineAlbum(int index);
+  void sortBy(OnlineAlbumsSortType type, Qt::SortOrder order, bool force);
+  OnlineAlbumsSortType getOnlineAlbumsSortType() const { return m_sortType; }
+  Qt::SortOrder getOnlineAlbumsSortOrder() const { return m_sortOrder; }
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+ public slots:
+  void addPhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album);
+  void updatePhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album);
+  void deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
+
+ signals:
+  void photoOnlineAlbumAdded(int index, OrvPhotoOnlineAlbum* album);
+  void photoOnlineAlbumUpdated(int index, OrvPhotoOnlineAlbum* album);
+  void photoOnlineAlbumDeleted(OrvPhotoOnlineAlbum* album);
+  void resetModel();
+
+ private:
+  using Compare = bool (*)(const OrvViewPhotoOnlineAlbum&, const OrvViewPhotoOnlineAlbum&);
+  static Compare comparator(OnlineAlbumsSortType type, Qt::SortOrder order);
+  int getCheckCount() const { return 50; }
+  int getCacheCount() const { return 400; }
+
+  QVector<OrvViewPhotoOnlineAlbum> m_entries;
+  OnlineAlbumsSortType m_sortType = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+  QVector<QMetaObject::Connection> m_connections;
+};

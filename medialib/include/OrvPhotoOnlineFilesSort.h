@@ -1,0 +1,112 @@
+// A sorted view of online photos with selection, focus and a
+// thumbnail memory window.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewPhotoOnlineFiles.h"
+#include "ISelectedObjectList2.h"
+#include "OrvPhotoOnlineFiles.h"
+#include "OrvViewPhotoOnlineFile.h"
+
+// 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating; 0 unsorted
+// (new entries go last); any other value: unsorted, new entries go first.
+using OnlinePhotosSortType = int;
+
+// The view does not connect itself: the host connects a collection's
+// photoOnlineFileAdded/Updated/Deleted to the slots of the same names. Items are
+// borrowed. Only the need-update flag is guarded (by its own mutex); the
+// slots, the enumeration and sortBy must run on one thread at a time.
+class OrvPhotoOnlineFilesSort : public QObject,
+                                public IEnumViewPhotoOnlineFiles,
+                                public IEnumSelectedPhotoOnlineFiles,
+                                public ISelectedObjectList2 {
+  Q_OBJECT
+
+ public:
+  explicit OrvPhotoOnlineFilesSort(QObject* parent = nullptr);
+  ~OrvPhotoOnlineFilesSort() override;
+  // Replaces the entries with other's items, in this view's order (one
+  // Deleted per removed and one Added per added entry).
+  OrvPhotoOnlineFilesSort& operator=(OrvPhotoOnlineFilesSort& other);
+
+  int photoOnlineFilesCount() override;
+  OrvPhotoOnlineFile* getOrvPhotoOnlineFile(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedPhotoOnlineFilesCount() override;
+  void resetSelectedEnum() override;
+  OrvPhotoOnlineFile* getNextSelectedPhotoOnlineFile() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int getSelectedObjectCount() override;
+  void* getSelectedObject(int n) override;
+
+  // Entry i itself; valid until entries are added, removed or sorted.
+  OrvViewPhotoOnlineFile* getOrvViewPhotoOnlineFile(int index);
+  OnlinePhotosSortType getOnlinePhotosSortType() const { return m_sortType; }
+  Qt::SortOrder getOnlinePhotosSortOrder() const { return m_sortOrder; }
+  // Nothing when type and order are the stored ones.
+  void sortBy(OnlinePhotosSortType type, Qt::SortOrder order);
+
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  // Returns the flag and clears it in one step.
+  bool ifNeedUpdate();
+  // Releases the thumbnails of at most getCheckCount() entries outside the
+  // window around the index last asked for.
+  void saveMemory();
+
+ public slots:
+  void addPhotoOnlineFile(int index, OrvPhotoOnlineFile* file);
+  void updatePhotoOnlineFile(int index, OrvPhotoOnlineFile* file);
+  void deletePhotoOnlineFile(OrvPhotoOnlineFile* file);
+  void deletePhotoOnlineFileByIndex(int index);
+
+ signals:
+  void photoOnlineFileAdded(OrvPhotoOnlineFile* file);
+  void photoOnlineFileUpdated(OrvPhotoOnlineFile* file);
+  void photoOnlineFileDeleted();
+  void resetModel();
+
+ private:
+  using Compare = bool (*)(const OrvViewPhotoOnlineFile&, const OrvViewPhotoOnlineFile&);
+  static Compare comparator(OnlinePhotosSortType type, Qt::SortOrder order);
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  static bool sortByDateTimeAscending(const OrvViewPhotoOnlineFile& a,
+                                      const OrvViewPhotoOnlineFile& b);
+  static bool sortByFileNameAscending(const OrvViewPhotoOnlineFile& a,
+                                      const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhoAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhereAscending(const OrvViewPhotoOnlineFile& a,
+                                   const OrvViewPhotoOnlineFile& b);
+  static bool sortByTagsAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByRatingAscending(const OrvViewPhotoOnlineFile& a,
+                                    const OrvViewPhotoOnlineFile& b);
+  static bool sortByDateTimeDescending(const OrvViewPhotoOnlineFile& a,
+                                       const OrvViewPhotoOnlineFile& b);
+  static bool sortByFileNameDescending(const OrvViewPhotoOnlineFile& a,
+                                       const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhoDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
+  static bool sortByWhereDescending(const OrvViewPhotoOnlineFile& a,
+                                    const OrvViewPhotoOnlineFile& b);
+  static bool sortByTagsDescending(const OrvViewPhotoOnlineFile& a,
+                                   const OrvViewPhotoOnlineFile& b);
+  static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
+                                     const OrvViewPhotoOnlineFile& b);
+
+  QVector<OrvViewPhotoOnlineFile> m_entries;
+  OnlinePhotosSortType m_sortType = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+};

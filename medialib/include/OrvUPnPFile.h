@@ -1,0 +1,45 @@
+// One browsed media item: its record, the thumbnail as BMP bytes (images)
+// and a pixmap made from them on first use on the GUI thread.
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+
+#include "ISlideShowFile.h"
+#include "UPnPFileInfo.h"
+
+class OrvUPnPFile : public ISlideShowFile {
+ public:
+  OrvUPnPFile();
+  OrvUPnPFile(const OrvUPnPFile& other);
+  OrvUPnPFile& operator=(const OrvUPnPFile& other);
+  virtual ~OrvUPnPFile();
+
+  QString getFullPath() override;  // the downloaded copy
+  QString getName() override;      // the title
+  // GUI thread only: the pixmap, made from the thumbnail when null.
+  QPixmap getPixmapSmall() override;
+
+  // GUI thread only.
+  void setThumbnail(QPixmap pixmap);
+  // Any thread: a decoded thumbnail (video frames), kept as an image and
+  // made a pixmap by getPixmapSmall; pixmaps belong to the GUI thread.
+  void setThumbnail(const QImage& image);
+  QStringList getPhotoFileTagList();
+  // Drops the pixmap; the thumbnail it was made from stays.
+  void saveMemory();
+  // Non-zero when other has the same url or the same id.
+  int IsSameFile(OrvUPnPFile* other);
+
+  UPnPFileInfo m_fileInfo;
+  QByteArray m_thumbnail;  // BMP bytes, empty until a download made them
+
+ private:
+  QPixmap m_pixmap;
+  QImage m_thumbnailImage;
+};
+
+Q_DECLARE_METATYPE(OrvUPnPFile*)

@@ -1,0 +1,95 @@
+// The items found while browsing a UPnP server for one media kind, kept in
+// title order, with a downloader thread that fetches images and reads
+// videos' information. Fed by the controller's posted events; lives on the
+// thread that created it.
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include "MEDIA_ITEM_TYPE.h"
+#include "OrvUPnPFile.h"
+#include "Yarrowlink.h"
+
+class BackgroundDownloadFile;
+class CUPnPControler;
+
+class OrvUPnPFiles : public QObject {
+  Q_OBJECT
+
+ public:
+  OrvUPnPFiles(QObject* parent, MEDIA_ITEM_TYPE type);
+  ~OrvUPnPFiles() override;
+
+  // Browses objectId (UTF-8) on the server; restarts the downloader first
+  // when its thread has ended.
+  void LoadUPnPFileList(void* serverHandle, char* objectId);
+  // Cancels browsing, stops the downloader, empties the list and its folder
+  // and emits signal_clear(). The removed items stay alive until the events
+  // already queued for this thread have been delivered.
+  void CancelLoadingUPnPFiles();
+
+  int photoFilesCount();
+  OrvUPnPFile* getPhotoFile(int index);
+  OrvUPnPFile* findPhotoFile(QString& url);
+  int getPhotoFileIndex(QString& url);
+  OrvUPnPFile* findPhotoFileByID(QString id);
+
+  // Adds a copy unless an item with the same url or id is stored.
+  bool addPhotoFile(OrvUPnPFile* file);
+  // Assigns file to the stored item with its id; emits photoFileUpdated in
+  // every case (-1 and null when none matched).
+  bool updatePhotoFile(OrvUPnPFile* file);
+  // Removes the stored item with file's id (not freed); emits
+  // photoFileDeleted(file).
+  bool deletePhotoFile(OrvUPnPFile* file);
+
+  void lockBuffer();
+  void unlockBuffer();
+  // The caller holds lockBuffer().
+  void copyBuffer(QVector<OrvUPnPFile*>& buffer);
+  void copyBuffer(QList<OrvUPnPFile*>& buffer);
+  QStringList getAllPhotoFilesTagList();
+
+  // A new copy of the first item not done (the caller deletes it), or null.
+  // Wakes the downloader when it returns an item.
+  OrvUPnPFile* GetNextFileToDO();
+
+  // The folder that downloads go to (ends with a separator).
+  QString temporaryFolder() const { return m_tempFolder; }
+
+ signals:
+  void photoFileAdded(int index, OrvUPnPFile* file);
+  void photoFileUpdated(int index, OrvUPnPFile* file);
+  void photoFileDeleted(OrvUPnPFile* file);
+  void signal_clear();
+  void signal_browseFinish();
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  void _BrowseContentResult(unsigned value, QList<UPnPFileInfo*> files,
+                            _BrowseContentParams* request);
+  void clearPhotoFiles();
+  // Takes every item out of the list and frees them once the events queued
+  // before now have been delivered.
+  void retirePhotoFiles();
+  int _addPhotoFile(OrvUPnPFile* file);
+  int _updatePhotoFile(OrvUPnPFile* file);
+  int _deletePhotoFile(OrvUPnPFile* file);
+  bool _isSameFile(OrvUPnPFile* file);
+  void _CreateTempFolder();
+  void _RemoveTempFolder();
+  static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
+
+  QList<OrvUPnPFile*> m_files;  // owned; guarded by m_mutex
+  QMutex m_mutex;
+  CUPnPControler* m_controler;
+  BackgroundDownloadFile* m_downloader;
+  QString m_tempFolder;
+  QList<QList<OrvUPnPFile*>> m_retired;  // batches waiting; list thread only
+};

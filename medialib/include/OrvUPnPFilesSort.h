@@ -1,0 +1,85 @@
+// A sorted, selectable view of a browsed media list with a thumbnail
+// memory window. The host connects the list's photoFileAdded/Updated/
+// Deleted and signal_clear to the slots of the same names; items are
+// borrowed. Only the need-update flag is guarded (by its own mutex).
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewUPnPFiles.h"
+#include "ISelectedObjectList2.h"
+#include "OrvUPnPFile.h"
+#include "OrvViewUPnPFile.h"
+
+// 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating, 7 Album,
+// 8 Artist, 9 Genre, 10 Duration, 11 Format; 0 unsorted (new entries go
+// last); any other value: unsorted, new entries go first.
+using UPnPFilesSortType = int;
+
+class OrvUPnPFilesSort : public QObject,
+                         public IEnumViewUPnPFiles,
+                         public IEnumSelectedUPnPFiles,
+                         public ISelectedObjectList2 {
+  Q_OBJECT
+
+ public:
+  // parent is not used: the view has no Qt parent.
+  explicit OrvUPnPFilesSort(QObject* parent = nullptr);
+  ~OrvUPnPFilesSort() override;
+  // Adds every item of other after the existing entries.
+  OrvUPnPFilesSort& operator=(OrvUPnPFilesSort& other);
+
+  int photoFilesCount() override;
+  OrvUPnPFile* getOrvPhotoFile(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedPhotoFilesCount() override;
+  void resetSelectedEnum() override;
+  OrvUPnPFile* getNextSelectedPhotoFile() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int getSelectedObjectCount() override;
+  void* getSelectedObject(int n) override;
+
+  OrvViewUPnPFile* getOrvViewPhotoFile(int index);
+  UPnPFilesSortType getSortType() const { return m_sortType; }
+  Qt::SortOrder getSortOrder() const { return m_sortOrder; }
+  void sortBy(UPnPFilesSortType type, Qt::SortOrder order, bool force);
+
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+ public slots:
+  void addPhotoFile(int index, OrvUPnPFile* file);
+  void updatePhotoFile(int index, OrvUPnPFile* file);
+  void deletePhotoFile(OrvUPnPFile* file);
+  void deletePhotoFileByIndex(int index);
+  void slot_clear();
+
+ signals:
+  void photoFileAdded(OrvUPnPFile* file);
+  void photoFileUpdated(OrvUPnPFile* file);
+  void photoFileDeleted();
+  void resetModel();
+
+ private:
+  using Compare = bool (*)(const OrvViewUPnPFile&, const OrvViewUPnPFile&);
+  static Compare comparator(UPnPFilesSortType type, Qt::SortOrder order);
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  QVector<OrvViewUPnPFile> m_entries;
+  UPnPFilesSortType m_sortType = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+};

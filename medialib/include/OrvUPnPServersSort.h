@@ -1,0 +1,84 @@
+// A sorted, selectable view of the media server list with a pixmap
+// memory window. The host connects the list's photoFileAdded/Updated/
+// Deleted to the slots of the same names; items are
+// borrowed. Only the need-update flag is guarded (by its own mutex).
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewUPnPServers.h"
+#include "ISelectedObjectList2.h"
+#include "OrvUPnPServer.h"
+#include "OrvViewUPnPServer.h"
+
+// 1 DateTime, 2 FileName, 3 Rating (only FileName orders; the other two
+// answer true both ways); 0 unsorted (new entries go last); any other
+// value: unsorted, new entries go first.
+using ServersSortType = int;
+
+class OrvUPnPServersSort : public QObject,
+                           public IEnumViewUPnPServers,
+                           public IEnumSelectedUPnPServers,
+                           public ISelectedObjectList2 {
+  Q_OBJECT
+
+ public:
+  // parent is not used: the view has no Qt parent.
+  explicit OrvUPnPServersSort(QObject* parent = nullptr);
+  ~OrvUPnPServersSort() override;
+  // Adds every item of other after the existing entries.
+  OrvUPnPServersSort& operator=(OrvUPnPServersSort& other);
+
+  int photoFilesCount() override;
+  OrvUPnPServer* getOrvPhotoFile(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedPhotoFilesCount() override;
+  void resetSelectedEnum() override;
+  OrvUPnPServer* getNextSelectedPhotoFile() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int getSelectedObjectCount() override;
+  void* getSelectedObject(int n) override;
+
+  OrvViewUPnPServer* getOrvViewPhotoFile(int index);
+  ServersSortType getSortType() const { return m_sortType; }
+  Qt::SortOrder getSortOrder() const { return m_sortOrder; }
+  void sortBy(ServersSortType type, Qt::SortOrder order, bool force);
+
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+ public slots:
+  void addPhotoFile(int index, OrvUPnPServer* file);
+  void updatePhotoFile(int index, OrvUPnPServer* file);
+  void deletePhotoFile(OrvUPnPServer* file);
+  void deletePhotoFileByIndex(int index);
+
+ signals:
+  void photoFileAdded(OrvUPnPServer* file);
+  void photoFileUpdated(OrvUPnPServer* file);
+  void photoFileDeleted();
+  void resetModel();
+
+ private:
+  using Compare = bool (*)(const OrvViewUPnPServer&, const OrvViewUPnPServer&);
+  static Compare comparator(ServersSortType type, Qt::SortOrder order);
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  QVector<OrvViewUPnPServer> m_entries;
+  ServersSortType m_sortType = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+};

@@ -1,0 +1,103 @@
+// The in-memory model of the library's videos over the VideoInfo table.
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "DBVideoInfo.h"
+#include "OrvVideoFile.h"
+
+class VideoBackgroundService;
+
+// Columns that updatePhotoFileToDB() writes. VideoUpdate::All (0xFFFFFF)
+// leaves resolution and aspect ratio alone; ResolutionAspect (outside All)
+// writes those four columns too.
+using QVFileUpdateFlag = quint32;
+namespace VideoUpdate {
+enum : quint32 {
+  Name = 0x1,
+  FileSize = 0x2,
+  ModifyDate = 0x4,
+  Rating = 0x8,
+  Description = 0x10,
+  Artist = 0x20,
+  Genre = 0x40,
+  Year = 0x80,
+  LastPlayed = 0x100,
+  MostPlayed = 0x200,
+  IsDeleted = 0x400,
+  IsEdited = 0x800,
+  OriginalPath = 0x1000,
+  Thumbnail = 0x2000,
+  Duration = 0x4000,
+  All = 0xFFFFFF,
+  ResolutionAspect = 0x1000000,
+};
+}
+
+// The collection pattern of OrvPhotoFiles (owned copies, one non-recursive
+// mutex, photoFileAdded under the lock, removed items kept allocated until
+// the collection goes). Each collection owns a VideoBackgroundService that
+// completes videos stored without a thumbnail; photoFileUpdated is then
+// emitted on the service's thread.
+class OrvVideoFiles : public QObject {
+  Q_OBJECT
+
+public:
+  explicit OrvVideoFiles(QObject* parent = nullptr);
+  ~OrvVideoFiles() override;
+
+  int photoFilesCount();
+  OrvVideoFile* getPhotoFile(int index);
+  // The whole-file row of the path (markIn and markOut negative), or null.
+  OrvVideoFile* findPhotoFile(const QString& fullPath);
+  int getPhotoFileIndex(const QString& fullPath);
+  OrvVideoFile* findPhotoFileByID(int id);
+
+  // Stores a complete copy; a live copy without thumbnail becomes pending
+  // and wakes the service.
+  bool addPhotoFile(OrvVideoFile* file);
+  // Emits photoFileUpdated only when an item with file's id is stored.
+  bool updatePhotoFile(OrvVideoFile* file);
+  // Emits photoFileDeleted only when an item with file's id was stored, and
+  // returns whether one was.
+  bool deletePhotoFile(OrvVideoFile* file);
+  // A heap copy of the first pending item (the caller deletes it), or null.
+  OrvVideoFile* GetNextFileToDO();
+
+  void lockBuffer();
+  void unlockBuffer();
+  void copyBuffer(QVector<OrvVideoFile*>& files);
+  void copyBuffer(QList<OrvVideoFile*>& files);
+
+  void threadOpenConnection();
+  void threadCloseConnection();
+  void loadImageInfoFromDatabase();
+  void loadVideoRoll();
+  void loadTrashCan();
+  bool addPhotoFileToDB(DBVideoInfo& info);
+  bool _savePhotoFileToDB(DBVideoInfo& info);
+  bool updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mask);
+  bool sendPhotoFileToTrashcan(OrvVideoFile* file);
+  bool RestorePhotoFileFromTrashcan(OrvVideoFile* file);
+  bool EmptyPhotoFile(OrvVideoFile* file, bool deleted);
+
+signals:
+  void photoFileAdded(int index, OrvVideoFile* file);
+  void photoFileUpdated(int index, OrvVideoFile* file);
+  void photoFileDeleted(OrvVideoFile* file);
+
+private:
+  int _addPhotoFile(OrvVideoFile* file);
+  int _updatePhotoFile(OrvVideoFile* file);
+  bool _deletePhotoFile(OrvVideoFile* file);
+  void clearPhotoFiles();
+  void loadRows(const QString& sql, bool withCaptured, bool skipKnownIds);
+
+  QVector<OrvVideoFile*> m_files;  // guarded by m_lock
+  QMutex m_lock;
+  VideoBackgroundService* m_service;
+  QVector<OrvVideoFile*> m_removed;  // guarded by m_lock
+};

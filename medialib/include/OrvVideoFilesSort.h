@@ -1,0 +1,101 @@
+// A filtered, sorted view of a video collection; also the member list of a
+// play list.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewVideoFiles.h"
+#include "ISelectedObjectList2.h"
+#include "OrvVideoFiles.h"
+#include "OrvViewVideoFile.h"
+
+// Filter mask: 0x1 captured, 0x2 not captured, 0x4 deleted, 0x8 not
+// deleted; a video needs one accepting bit of each pair.
+// Sort keys: 1 name, 2 modifyDate, 3 artist, 4 genre, 5 duration, 6 rating,
+// 8 year, 9 lastPlayed, 10 mostPlayed, 11 format; other keys compare equal.
+//
+// Entries are owned heap objects. The list lock serialises adds, sorts and
+// removals by index; photoFileDeleted() is emitted under it, so a directly
+// connected slot must not add to, sort or remove from the same view. Each
+// view sorts with its own key and order.
+class OrvVideoFilesSort : public QObject,
+                          public IEnumViewVideoFiles,
+                          public IEnumSelectedVideoFiles,
+                          public ISelectedObjectList2 {
+  Q_OBJECT
+
+public:
+  // parent is not used.
+  OrvVideoFilesSort(QObject* parent, int filterMask);
+  ~OrvVideoFilesSort() override;
+  // Replaces the entries with other's items and membership ids, through this
+  // view's filter and key.
+  OrvVideoFilesSort& operator=(OrvVideoFilesSort& other);
+
+  int photoFilesCount() override;
+  OrvVideoFile* getOrvPhotoFile(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedPhotoFilesCount() override;
+  void resetSelectedEnum() override;
+  OrvVideoFile* getNextSelectedPhotoFile() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int getSelectedObjectCount() override;
+  // The n-th selected entry (OrvViewVideoFile*), not its item.
+  void* getSelectedObject(int n) override;
+
+  OrvViewVideoFile* getOrvViewPhotoFile(int index);
+  int getSortType() const { return m_sortKey; }
+  Qt::SortOrder getSortOrder() const { return m_sortOrder; }
+  void sortBy(int key, Qt::SortOrder order, bool force);
+  void addPhotoFilePlusID(int index, OrvVideoFile* file, int id);
+  int PhotoFileToIndex(OrvVideoFile* file);
+  // Destroys every entry (no signal).
+  void clearPhotoFiles();
+
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+  static bool MyLessThan(const OrvViewVideoFile* a, const OrvViewVideoFile* b, int key,
+                         Qt::SortOrder order);
+
+public slots:
+  // Key 0: inserted at index (appended when index < 0; an index past the
+  // view's end is clamped to it); other keys: at the sorted position.
+  void addPhotoFile(int index, OrvVideoFile* file);
+  void updatePhotoFile(int index, OrvVideoFile* file);
+  // Removes every entry of the file's row id.
+  void deletePhotoFile(OrvVideoFile* file);
+  void deletePhotoFileByIndex(int index);
+  // Moves the selected entries as one block to index (the end when < 0).
+  void moveSelectedPhotoFilesToIndex(int index);
+
+signals:
+  void photoFileAdded(OrvVideoFile* file);
+  void photoFileUpdated(OrvVideoFile* file);
+  void photoFileDeleted();
+  void resetModel();
+
+private:
+  bool accepts(OrvVideoFile* file) const;
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  QVector<OrvViewVideoFile*> m_entries;  // changes under m_listLock
+  int m_sortKey = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  QMutex m_listLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+  int m_filterMask;
+};

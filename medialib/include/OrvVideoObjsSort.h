@@ -1,0 +1,93 @@
+// Videos and play lists together in one sorted selectable view.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewVideoObjs.h"
+#include "ISelectedObjectList2.h"
+#include "OrvVideoFiles.h"
+#include "OrvVideoPlaylists.h"
+#include "OrvViewVideoObj.h"
+
+// Sort keys: 1 name, 11 format (play lists before videos ascending, after
+// them descending); other keys compare equal. The host connects both
+// collections. The list lock serialises adds, sorts and removals by index;
+// photoFileDeleted() is emitted under it.
+class OrvVideoObjsSort : public QObject,
+                         public IEnumViewVideoObjs,
+                         public IEnumSelectedVideoObjs,
+                         public ISelectedObjectList2 {
+  Q_OBJECT
+
+public:
+  // parent is not used; userData is kept for the host.
+  OrvVideoObjsSort(QObject* parent, int userData);
+  ~OrvVideoObjsSort() override;
+  OrvVideoObjsSort& operator=(OrvVideoObjsSort& other);
+
+  int photoFilesCount() override;
+  OrvViewVideoObj* getOrvPhotoFile(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedPhotoFilesCount() override;
+  void resetSelectedEnum() override;
+  OrvViewVideoObj* getNextSelectedPhotoFile() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int getSelectedObjectCount() override;
+  // The n-th selected entry (OrvViewVideoObj*).
+  void* getSelectedObject(int n) override;
+
+  OrvViewVideoObj* getOrvViewPhotoFile(int index);
+  int getSortType() const { return m_sortKey; }
+  Qt::SortOrder getSortOrder() const { return m_sortOrder; }
+  int getUserData() const { return m_userData; }
+  void sortBy(int key, Qt::SortOrder order, bool force);
+  void clearPhotoFiles();
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+  static bool MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
+                         Qt::SortOrder order);
+
+public slots:
+  void addPhotoFile(int index, OrvVideoFile* file);
+  void updatePhotoFile(int index, OrvVideoFile* file);
+  void deletePhotoFile(OrvVideoFile* file);
+  void deletePhotoFileByIndex(int index);
+  void addPhotoAlbum(int index, OrvVideoPlaylist* playlist);
+  void updatePhotoAlbum(int index, OrvVideoPlaylist* playlist);
+  void deletePhotoAlbum(OrvVideoPlaylist* playlist);
+
+signals:
+  void photoFileAdded(OrvViewVideoObj* entry);
+  void photoFileUpdated(OrvViewVideoObj* entry);
+  void photoFileDeleted();
+  void resetModel();
+
+private:
+  void addEntry(OrvViewVideoObj* entry);
+  // Row id of the entry's video or play list; false when it has none.
+  static bool entryId(const OrvViewVideoObj* entry, bool isFile, int* id);
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  int m_userData;
+  QVector<OrvViewVideoObj*> m_entries;  // changes under m_listLock
+  int m_sortKey = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  QMutex m_listLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+};
+
+Q_DECLARE_METATYPE(OrvViewVideoObj*)

@@ -1,0 +1,75 @@
+// One video play list: its VideoPlayList row, a member view over the video
+// collection and a cover built from the first members.
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPixmap>
+
+#include "DBVideoPlayListInfo.h"
+#include "OrvVideoFiles.h"
+#include "OrvVideoFilesSort.h"
+
+// What updatePhotoAlbumToDatabase() writes.
+using QVPlaylistUpdateFlag = quint32;
+namespace PlaylistUpdate {
+enum : quint32 {
+  Name = 0x1,
+  ModifyTime = 0x2,
+  Description = 0x4,
+  Thumbnail = 0x8,
+  Members = 0x10,
+};
+}
+
+// The member view (filter 11) follows the video collection's updates and
+// deletions; its entries carry the ids of the membership rows. The play
+// list owns the view, never the videos.
+class OrvVideoPlaylist : public QObject {
+  Q_OBJECT
+
+public:
+  explicit OrvVideoPlaylist(OrvVideoFiles* videos);
+  ~OrvVideoPlaylist() override;
+  // Copies the row, the members (with their membership ids) and the cover.
+  OrvVideoPlaylist& operator=(OrvVideoPlaylist& other);
+
+  OrvVideoFilesSort* getOrvPhotoFilesSort() { return m_members; }
+  int getPhotoFilesCount();
+  OrvVideoFile* getPhotoFile(int i);
+  // Sum of the members' durations (milliseconds).
+  qint64 getDuration();
+  // The stored thumbnail, or a cover of the first members (rebuilt when
+  // they change): one member's own thumbnail, or a 2 x 2 mosaic on the
+  // library's play-list background for two to four.
+  QPixmap getThumbnail();
+  void saveMemory() {}
+
+  void loadAlbumInfoFromDatabase(OrvVideoFiles* videos);
+  // Inserts the row (a null albumGUID gets a new UUID and createTime now)
+  // and one membership row per member.
+  void saveNewAlbumToDatabase();
+  // Writes the chosen columns of source; the membership rows (0x10) follow
+  // source's member order. The result of the column statement; false when
+  // no column bit is set.
+  bool updatePhotoAlbumToDatabase(OrvVideoPlaylist* source, QVPlaylistUpdateFlag mask);
+  // Deletes every membership row; on success empties the member view.
+  bool clearPhotoAlbumToDatabase();
+  // Deletes the entry's membership row and removes the entry from the view.
+  bool RemovePhotoFile(OrvViewVideoFile* entry);
+
+  DBVideoPlayListInfo m_dbPlaylistInfo;
+
+private:
+  bool insertMembership(OrvViewVideoFile* entry, const QString& albumGUID);
+
+  OrvVideoFilesSort* m_members;
+  OrvVideoFiles* m_videos;
+  QPixmap m_cover;
+  int m_coverCount = 0;
+  OrvVideoFile* m_coverMembers[4] = {nullptr, nullptr, nullptr, nullptr};
+  QMetaObject::Connection m_updatedConnection;
+  QMetaObject::Connection m_deletedConnection;
+};
+
+Q_DECLARE_METATYPE(OrvVideoPlaylist*)

@@ -1,0 +1,61 @@
+// The in-memory collection of video play lists over VideoPlayList and
+// VideoPlayListMapping.
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "OrvVideoPlaylist.h"
+
+// The collection pattern of OrvPhotoFiles with the album signal names;
+// Updated and Deleted are emitted only when a stored play list matched. A
+// removed play list stays allocated until the collection is destroyed.
+class OrvVideoPlaylists : public QObject {
+  Q_OBJECT
+
+public:
+  OrvVideoPlaylists(OrvVideoFiles* videos, QObject* parent = nullptr);
+  ~OrvVideoPlaylists() override;
+
+  int photoAlbumsCount();
+  OrvVideoPlaylist* getAlbum(int n);
+  OrvVideoPlaylist* findPhotoAlbumByID(int id);
+  void lockBuffer();
+  void unlockBuffer();
+  void copyBuffer(QVector<OrvVideoPlaylist*>& out);
+
+  bool addPhotoAlbum(OrvVideoPlaylist* playlist);
+  bool updatePhotoAlbum(OrvVideoPlaylist* playlist);
+  bool deletePhotoAlbum(OrvVideoPlaylist* playlist);
+
+  // Runs once.
+  void loadAlbumsFromDatabase();
+  void loadTrashCan();
+  bool addPhotoAlbumToDB(OrvVideoPlaylist* playlist);
+  bool updatePhotoAlbumToDB(OrvVideoPlaylist* playlist, QVPlaylistUpdateFlag mask);
+  bool sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist);
+  bool RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist);
+  bool EmptyPhotoAlbum(OrvVideoPlaylist* playlist, bool deleted);
+  // Sets the library-wide background of the play-list covers.
+  void SetPlaylistBackground(QImage& background);
+
+signals:
+  void photoAlbumAdded(int index, OrvVideoPlaylist* playlist);
+  void photoAlbumUpdated(int index, OrvVideoPlaylist* playlist);
+  void photoAlbumDeleted(OrvVideoPlaylist* playlist);
+
+private:
+  int _addPhotoAlbum(OrvVideoPlaylist* playlist);
+  int _updatePhotoAlbum(OrvVideoPlaylist* playlist);
+  bool _deletePhotoAlbum(OrvVideoPlaylist* playlist);
+  void clearPhotoAlbums();
+  void loadRows(const char* sql, bool skipKnownIds);
+
+  QVector<OrvVideoPlaylist*> m_playlists;  // guarded by m_lock
+  QMutex m_lock;
+  OrvVideoFiles* m_videos;
+  bool m_loaded = false;
+  QVector<OrvVideoPlaylist*> m_removed;  // guarded by m_lock
+};

@@ -1,0 +1,80 @@
+// The sorted selectable view of the video play lists.
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+
+#include "IEnumViewVideoPlaylists.h"
+#include "ISelectedObjectList2.h"
+#include "OrvVideoPlaylists.h"
+#include "OrvViewVideoPlaylist.h"
+
+// Sort keys: 1 name, 2 createTime, 5 total duration, 7 member count; other
+// keys compare equal. The host connects the play-list collection's signals
+// to the slots of the same names. Used on one thread.
+class OrvVideoPlaylistsSort : public QObject,
+                              public IEnumSelectedVideoPlaylists,
+                              public IEnumViewVideoPlaylists,
+                              public ISelectedObjectList2 {
+  Q_OBJECT
+
+public:
+  // parent is not used.
+  explicit OrvVideoPlaylistsSort(QObject* parent = nullptr);
+  ~OrvVideoPlaylistsSort() override;
+
+  int getSelectedPhotoAlbumsCount() override;
+  void resetSelectedEnum() override;
+  OrvVideoPlaylist* getNextSelectedPhotoAlbum() override;
+  QList<int> getAllSelectedIndex() override;
+
+  int photoAlbumsCount() override;
+  OrvVideoPlaylist* getOrvPhotoAlbum(int index) override;
+  int getFocusIndex() override;
+  void setFocusIndex(int index) override;
+
+  int getSelectedObjectCount() override;
+  // The n-th selected entry (OrvViewVideoPlaylist*).
+  void* getSelectedObject(int n) override;
+
+  OrvViewVideoPlaylist* getOrvViewPhotoAlbum(int index);
+  int getSortType() const { return m_sortKey; }
+  Qt::SortOrder getSortOrder() const { return m_sortOrder; }
+  void sortBy(int key, Qt::SortOrder order, bool force);
+  void setNeedUpdate();
+  void clearNeedUpdate();
+  bool ifNeedUpdate();
+  void saveMemory();
+
+  static bool MyLessThan(const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b, int key,
+                         Qt::SortOrder order);
+
+public slots:
+  void addPhotoAlbum(int index, OrvVideoPlaylist* playlist);
+  void updatePhotoAlbum(int index, OrvVideoPlaylist* playlist);
+  void deletePhotoAlbum(OrvVideoPlaylist* playlist);
+
+signals:
+  void photoAlbumAdded(int index, OrvVideoPlaylist* playlist);
+  void photoAlbumUpdated(int index, OrvVideoPlaylist* playlist);
+  void photoAlbumDeleted(OrvVideoPlaylist* playlist);
+  void resetModel();
+
+private:
+  void clearPhotoAlbums();
+  int indexOfId(int id) const;
+  int getCacheCount() const { return 400; }
+  int getCheckCount() const { return 50; }
+
+  QVector<OrvViewVideoPlaylist*> m_entries;
+  int m_sortKey = 0;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+  bool m_needUpdate = false;  // guarded by m_needUpdateLock
+  QMutex m_needUpdateLock;
+  QMutex m_listLock;
+  int m_lastIndex = 0;
+  int m_sweep = 0;
+  int m_focus = -1;
+  int m_selectionCursor = -1;
+};

@@ -1,0 +1,45 @@
+// Posted to a browsing list with one chunk of browsed media items, already
+// filtered by kind and file type. The conversion runs in the constructor,
+// on the agent's thread, and issues a further browse request for every
+// folder of the chunk.
+#pragma once
+
+#include <QEvent>
+#include <QList>
+
+#include "MEDIA_ITEM_TYPE.h"
+#include "UPnPFileInfo.h"
+#include "Yarrowlink.h"
+#include "imaging/SupportMediaTypes.h"
+
+class CUPnPControler;
+
+class UPnPFileEvent : public QEvent {
+ public:
+  static constexpr QEvent::Type kType = QEvent::Type(1101);
+  // Converts items[first .. count) (count is one past the chunk's end).
+  // request may be null: then folders are skipped and no handle is set.
+  UPnPFileEvent(CUPnPControler* controller, int value, BrowseContentItem* items, unsigned count,
+                unsigned first, _BrowseContentParams* request, MEDIA_ITEM_TYPE kind);
+  // Deletes every record still in the list.
+  ~UPnPFileEvent() override;
+
+  int m_value;                   // carried from the answer; unused
+  QList<UPnPFileInfo*> m_files;  // owned
+  SupportMediaTypes m_types;
+
+ private:
+  UPnPFileEvent(const UPnPFileEvent&) = delete;
+  UPnPFileEvent& operator=(const UPnPFileEvent&) = delete;
+
+  bool isSupported(const QString& url, MEDIA_ITEM_TYPE kind);
+  static const BrowseContentResource* chooseResource(const BrowseContentItem& item,
+                                                     MEDIA_ITEM_TYPE kind);
+  static UPnPFileInfo* makeRecord(const BrowseContentItem& item,
+                                  const BrowseContentResource& resource,
+                                  const _BrowseContentParams* request);
+};
+
+// The object id as the list keeps it: cut after the first "}." when the id
+// also holds a "{".
+QString UPnPTrimObjectId(const QString& objectId);

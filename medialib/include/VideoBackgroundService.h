@@ -1,0 +1,39 @@
+// The worker thread of a video collection that reads the information and
+// thumbnail of each video stored without a thumbnail.
+#pragma once
+
+#include <QThread>
+
+#include <memory>
+
+class OrvVideoFile;
+class OrvVideoFiles;
+
+// Sleeps on a manual-reset wake event while nothing is pending; the owner
+// wakes it through Restart(). Stopping cancels a running read and waits a
+// bounded time. Once stopped, the service does no more work.
+class VideoBackgroundService : public QThread {
+  Q_OBJECT
+
+public:
+  explicit VideoBackgroundService(OrvVideoFiles* owner);
+  ~VideoBackgroundService() override;
+
+  // Starts the thread at idle priority.
+  bool Start();
+  // Wakes the running thread, or starts it.
+  bool Restart();
+  bool Stop();
+
+protected:
+  // Waits for the wake event; true when it was signalled.
+  bool WaitForNextFolder();
+  void run() override;
+  // 2 when the information was read into item, 1 when not (item unchanged).
+  int GetVideoInfo(OrvVideoFile& item);
+
+private:
+  class Private;
+  std::unique_ptr<Private> d;
+  OrvVideoFiles* m_owner;
+};

@@ -1,0 +1,8 @@
+#include "OrvPeopleGroups.h"
+
+OrvPeopleGroups::OrvPeopleGroups(QObject* parent)
+  : QObject(parent)
+{
+}
+
+OrvPeopleGroups::~OrvPeopleGroups() = default;

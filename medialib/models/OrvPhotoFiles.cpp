@@ -1,0 +1,580 @@
+#include "OrvPhotoFiles.h"
+
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "DatabaseService.h"
+#include "ModelSql.h"
+#include "OrvPhotoAddresses.h"
+#include "OrvPhotoTags.h"
+#include "Tolvane.h"
+
+namespace {
+
+ImageInfoDB* imageTable()
+{
+  DatabaseService* service = getDatabaseService();
+  return service ? service->getImageInfoDB() : nullptr;
+}
+
+// The ImageInfo table and the four thumbnail tables, or false when the
+// service or any of them is missing.
+struct PhotoTables {
+  ImageInfoDB* info = nullptr;
+  ImageThumbnailMiniDB* mini = nullptr;
+  ImageThumbnailSmallDB* small = nullptr;
+  ImageThumbnailMediumDB* medium = nullptr;
+  ImageThumbnailLargeDB* large = nullptr;
+
+  bool fetch()
+  {
+    DatabaseService* service = getDatabaseService();
+    if (!service)
+      return false;
+    info = service->getImageInfoDB();
+    mini = service->getImageThumbnailMiniDB();
+    small = service->getImageThumbnailSmallDB();
+    medium = service->getImageThumbnailMediumDB();
+    large = service->getImageThumbnailLargeDB();
+    return info && mini && small && medium && large;
+  }
+};
+
+// Positions are written at full precision: six significant digits lose
+// tens of metres.
+QString positionText(double value)
+{
+  return QString::number(value, 'g', 17);
+}
+
+QString flagText(bool value)
+{
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+DBImageInfo rowFromQuery(const QSqlQuery& query)
+{
+  DBImageInfo info;
+  info.id = query.value(0).toInt();
+  info.name = query.value(1).toString();
+  info.fullPath = query.value(2).toString();
+  info.fileSize = qint64(query.value(3).toULongLong());
+  info.mediaModifyDate = query.value(4).toDateTime();
+  info.mediaRating = query.value(5).toInt();
+  info.mediaTag = query.value(6).toString();
+  info.mediaComment = query.value(7).toString();
+  info.exifDate = query.value(8).toString();
+  info.orientation = query.value(9).toInt();
+  info.latitude = query.value(10).toDouble();
+  info.longitude = query.value(11).toDouble();
+  info.altitude = query.value(12).toDouble();
+  info.address = query.value(13).toString();
+  info.faceDetected = query.value(14).toBool();
+  info.fIsDeleted = query.value(15).toBool();
+  info.fIsEdited = query.value(16).toBool();
+  info.originalPath = query.value(17).toString();
+  info.fIsPhotoRoll = query.value(18).toBool();
+  info.fIsLocalLost = query.value(19).toBool();
+  return info;
+}
+
+// The pieces of mask in bit order. Bound values follow the same order as
+// their placeholders.
+void addColumns(modelsql::UpdateStatement& update, const DBImageInfo& row, QPhotoUpdateFlag mask)
+{
+  using namespace PhotoUpdate;
+  if (mask & Name) update.bound("name", row.name);
+  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
+  if (mask & MediaModifyDate)
+    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
+  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
+  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
+  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
+  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
+  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
+  if (mask & Latitude) update.literal("latitude", positionText(row.latitude));
+  if (mask & Longitude) update.literal("longitude", positionText(row.longitude));
+  if (mask & Altitude) update.literal("altitude", positionText(row.altitude));
+  if (mask & Address) update.bound("address", row.address);
+  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
+  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
+  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
+  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
+  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
+}
+
+// Upsert of one thumbnail row, keyed by fullPath; the dates are not compared.
+bool saveThumbnail(ImageThumbnailDB* table, DBImageThumbnail& thumbnail)
+{
+  if (!getDatabaseService() || !table)
+    return false;
+  QSqlQuery query = modelsql::run(
+      table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
+      {thumbnail.fullPath});
+  if (query.next())
+    table->updateRecord(&thumbnail);
+  else
+    table->insertRecord(&thumbnail);
+  return true;
+}
+
+} // namespace
+
+OrvPhotoFiles::OrvPhotoFiles(QObject* parent)
+  : QObject(parent)
+{
+  qRegisterMetaType<OrvPhotoFile*>("OrvPhotoFile*");
+}
+
+OrvPhotoFiles::~OrvPhotoFiles()
+{
+  clearPhotoFiles();
+}
+
+void OrvPhotoFiles::clearPhotoFiles()
+{
+  QMutexLocker locker(&m_lock);
+  qDeleteAll(m_files);
+  m_files.clear();
+  qDeleteAll(m_removed);
+  m_removed.clear();
+}
+
+int OrvPhotoFiles::photoFilesCount()
+{
+  QMutexLocker locker(&m_lock);
+  return m_files.size();
+}
+
+OrvPhotoFile* OrvPhotoFiles::getPhotoFile(int index)
+{
+  QMutexLocker locker(&m_lock);
+  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+}
+
+int OrvPhotoFiles::getPhotoFileIndex(const QString& fullPath)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvPhotoFile* file = getPhotoFile(i);
+    if (file && file->m_dbImageInfo.fullPath == fullPath)
+      return i;
+  }
+  return -1;
+}
+
+OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath)
+{
+  return getPhotoFile(getPhotoFileIndex(fullPath));
+}
+
+OrvPhotoFile* OrvPhotoFiles::findPhotoFileByID(int id)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvPhotoFile* file = getPhotoFile(i);
+    if (file && file->m_dbImageInfo.id == id)
+      return file;
+  }
+  return nullptr;
+}
+
+int OrvPhotoFiles::_addPhotoFile(OrvPhotoFile* file)
+{
+  m_files.append(file);
+  return m_files.size() - 1;
+}
+
+int OrvPhotoFiles::_updatePhotoFile(OrvPhotoFile* file)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvPhotoFile* stored = getPhotoFile(i);
+    if (stored && stored->m_dbImageInfo.id == file->m_dbImageInfo.id) {
+      QMutexLocker locker(&m_lock);
+      *stored = *file;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvPhotoFile* stored = getPhotoFile(i);
+    if (stored && stored->m_dbImageInfo.id == file->m_dbImageInfo.id) {
+      QMutexLocker locker(&m_lock);
+      const int index = m_files.indexOf(stored);
+      if (index < 0)
+        return false;
+      m_files.remove(index);
+      m_removed.append(stored);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OrvPhotoFiles::addPhotoFile(OrvPhotoFile* file)
+{
+  QMutexLocker locker(&m_lock);
+  auto* copy = new (std::nothrow) OrvPhotoFile;
+  if (!copy)
+    return false;
+  *copy = *file;
+  const int index = _addPhotoFile(copy);
+  emit photoFileAdded(index, copy);
+  return true;
+}
+
+bool OrvPhotoFiles::updatePhotoFile(OrvPhotoFile* file)
+{
+  const int index = _updatePhotoFile(file);
+  emit photoFileUpdated(index, getPhotoFile(index));
+  return true;
+}
+
+bool OrvPhotoFiles::updatePhotoFile4FaceDetected(OrvPhotoFile*)
+{
+  return true;
+}
+
+bool OrvPhotoFiles::deletePhotoFile(OrvPhotoFile* file)
+{
+  _deletePhotoFile(file);
+  emit photoFileDeleted(file);
+  return true;
+}
+
+void OrvPhotoFiles::lockBuffer()
+{
+  m_lock.lock();
+}
+
+void OrvPhotoFiles::unlockBuffer()
+{
+  m_lock.unlock();
+}
+
+void OrvPhotoFiles::copyBuffer(QVector<OrvPhotoFile*>& files)
+{
+  files = m_files;
+}
+
+void OrvPhotoFiles::copyBuffer(QList<OrvPhotoFile*>& files)
+{
+  files = m_files.toList();
+}
+
+QStringList OrvPhotoFiles::getAllPhotoFilesTagList()
+{
+  return QStringList();
+}
+
+QStringList OrvPhotoFiles::getAllPhotoFilesPlaceList()
+{
+  return QStringList();
+}
+
+void OrvPhotoFiles::threadOpenConnection()
+{
+  DatabaseService* service = getDatabaseService();
+  if (!service)
+    return;
+  const QVector<SQLiteDatabase*> tables = {
+      service->getImageInfoDB(), service->getImageThumbnailMiniDB(),
+      service->getImageThumbnailSmallDB(), service->getImageThumbnailMediumDB(),
+      service->getImageThumbnailLargeDB()};
+  for (SQLiteDatabase* table : tables) {
+    if (!table)
+      return;
+    table->openConnection();
+  }
+}
+
+void OrvPhotoFiles::threadCloseConnection()
+{
+  DatabaseService* service = getDatabaseService();
+  if (!service)
+    return;
+  const QVector<SQLiteDatabase*> tables = {
+      service->getImageInfoDB(), service->getImageThumbnailMiniDB(),
+      service->getImageThumbnailSmallDB(), service->getImageThumbnailMediumDB(),
+      service->getImageThumbnailLargeDB()};
+  for (SQLiteDatabase* table : tables) {
+    if (!table)
+      return;
+    table->closeConnection();
+  }
+}
+
+void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table)
+    return;
+  QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
+  bool canceled = false;
+  while (query.next() && !canceled) {
+    if (skipKnownIds && findPhotoFileByID(query.value(0).toInt()))
+      continue;
+    OrvPhotoFile item;
+    item.m_dbImageInfo = rowFromQuery(query);
+    addPhotoFile(&item);
+    canceled = cancel && cancel->isLoadCanceled();
+  }
+}
+
+void OrvPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel)
+{
+  loadRows("select * from %1 where fIsDeleted=0", cancel, false);
+}
+
+void OrvPhotoFiles::loadDeletedImageInfoFromDatabase()
+{
+  loadRows("select * from %1 where fIsDeleted=1 ", nullptr, false);
+}
+
+void OrvPhotoFiles::loadPhotoRoll()
+{
+  loadRows("select * from %1 where fIsDeleted=0 and fIsPhotoRoll=1", nullptr, true);
+}
+
+bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail)
+{
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getImageThumbnailMiniDB(), thumbnail);
+}
+
+bool OrvPhotoFiles::saveSmallThumbnail(DBImageThumbnail& thumbnail)
+{
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getImageThumbnailSmallDB(), thumbnail);
+}
+
+bool OrvPhotoFiles::saveMediumThumbnail(DBImageThumbnail& thumbnail)
+{
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getImageThumbnailMediumDB(), thumbnail);
+}
+
+bool OrvPhotoFiles::saveLargeThumbnail(DBImageThumbnail& thumbnail)
+{
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getImageThumbnailLargeDB(), thumbnail);
+}
+
+bool OrvPhotoFiles::saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
+                                       DBImageThumbnail& medium, DBImageThumbnail& large)
+{
+  const bool miniSaved = saveMiniThumbnail(mini);
+  const bool smallSaved = saveSmallThumbnail(small);
+  const bool mediumSaved = saveMediumThumbnail(medium);
+  const bool largeSaved = saveLargeThumbnail(large);
+  return miniSaved && smallSaved && mediumSaved && largeSaved;
+}
+
+bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
+                                     DBImageThumbnail& small, DBImageThumbnail& medium,
+                                     DBImageThumbnail& large)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table)
+    return false;
+  QSqlQuery found = modelsql::run(
+      table,
+      modelsql::forTable(
+          table, "select mediaModifyDate, fIsDeleted, id, fileSize from %1 where fullPath=?"),
+      {info.fullPath});
+  if (found.next()) {
+    const int id = found.value(2).toInt();
+    if (found.value(1).toInt() != 0) {
+      info.id = id;
+      const bool restored = modelsql::exec(
+          table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                     .arg(QStringLiteral("0"))
+                     .arg(id));
+      if (restored) {
+        OrvPhotoFile item;
+        item.m_dbImageInfo = info;
+        addPhotoFile(&item);
+      }
+      return true;
+    }
+    if (found.value(0).toDateTime().toString() != info.mediaModifyDate.toString()
+        || found.value(3).toLongLong() != info.fileSize) {
+      info.id = id;
+      OrvPhotoFile item;
+      item.m_dbImageInfo = info;
+      updatePhotoFileToDB(&item, PhotoUpdate::All);
+    }
+    return true;
+  }
+  saveFourThumbnails(mini, small, medium, large);
+  table->insertRecord(&info);
+  QSqlQuery idQuery = modelsql::run(
+      table, modelsql::forTable(table, "select id from %1 where fullPath=?"), {info.fullPath});
+  if (idQuery.next()) {
+    info.id = idQuery.value(0).toInt();
+    OrvPhotoFile item;
+    item.m_dbImageInfo = info;
+    addPhotoFile(&item);
+  }
+  return true;
+}
+
+bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
+                                       DBImageThumbnail& small, DBImageThumbnail& medium,
+                                       DBImageThumbnail& large)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table)
+    return false;
+  QSqlQuery found = modelsql::run(
+      table,
+      modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
+      {info.fullPath});
+  if (found.next()) {
+    if (found.value(0).toDateTime().toString() != info.mediaModifyDate.toString()
+        || found.value(2).toLongLong() != info.fileSize) {
+      info.id = found.value(1).toInt();
+      OrvPhotoFile item;
+      item.m_dbImageInfo = info;
+      updatePhotoFileToDB(&item, PhotoUpdate::All);
+    }
+    return true;
+  }
+  saveFourThumbnails(mini, small, medium, large);
+  table->insertRecord(&info);
+  return true;
+}
+
+bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mask)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table || !file)
+    return false;
+  modelsql::UpdateStatement update(table->getTableName());
+  addColumns(update, file->m_dbImageInfo, mask);
+  const bool ok =
+      modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
+  if (ok)
+    updatePhotoFile(file);
+  return ok;
+}
+
+bool OrvPhotoFiles::setDeletedFlag(OrvPhotoFile* file, bool deleted)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table || !file)
+    return false;
+  const bool ok = modelsql::exec(
+      table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                 .arg(flagText(deleted))
+                 .arg(file->m_dbImageInfo.id));
+  if (ok)
+    deletePhotoFile(file);
+  return ok;
+}
+
+bool OrvPhotoFiles::sendPhotoFileToTrashcan(OrvPhotoFile* file)
+{
+  return setDeletedFlag(file, true);
+}
+
+bool OrvPhotoFiles::restorePhotoFileToLib(OrvPhotoFile* file)
+{
+  return setDeletedFlag(file, false);
+}
+
+bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file)
+{
+  PhotoTables tables;
+  DatabaseService* service = getDatabaseService();
+  if (!file || !tables.fetch() || !service->getTagListDB() || !service->getAddrListDB())
+    return false;
+  const DBImageInfo row = file->m_dbImageInfo;
+  if (!modelsql::exec(tables.info,
+                      modelsql::forTable(tables.info, "delete from %1 where id=%2").arg(row.id)))
+    return false;
+  const QVector<SQLiteDatabase*> thumbnails = {tables.mini, tables.small, tables.medium,
+                                               tables.large};
+  for (SQLiteDatabase* table : thumbnails)
+    modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
+                   {row.fullPath});
+  Tolvane* root = getTolvane();
+  OrvPhotoTags* tags = root ? root->getOrvPhotoTags() : nullptr;
+  if (tags && !row.mediaTag.isEmpty())
+    tags->deletePhotoTagsOf(row.mediaTag);
+  OrvPhotoAddresses* addresses = root ? root->getOrvPhotoAddresses() : nullptr;
+  if (addresses && !row.address.isEmpty()) {
+    QString address = row.address;
+    addresses->deletePhotoAddressToDB(address);
+  }
+  deletePhotoFile(file);
+  return true;
+}
+
+bool OrvPhotoFiles::saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool backToOriginal,
+                                      DBImageThumbnail& mini, DBImageThumbnail& small,
+                                      DBImageThumbnail& medium, DBImageThumbnail& large)
+{
+  ImageInfoDB* table = imageTable();
+  if (!table || !file)
+    return false;
+  DBImageInfo& row = file->m_dbImageInfo;
+  const bool edited = !backToOriginal;
+  modelsql::UpdateStatement update(table->getTableName());
+  update.bound("fullPath", newPath);
+  update.literal("fIsEdited", flagText(edited));
+  const bool ok = modelsql::exec(table, update.sql(row.id), update.values());
+  row.originalPath = backToOriginal ? QString() : row.fullPath;
+  row.fullPath = newPath;
+  row.fIsEdited = edited;
+  file->saveMemory();
+  saveFourThumbnails(mini, small, medium, large);
+  if (ok)
+    updatePhotoFile(file);
+  return ok;
+}
+
+bool OrvPhotoFiles::restoreDBImageInfo4LostImageFile(OrvPhotoFile* file, DBImageThumbnail& mini,
+                                                     DBImageThumbnail& small,
+                                                     DBImageThumbnail& medium,
+                                                     DBImageThumbnail& large)
+{
+  if (!file || !saveFourThumbnails(mini, small, medium, large))
+    return false;
+  file->saveMemory();
+  updatePhotoFileToDB(file, PhotoUpdate::All);
+  return true;
+}
+
+void OrvPhotoFiles::beginTransaction()
+{
+  PhotoTables t;
+  if (t.fetch())
+    modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
+}
+
+void OrvPhotoFiles::endTransaction()
+{
+  PhotoTables t;
+  if (t.fetch())
+    modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
+}
+
+void OrvPhotoFiles::synchronousOff()
+{
+  PhotoTables t;
+  if (t.fetch())
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small,
+                       t.medium, t.large);
+}
+
+void OrvPhotoFiles::synchronousOn()
+{
+  PhotoTables t;
+  if (t.fetch())
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small,
+                       t.medium, t.large);
+}

@@ -1,0 +1,436 @@
+#include "OrvVideoFiles.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "DatabaseService.h"
+#include "ModelSql.h"
+#include "VideoBackgroundService.h"
+
+namespace {
+
+VideoInfoDB* videoTable()
+{
+  DatabaseService* service = getDatabaseService();
+  return service ? service->getVideoInfoDB() : nullptr;
+}
+
+const char* const kColumnsHead =
+    "select id,name,description,fullPath,fileSize,format,createDate,accessDate,modifyDate,"
+    "rating,resolutionX,resolutionY,duration,aspectRatioX,aspectRatioY,artist,genre,thumbnail,"
+    "year,lastPlayed,mostPlayed,fIsEdited,originalPath,fIsDeleted,";
+
+// A row of one of the load statements; withCaptured when the statement
+// lists fIsCaptured before markIn and markOut.
+DBVideoInfo rowFromColumns(const modelsql::Row& row, bool withCaptured)
+{
+  DBVideoInfo info;
+  info.id = row.value(0).toInt();
+  info.name = row.value(1).toString();
+  info.description = row.value(2).toString();
+  info.fullPath = row.value(3).toString();
+  info.fileSize = qint64(row.value(4).toULongLong());
+  info.format = row.value(5).toString();
+  info.createDate = row.value(6).toDateTime();
+  info.accessDate = row.value(7).toDateTime();
+  info.modifyDate = row.value(8).toDateTime();
+  info.rating = row.value(9).toInt();
+  info.resolutionX = row.value(10).toInt();
+  info.resolutionY = row.value(11).toInt();
+  info.duration = row.value(12).toInt();
+  info.aspectRatioX = row.value(13).toInt();
+  info.aspectRatioY = row.value(14).toInt();
+  info.artist = row.value(15).toString();
+  info.genre = row.value(16).toString();
+  info.thumbnail = row.value(17).toByteArray();
+  info.year = row.value(18).toInt();
+  info.lastPlayed = row.value(19).toDateTime();
+  info.mostPlayed = row.value(20).toInt();
+  info.fIsEdited = row.value(21).toInt() != 0;
+  info.originalPath = row.value(22).toString();
+  info.fIsDeleted = row.value(23).toInt() != 0;
+  int next = 24;
+  if (withCaptured)
+    info.fIsCaptured = row.value(next++).toInt() != 0;
+  info.markIn = row.value(next++).toInt();
+  info.markOut = row.value(next).toInt();
+  return info;
+}
+
+QString flagText(bool value)
+{
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Dates are written with milliseconds: the upserts compare to the
+// millisecond, so a date cut to seconds would look changed forever.
+QString dateText(const QDateTime& date)
+{
+  return date.toString(Qt::ISODateWithMs);
+}
+
+void addColumns(modelsql::UpdateStatement& update, const DBVideoInfo& row, QVFileUpdateFlag mask)
+{
+  using namespace VideoUpdate;
+  if (mask & Name) update.bound("name", row.name);
+  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
+  if (mask & ModifyDate) update.bound("modifyDate", dateText(row.modifyDate));
+  if (mask & Rating) update.literal("rating", QString::number(row.rating));
+  if (mask & Description) update.bound("description", row.description);
+  if (mask & Artist) update.bound("artist", row.artist);
+  if (mask & Genre) update.bound("genre", row.genre);
+  if (mask & Year) update.literal("year", QString::number(row.year));
+  if (mask & LastPlayed) update.bound("lastPlayed", dateText(row.lastPlayed));
+  if (mask & MostPlayed) update.literal("mostPlayed", QString::number(row.mostPlayed));
+  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
+  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
+  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
+  if (mask & Duration) update.bound("duration", row.duration);
+  if (mask & Thumbnail) update.bound("thumbnail", row.thumbnail);
+  if (mask & ResolutionAspect) {
+    update.literal("resolutionX", QString::number(row.resolutionX));
+    update.literal("resolutionY", QString::number(row.resolutionY));
+    update.literal("aspectRatioX", QString::number(row.aspectRatioX));
+    update.literal("aspectRatioY", QString::number(row.aspectRatioY));
+  }
+}
+
+bool isWholeFile(const DBVideoInfo& row)
+{
+  return row.markIn < 0 && row.markOut < 0;
+}
+
+} // namespace
+
+OrvVideoFiles::OrvVideoFiles(QObject* parent)
+  : QObject(parent),
+    m_service(new VideoBackgroundService(this))
+{
+  qRegisterMetaType<OrvVideoFile*>("OrvVideoFile*");
+}
+
+OrvVideoFiles::~OrvVideoFiles()
+{
+  // The service goes first: its thread must not reach items being freed.
+  delete m_service;
+  m_service = nullptr;
+  clearPhotoFiles();
+}
+
+void OrvVideoFiles::clearPhotoFiles()
+{
+  QMutexLocker locker(&m_lock);
+  qDeleteAll(m_files);
+  m_files.clear();
+  qDeleteAll(m_removed);
+  m_removed.clear();
+}
+
+int OrvVideoFiles::photoFilesCount()
+{
+  QMutexLocker locker(&m_lock);
+  return m_files.size();
+}
+
+OrvVideoFile* OrvVideoFiles::getPhotoFile(int index)
+{
+  QMutexLocker locker(&m_lock);
+  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+}
+
+int OrvVideoFiles::getPhotoFileIndex(const QString& fullPath)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvVideoFile* file = getPhotoFile(i);
+    if (file && file->m_dbVideoInfo.fullPath == fullPath && isWholeFile(file->m_dbVideoInfo))
+      return i;
+  }
+  return -1;
+}
+
+OrvVideoFile* OrvVideoFiles::findPhotoFile(const QString& fullPath)
+{
+  return getPhotoFile(getPhotoFileIndex(fullPath));
+}
+
+OrvVideoFile* OrvVideoFiles::findPhotoFileByID(int id)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvVideoFile* file = getPhotoFile(i);
+    if (file && file->m_dbVideoInfo.id == id)
+      return file;
+  }
+  return nullptr;
+}
+
+int OrvVideoFiles::_addPhotoFile(OrvVideoFile* file)
+{
+  m_files.append(file);
+  return m_files.size() - 1;
+}
+
+int OrvVideoFiles::_updatePhotoFile(OrvVideoFile* file)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvVideoFile* stored = getPhotoFile(i);
+    if (stored && stored->m_dbVideoInfo.id == file->m_dbVideoInfo.id) {
+      QMutexLocker locker(&m_lock);
+      *stored = *file;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file)
+{
+  for (int i = 0; i < photoFilesCount(); ++i) {
+    OrvVideoFile* stored = getPhotoFile(i);
+    if (stored && stored->m_dbVideoInfo.id == file->m_dbVideoInfo.id) {
+      QMutexLocker locker(&m_lock);
+      const int index = m_files.indexOf(stored);
+      if (index < 0)
+        return false;
+      m_files.remove(index);
+      m_removed.append(stored);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file)
+{
+  QMutexLocker locker(&m_lock);
+  auto* copy = new (std::nothrow) OrvVideoFile(*file);
+  if (!copy)
+    return false;
+  copy->m_fileExists = QFileInfo::exists(copy->m_dbVideoInfo.fullPath);
+  const int index = _addPhotoFile(copy);
+  if (copy->m_dbVideoInfo.thumbnail.isNull() && !copy->m_dbVideoInfo.fIsDeleted) {
+    copy->m_infoDone = false;
+    if (m_service)
+      m_service->Restart();
+  }
+  emit photoFileAdded(index, copy);
+  return true;
+}
+
+bool OrvVideoFiles::updatePhotoFile(OrvVideoFile* file)
+{
+  const int index = _updatePhotoFile(file);
+  if (index >= 0)
+    emit photoFileUpdated(index, getPhotoFile(index));
+  return true;
+}
+
+bool OrvVideoFiles::deletePhotoFile(OrvVideoFile* file)
+{
+  if (!_deletePhotoFile(file))
+    return false;
+  emit photoFileDeleted(file);
+  return true;
+}
+
+OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
+{
+  QMutexLocker locker(&m_lock);
+  for (OrvVideoFile* file : qAsConst(m_files)) {
+    if (!file->m_infoDone) {
+      auto* copy = new (std::nothrow) OrvVideoFile(*file);
+      if (copy && m_service)
+        m_service->Restart();
+      return copy;
+    }
+  }
+  return nullptr;
+}
+
+void OrvVideoFiles::lockBuffer()
+{
+  m_lock.lock();
+}
+
+void OrvVideoFiles::unlockBuffer()
+{
+  m_lock.unlock();
+}
+
+void OrvVideoFiles::copyBuffer(QVector<OrvVideoFile*>& files)
+{
+  files = m_files;
+}
+
+void OrvVideoFiles::copyBuffer(QList<OrvVideoFile*>& files)
+{
+  files = m_files.toList();
+}
+
+void OrvVideoFiles::threadOpenConnection()
+{
+  if (VideoInfoDB* table = videoTable())
+    table->openConnection();
+}
+
+void OrvVideoFiles::threadCloseConnection()
+{
+  if (VideoInfoDB* table = videoTable())
+    table->closeConnection();
+}
+
+void OrvVideoFiles::loadRows(const QString& sql, bool withCaptured, bool skipKnownIds)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table)
+    return;
+  // Read to the end first, so that the service's writes are not held up by
+  // an open read.
+  for (const modelsql::Row& row : modelsql::rows(table, sql.arg(table->getTableName()))) {
+    if (skipKnownIds && findPhotoFileByID(row.value(0).toInt()))
+      continue;
+    OrvVideoFile item;
+    item.m_dbVideoInfo = rowFromColumns(row, withCaptured);
+    if (!withCaptured)
+      item.m_dbVideoInfo.fIsCaptured = true;
+    addPhotoFile(&item);
+  }
+}
+
+void OrvVideoFiles::loadImageInfoFromDatabase()
+{
+  loadRows(QLatin1String(kColumnsHead)
+               + QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=0 "),
+           true, false);
+}
+
+void OrvVideoFiles::loadVideoRoll()
+{
+  loadRows(QLatin1String(kColumnsHead)
+               + QStringLiteral("markIn,markOut from %1 where fIsCaptured=1 and fIsDeleted=0 "),
+           false, true);
+}
+
+void OrvVideoFiles::loadTrashCan()
+{
+  loadRows(QLatin1String(kColumnsHead)
+               + QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=1"),
+           true, true);
+}
+
+bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table)
+    return false;
+  const QVector<modelsql::Row> found = modelsql::rows(
+      table,
+      modelsql::forTable(table, "select modifyDate,fIsDeleted,id,fileSize from %1 "
+                                "where fullPath=? and markIn=? and markOut=? "),
+      {info.fullPath, info.markIn, info.markOut});
+  if (!found.isEmpty()) {
+    const modelsql::Row& row = found.first();
+    if (row.value(1).toInt() != 0) {
+      info.id = row.value(2).toInt();
+      if (modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=0 where id=%2")
+                                    .arg(info.id))) {
+        OrvVideoFile item;
+        item.setDBImageInfo(info);
+        addPhotoFile(&item);
+      }
+    } else if (row.value(0).toDateTime() != info.modifyDate
+               || row.value(3).toLongLong() != info.fileSize) {
+      info.id = row.value(2).toInt();
+      OrvVideoFile item;
+      item.setDBImageInfo(info);
+      updatePhotoFileToDB(&item, VideoUpdate::All);
+    }
+    return true;
+  }
+  if (table->insertRecord(&info)) {
+    OrvVideoFile item;
+    item.setDBImageInfo(info);
+    addPhotoFile(&item);
+  }
+  return true;
+}
+
+bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table)
+    return false;
+  const QVector<modelsql::Row> found = modelsql::rows(
+      table,
+      modelsql::forTable(table, "select modifyDate, id, fileSize from %1 "
+                                "where fullPath=? and markIn=? and markOut=? "),
+      {info.fullPath, info.markIn, info.markOut});
+  if (found.isEmpty()) {
+    table->insertRecord(&info);
+    return true;
+  }
+  const modelsql::Row& row = found.first();
+  if (row.value(0).toDateTime() != info.modifyDate || row.value(2).toLongLong() != info.fileSize) {
+    info.id = row.value(1).toInt();
+    OrvVideoFile item;
+    item.setDBImageInfo(info);
+    updatePhotoFileToDB(&item, VideoUpdate::All);
+  }
+  return true;
+}
+
+bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mask)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table || !file)
+    return false;
+  modelsql::UpdateStatement update(table->getTableName());
+  addColumns(update, file->m_dbVideoInfo, mask);
+  const bool ok = modelsql::exec(table, update.sql(file->m_dbVideoInfo.id), update.values());
+  if (ok)
+    updatePhotoFile(file);
+  return ok;
+}
+
+bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table || !file)
+    return false;
+  const bool ok = modelsql::exec(
+      table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2")
+                 .arg(file->m_dbVideoInfo.id));
+  if (ok)
+    deletePhotoFile(file);
+  return ok;
+}
+
+bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table || !file)
+    return false;
+  const bool ok = modelsql::exec(
+      table, modelsql::forTable(table, "update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2")
+                 .arg(file->m_dbVideoInfo.id));
+  if (ok) {
+    deletePhotoFile(file);
+    file->m_dbVideoInfo.fIsDeleted = false;
+  }
+  return ok;
+}
+
+bool OrvVideoFiles::EmptyPhotoFile(OrvVideoFile* file, bool deleted)
+{
+  VideoInfoDB* table = videoTable();
+  if (!table || !file)
+    return false;
+  const bool ok = modelsql::exec(
+      table, modelsql::forTable(table, "delete from %1 where fIsDeleted=%2 and id=%3")
+                 .arg(flagText(deleted))
+                 .arg(file->m_dbVideoInfo.id));
+  if (ok)
+    deletePhotoFile(file);
+  return ok;
+}

@@ -1,0 +1,402 @@
+#include "OrvPhotoOnlineFiles.h"
+
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <new>
+
+#include "DatabaseService.h"
+#include "models/ModelSql.h"
+
+namespace {
+
+OnlineImageInfoDB* infoTable() {
+  DatabaseService* service = getDatabaseService();
+  return service ? service->getOnlineImageInfoDB() : nullptr;
+}
+
+// OnlineImageInfo and the four online thumbnail tables, or false when the
+// service or any of them is missing.
+struct OnlineTables {
+  OnlineImageInfoDB* info = nullptr;
+  OnlineImageThumbnailMiniDB* mini = nullptr;
+  OnlineImageThumbnailSmallDB* small = nullptr;
+  OnlineImageThumbnailMediumDB* medium = nullptr;
+  OnlineImageThumbnailLargeDB* large = nullptr;
+
+  bool fetch() {
+    DatabaseService* service = getDatabaseService();
+    if (!service) return false;
+    info = service->getOnlineImageInfoDB();
+    mini = service->getOnlineImageThumbnailMiniDB();
+    small = service->getOnlineImageThumbnailSmallDB();
+    medium = service->getOnlineImageThumbnailMediumDB();
+    large = service->getOnlineImageThumbnailLargeDB();
+    return info && mini && small && medium && large;
+  }
+  QVector<SQLiteDatabase*> inOrder() const { return {info, mini, small, medium, large}; }
+};
+
+QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Columns 0 to 20 in table order; fIsLocalLost (21) is not read.
+DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
+  DBOnlineImageInfo info;
+  info.id = query.value(0).toInt();
+  info.name = query.value(1).toString();
+  info.fullPath = query.value(2).toString();
+  info.fileSize = qint64(query.value(3).toULongLong());
+  info.mediaModifyDate = query.value(4).toDateTime();
+  info.mediaRating = query.value(5).toInt();
+  info.mediaTag = query.value(6).toString();
+  info.mediaComment = query.value(7).toString();
+  info.exifDate = query.value(8).toString();
+  info.orientation = query.value(9).toInt();
+  info.latitude = query.value(10).toDouble();
+  info.longitude = query.value(11).toDouble();
+  info.altitude = query.value(12).toDouble();
+  info.address = query.value(13).toString();
+  info.category = query.value(14).toString();
+  info.imageId = query.value(15).toString();
+  info.syncUrl = query.value(16).toString();
+  info.faceDetected = query.value(17).toBool();
+  info.fIsDeleted = query.value(18).toBool();
+  info.fIsEdited = query.value(19).toBool();
+  info.originalPath = query.value(20).toString();
+  return info;
+}
+
+// The pieces of mask in bit order; the positions are bound as doubles.
+void addColumns(modelsql::UpdateStatement& update, const DBOnlineImageInfo& row,
+                QOnlinePhotoUpdateFlag mask) {
+  using namespace OnlinePhotoUpdate;
+  if (mask & Name) update.bound("name", row.name);
+  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
+  if (mask & MediaModifyDate)
+    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
+  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
+  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
+  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
+  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
+  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
+  if (mask & Latitude) update.bound("latitude", row.latitude);
+  if (mask & Longitude) update.bound("longitude", row.longitude);
+  if (mask & Altitude) update.bound("altitude", row.altitude);
+  if (mask & Address) update.bound("address", row.address);
+  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
+  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
+  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
+  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
+  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
+}
+
+// Upsert of one thumbnail row, keyed by fullPath; the dates are not
+// compared and the write's result is not looked at.
+bool saveThumbnail(OnlineImageThumbnailDB* table, DBOnlineImageThumbnail& thumbnail) {
+  if (!table) return false;
+  QSqlQuery query = modelsql::run(
+      table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
+      {thumbnail.fullPath});
+  const bool exists = query.next();
+  query.finish();
+  if (exists)
+    table->updateRecord(&thumbnail);
+  else
+    table->insertRecord(&thumbnail);
+  return true;
+}
+
+}  // namespace
+
+OrvPhotoOnlineFiles::OrvPhotoOnlineFiles(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<OrvPhotoOnlineFile*>("OrvPhotoOnlineFile*");
+}
+
+OrvPhotoOnlineFiles::~OrvPhotoOnlineFiles() { clearPhotoOnlineFiles(); }
+
+void OrvPhotoOnlineFiles::clearPhotoOnlineFiles() {
+  QMutexLocker locker(&m_lock);
+  qDeleteAll(m_files);
+  m_files.clear();
+  qDeleteAll(m_removed);
+  m_removed.clear();
+}
+
+int OrvPhotoOnlineFiles::photoOnlineFilesCount() {
+  QMutexLocker locker(&m_lock);
+  return m_files.size();
+}
+
+OrvPhotoOnlineFile* OrvPhotoOnlineFiles::getPhotoOnlineFile(int index) {
+  QMutexLocker locker(&m_lock);
+  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+}
+
+int OrvPhotoOnlineFiles::getPhotoOnlineFileIndex(QString& fullPath) {
+  QMutexLocker locker(&m_lock);
+  for (int i = 0; i < m_files.size(); ++i) {
+    if (m_files.at(i)->m_dbOnlineImageInfo.fullPath == fullPath) return i;
+  }
+  return -1;
+}
+
+OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFile(QString& fullPath) {
+  return getPhotoOnlineFile(getPhotoOnlineFileIndex(fullPath));
+}
+
+OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFileByID(int id) {
+  QMutexLocker locker(&m_lock);
+  for (OrvPhotoOnlineFile* file : m_files) {
+    if (file->m_dbOnlineImageInfo.id == id) return file;
+  }
+  return nullptr;
+}
+
+int OrvPhotoOnlineFiles::_addPhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  m_files.append(file);
+  return m_files.size() - 1;
+}
+
+int OrvPhotoOnlineFiles::_updatePhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  QMutexLocker locker(&m_lock);
+  for (int i = 0; i < m_files.size(); ++i) {
+    if (m_files.at(i)->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
+      if (m_files.at(i) != file) *m_files[i] = *file;
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool OrvPhotoOnlineFiles::_deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  QMutexLocker locker(&m_lock);
+  for (int i = 0; i < m_files.size(); ++i) {
+    if (m_files.at(i)->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
+      m_removed.append(m_files.at(i));
+      m_files.remove(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OrvPhotoOnlineFiles::addPhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  QMutexLocker locker(&m_lock);
+  auto* copy = new (std::nothrow) OrvPhotoOnlineFile;
+  if (!copy) return false;
+  *copy = *file;
+  const int index = _addPhotoOnlineFile(copy);
+  emit photoOnlineFileAdded(index, copy);
+  return true;
+}
+
+bool OrvPhotoOnlineFiles::updatePhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  const int index = _updatePhotoOnlineFile(file);
+  emit photoOnlineFileUpdated(index, getPhotoOnlineFile(index));
+  return true;
+}
+
+bool OrvPhotoOnlineFiles::deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
+  _deletePhotoOnlineFile(file);
+  emit photoOnlineFileDeleted(file);
+  return true;
+}
+
+void OrvPhotoOnlineFiles::lockBuffer() { m_lock.lock(); }
+
+void OrvPhotoOnlineFiles::unlockBuffer() { m_lock.unlock(); }
+
+void OrvPhotoOnlineFiles::copyBuffer(QVector<OrvPhotoOnlineFile*>& files) { files = m_files; }
+
+void OrvPhotoOnlineFiles::copyBuffer(QList<OrvPhotoOnlineFile*>& files) {
+  files = m_files.toList();
+}
+
+QStringList OrvPhotoOnlineFiles::getAllPhotoOnlineFilesTagList() { return QStringList(); }
+
+void OrvPhotoOnlineFiles::threadOpenConnection() {
+  OnlineTables tables;
+  tables.fetch();
+  for (SQLiteDatabase* table : tables.inOrder()) {
+    if (!table) return;
+    table->openConnection();
+  }
+}
+
+void OrvPhotoOnlineFiles::threadCloseConnection() {
+  OnlineTables tables;
+  tables.fetch();
+  for (SQLiteDatabase* table : tables.inOrder()) {
+    if (!table) return;
+    table->closeConnection();
+  }
+}
+
+void OrvPhotoOnlineFiles::loadRows(const char* sql, CIsLoadCancled* cancel) {
+  OnlineImageInfoDB* table = infoTable();
+  if (!table) return;
+  QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
+  bool canceled = false;
+  while (query.next() && !canceled) {
+    OrvPhotoOnlineFile item;
+    item.m_dbOnlineImageInfo = rowFromQuery(query);
+    addPhotoOnlineFile(&item);
+    canceled = cancel && cancel->isLoadCanceled();
+  }
+}
+
+void OrvPhotoOnlineFiles::loadOnlineImageInfoFromDatabase(CIsLoadCancled* cancel) {
+  loadRows("select * from %1 where fIsDeleted=0 ", cancel);
+}
+
+void OrvPhotoOnlineFiles::loadDeletedOnlineImageInfoFromDatabase() {
+  loadRows("select * from %1 where fIsDeleted=1 ", nullptr);
+}
+
+bool OrvPhotoOnlineFiles::saveMiniThumbnail(DBOnlineImageThumbnail& thumbnail) {
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getOnlineImageThumbnailMiniDB(), thumbnail);
+}
+
+bool OrvPhotoOnlineFiles::saveSmallThumbnail(DBOnlineImageThumbnail& thumbnail) {
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getOnlineImageThumbnailSmallDB(), thumbnail);
+}
+
+bool OrvPhotoOnlineFiles::saveMediumThumbnail(DBOnlineImageThumbnail& thumbnail) {
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
+}
+
+bool OrvPhotoOnlineFiles::saveLargeThumbnail(DBOnlineImageThumbnail& thumbnail) {
+  DatabaseService* service = getDatabaseService();
+  return service && saveThumbnail(service->getOnlineImageThumbnailLargeDB(), thumbnail);
+}
+
+bool OrvPhotoOnlineFiles::saveFourThumbnails(DBOnlineImageThumbnail& mini,
+                                             DBOnlineImageThumbnail& small,
+                                             DBOnlineImageThumbnail& medium,
+                                             DBOnlineImageThumbnail& large) {
+  const bool miniSaved = saveMiniThumbnail(mini);
+  const bool smallSaved = saveSmallThumbnail(small);
+  const bool mediumSaved = saveMediumThumbnail(medium);
+  const bool largeSaved = saveLargeThumbnail(large);
+  return miniSaved && smallSaved && mediumSaved && largeSaved;
+}
+
+bool OrvPhotoOnlineFiles::addPhotoOnlineFileToDB(DBOnlineImageInfo& info,
+                                                 DBOnlineImageThumbnail& mini,
+                                                 DBOnlineImageThumbnail& small,
+                                                 DBOnlineImageThumbnail& medium,
+                                                 DBOnlineImageThumbnail& large) {
+  OnlineImageInfoDB* table = infoTable();
+  if (!table) return false;
+  const QVector<modelsql::Row> found = modelsql::rows(
+      table,
+      modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
+      {info.fullPath});
+  if (!found.isEmpty()) {
+    const modelsql::Row& row = found.first();
+    // Compared to the millisecond, the precision the row is written with.
+    if (row.at(0).toDateTime() != info.mediaModifyDate || row.at(2).toLongLong() != info.fileSize) {
+      info.id = row.at(1).toInt();
+      OrvPhotoOnlineFile item;
+      item.m_dbOnlineImageInfo = info;
+      updatePhotoOnlineFileToDB(&item, OnlinePhotoUpdate::All);
+    }
+    return true;
+  }
+  saveFourThumbnails(mini, small, medium, large);
+  table->insertRecord(&info);
+  const QVector<modelsql::Row> ids = modelsql::rows(
+      table, modelsql::forTable(table, "select id from %1 where fullPath=?"), {info.fullPath});
+  if (!ids.isEmpty()) {
+    info.id = ids.first().at(0).toInt();
+    OrvPhotoOnlineFile item;
+    item.m_dbOnlineImageInfo = info;
+    addPhotoOnlineFile(&item);
+  }
+  return true;
+}
+
+bool OrvPhotoOnlineFiles::updatePhotoOnlineFileToDB(OrvPhotoOnlineFile* file,
+                                                    QOnlinePhotoUpdateFlag mask) {
+  OnlineImageInfoDB* table = infoTable();
+  if (!table || !file) return false;
+  modelsql::UpdateStatement update(table->getTableName());
+  addColumns(update, file->m_dbOnlineImageInfo, mask);
+  const bool ok = modelsql::exec(table, update.sql(file->m_dbOnlineImageInfo.id), update.values());
+  if (ok) updatePhotoOnlineFile(file);
+  return ok;
+}
+
+bool OrvPhotoOnlineFiles::setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted) {
+  OnlineImageInfoDB* table = infoTable();
+  if (!table || !file) return false;
+  const bool ok =
+      modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                                .arg(flagText(deleted))
+                                .arg(file->m_dbOnlineImageInfo.id));
+  if (ok) deletePhotoOnlineFile(file);
+  return ok;
+}
+
+bool OrvPhotoOnlineFiles::sendPhotoOnlineFileToTrashcan(OrvPhotoOnlineFile* file) {
+  return setDeletedFlag(file, true);
+}
+
+bool OrvPhotoOnlineFiles::restorePhotoOnlineFileToLib(OrvPhotoOnlineFile* file) {
+  return setDeletedFlag(file, false);
+}
+
+bool OrvPhotoOnlineFiles::deletePhotoOnlineFileFromDB(OrvPhotoOnlineFile* file) {
+  OnlineTables tables;
+  if (!file || !tables.fetch()) return false;
+  const DBOnlineImageInfo row = file->m_dbOnlineImageInfo;
+  if (!modelsql::exec(tables.info,
+                      modelsql::forTable(tables.info, "delete from %1 where id=%2").arg(row.id)))
+    return false;
+  const QVector<SQLiteDatabase*> thumbnails = {tables.mini, tables.small, tables.medium,
+                                               tables.large};
+  for (SQLiteDatabase* table : thumbnails)
+    modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
+                   {row.fullPath});
+  deletePhotoOnlineFile(file);
+  return true;
+}
+
+bool OrvPhotoOnlineFiles::restoreDBImageInfo4LostOnlineFile(OrvPhotoOnlineFile* file,
+                                                            DBOnlineImageThumbnail& mini,
+                                                            DBOnlineImageThumbnail& small,
+                                                            DBOnlineImageThumbnail& medium,
+                                                            DBOnlineImageThumbnail& large) {
+  if (!file || !saveFourThumbnails(mini, small, medium, large)) return false;
+  file->saveMemory();
+  updatePhotoOnlineFileToDB(file, OnlinePhotoUpdate::All);
+  return true;
+}
+
+void OrvPhotoOnlineFiles::beginTransaction() {
+  OnlineTables t;
+  if (t.fetch()) modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
+}
+
+void OrvPhotoOnlineFiles::endTransaction() {
+  OnlineTables t;
+  if (t.fetch()) modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
+}
+
+void OrvPhotoOnlineFiles::synchronousOff() {
+  OnlineTables t;
+  if (t.fetch())
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small, t.medium,
+                       t.large);
+}
+
+void OrvPhotoOnlineFiles::synchronousOn() {
+  OnlineTables t;
+  if (t.fetch())
+    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small, t.medium,
+                       t.large);
+}

@@ -1,0 +1,5 @@
+#include "BrowseEvent.h"
+
+BrowseEvent::BrowseEvent() : QEvent(kType) {}
+
+BrowseEvent::~BrowseEvent() = default;

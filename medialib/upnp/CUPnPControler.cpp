@@ -1,0 +1,156 @@
+#include "CUPnPControler.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <atomic>
+
+#include "BrowseEvent.h"
+#include "ServerEvent.h"
+#include "UPnPFileEvent.h"
+
+namespace {
+
+// Guards the counts and the set of live controllers. Callbacks test the
+// set under this lock, so a destroyed controller is never called back.
+QMutex& countLock() {
+  static QMutex lock;
+  return lock;
+}
+
+int g_controllers = 0;               // guarded by countLock()
+int g_issued = 0;                    // guarded by countLock()
+int g_answered = 0;                  // guarded by countLock()
+QSet<const CUPnPControler*> g_live;  // guarded by countLock()
+std::atomic_bool g_serverNotify{false};
+
+constexpr unsigned kChunk = 5000;
+
+const char* criteriaFor(MEDIA_ITEM_TYPE kind) {
+  switch (kind) {
+    case MEDIA_ITEM_VIDEO:
+      return "upnp:class derivedfrom \"object.item.videoItem\"";
+    case MEDIA_ITEM_MUSIC:
+      return "upnp:class derivedfrom \"object.item.audioItem\"";
+    case MEDIA_ITEM_IMAGE:
+      return "upnp:class derivedfrom \"object.item.imageItem\"";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+CUPnPControler::CUPnPControler(QObject* owner, MEDIA_ITEM_TYPE kind)
+    : m_owner(owner), m_kind(kind) {
+  QMutexLocker lock(&countLock());
+  ++g_controllers;
+  g_issued = 0;
+  g_answered = 0;
+  g_live.insert(this);
+}
+
+CUPnPControler::~CUPnPControler() {
+  bool last = false;
+  {
+    QMutexLocker lock(&countLock());
+    g_live.remove(this);
+    last = --g_controllers == 0;
+  }
+  // Waits for a callback of ours that already passed the live test.
+  yrlCancelBrowsingContent(this);
+  if (last) {
+    yrlCancelBrowsingContent(nullptr);
+    yrlUninitialize();
+  }
+  if (m_owner) {
+    QCoreApplication::removePostedEvents(m_owner, ServerEvent::kType);
+    QCoreApplication::removePostedEvents(m_owner, UPnPFileEvent::kType);
+  }
+}
+
+void CUPnPControler::EnableServerNotify(bool on) { g_serverNotify = on; }
+
+int CUPnPControler::issuedBrowses() {
+  QMutexLocker lock(&countLock());
+  return g_issued;
+}
+
+int CUPnPControler::answeredBrowses() {
+  QMutexLocker lock(&countLock());
+  return g_answered;
+}
+
+int CUPnPControler::Initialize() {
+  return yrlInitialize("OrvHC", 1, &CUPnPControler::ServerCallback, this);
+}
+
+int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
+  int capabilities = 0;
+  yrlGetSearchCapabilities(serverHandle, &capabilities);
+  const char* criteria = (capabilities & YRL_SEARCH_CLASS) ? criteriaFor(m_kind) : nullptr;
+  return BrowseFolder(serverHandle, objectId, criteria);
+}
+
+int CUPnPControler::BrowseFolder(void* serverHandle, const char* objectId, const char* criteria) {
+  _BrowseContentParams request{serverHandle, objectId, 0, -1, 0, 0, criteria};
+  {
+    QMutexLocker lock(&countLock());
+    ++g_issued;
+  }
+  const int result = yrlBrowseServerContent(&CUPnPControler::BrowseCallback, this, &request, 0);
+  if (result != YRL_OK) {
+    QMutexLocker lock(&countLock());
+    --g_issued;
+    postBrowseEventIfBalanced();
+  }
+  return result;
+}
+
+int CUPnPControler::CancelBrowsing() { return yrlCancelBrowsingContent(nullptr); }
+
+int CUPnPControler::ServerCallback(UPnPDeviceInfo* device, int added, void* context) {
+  if (!g_serverNotify || !context) return 0;
+  auto* controller = static_cast<CUPnPControler*>(context);
+  QMutexLocker lock(&countLock());
+  if (g_live.contains(controller) && controller->m_owner)
+    QCoreApplication::postEvent(controller->m_owner, new ServerEvent(device, added));
+  return 0;
+}
+
+int CUPnPControler::BrowseCallback(int error, int value, BrowseContentItem* items, unsigned count,
+                                   int fifth, _BrowseContentParams* request, void* context) {
+  if (!context) return 0;
+  auto* controller = static_cast<CUPnPControler*>(context);
+  {
+    QMutexLocker lock(&countLock());
+    if (!g_live.contains(controller)) return 0;
+  }
+  // Still alive here: its destructor's cancel waits for this callback.
+  controller->OnBrowseResult(error, value, items, count, fifth, request);
+  return 0;
+}
+
+void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* items, unsigned count,
+                                    int /*fifth*/, _BrowseContentParams* request) {
+  qDebug() << QString("file count = %1").arg(count);
+  if (error == 0 && m_owner) {
+    for (unsigned first = 0; first < count; first += kChunk) {
+      const unsigned n = qMin(kChunk, count - first);
+      QCoreApplication::postEvent(
+          m_owner, new UPnPFileEvent(this, value, items, first + n, first, request, m_kind));
+    }
+  }
+  // The answer is counted only now, after the folders of this answer were
+  // issued, and tested in the same section: exactly one BrowseEvent.
+  QMutexLocker lock(&countLock());
+  ++g_answered;
+  postBrowseEventIfBalanced();
+}
+
+void CUPnPControler::postBrowseEventIfBalanced() {
+  if (g_issued == g_answered && m_owner) QCoreApplication::postEvent(m_owner, new BrowseEvent());
+}

@@ -1,0 +1,478 @@
+// The network agent over GUPnP: discovery of media servers and browsing of
+// their content directories, all on one GLib main-loop thread of its own.
+// Callers' threads only queue work for that thread and wait on the lock
+// below; GUPnP objects are touched on the GLib thread alone.
+//
+// YARROWLINK_INTERFACE names one network interface to use (for example "lo"
+// in tests); otherwise every interface that comes up is used.
+#include <libgupnp-av/gupnp-av.h>
+#include <libgupnp/gupnp.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BrowseAnswer.h"
+#include "DidlItems.h"
+#include "YrlBackend.h"
+
+namespace {
+
+constexpr const char* kMediaServer = "urn:schemas-upnp-org:device:MediaServer:1";
+constexpr const char* kContentDirectory = "urn:schemas-upnp-org:service:ContentDirectory";
+constexpr unsigned kPageSize = 200;
+constexpr int kActionFailed = 501;
+
+struct Server {
+  std::string udn;
+  std::string name;
+  int searchCapabilities = 0;
+  GUPnPServiceProxy* directory = nullptr;  // GLib thread only; owned reference
+};
+
+struct Request {
+  uint64_t id = 0;
+  YrlBrowseCallback callback = nullptr;
+  void* context = nullptr;
+  void* server = nullptr;
+  std::string objectId;
+  bool hasCriteria = false;
+  std::string criteria;
+  std::vector<YrlFakeEntry> entries;  // pages gathered so far
+  unsigned total = 0;
+};
+
+class YrlNetworkAgent : public YrlBackend {
+ public:
+  YrlNetworkAgent() {
+    m_context = g_main_context_new();
+    m_loop = g_main_loop_new(m_context, FALSE);
+    m_thread = std::thread([this] {
+      g_main_context_push_thread_default(m_context);
+      g_main_loop_run(m_loop);
+      stopDiscovery();
+      g_main_context_pop_thread_default(m_context);
+    });
+  }
+
+  ~YrlNetworkAgent() override {
+    g_main_loop_quit(m_loop);
+    m_thread.join();
+    g_main_loop_unref(m_loop);
+    g_main_context_unref(m_context);
+  }
+
+  int initialize(const char*, int, YrlServerCallback callback, void* context) override {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_serverCallback = callback;
+      m_serverContext = context;
+    }
+    invoke([this] {
+      if (m_discovering)
+        announceAll();
+      else
+        startDiscovery();
+    });
+    return YRL_OK;
+  }
+
+  int searchCapabilities(void* handle, int* capabilities) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_servers.find(handle);
+    if (it == m_servers.end())
+      return YRL_E_UNKNOWN_SERVER;
+    *capabilities = it->second.searchCapabilities;
+    return YRL_OK;
+  }
+
+  int browse(YrlBrowseCallback callback, void* context,
+             const _BrowseContentParams& params) override {
+    auto request = std::make_shared<Request>();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_servers.find(params.serverHandle) == m_servers.end())
+        return YRL_E_UNKNOWN_SERVER;
+      request->id = ++m_lastRequest;
+      request->callback = callback;
+      request->context = context;
+      request->server = params.serverHandle;
+      request->objectId = params.objectId;
+      request->hasCriteria = params.searchCriteria != nullptr;
+      request->criteria = params.searchCriteria ? params.searchCriteria : "";
+      m_requests[request->id] = request;
+    }
+    const uint64_t id = request->id;
+    invoke([this, id] { requestPage(id); });
+    return YRL_OK;
+  }
+
+  int cancel(void* context) override {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (auto it = m_requests.begin(); it != m_requests.end();) {
+      if (!context || it->second->context == context)
+        it = m_requests.erase(it);
+      else
+        ++it;
+    }
+    if (std::this_thread::get_id() != m_thread.get_id()) {
+      m_changed.wait(lock, [&] {
+        return !m_inCallback || (context && m_callbackContext != context);
+      });
+    }
+    return YRL_OK;
+  }
+
+  int uninitialize() override {
+    cancel(nullptr);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_serverCallback = nullptr;
+      m_serverContext = nullptr;
+    }
+    invoke([this] { stopDiscovery(); });
+    return YRL_OK;
+  }
+
+ private:
+  // Runs work on the GLib thread, always queued (never inline).
+  void invoke(std::function<void()> work) {
+    GSource* source = g_idle_source_new();
+    auto* heap = new std::function<void()>(std::move(work));
+    g_source_set_callback(
+        source,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(source, m_context);
+    g_source_unref(source);
+  }
+
+  // --- discovery (GLib thread) ---
+
+  void startDiscovery() {
+    m_discovering = true;
+    if (const char* iface = std::getenv("YARROWLINK_INTERFACE")) {
+      GError* error = nullptr;
+      GUPnPContext* context =
+          gupnp_context_new_full(iface, nullptr, 0, GSSDP_UDA_VERSION_1_0, &error);
+      if (!context) {
+        g_clear_error(&error);
+        return;
+      }
+      watch(context);
+      m_ownedContexts.push_back(context);
+      return;
+    }
+    m_manager = gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
+    g_signal_connect(m_manager, "context-available",
+                     G_CALLBACK(+[](GUPnPContextManager* manager, GUPnPContext* context,
+                                    gpointer self) {
+                       GUPnPControlPoint* point = static_cast<YrlNetworkAgent*>(self)->watch(context);
+                       gupnp_context_manager_manage_control_point(manager, point);
+                     }),
+                     this);
+  }
+
+  GUPnPControlPoint* watch(GUPnPContext* context) {
+    GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
+    g_signal_connect(point, "device-proxy-available",
+                     G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->deviceAppeared(proxy);
+                     }),
+                     this);
+    g_signal_connect(point, "device-proxy-unavailable",
+                     G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->deviceWent(proxy);
+                     }),
+                     this);
+    gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), TRUE);
+    m_points.push_back(point);
+    return point;
+  }
+
+  void stopDiscovery() {
+    m_discovering = false;
+    for (GUPnPControlPoint* point : m_points) {
+      g_signal_handlers_disconnect_by_data(point, this);
+      g_object_unref(point);
+    }
+    m_points.clear();
+    for (GUPnPContext* context : m_ownedContexts)
+      g_object_unref(context);
+    m_ownedContexts.clear();
+    if (m_manager) {
+      g_signal_handlers_disconnect_by_data(m_manager, this);
+      g_object_unref(m_manager);
+      m_manager = nullptr;
+    }
+    std::map<void*, Server> gone;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      gone.swap(m_servers);
+    }
+    for (auto& server : gone)
+      g_clear_object(&server.second.directory);
+  }
+
+  void deviceAppeared(GUPnPDeviceProxy* proxy) {
+    GUPnPDeviceInfo* info = GUPNP_DEVICE_INFO(proxy);
+    const char* udn = gupnp_device_info_get_udn(info);
+    if (!udn || handleOf(udn))
+      return;  // the same server seen on another interface
+    GUPnPServiceInfo* directory = gupnp_device_info_get_service(info, kContentDirectory);
+    if (!directory)
+      return;
+    char* name = gupnp_device_info_get_friendly_name(info);
+    Server server;
+    server.udn = udn;
+    server.name = name ? name : "";
+    g_free(name);
+    server.directory = GUPNP_SERVICE_PROXY(directory);
+    void* handle = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      handle = reinterpret_cast<void*>(++m_lastHandle);
+      m_servers[handle] = server;
+    }
+    askSearchCapabilities(handle, server.directory);
+  }
+
+  // The server is announced once its search capabilities are known.
+  void askSearchCapabilities(void* handle, GUPnPServiceProxy* directory) {
+    GUPnPServiceProxyAction* action =
+        gupnp_service_proxy_action_new("GetSearchCapabilities", nullptr);
+    auto* call = new std::pair<YrlNetworkAgent*, void*>(this, handle);
+    gupnp_service_proxy_call_action_async(
+        directory, action, nullptr,
+        [](GObject* object, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::pair<YrlNetworkAgent*, void*>> call(
+              static_cast<std::pair<YrlNetworkAgent*, void*>*>(data));
+          call->first->searchCapabilitiesAnswered(call->second, GUPNP_SERVICE_PROXY(object),
+                                                  result);
+        },
+        call);
+    gupnp_service_proxy_action_unref(action);
+  }
+
+  void searchCapabilitiesAnswered(void* handle, GUPnPServiceProxy* directory,
+                                  GAsyncResult* result) {
+    GError* error = nullptr;
+    char* caps = nullptr;
+    GUPnPServiceProxyAction* action =
+        gupnp_service_proxy_call_action_finish(directory, result, &error);
+    if (action)
+      gupnp_service_proxy_action_get_result(action, &error, "SearchCaps", G_TYPE_STRING, &caps,
+                                            nullptr);
+    g_clear_error(&error);
+    const bool classSearch =
+        caps && (std::strstr(caps, "upnp:class") || std::strcmp(caps, "*") == 0);
+    g_free(caps);
+    std::string name;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_servers.find(handle);
+      if (it == m_servers.end())
+        return;
+      it->second.searchCapabilities = classSearch ? YRL_SEARCH_CLASS : 0;
+      name = it->second.name;
+    }
+    announce(handle, name, 1);
+  }
+
+  void deviceWent(GUPnPDeviceProxy* proxy) {
+    const char* udn = gupnp_device_info_get_udn(GUPNP_DEVICE_INFO(proxy));
+    void* handle = udn ? handleOf(udn) : nullptr;
+    if (!handle)
+      return;
+    Server server;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      server = m_servers[handle];
+      m_servers.erase(handle);
+    }
+    announce(handle, server.name, 0);
+    g_clear_object(&server.directory);
+  }
+
+  void announceAll() {
+    std::map<void*, Server> servers;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      servers = m_servers;
+    }
+    for (const auto& server : servers)
+      announce(server.first, server.second.name, 1);
+  }
+
+  void announce(void* handle, const std::string& name, int added) {
+    YrlServerCallback callback = nullptr;
+    void* context = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      callback = m_serverCallback;
+      context = m_serverContext;
+    }
+    if (!callback)
+      return;
+    UPnPDeviceInfo device{};
+    device.serverHandle = handle;
+    std::strncpy(device.name, name.c_str(), kUPnPDeviceNameMax);
+    callback(&device, added, context);
+  }
+
+  void* handleOf(const std::string& udn) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& server : m_servers) {
+      if (server.second.udn == udn)
+        return server.first;
+    }
+    return nullptr;
+  }
+
+  // --- browsing (GLib thread) ---
+
+  void requestPage(uint64_t id) {
+    std::shared_ptr<Request> request;
+    GUPnPServiceProxy* directory = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto found = m_requests.find(id);
+      if (found == m_requests.end())
+        return;  // cancelled
+      request = found->second;
+      auto server = m_servers.find(request->server);
+      if (server != m_servers.end())
+        directory = server->second.directory;
+    }
+    if (!directory) {
+      deliver(id, kActionFailed);
+      return;
+    }
+    const guint start = guint(request->entries.size());
+    GUPnPServiceProxyAction* action =
+        request->hasCriteria
+            ? gupnp_service_proxy_action_new(
+                  "Search", "ContainerID", G_TYPE_STRING, request->objectId.c_str(),
+                  "SearchCriteria", G_TYPE_STRING, request->criteria.c_str(), "Filter",
+                  G_TYPE_STRING, "*", "StartingIndex", G_TYPE_UINT, start, "RequestedCount",
+                  G_TYPE_UINT, kPageSize, "SortCriteria", G_TYPE_STRING, "", nullptr)
+            : gupnp_service_proxy_action_new(
+                  "Browse", "ObjectID", G_TYPE_STRING, request->objectId.c_str(), "BrowseFlag",
+                  G_TYPE_STRING, "BrowseDirectChildren", "Filter", G_TYPE_STRING, "*",
+                  "StartingIndex", G_TYPE_UINT, start, "RequestedCount", G_TYPE_UINT, kPageSize,
+                  "SortCriteria", G_TYPE_STRING, "", nullptr);
+    auto* call = new std::pair<YrlNetworkAgent*, uint64_t>(this, id);
+    gupnp_service_proxy_call_action_async(
+        directory, action, nullptr,
+        [](GObject* object, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::pair<YrlNetworkAgent*, uint64_t>> call(
+              static_cast<std::pair<YrlNetworkAgent*, uint64_t>*>(data));
+          call->first->pageAnswered(call->second, GUPNP_SERVICE_PROXY(object), result);
+        },
+        call);
+    gupnp_service_proxy_action_unref(action);
+  }
+
+  void pageAnswered(uint64_t id, GUPnPServiceProxy* directory, GAsyncResult* result) {
+    GError* error = nullptr;
+    char* didl = nullptr;
+    guint returned = 0;
+    guint total = 0;
+    GUPnPServiceProxyAction* action =
+        gupnp_service_proxy_call_action_finish(directory, result, &error);
+    bool ok = action && gupnp_service_proxy_action_get_result(
+                            action, &error, "Result", G_TYPE_STRING, &didl, "NumberReturned",
+                            G_TYPE_UINT, &returned, "TotalMatches", G_TYPE_UINT, &total, nullptr);
+    const int code = error ? (error->code > 0 ? error->code : kActionFailed) : kActionFailed;
+    g_clear_error(&error);
+    std::vector<YrlFakeEntry> page;
+    if (ok && didl)
+      ok = parseDidl(didl, &page);
+    g_free(didl);
+    if (!ok) {
+      deliver(id, code);
+      return;
+    }
+    bool more = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto found = m_requests.find(id);
+      if (found == m_requests.end())
+        return;  // cancelled
+      Request& request = *found->second;
+      request.entries.insert(request.entries.end(), page.begin(), page.end());
+      request.total = total;
+      more = returned > 0 && !page.empty() && request.entries.size() < total;
+    }
+    if (more)
+      requestPage(id);
+    else
+      deliver(id, 0);
+  }
+
+  // Hands the answer over unless the request was cancelled meanwhile.
+  void deliver(uint64_t id, int error) {
+    std::shared_ptr<Request> request;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto found = m_requests.find(id);
+      if (found == m_requests.end())
+        return;
+      request = found->second;
+      m_requests.erase(found);
+      m_inCallback = true;
+      m_callbackContext = request->context;
+    }
+    BrowseAnswer answer(error == 0 ? request->entries : std::vector<YrlFakeEntry>());
+    _BrowseContentParams params{};
+    params.serverHandle = request->server;
+    params.objectId = request->objectId.c_str();
+    params.requestedCount = -1;
+    params.searchCriteria = request->hasCriteria ? request->criteria.c_str() : nullptr;
+    const int value = int(error == 0 ? request->total : 0);
+    request->callback(error, value, answer.items(), answer.count(), 0, &params, request->context);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_inCallback = false;
+      m_callbackContext = nullptr;
+    }
+    m_changed.notify_all();
+  }
+
+  GMainContext* m_context = nullptr;
+  GMainLoop* m_loop = nullptr;
+  // GLib thread only:
+  bool m_discovering = false;
+  GUPnPContextManager* m_manager = nullptr;
+  std::vector<GUPnPContext*> m_ownedContexts;
+  std::vector<GUPnPControlPoint*> m_points;
+  // Guarded by m_mutex:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::map<void*, Server> m_servers;
+  uintptr_t m_lastHandle = 0;
+  YrlServerCallback m_serverCallback = nullptr;
+  void* m_serverContext = nullptr;
+  std::map<uint64_t, std::shared_ptr<Request>> m_requests;
+  uint64_t m_lastRequest = 0;
+  bool m_inCallback = false;
+  void* m_callbackContext = nullptr;
+  std::thread m_thread;  // last: starts once every member above exists
+};
+
+}  // namespace
+
+YrlBackend* yrlNetworkBackend() {
+  static YrlNetworkAgent agent;
+  return &agent;
+}

@@ -1,0 +1,336 @@
+// Photo albums: members, loads, saves, updates, trash; the album view.
+#include <QtTest>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvPhotoAlbums.h"
+#include "OrvPhotoAlbumsSort.h"
+
+using namespace modeltest;
+
+namespace {
+
+const QString kAlbumDb = photoDb("PhotoAlbumInfo.db");
+
+class CancelAlways : public CIsLoadCancled {
+public:
+  bool isLoadCanceled() override { return true; }
+};
+
+// A library of photos /p/0.jpg .. /p/<n-1>.jpg stored in ImageInfo.
+void fillLibrary(OrvPhotoFiles& files, int n)
+{
+  for (int i = 0; i < n; ++i) {
+    DBImageInfo info = photoRow(QStringLiteral("/p/%1.jpg").arg(i));
+    DBImageThumbnail none;
+    none.fullPath = info.fullPath;
+    files.addPhotoFileToDB(info, none, none, none, none);
+  }
+}
+
+void makeAlbum(OrvPhotoAlbum& album, const QString& guid, OrvPhotoFiles& files,
+               const QList<int>& members)
+{
+  album.m_dbAlbumInfo.albumGUID = guid;
+  album.m_dbAlbumInfo.name = guid;
+  for (int i : members)
+    album.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(i));
+}
+
+QStringList memberPaths(OrvPhotoAlbum* album)
+{
+  QStringList paths;
+  for (int i = 0; i < album->getPhotoFilesCount(); ++i)
+    paths << album->getPhotoFile(i)->m_dbImageInfo.fullPath;
+  return paths;
+}
+
+int memberRows(const QString& guid)
+{
+  return scalar(kAlbumDb, "select count(*) from AlbumFileList where albumGUID=?", {guid}).toInt();
+}
+
+} // namespace
+
+class TestPhotoAlbums : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { getDatabaseService()->Initialize(true); }
+  void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
+  void init()
+  {
+    clearPhotoTables();
+    clearTables(kAlbumDb, {"AlbumInfo", "AlbumFileList"});
+  }
+
+  void membersFollowLibraryEditsAndDeletes()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 3);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "g1", files, {0, 1});
+    QSignalSpy updated(album.getOrvPhotoFilesSort(), &OrvPhotoFilesSort::photoFileUpdated);
+    files.updatePhotoFile(files.getPhotoFile(0));
+    QCOMPARE(updated.count(), 1);
+    files.deletePhotoFile(files.getPhotoFile(0));
+    QCOMPARE(memberPaths(&album), QStringList{"/p/1.jpg"});
+    OrvPhotoFile extra;
+    extra.m_dbImageInfo.id = 99;
+    files.addPhotoFile(&extra);  // additions do not reach albums
+    QCOMPARE(album.getPhotoFilesCount(), 1);
+  }
+
+  void addToDbSavesRowsAndLists()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 3);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "g1", files, {2, 0});
+    QSignalSpy added(&albums, &OrvPhotoAlbums::photoAlbumAdded);
+    QVERIFY(albums.addPhotoAlbumToDB(&album));
+    QVERIFY(album.m_dbAlbumInfo.id > 0);
+    QCOMPARE(added.count(), 1);
+    OrvPhotoAlbum* stored = albums.getAlbum(0);
+    QVERIFY(stored != &album);
+    QCOMPARE(stored->m_dbAlbumInfo.id, album.m_dbAlbumInfo.id);
+    QCOMPARE(memberPaths(stored), (QStringList{"/p/2.jpg", "/p/0.jpg"}));
+    QCOMPARE(memberRows("g1"), 2);
+    QCOMPARE(stored->thread(), QCoreApplication::instance()->thread());
+    QVERIFY(albums.addPhotoAlbumToDB(nullptr));
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 1);
+  }
+
+  void loadListsAlbumsWithMembersOnce()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 2);
+    {
+      OrvPhotoAlbums writer(&files);
+      OrvPhotoAlbum a(&files), empty(&files);
+      makeAlbum(a, "a", files, {0, 1});
+      makeAlbum(empty, "empty", files, {});
+      writer.addPhotoAlbumToDB(&a);
+      writer.addPhotoAlbumToDB(&empty);
+    }
+    OrvPhotoAlbums albums(&files);
+    albums.loadAlbumsFromDatabase(nullptr);
+    QCOMPARE(albums.photoAlbumsCount(), 1);
+    QCOMPARE(albums.getAlbum(0)->m_dbAlbumInfo.name, QString("a"));
+    QCOMPARE(albums.getAlbum(0)->getPhotoFilesCount(), 2);
+    albums.loadAlbumsFromDatabase(nullptr);
+    QCOMPARE(albums.photoAlbumsCount(), 1);
+  }
+
+  void staleMemberRowIsRepairedOnlyWithoutCancel_data()
+  {
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<int>("members");
+    QTest::newRow("repair") << false << 1;
+    QTest::newRow("cancel object: no repair") << true << 0;
+  }
+
+  void staleMemberRowIsRepairedOnlyWithoutCancel()
+  {
+    QFETCH(bool, withCancel);
+    QFETCH(int, members);
+    OrvPhotoFiles files;
+    fillLibrary(files, 1);
+    {
+      OrvPhotoAlbums writer(&files);
+      OrvPhotoAlbum a(&files);
+      makeAlbum(a, "a", files, {0});
+      writer.addPhotoAlbumToDB(&a);
+    }
+    rows(kAlbumDb, "update AlbumFileList set fileID='777'");
+    OrvPhotoAlbums albums(&files);
+    CancelAlways cancel;
+    albums.loadAlbumsFromDatabase(withCancel ? &cancel : nullptr);
+    QCOMPARE(albums.photoAlbumsCount(), members);
+    const int photoId = files.getPhotoFile(0)->m_dbImageInfo.id;
+    QCOMPARE(scalar(kAlbumDb, "select fileID from AlbumFileList").toInt(),
+             withCancel ? 777 : photoId);
+    albums.loadAlbumsFromDatabase(nullptr);  // loaded even after a cancel object
+    QCOMPARE(albums.photoAlbumsCount(), members);
+  }
+
+  void updateStatementWritesChosenFields()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 1);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "u", files, {0});
+    QVERIFY(albums.addPhotoAlbumToDB(&album));
+    album.m_dbAlbumInfo.name = "renamed";
+    album.m_dbAlbumInfo.albumRating = 5;
+    album.m_dbAlbumInfo.description = "not written";
+    album.m_dbAlbumInfo.category = "trips";
+    album.m_dbAlbumInfo.ssDuration = 4;
+    album.m_dbAlbumInfo.ssFIsShuffled = true;
+    QVERIFY(album.updatePhotoAlbumToDatabase(
+        &album, AlbumUpdate::Name | AlbumUpdate::Rating | AlbumUpdate::SlideShow));
+    const Row row = rows(kAlbumDb, "select name, albumRating, description, category, "
+                                   "ssDuration, ssFIsShuffled from AlbumInfo").first();
+    QCOMPARE(row[0].toString(), QString("renamed"));
+    QCOMPARE(row[1].toInt(), 5);
+    QCOMPARE(row[2].toString(), QString());
+    QCOMPARE(row[3].toString(), QString("trips"));
+    QCOMPARE(row[4].toInt(), 4);
+    QCOMPARE(row[5].toInt(), 1);
+  }
+
+  void memberSyncAloneReturnsFalse()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 3);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "s", files, {0, 1});
+    QVERIFY(albums.addPhotoAlbumToDB(&album));
+    album.getOrvPhotoFilesSort()->deletePhotoFileByIndex(0);
+    album.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(2));
+    QVERIFY(!album.updatePhotoAlbumToDatabase(&album, AlbumUpdate::Members));
+    QCOMPARE(memberRows("s"), 2);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/0.jpg'")
+                 .toInt(), 0);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/2.jpg'")
+                 .toInt(), 1);
+    QVERIFY(albums.updatePhotoAlbumToDB(&album, AlbumUpdate::Members));
+  }
+
+  void listOperationsOnUnknownAlbumStillSignal()
+  {
+    OrvPhotoAlbums albums(nullptr);
+    OrvPhotoAlbum stranger(nullptr);
+    stranger.m_dbAlbumInfo.id = 5;
+    QSignalSpy updated(&albums, &OrvPhotoAlbums::photoAlbumUpdated);
+    QSignalSpy deleted(&albums, &OrvPhotoAlbums::photoAlbumDeleted);
+    QVERIFY(albums.updatePhotoAlbum(&stranger));
+    QVERIFY(albums.deletePhotoAlbum(&stranger));
+    QCOMPARE(updated[0][0].toInt(), -1);
+    QVERIFY(!updated[0][1].value<OrvPhotoAlbum*>());
+    QCOMPARE(deleted[0][0].value<OrvPhotoAlbum*>(), &stranger);
+  }
+
+  void trashKeepsMembersForRestore()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 2);
+    OrvPhotoAlbums live(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "t", files, {0, 1});
+    QVERIFY(live.addPhotoAlbumToDB(&album));
+    QVERIFY(live.sendPhotoAlbumToTrashcan(live.getAlbum(0)));
+    QCOMPARE(live.photoAlbumsCount(), 0);
+    QCOMPARE(memberRows("t"), 2);
+
+    OrvPhotoAlbums trash(&files);
+    trash.loadDeletedAlbumsFromDatabase();
+    QCOMPARE(trash.photoAlbumsCount(), 1);
+    QVERIFY(trash.restorePhotoAlbumToLib(trash.getAlbum(0)));
+    OrvPhotoAlbums again(&files);
+    again.loadAlbumsFromDatabase(nullptr);
+    QCOMPARE(again.getAlbum(0)->getPhotoFilesCount(), 2);
+  }
+
+  void deleteFromDbRemovesRows()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 2);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "d", files, {0, 1});
+    QVERIFY(albums.addPhotoAlbumToDB(&album));
+    QVERIFY(albums.deletePhotoAlbumFromDB(albums.getAlbum(0)));
+    QCOMPARE(memberRows("d"), 0);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 0);
+    QCOMPARE(albums.photoAlbumsCount(), 0);
+  }
+
+  void viewSetupSortsAndFollows()
+  {
+    OrvPhotoFiles files;
+    fillLibrary(files, 3);
+    OrvPhotoAlbums albums(&files);
+    for (int n : {2, 3, 1}) {
+      OrvPhotoAlbum album(&files);
+      QList<int> members;
+      for (int i = 0; i < n; ++i)
+        members << i;
+      makeAlbum(album, QStringLiteral("n%1").arg(n), files, members);
+      album.m_dbAlbumInfo.id = n;
+      albums.addPhotoAlbum(&album);
+    }
+    OrvPhotoAlbumsSort view(nullptr);
+    view.setupDataWithAlbums(&albums, 5, Qt::AscendingOrder);
+    view.setupDataWithAlbums(&albums, 5, Qt::AscendingOrder);  // signals still arrive once
+    QCOMPARE(view.photoAlbumsCount(), 3);
+    QCOMPARE(view.getOrvPhotoAlbum(0)->getPhotoFilesCount(), 1);
+    QCOMPARE(view.getOrvPhotoAlbum(2)->getPhotoFilesCount(), 3);
+
+    OrvPhotoAlbum newcomer(&files);
+    makeAlbum(newcomer, "big", files, {0, 1, 2});
+    newcomer.m_dbAlbumInfo.id = 9;
+    albums.addPhotoAlbum(&newcomer);  // count order, but new albums go first
+    QCOMPARE(view.photoAlbumsCount(), 4);
+    QCOMPARE(view.getOrvPhotoAlbum(0)->m_dbAlbumInfo.id, 9);
+    albums.updatePhotoAlbum(&newcomer);
+    QCOMPARE(view.getOrvPhotoAlbum(0)->m_dbAlbumInfo.id, 9);
+    view.setFocusIndex(1);
+    albums.deletePhotoAlbum(view.getOrvPhotoAlbum(1));
+    QCOMPARE(view.photoAlbumsCount(), 3);
+    QCOMPARE(view.getFocusIndex(), 0);
+  }
+
+  // resetModel was emitted while the collection's lock was held; a slot
+  // reading the collection then deadlocked.
+  void resetModelEmittedAfterUnlock()
+  {
+    OrvPhotoAlbums albums(nullptr);
+    OrvPhotoAlbum album(nullptr);
+    album.m_dbAlbumInfo.id = 1;
+    albums.addPhotoAlbum(&album);
+    OrvPhotoAlbumsSort view(nullptr);
+    int countSeen = -1;
+    connect(&view, &OrvPhotoAlbumsSort::resetModel, [&] { countSeen = albums.photoAlbumsCount(); });
+    view.setupDataWithAlbums(&albums, 2, Qt::AscendingOrder);
+    QCOMPARE(countSeen, 1);
+  }
+
+  void viewInsertPositions_data()
+  {
+    QTest::addColumn<int>("sortType");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("unsorted appends") << 0 << QList<int>{1, 2, 3};
+    QTest::newRow("rating sorted") << 4 << QList<int>{3, 1, 2};
+    QTest::newRow("description goes first") << 3 << QList<int>{3, 2, 1};
+  }
+
+  void viewInsertPositions()
+  {
+    QFETCH(int, sortType);
+    QFETCH(QList<int>, expected);
+    OrvPhotoAlbum a(nullptr), b(nullptr), c(nullptr);
+    OrvPhotoAlbum* all[] = {&a, &b, &c};
+    const int ratings[] = {3, 4, 1};
+    OrvPhotoAlbumsSort view(nullptr);
+    view.sortBy(sortType, Qt::AscendingOrder, true);
+    for (int i = 0; i < 3; ++i) {
+      all[i]->m_dbAlbumInfo.id = i + 1;
+      all[i]->m_dbAlbumInfo.albumRating = ratings[i];
+      view.addPhotoAlbum(i, all[i]);
+    }
+    QList<int> ids;
+    for (int i = 0; i < view.photoAlbumsCount(); ++i)
+      ids << view.getOrvPhotoAlbum(i)->m_dbAlbumInfo.id;
+    QCOMPARE(ids, expected);
+    QSignalSpy reset(&view, &OrvPhotoAlbumsSort::resetModel);
+    view.sortBy(sortType, Qt::AscendingOrder, false);
+    QCOMPARE(reset.count(), 0);
+  }
+};
+
+QTEST_MAIN(TestPhotoAlbums)
+#include "test_photo_albums.moc"

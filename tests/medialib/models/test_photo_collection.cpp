@@ -1,0 +1,420 @@
+// The photo collection: list operations, signals, loads and database writes.
+#include <QtTest>
+
+#include <QThread>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvPhotoFiles.h"
+#include "OrvPhotoFilesSort.h"
+
+using namespace modeltest;
+
+namespace {
+
+const QString kInfoDb = photoDb("ImageInfo.db");
+
+class CancelAfter : public CIsLoadCancled {
+public:
+  explicit CancelAfter(int rows) : m_left(rows) {}
+  bool isLoadCanceled() override { return --m_left <= 0; }
+
+private:
+  int m_left;
+};
+
+struct Thumbnails {
+  explicit Thumbnails(const QString& path)
+    : mini(thumbnailRow(path, 64)), small(thumbnailRow(path, 128)),
+      medium(thumbnailRow(path, 256)), large(thumbnailRow(path, 384))
+  {
+  }
+  DBImageThumbnail mini, small, medium, large;
+};
+
+bool addToDb(OrvPhotoFiles& files, DBImageInfo info)
+{
+  Thumbnails t(info.fullPath);
+  return files.addPhotoFileToDB(info, t.mini, t.small, t.medium, t.large);
+}
+
+int thumbnailRows(const QString& path)
+{
+  int count = 0;
+  for (const char* file : {"ImageThumbnail_Mini.db", "ImageThumbnail_Small.db",
+                           "ImageThumbnail_Medium.db", "ImageThumbnail_Large.db"})
+    count += scalar(photoDb(file), "select count(*) from ImageThumbnail where fullPath=?", {path})
+                 .toInt();
+  return count;
+}
+
+OrvPhotoFile itemWithId(int id)
+{
+  OrvPhotoFile item;
+  item.m_dbImageInfo.id = id;
+  item.m_dbImageInfo.fullPath = QStringLiteral("/p/%1.jpg").arg(id);
+  return item;
+}
+
+} // namespace
+
+class TestPhotoCollection : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { getDatabaseService()->Initialize(true); }
+  void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
+  void init() { clearPhotoTables(); }
+
+  void indexesOutOfRangeGiveNull()
+  {
+    OrvPhotoFiles files;
+    OrvPhotoFile item = itemWithId(1);
+    files.addPhotoFile(&item);
+    QVERIFY(!files.getPhotoFile(-1));
+    QVERIFY(!files.getPhotoFile(1));
+    QVERIFY(files.getPhotoFile(0));
+  }
+
+  void addStoresCopiesWithoutCaches()
+  {
+    OrvPhotoFiles files;
+    QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
+    OrvPhotoFile item = itemWithId(7);
+    item.getPeopleNameList() << QStringLiteral("stale");
+    QVERIFY(files.addPhotoFile(&item));
+    QVERIFY(files.addPhotoFile(&item));
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(added[0][0].toInt(), 0);
+    QCOMPARE(added[1][0].toInt(), 1);
+    OrvPhotoFile* first = added[0][1].value<OrvPhotoFile*>();
+    QVERIFY(first != &item);
+    QCOMPARE(first, files.getPhotoFile(0));
+    QCOMPARE(first->m_dbImageInfo.id, 7);
+    QVERIFY(first->getPeopleNameList().isEmpty());
+    QCOMPARE(files.findPhotoFile(item.m_dbImageInfo.fullPath), first);
+    QCOMPARE(files.getPhotoFileIndex(item.m_dbImageInfo.fullPath), 0);
+    QCOMPARE(files.findPhotoFileByID(7), first);
+    QVERIFY(!files.findPhotoFileByID(8));
+  }
+
+  void updateAndDeleteOfUnknownItemsStillSignal()
+  {
+    OrvPhotoFiles files;
+    OrvPhotoFile held = itemWithId(1);
+    files.addPhotoFile(&held);
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    QSignalSpy deleted(&files, &OrvPhotoFiles::photoFileDeleted);
+    OrvPhotoFile stranger = itemWithId(2);
+    QVERIFY(files.updatePhotoFile(&stranger));
+    QVERIFY(files.deletePhotoFile(&stranger));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].toInt(), -1);
+    QVERIFY(!updated[0][1].value<OrvPhotoFile*>());
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted[0][0].value<OrvPhotoFile*>(), &stranger);
+    QCOMPARE(files.photoFilesCount(), 1);
+  }
+
+  void removedItemStaysReadable()
+  {
+    OrvPhotoFiles files;
+    OrvPhotoFile item = itemWithId(3);
+    files.addPhotoFile(&item);
+    OrvPhotoFile* stored = files.getPhotoFile(0);
+    QVERIFY(files.deletePhotoFile(stored));
+    QCOMPARE(files.photoFilesCount(), 0);
+    QCOMPARE(stored->m_dbImageInfo.id, 3);
+  }
+
+  void copyBufferTakesSnapshot()
+  {
+    OrvPhotoFiles files;
+    OrvPhotoFile a = itemWithId(1), b = itemWithId(2);
+    files.addPhotoFile(&a);
+    files.addPhotoFile(&b);
+    QVector<OrvPhotoFile*> vector;
+    QList<OrvPhotoFile*> list;
+    files.lockBuffer();
+    files.copyBuffer(vector);
+    files.copyBuffer(list);
+    files.unlockBuffer();
+    QCOMPARE(vector.size(), 2);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(vector[1], files.getPhotoFile(1));
+  }
+
+  void queuedSignalsReachViewOnAnotherThread()
+  {
+    OrvPhotoFiles files;
+    OrvPhotoFilesSort view(0);
+    QThread worker;
+    view.moveToThread(&worker);
+    connect(&files, &OrvPhotoFiles::photoFileAdded, &view, &OrvPhotoFilesSort::addPhotoFile,
+            Qt::QueuedConnection);
+    // The view emits on the worker: count on this thread.
+    int viewAdded = 0;
+    QObject context;
+    connect(&view, &OrvPhotoFilesSort::photoFileAdded, &context,
+            [&viewAdded](OrvPhotoFile*) { ++viewAdded; }, Qt::QueuedConnection);
+    worker.start();
+    OrvPhotoFile item = itemWithId(5);
+    files.addPhotoFile(&item);
+    QTRY_COMPARE(viewAdded, 1);
+    worker.quit();
+    worker.wait();
+    QCOMPARE(view.getOrvPhotoFile(0), files.getPhotoFile(0));
+  }
+
+  void addToDbInsertsRowAndThumbnails()
+  {
+    OrvPhotoFiles files;
+    QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
+    QVERIFY(addToDb(files, photoRow("/p/new.jpg")));
+    QCOMPARE(added.count(), 1);
+    const int id = scalar(kInfoDb, "select id from ImageInfo where fullPath='/p/new.jpg'").toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(files.getPhotoFile(0)->m_dbImageInfo.id, id);
+    QCOMPARE(thumbnailRows("/p/new.jpg"), 4);
+  }
+
+  void addToDbOfUnchangedFileWritesNothing()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/same.jpg")));
+    QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    DBImageInfo again = photoRow("/p/same.jpg");
+    again.mediaModifyDate = again.mediaModifyDate.addMSecs(400);  // same second
+    again.name = QStringLiteral("renamed");
+    QVERIFY(addToDb(files, again));
+    QCOMPARE(added.count() + updated.count(), 0);
+    QCOMPARE(scalar(kInfoDb, "select name from ImageInfo").toString(), QString("same.jpg"));
+  }
+
+  void addToDbOfChangedFileRewritesRow()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/c.jpg")));
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    QVERIFY(addToDb(files, photoRow("/p/c.jpg", QDateTime(), 2000)));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].toInt(), 0);
+    QCOMPARE(files.getPhotoFile(0)->m_dbImageInfo.fileSize, 2000);
+    QCOMPARE(scalar(kInfoDb, "select fileSize from ImageInfo").toLongLong(), 2000);
+    QCOMPARE(scalar(kInfoDb, "select count(*) from ImageInfo").toInt(), 1);
+  }
+
+  void addToDbBringsBackTrashedPhoto()
+  {
+    OrvPhotoFiles trash;
+    QVERIFY(addToDb(trash, photoRow("/p/t.jpg")));
+    rows(kInfoDb, "update ImageInfo set fIsDeleted=1");
+    clearTables(photoDb("ImageThumbnail_Mini.db"), {"ImageThumbnail"});
+    OrvPhotoFiles library;
+    DBImageInfo info = photoRow("/p/t.jpg", QDateTime(), 5555);
+    QVERIFY(addToDb(library, info));
+    QCOMPARE(scalar(kInfoDb, "select fIsDeleted from ImageInfo").toInt(), 0);
+    QCOMPARE(scalar(kInfoDb, "select fileSize from ImageInfo").toInt(), 1000);
+    QCOMPARE(thumbnailRows("/p/t.jpg"), 3);
+    QCOMPARE(library.photoFilesCount(), 1);
+  }
+
+  void saveToDbForWorkerDoesNotList()
+  {
+    OrvPhotoFiles files;
+    DBImageInfo info = photoRow("/p/w.jpg");
+    Thumbnails t(info.fullPath);
+    QVERIFY(files._savePhotoFileToDB(info, t.mini, t.small, t.medium, t.large));
+    QCOMPARE(files.photoFilesCount(), 0);
+    QCOMPARE(thumbnailRows("/p/w.jpg"), 4);
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    info = photoRow("/p/w.jpg", QDateTime(), 9);
+    QVERIFY(files._savePhotoFileToDB(info, t.mini, t.small, t.medium, t.large));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].toInt(), -1);
+  }
+
+  void updateWritesChosenColumns_data()
+  {
+    QTest::addColumn<quint32>("mask");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("name") << quint32(PhotoUpdate::Name) << "name" << QVariant("new name");
+    QTest::newRow("rating") << quint32(PhotoUpdate::MediaRating) << "mediaRating" << QVariant(5);
+    QTest::newRow("tag") << quint32(PhotoUpdate::MediaTag) << "mediaTag" << QVariant("x,y");
+    QTest::newRow("address") << quint32(PhotoUpdate::Address) << "address" << QVariant("Oslo");
+    QTest::newRow("lost") << quint32(PhotoUpdate::IsLocalLost) << "fIsLocalLost" << QVariant(1);
+    QTest::newRow("all") << quint32(PhotoUpdate::All) << "originalPath" << QVariant("/o.jpg");
+  }
+
+  void updateWritesChosenColumns()
+  {
+    QFETCH(quint32, mask);
+    QFETCH(QString, column);
+    QFETCH(QVariant, expected);
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/u.jpg")));
+    OrvPhotoFile changed = *files.getPhotoFile(0);
+    changed.m_dbImageInfo.name = "new name";
+    changed.m_dbImageInfo.mediaRating = 5;
+    changed.m_dbImageInfo.mediaTag = "x,y";
+    changed.m_dbImageInfo.address = "Oslo";
+    changed.m_dbImageInfo.fIsLocalLost = true;
+    changed.m_dbImageInfo.originalPath = "/o.jpg";
+    changed.m_dbImageInfo.fullPath = "/elsewhere.jpg";  // never written
+    QVERIFY(files.updatePhotoFileToDB(&changed, mask));
+    QCOMPARE(scalar(kInfoDb, QString("select %1 from ImageInfo").arg(column)).toString(),
+             expected.toString());
+    QCOMPARE(scalar(kInfoDb, "select fullPath from ImageInfo").toString(), QString("/p/u.jpg"));
+    QCOMPARE(files.getPhotoFile(0)->m_dbImageInfo.name, QString("new name"));
+  }
+
+  void updateWithoutKnownBitFails()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/u.jpg")));
+    QVERIFY(!files.updatePhotoFileToDB(files.getPhotoFile(0), 0x10000));
+  }
+
+  // Positions were written with six significant digits (47.60621 -> 47.6062).
+  void positionsKeepFullPrecision()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/g.jpg")));
+    OrvPhotoFile item = *files.getPhotoFile(0);
+    item.m_dbImageInfo.latitude = 47.60621;
+    item.m_dbImageInfo.longitude = -122.3320708;
+    item.m_dbImageInfo.altitude = 56.789012;
+    QVERIFY(files.updatePhotoFileToDB(&item, PhotoUpdate::Latitude | PhotoUpdate::Longitude
+                                                 | PhotoUpdate::Altitude));
+    const Row row = rows(kInfoDb, "select latitude, longitude, altitude from ImageInfo").first();
+    QCOMPARE(row[0].toDouble(), 47.60621);
+    QCOMPARE(row[1].toDouble(), -122.3320708);
+    QCOMPARE(row[2].toDouble(), 56.789012);
+  }
+
+  void loadsByVariant()
+  {
+    OrvPhotoFiles writer;
+    for (const char* path : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
+      QVERIFY(addToDb(writer, photoRow(path)));
+    rows(kInfoDb, "update ImageInfo set fIsDeleted=1 where fullPath='/p/3.jpg'");
+    rows(kInfoDb, "update ImageInfo set fIsPhotoRoll=1 where fullPath='/p/2.jpg'");
+
+    OrvPhotoFiles library;
+    library.loadImageInfoFromDatabase(nullptr);
+    QCOMPARE(library.photoFilesCount(), 2);
+    QCOMPARE(library.getPhotoFile(0)->m_dbImageInfo.mediaModifyDate,
+             photoRow("/p/1.jpg").mediaModifyDate);
+    library.loadImageInfoFromDatabase(nullptr);
+    QCOMPARE(library.photoFilesCount(), 4);
+
+    OrvPhotoFiles trash;
+    trash.loadDeletedImageInfoFromDatabase();
+    QCOMPARE(trash.photoFilesCount(), 1);
+    QVERIFY(trash.getPhotoFile(0)->m_dbImageInfo.fIsDeleted);
+
+    OrvPhotoFiles roll;
+    roll.loadPhotoRoll();
+    roll.loadPhotoRoll();
+    QCOMPARE(roll.photoFilesCount(), 1);
+    QCOMPARE(roll.getPhotoFile(0)->m_dbImageInfo.fullPath, QString("/p/2.jpg"));
+  }
+
+  void loadStopsWhenCanceled()
+  {
+    OrvPhotoFiles writer;
+    for (const char* path : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
+      QVERIFY(addToDb(writer, photoRow(path)));
+    OrvPhotoFiles files;
+    CancelAfter atOnce(1);
+    files.loadImageInfoFromDatabase(&atOnce);
+    QCOMPARE(files.photoFilesCount(), 1);
+  }
+
+  void trashMovesUnlistTheItem()
+  {
+    OrvPhotoFiles library;
+    QVERIFY(addToDb(library, photoRow("/p/t.jpg")));
+    QSignalSpy deleted(&library, &OrvPhotoFiles::photoFileDeleted);
+    QVERIFY(library.sendPhotoFileToTrashcan(library.getPhotoFile(0)));
+    QCOMPARE(scalar(kInfoDb, "select fIsDeleted from ImageInfo").toInt(), 1);
+    QCOMPARE(library.photoFilesCount(), 0);
+    QCOMPARE(deleted.count(), 1);
+
+    OrvPhotoFiles trash;
+    trash.loadDeletedImageInfoFromDatabase();
+    QVERIFY(trash.restorePhotoFileToLib(trash.getPhotoFile(0)));
+    QCOMPARE(scalar(kInfoDb, "select fIsDeleted from ImageInfo").toInt(), 0);
+    QCOMPARE(trash.photoFilesCount(), 0);
+  }
+
+  void deleteFromDbRemovesRowThumbnailsAndItem()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/d.jpg")));
+    rows(kInfoDb, "delete from ImageInfo");  // the row is gone already
+    QSignalSpy deleted(&files, &OrvPhotoFiles::photoFileDeleted);
+    QVERIFY(files.deletePhotoFileFromDB(files.getPhotoFile(0)));
+    QCOMPARE(thumbnailRows("/p/d.jpg"), 0);
+    QCOMPARE(files.photoFilesCount(), 0);
+    QCOMPARE(deleted.count(), 1);
+  }
+
+  void saveModifiedPhotoMovesPath_data()
+  {
+    QTest::addColumn<bool>("backToOriginal");
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<QString>("originalPath");
+    QTest::newRow("edited copy") << false << 1 << "/p/m.jpg";
+    QTest::newRow("back to original") << true << 0 << "";
+  }
+
+  void saveModifiedPhotoMovesPath()
+  {
+    QFETCH(bool, backToOriginal);
+    QFETCH(int, edited);
+    QFETCH(QString, originalPath);
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/m.jpg")));
+    OrvPhotoFile* item = files.getPhotoFile(0);
+    QString newPath = "/p/Modified/m.jpg";
+    Thumbnails t(newPath);
+    QVERIFY(files.saveModifiedPhoto(item, newPath, backToOriginal, t.mini, t.small, t.medium,
+                                    t.large));
+    QCOMPARE(scalar(kInfoDb, "select fullPath from ImageInfo").toString(), newPath);
+    QCOMPARE(scalar(kInfoDb, "select fIsEdited from ImageInfo").toInt(), edited);
+    QCOMPARE(item->m_dbImageInfo.fullPath, newPath);
+    QCOMPARE(item->m_dbImageInfo.originalPath, originalPath);
+    QCOMPARE(thumbnailRows(newPath), 4);
+  }
+
+  void lostFileRestoredRewritesRow()
+  {
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/l.jpg")));
+    rows(kInfoDb, "update ImageInfo set fIsLocalLost=1");
+    OrvPhotoFile* item = files.getPhotoFile(0);
+    item->m_dbImageInfo.fIsLocalLost = false;
+    Thumbnails t("/p/l.jpg");
+    QVERIFY(files.restoreDBImageInfo4LostImageFile(item, t.mini, t.small, t.medium, t.large));
+    QCOMPARE(scalar(kInfoDb, "select fIsLocalLost from ImageInfo").toInt(), 0);
+    QCOMPARE(thumbnailRows("/p/l.jpg"), 4);  // upserted, not doubled
+  }
+
+  void bulkWritingInTransaction()
+  {
+    OrvPhotoFiles files;
+    files.synchronousOff();
+    files.beginTransaction();
+    QVERIFY(addToDb(files, photoRow("/p/b1.jpg")));
+    QVERIFY(addToDb(files, photoRow("/p/b2.jpg")));
+    files.endTransaction();
+    files.synchronousOn();
+    QCOMPARE(scalar(kInfoDb, "select count(*) from ImageInfo").toInt(), 2);
+  }
+};
+
+QTEST_MAIN(TestPhotoCollection)
+#include "test_photo_collection.moc"

@@ -1,0 +1,439 @@
+// The video collection and its video information service.
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvVideoFiles.h"
+#include "models/VideoInfoReading.h"
+
+using namespace modeltest;
+
+namespace {
+
+const QString kVideoDb = videoDb("VideoInfo.db");
+
+// What the fake reader does; set by each test.
+struct FakeReader {
+  std::atomic_int calls{0};
+  std::atomic_bool fail{false};
+  std::atomic_bool blockUntilCancel{false};
+  std::atomic_bool sawCancel{false};
+  std::function<void()> duringRead;
+};
+
+FakeReader fake;
+
+int fakeRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
+             VideoReadResult* out)
+{
+  ++fake.calls;
+  if (fake.duringRead)
+    fake.duringRead();
+  if (fake.blockUntilCancel) {
+    while (!*cancel)
+      QThread::msleep(5);
+    fake.sawCancel = true;
+    return -1;
+  }
+  if (fake.fail)
+    return -1;
+  out->width = 640;
+  out->height = 480;
+  out->duration = 12345;
+  out->aspectRatioX = 4;
+  out->aspectRatioY = 3;
+  out->artist = QFileInfo(path).baseName();
+  out->thumbnail = bmpBytes(width, height / 2);
+  return 0;
+}
+
+DBVideoInfo videoRow(const QString& path, bool withThumbnail = true)
+{
+  DBVideoInfo info;
+  info.fullPath = path;
+  info.name = QFileInfo(path).fileName();
+  info.fileSize = 5000;
+  info.modifyDate = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 123));
+  if (withThumbnail)
+    info.thumbnail = bmpBytes(16, 16);
+  return info;
+}
+
+// Indexes of photoFileUpdated, delivered on the test's thread: the
+// information service emits on its own thread, where a QSignalSpy would be
+// written while the test reads it.
+class UpdatedIndexes {
+public:
+  explicit UpdatedIndexes(OrvVideoFiles& files)
+  {
+    QObject::connect(&files, &OrvVideoFiles::photoFileUpdated, &m_context,
+                     [this](int index, OrvVideoFile*) { m_indexes << index; },
+                     Qt::QueuedConnection);
+  }
+
+  int count() const { return m_indexes.size(); }
+  int at(int i) const { return m_indexes.at(i); }
+
+private:
+  QObject m_context;
+  QList<int> m_indexes;
+};
+
+OrvVideoFile itemOf(const DBVideoInfo& info)
+{
+  OrvVideoFile item;
+  item.m_dbVideoInfo = info;
+  return item;
+}
+
+Row rowOf(const QString& path, const QString& columns)
+{
+  const QVector<Row> all = rows(
+      kVideoDb, QStringLiteral("select %1 from VideoInfo where fullPath=?").arg(columns), {path});
+  return all.isEmpty() ? Row() : all.first();
+}
+
+} // namespace
+
+class TestVideoCollection : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase()
+  {
+    getDatabaseService()->Initialize(false);
+    setVideoInfoReader(fakeRead);
+  }
+
+  void cleanupTestCase()
+  {
+    setVideoInfoReader(VideoInfoReader());
+    getDatabaseService()->UnInitialize();
+  }
+
+  void init()
+  {
+    clearTables(kVideoDb, {"VideoInfo"});
+    fake.calls = 0;
+    fake.fail = false;
+    fake.blockUntilCancel = false;
+    fake.sawCancel = false;
+    fake.duringRead = nullptr;
+  }
+
+  void videoItemThumbnails()
+  {
+    OrvVideoFile item = itemOf(videoRow("/v/a.avi"));
+    QCOMPARE(item.getPixmapSmall().width(), 16);
+    QVERIFY(item.getPixmapMini().isNull());
+    QVERIFY(item.getPixmapLarge().isNull());
+    item.m_dbVideoInfo.thumbnail = QByteArray("not a picture");
+    QVERIFY(item.getPixmapSmall().isNull());
+    item.m_infoDone = false;
+    OrvVideoFile copy;
+    copy = item;
+    QVERIFY(!copy.m_infoDone);
+  }
+
+  void addSetsFileExistsAndPending_data()
+  {
+    QTest::addColumn<bool>("thumbnail");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("with thumbnail") << true << false << false;
+    QTest::newRow("without thumbnail") << false << false << true;
+    QTest::newRow("deleted without thumbnail") << false << true << false;
+  }
+
+  void addSetsFileExistsAndPending()
+  {
+    QFETCH(bool, thumbnail);
+    QFETCH(bool, deleted);
+    QFETCH(bool, pending);
+    fake.blockUntilCancel = true;  // keeps a started service busy
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("here.avi");
+    QFile(existing).open(QIODevice::WriteOnly);
+    OrvVideoFiles files;
+    QSignalSpy added(&files, &OrvVideoFiles::photoFileAdded);
+    DBVideoInfo info = videoRow(existing, thumbnail);
+    info.fIsDeleted = deleted;
+    OrvVideoFile item = itemOf(info);
+    QVERIFY(files.addPhotoFile(&item));
+    OrvVideoFile missing = itemOf(videoRow("/nowhere/x.avi"));
+    QVERIFY(files.addPhotoFile(&missing));
+    QCOMPARE(added.count(), 2);
+    QVERIFY(files.getPhotoFile(0)->m_fileExists);
+    QVERIFY(!files.getPhotoFile(1)->m_fileExists);
+    QCOMPARE(files.getPhotoFile(0)->m_infoDone, !pending);
+    if (pending)
+      QTRY_COMPARE(fake.calls.load(), 1);
+    else
+      QCOMPARE(fake.calls.load(), 0);
+  }
+
+  void findSkipsMarkedRanges()
+  {
+    OrvVideoFiles files;
+    DBVideoInfo range = videoRow("/v/a.avi");
+    range.markIn = 0;
+    range.markOut = 100;
+    range.id = 1;
+    DBVideoInfo whole = videoRow("/v/a.avi");
+    whole.id = 2;
+    OrvVideoFile a = itemOf(range), b = itemOf(whole);
+    files.addPhotoFile(&a);
+    QVERIFY(!files.findPhotoFile(range.fullPath));
+    files.addPhotoFile(&b);
+    QCOMPARE(files.getPhotoFileIndex(range.fullPath), 1);
+    QCOMPARE(files.findPhotoFile(range.fullPath)->m_dbVideoInfo.id, 2);
+  }
+
+  void updateAndDeleteOfUnknownIdEmitNothing()
+  {
+    OrvVideoFiles files;
+    OrvVideoFile held = itemOf(videoRow("/v/a.avi"));
+    held.m_dbVideoInfo.id = 1;
+    files.addPhotoFile(&held);
+    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    QSignalSpy deleted(&files, &OrvVideoFiles::photoFileDeleted);
+    OrvVideoFile stranger = itemOf(videoRow("/v/b.avi"));
+    stranger.m_dbVideoInfo.id = 2;
+    QVERIFY(files.updatePhotoFile(&stranger));
+    QVERIFY(!files.deletePhotoFile(&stranger));
+    QCOMPARE(updated.count() + deleted.count(), 0);
+    QVERIFY(files.deletePhotoFile(&held));
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(files.photoFilesCount(), 0);
+  }
+
+  void loads()
+  {
+    OrvVideoFiles writer;
+    DBVideoInfo live = videoRow("/v/live.avi"), roll = videoRow("/v/roll.avi"),
+                gone = videoRow("/v/gone.avi");
+    roll.fIsCaptured = true;
+    gone.fIsDeleted = true;
+    QVERIFY(writer.addPhotoFileToDB(live));
+    QVERIFY(writer.addPhotoFileToDB(roll));
+    QVERIFY(writer.addPhotoFileToDB(gone));
+
+    OrvVideoFiles library;
+    library.loadImageInfoFromDatabase();
+    QCOMPARE(library.photoFilesCount(), 2);
+    const DBVideoInfo& first = library.getPhotoFile(0)->m_dbVideoInfo;
+    QCOMPARE(first.modifyDate, live.modifyDate);
+    QCOMPARE(first.thumbnail, live.thumbnail);
+    QCOMPARE(first.markIn, -1);
+    library.loadVideoRoll();
+    QCOMPARE(library.photoFilesCount(), 2);
+    library.loadImageInfoFromDatabase();
+    QCOMPARE(library.photoFilesCount(), 4);
+
+    OrvVideoFiles rollOnly;
+    rollOnly.loadVideoRoll();
+    QCOMPARE(rollOnly.photoFilesCount(), 1);
+    QVERIFY(rollOnly.getPhotoFile(0)->m_dbVideoInfo.fIsCaptured);
+
+    OrvVideoFiles trash;
+    trash.loadTrashCan();
+    trash.loadTrashCan();
+    QCOMPARE(trash.photoFilesCount(), 1);
+    QVERIFY(trash.getPhotoFile(0)->m_dbVideoInfo.fIsDeleted);
+  }
+
+  void addToDbUpserts()
+  {
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/u.avi");
+    QVERIFY(files.addPhotoFileToDB(info));
+    QVERIFY(info.id > 0);
+    QCOMPARE(files.photoFilesCount(), 1);
+
+    QSignalSpy added(&files, &OrvVideoFiles::photoFileAdded);
+    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    DBVideoInfo same = videoRow("/v/u.avi");
+    same.name = "ignored";
+    QVERIFY(files.addPhotoFileToDB(same));
+    QCOMPARE(added.count() + updated.count(), 0);
+
+    DBVideoInfo bigger = videoRow("/v/u.avi");
+    bigger.fileSize = 9000;
+    QVERIFY(files.addPhotoFileToDB(bigger));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(rowOf("/v/u.avi", "fileSize")[0].toLongLong(), 9000);
+
+    rows(kVideoDb, "update VideoInfo set fIsDeleted=1");
+    OrvVideoFiles other;
+    QVERIFY(other.addPhotoFileToDB(bigger));
+    QCOMPARE(rowOf("/v/u.avi", "fIsDeleted")[0].toInt(), 0);
+    QCOMPARE(other.photoFilesCount(), 1);
+  }
+
+  // Updates wrote whole seconds while the upserts compared milliseconds, so
+  // a rewritten row looked changed at every later scan.
+  void datesKeepMilliseconds()
+  {
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/ms.avi");
+    QVERIFY(files.addPhotoFileToDB(info));
+    OrvVideoFile item = itemOf(info);
+    item.m_dbVideoInfo.modifyDate = info.modifyDate.addMSecs(456);
+    QVERIFY(files.updatePhotoFileToDB(&item, VideoUpdate::All));
+    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    DBVideoInfo again = item.m_dbVideoInfo;
+    QVERIFY(files.addPhotoFileToDB(again));
+    QCOMPARE(updated.count(), 0);
+    QVERIFY(files._savePhotoFileToDB(again));
+    QCOMPARE(updated.count(), 0);
+  }
+
+  void updateWritesMaskedColumnsOnly()
+  {
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/m.avi");
+    info.resolutionX = 320;
+    QVERIFY(files.addPhotoFileToDB(info));
+    OrvVideoFile item = *files.getPhotoFile(0);
+    QVERIFY(!files.updatePhotoFileToDB(&item, 0));
+    item.m_dbVideoInfo.resolutionX = 1920;
+    item.m_dbVideoInfo.duration = 777;
+    item.m_dbVideoInfo.artist = "someone";
+    item.m_dbVideoInfo.fullPath = "/v/elsewhere.avi";
+    QVERIFY(files.updatePhotoFileToDB(&item, VideoUpdate::All));
+    const Row row = rowOf("/v/m.avi", "resolutionX, duration, artist");
+    QCOMPARE(row[0].toInt(), 320);
+    QCOMPARE(row[1].toInt(), 777);
+    QCOMPARE(row[2].toString(), QString("someone"));
+    QCOMPARE(files.getPhotoFile(0)->m_dbVideoInfo.resolutionX, 1920);
+  }
+
+  void trashRestoreAndEmpty()
+  {
+    OrvVideoFiles library;
+    DBVideoInfo info = videoRow("/v/t.avi");
+    QVERIFY(library.addPhotoFileToDB(info));
+    QVERIFY(library.sendPhotoFileToTrashcan(library.getPhotoFile(0)));
+    QCOMPARE(rowOf("/v/t.avi", "fIsDeleted")[0].toInt(), 1);
+    QCOMPARE(library.photoFilesCount(), 0);
+
+    OrvVideoFiles trash;
+    trash.loadTrashCan();
+    OrvVideoFile* trashed = trash.getPhotoFile(0);
+    QVERIFY(trash.RestorePhotoFileFromTrashcan(trashed));
+    QVERIFY(!trashed->m_dbVideoInfo.fIsDeleted);
+    QCOMPARE(trash.photoFilesCount(), 0);
+    // Restoring a live row runs but changes nothing; the item still leaves.
+    OrvVideoFiles again;
+    again.addPhotoFile(trashed);
+    QVERIFY(again.RestorePhotoFileFromTrashcan(again.getPhotoFile(0)));
+    QCOMPARE(again.photoFilesCount(), 0);
+
+    OrvVideoFiles live;
+    live.loadImageInfoFromDatabase();
+    QVERIFY(live.EmptyPhotoFile(live.getPhotoFile(0), false));
+    QVERIFY(!rowOf("/v/t.avi", "id").value(0).isValid());
+    QVERIFY(!live.EmptyPhotoFile(nullptr, false));
+  }
+
+  void serviceCompletesPendingVideosInOrder()
+  {
+    OrvVideoFiles files;
+    UpdatedIndexes updated(files);
+    for (const char* path : {"/v/1.avi", "/v/2.avi", "/v/3.avi"}) {
+      DBVideoInfo info = videoRow(path, false);
+      QVERIFY(files.addPhotoFileToDB(info));
+    }
+    QTRY_COMPARE(updated.count(), 3);
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(updated.at(i), i);
+    OrvVideoFile* first = files.getPhotoFile(0);
+    QVERIFY(first->m_infoDone);
+    QCOMPARE(first->m_dbVideoInfo.resolutionX, 640);
+    QCOMPARE(first->getPixmapSmall().width(), 256);
+    const Row row = rowOf("/v/1.avi", "duration, artist, length(thumbnail)");
+    QCOMPARE(row[0].toInt(), 12345);
+    QCOMPARE(row[1].toString(), QString("1"));
+    QVERIFY(row[2].toInt() > 0);
+    QCOMPARE(fake.calls.load(), 3);
+  }
+
+  // The service's write left out resolution and aspect ratio, so they were
+  // never stored.
+  void serviceWritesResolutionAndAspect()
+  {
+    OrvVideoFiles files;
+    UpdatedIndexes updated(files);
+    DBVideoInfo info = videoRow("/v/r.avi", false);
+    QVERIFY(files.addPhotoFileToDB(info));
+    QTRY_COMPARE(updated.count(), 1);
+    const Row row = rowOf("/v/r.avi", "resolutionX, resolutionY, aspectRatioX, aspectRatioY");
+    QCOMPARE(row[0].toInt(), 640);
+    QCOMPARE(row[1].toInt(), 480);
+    QCOMPARE(row[2].toInt(), 4);
+    QCOMPARE(row[3].toInt(), 3);
+  }
+
+  void unreadableVideoIsDoneInMemoryOnly()
+  {
+    fake.fail = true;
+    OrvVideoFiles files;
+    UpdatedIndexes updated(files);
+    DBVideoInfo info = videoRow("/v/bad.avi", false);
+    QVERIFY(files.addPhotoFileToDB(info));
+    QTRY_COMPARE(updated.count(), 1);
+    QVERIFY(files.getPhotoFile(0)->m_infoDone);
+    QVERIFY(rowOf("/v/bad.avi", "thumbnail")[0].isNull());
+    QTest::qWait(50);
+    QCOMPARE(fake.calls.load(), 1);
+  }
+
+  // A failed database write left the video pending, and the service read
+  // the same video again in a tight loop.
+  void failedWriteIsNotRetriedInALoop()
+  {
+    fake.duringRead = [] { rows(kVideoDb, "alter table VideoInfo rename to VideoInfoAway"); };
+    OrvVideoFiles files;
+    UpdatedIndexes updated(files);
+    DBVideoInfo info = videoRow("/v/locked.avi", false);
+    QVERIFY(files.addPhotoFileToDB(info));
+    QTRY_COMPARE(updated.count(), 1);
+    QTest::qWait(50);
+    rows(kVideoDb, "alter table VideoInfoAway rename to VideoInfo");
+    QCOMPARE(fake.calls.load(), 1);
+    QVERIFY(files.getPhotoFile(0)->m_infoDone);
+    QVERIFY(rowOf("/v/locked.avi", "thumbnail")[0].isNull());
+  }
+
+  // Stopping killed the thread after 500 ms, possibly inside the decoder or
+  // the database. The read is now cancelled and the thread ends by itself.
+  void stopCancelsRunningRead()
+  {
+    fake.blockUntilCancel = true;
+    {
+      OrvVideoFiles files;
+      OrvVideoFile item = itemOf(videoRow("/v/slow.avi", false));
+      item.m_dbVideoInfo.id = 1;
+      files.addPhotoFile(&item);
+      QTRY_COMPARE(fake.calls.load(), 1);
+    }
+    QVERIFY(fake.sawCancel);
+  }
+
+  void collectionWithThumbnailsNeverReads()
+  {
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/done.avi");
+    QVERIFY(files.addPhotoFileToDB(info));
+    files.loadImageInfoFromDatabase();
+    QTest::qWait(20);
+    QCOMPARE(fake.calls.load(), 0);
+  }
+};
+
+QTEST_MAIN(TestVideoCollection)
+#include "test_video_collection.moc"

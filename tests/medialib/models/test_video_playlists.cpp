@@ -1,0 +1,378 @@
+// Video play lists, their covers, the play-list view and the mixed video view.
+#include <QtTest>
+
+#include <QPainter>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvVideoObjsSort.h"
+#include "OrvVideoPlaylists.h"
+#include "OrvVideoPlaylistsSort.h"
+
+using namespace modeltest;
+
+namespace {
+
+const QString kVideoDb = videoDb("VideoInfo.db");
+
+// A library of videos /v/0.avi .. stored in VideoInfo, with thumbnails so
+// that no information service starts.
+void fillVideos(OrvVideoFiles& videos, int n, int thumbWidth = 16, int thumbHeight = 16)
+{
+  for (int i = 0; i < n; ++i) {
+    DBVideoInfo info;
+    info.fullPath = QStringLiteral("/v/%1.avi").arg(i);
+    info.name = QStringLiteral("video %1").arg(i);
+    info.duration = 1000 * (i + 1);
+    info.thumbnail = bmpBytes(thumbWidth, thumbHeight, i % 2 ? Qt::blue : Qt::green);
+    videos.addPhotoFileToDB(info);
+  }
+}
+
+void addMembers(OrvVideoPlaylist& playlist, OrvVideoFiles& videos, const QList<int>& members)
+{
+  for (int i : members)
+    playlist.getOrvPhotoFilesSort()->addPhotoFile(-1, videos.getPhotoFile(i));
+}
+
+QStringList memberPaths(OrvVideoPlaylist* playlist)
+{
+  QStringList paths;
+  for (int i = 0; i < playlist->getPhotoFilesCount(); ++i)
+    paths << playlist->getPhotoFile(i)->m_dbVideoInfo.fullPath;
+  return paths;
+}
+
+QStringList storedMemberPaths(const QString& guid)
+{
+  QStringList paths;
+  for (const Row& row : rows(kVideoDb,
+                             "select fullPath from VideoPlayListMapping where albumGUID=? "
+                             "order by id",
+                             {guid}))
+    paths << row[0].toString();
+  return paths;
+}
+
+} // namespace
+
+class TestVideoPlaylists : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { getDatabaseService()->Initialize(false); }
+  void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
+  void init()
+  {
+    clearTables(kVideoDb, {"VideoInfo", "VideoPlayList", "VideoPlayListMapping"});
+    QImage none;
+    OrvVideoPlaylists(nullptr).SetPlaylistBackground(none);
+  }
+
+  void saveAndLoadKeepMembersAndIds()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 3);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    playlist.m_dbPlaylistInfo.name = "trip";
+    addMembers(playlist, videos, {2, 0});
+    QVERIFY(lists.addPhotoAlbumToDB(&playlist));
+    QVERIFY(!playlist.m_dbPlaylistInfo.albumGUID.isEmpty());
+    QVERIFY(playlist.m_dbPlaylistInfo.createTime.isValid());
+    QVERIFY(playlist.m_dbPlaylistInfo.id > 0);
+    QVERIFY(playlist.getOrvPhotoFilesSort()->getOrvViewPhotoFile(0)->GetID() > 0);
+    QCOMPARE(lists.photoAlbumsCount(), 1);
+    QCOMPARE(playlist.getDuration(), qint64(4000));
+
+    OrvVideoPlaylists loaded(&videos);
+    loaded.loadAlbumsFromDatabase();
+    loaded.loadAlbumsFromDatabase();
+    QCOMPARE(loaded.photoAlbumsCount(), 1);
+    OrvVideoPlaylist* stored = loaded.getAlbum(0);
+    QCOMPARE(stored->m_dbPlaylistInfo.name, QString("trip"));
+    QCOMPARE(memberPaths(stored), (QStringList{"/v/2.avi", "/v/0.avi"}));
+    QCOMPARE(stored->getOrvPhotoFilesSort()->getOrvViewPhotoFile(1)->GetID(),
+             playlist.getOrvPhotoFilesSort()->getOrvViewPhotoFile(1)->GetID());
+  }
+
+  void emptyKeyThatIsNotNullIsKept()
+  {
+    OrvVideoFiles videos;
+    OrvVideoPlaylist playlist(&videos);
+    playlist.m_dbPlaylistInfo.albumGUID = QLatin1String("");
+    playlist.saveNewAlbumToDatabase();
+    QVERIFY(!playlist.m_dbPlaylistInfo.albumGUID.isNull());
+    QVERIFY(playlist.m_dbPlaylistInfo.albumGUID.isEmpty());
+  }
+
+  void membersFollowVideoCollection()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 3);
+    OrvVideoPlaylist playlist(&videos);
+    addMembers(playlist, videos, {0, 1, 0});
+    QSignalSpy updated(playlist.getOrvPhotoFilesSort(), &OrvVideoFilesSort::photoFileUpdated);
+    videos.updatePhotoFile(videos.getPhotoFile(1));
+    QCOMPARE(updated.count(), 1);
+    videos.deletePhotoFile(videos.getPhotoFile(0));
+    QCOMPARE(memberPaths(&playlist), QStringList{"/v/1.avi"});
+  }
+
+  void missingVideoLeavesMemberOut()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 2);
+    {
+      OrvVideoPlaylists lists(&videos);
+      OrvVideoPlaylist playlist(&videos);
+      addMembers(playlist, videos, {0, 1});
+      lists.addPhotoAlbumToDB(&playlist);
+    }
+    rows(kVideoDb, "update VideoPlayListMapping set fileID='999' where fullPath='/v/0.avi'");
+    OrvVideoPlaylists loaded(&videos);
+    loaded.loadAlbumsFromDatabase();
+    QCOMPARE(memberPaths(loaded.getAlbum(0)), QStringList{"/v/1.avi"});
+  }
+
+  void updateRewritesMembersInViewOrder()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 3);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    addMembers(playlist, videos, {0, 1, 2});
+    QVERIFY(lists.addPhotoAlbumToDB(&playlist));
+    OrvVideoFilesSort* members = playlist.getOrvPhotoFilesSort();
+    members->getOrvViewPhotoFile(2)->setSelected(true);
+    members->moveSelectedPhotoFilesToIndex(0);
+    QVERIFY(!playlist.updatePhotoAlbumToDatabase(&playlist, PlaylistUpdate::Members));
+    const QString guid = playlist.m_dbPlaylistInfo.albumGUID;
+    QCOMPARE(storedMemberPaths(guid), (QStringList{"/v/2.avi", "/v/0.avi", "/v/1.avi"}));
+
+    playlist.m_dbPlaylistInfo.name = "renamed";
+    playlist.m_dbPlaylistInfo.rating = 5;
+    QVERIFY(playlist.updatePhotoAlbumToDatabase(&playlist, PlaylistUpdate::Name));
+    const Row row = rows(kVideoDb, "select name, rating from VideoPlayList").first();
+    QCOMPARE(row[0].toString(), QString("renamed"));
+    QCOMPARE(row[1].toInt(), 0);
+  }
+
+  void removeAndClearMembers()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 2);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    addMembers(playlist, videos, {0, 1});
+    lists.addPhotoAlbumToDB(&playlist);
+    rows(kVideoDb, "delete from VideoPlayListMapping where fullPath='/v/0.avi'");
+    QVERIFY(playlist.RemovePhotoFile(playlist.getOrvPhotoFilesSort()->getOrvViewPhotoFile(0)));
+    QCOMPARE(memberPaths(&playlist), QStringList{"/v/1.avi"});
+    QVERIFY(!playlist.RemovePhotoFile(nullptr));
+    QVERIFY(playlist.clearPhotoAlbumToDatabase());
+    QCOMPARE(playlist.getPhotoFilesCount(), 0);
+    QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID), QStringList());
+  }
+
+  void trashRestoreEmpty()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 1);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    addMembers(playlist, videos, {0});
+    lists.addPhotoAlbumToDB(&playlist);
+    QSignalSpy deleted(&lists, &OrvVideoPlaylists::photoAlbumDeleted);
+    OrvVideoPlaylist stranger(&videos);
+    stranger.m_dbPlaylistInfo.id = 999;
+    QVERIFY(lists.deletePhotoAlbum(&stranger));
+    QCOMPARE(deleted.count(), 0);
+    QVERIFY(lists.sendPhotoAlbumToTrashcan(lists.getAlbum(0)));
+    QCOMPARE(lists.photoAlbumsCount(), 0);
+
+    OrvVideoPlaylists trash(&videos);
+    trash.loadTrashCan();
+    trash.loadTrashCan();
+    QCOMPARE(trash.photoAlbumsCount(), 1);
+    QVERIFY(trash.EmptyPhotoAlbum(trash.getAlbum(0), true));
+    QCOMPARE(trash.photoAlbumsCount(), 0);
+    QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayList").toInt(), 0);
+    QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayListMapping").toInt(), 0);
+  }
+
+  void coverOfStoredThumbnailAndOneMember()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 1, 256, 144);
+    OrvVideoPlaylist playlist(&videos);
+    QVERIFY(playlist.getThumbnail().isNull());
+    addMembers(playlist, videos, {0});
+    QCOMPARE(playlist.getThumbnail().size(), QSize(256, 144));
+    playlist.m_dbPlaylistInfo.thumbnail = bmpBytes(40, 30);
+    QCOMPARE(playlist.getThumbnail().size(), QSize(40, 30));
+  }
+
+  void mosaicCover()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 3, 256, 256);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    addMembers(playlist, videos, {0, 1});
+    QVERIFY(playlist.getThumbnail().isNull());  // no background yet
+    QImage background(300, 240, QImage::Format_RGB32);
+    background.fill(Qt::white);
+    lists.SetPlaylistBackground(background);
+    playlist.getOrvPhotoFilesSort()->addPhotoFile(-1, videos.getPhotoFile(2));
+    const QImage cover = playlist.getThumbnail().toImage();
+    QCOMPARE(cover.size(), QSize(300, 240));
+    // cell 0: 114 x 114 green at (18, 3); cell 1 blue at (168, 3); cell 2 green at (18, 123)
+    QCOMPARE(QColor(cover.pixel(18, 3)), QColor(Qt::green));
+    QCOMPARE(QColor(cover.pixel(17, 3)), QColor(Qt::white));
+    QCOMPARE(QColor(cover.pixel(131, 116)), QColor(Qt::green));
+    QCOMPARE(QColor(cover.pixel(132, 116)), QColor(Qt::white));
+    QCOMPARE(QColor(cover.pixel(168, 3)), QColor(Qt::blue));
+    QCOMPARE(QColor(cover.pixel(18, 123)), QColor(Qt::green));
+    QCOMPARE(QColor(cover.pixel(168, 123)), QColor(Qt::white));
+
+    // Unchanged members: the same cover; a changed background is not seen.
+    QImage black(300, 240, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    lists.SetPlaylistBackground(black);
+    QCOMPARE(QColor(playlist.getThumbnail().toImage().pixel(0, 0)), QColor(Qt::white));
+    playlist.getOrvPhotoFilesSort()->deletePhotoFileByIndex(1);
+    QCOMPARE(QColor(playlist.getThumbnail().toImage().pixel(0, 0)), QColor(Qt::black));
+  }
+
+  void playlistViewKeys_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<int>>("expected");
+    // Play lists 1..3 with 5, 2 and 2 members (durations 15000, 3000, 3000),
+    // added in that order: an equal newcomer goes just before the last equal.
+    QTest::newRow("count ascending") << 7 << 0 << QList<int>{3, 2, 1};
+    QTest::newRow("count descending") << 7 << 1 << QList<int>{1, 3, 2};
+    QTest::newRow("duration ascending") << 5 << 0 << QList<int>{3, 2, 1};
+    QTest::newRow("unknown key") << 3 << 0 << QList<int>{2, 3, 1};
+  }
+
+  void playlistViewKeys()
+  {
+    QFETCH(int, key);
+    QFETCH(int, order);
+    QFETCH(QList<int>, expected);
+    OrvVideoFiles videos;
+    fillVideos(videos, 5);
+    OrvVideoPlaylist a(&videos), b(&videos), c(&videos);
+    addMembers(a, videos, {0, 1, 2, 3, 4});
+    addMembers(b, videos, {0, 1});
+    addMembers(c, videos, {1, 0});
+    OrvVideoPlaylist* all[] = {&a, &b, &c};
+    OrvVideoPlaylistsSort view(nullptr);
+    view.sortBy(key, Qt::SortOrder(order), false);
+    QSignalSpy added(&view, &OrvVideoPlaylistsSort::photoAlbumAdded);
+    for (int i = 0; i < 3; ++i) {
+      all[i]->m_dbPlaylistInfo.id = i + 1;
+      view.addPhotoAlbum(i + 10, all[i]);
+    }
+    QCOMPARE(added[2][0].toInt(), 12);
+    QList<int> ids;
+    for (int i = 0; i < view.photoAlbumsCount(); ++i)
+      ids << view.getOrvPhotoAlbum(i)->m_dbPlaylistInfo.id;
+    QCOMPARE(ids, expected);
+  }
+
+  void playlistViewFocusAndDelete()
+  {
+    OrvVideoPlaylist a(nullptr), b(nullptr);
+    a.m_dbPlaylistInfo.id = 1;
+    b.m_dbPlaylistInfo.id = 2;
+    OrvVideoPlaylistsSort view(nullptr);
+    view.addPhotoAlbum(0, &a);
+    view.addPhotoAlbum(1, &b);
+    view.getOrvViewPhotoAlbum(1)->setSelected(true);
+    view.setFocusIndex(1);
+    QCOMPARE(view.getFocusIndex(), 1);
+    QSignalSpy deleted(&view, &OrvVideoPlaylistsSort::photoAlbumDeleted);
+    view.deletePhotoAlbum(&b);
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(view.getOrvViewPhotoAlbum(0)->isFocus());
+    OrvVideoPlaylist stranger(nullptr);
+    stranger.m_dbPlaylistInfo.id = 7;
+    view.deletePhotoAlbum(&stranger);
+    QCOMPARE(deleted.count(), 1);
+    auto* entry = static_cast<OrvViewVideoPlaylist*>(view.getSelectedObject(0));
+    QVERIFY(!entry);
+  }
+
+  void mixedViewGroupsKinds_data()
+  {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ascending") << 0 << QStringList{"list a", "list b", "video 0", "video 1"};
+    QTest::newRow("descending") << 1 << QStringList{"video 1", "video 0", "list b", "list a"};
+  }
+
+  void mixedViewGroupsKinds()
+  {
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    OrvVideoFiles videos;
+    fillVideos(videos, 2);
+    OrvVideoPlaylist a(nullptr), b(nullptr);
+    a.m_dbPlaylistInfo.name = "list a";
+    a.m_dbPlaylistInfo.id = 1;
+    b.m_dbPlaylistInfo.name = "list b";
+    b.m_dbPlaylistInfo.id = 2;
+    OrvVideoObjsSort view(nullptr, 42);
+    QCOMPARE(view.getUserData(), 42);
+    view.addPhotoFile(0, videos.getPhotoFile(1));
+    view.addPhotoAlbum(0, &b);
+    view.addPhotoFile(0, videos.getPhotoFile(0));
+    view.addPhotoAlbum(0, &a);
+    view.sortBy(1, Qt::SortOrder(order), false);
+    QStringList names;
+    for (int i = 0; i < view.photoFilesCount(); ++i) {
+      OrvViewVideoObj* entry = view.getOrvPhotoFile(i);
+      names << (entry->IsFile() ? entry->getOrvPhotoFile()->m_dbVideoInfo.name
+                                : entry->getOrvPhotoPlaylist()->m_dbPlaylistInfo.name);
+    }
+    QCOMPARE(names, expected);
+  }
+
+  void mixedViewUpdatesDeletesAndCopies()
+  {
+    OrvVideoFiles videos;
+    fillVideos(videos, 2);
+    OrvVideoPlaylist list(nullptr);
+    list.m_dbPlaylistInfo.id = videos.getPhotoFile(0)->m_dbVideoInfo.id;  // same id, other kind
+    OrvVideoObjsSort view(nullptr, 0);
+    view.addPhotoFile(7, videos.getPhotoFile(0));
+    view.addPhotoAlbum(7, &list);
+    view.addPhotoFile(7, videos.getPhotoFile(1));
+    QSignalSpy updated(&view, &OrvVideoObjsSort::photoFileUpdated);
+    view.updatePhotoFile(7, videos.getPhotoFile(0));
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].value<OrvViewVideoObj*>(), view.getOrvPhotoFile(0));
+
+    OrvVideoObjsSort copy(nullptr, 0);
+    copy = view;
+    QCOMPARE(copy.photoFilesCount(), 3);
+    QVERIFY(!copy.getOrvPhotoFile(1)->IsFile());
+
+    QSignalSpy deleted(&view, &OrvVideoObjsSort::photoFileDeleted);
+    view.deletePhotoFile(videos.getPhotoFile(0));
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(!view.getOrvPhotoFile(0)->IsFile());  // the play list of that id stays
+    view.getOrvPhotoFile(1)->setSelected(true);
+    QCOMPARE(static_cast<OrvViewVideoObj*>(view.getSelectedObject(0)), view.getOrvPhotoFile(1));
+    view.resetSelectedEnum();
+    QCOMPARE(view.getNextSelectedPhotoFile(), view.getOrvPhotoFile(1));
+    QVERIFY(!view.getNextSelectedPhotoFile());
+  }
+};
+
+QTEST_MAIN(TestVideoPlaylists)
+#include "test_video_playlists.moc"

@@ -1,0 +1,59 @@
+// The video information service with the library's own reader, on a real
+// video written at test time.
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvVideoFiles.h"
+#include "VideoFixture.h"
+#include "win32/module.h"
+
+class TestVideoServiceReader : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase()
+  {
+    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR")
+                                  + QStringLiteral("/ZeloCamera"));
+    getDatabaseService()->Initialize(false);
+  }
+
+  void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
+
+  void realVideoGetsThumbnailAndInformation()
+  {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("clip.mp4");
+    videofixture::Spec spec;
+    spec.artist = QStringLiteral("Ada Quill");
+    QVERIFY(videofixture::write(path, spec));
+
+    OrvVideoFiles videos;
+    // The service emits on its own thread: count on this one.
+    int updated = 0;
+    QObject context;
+    connect(&videos, &OrvVideoFiles::photoFileUpdated, &context,
+            [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
+    DBVideoInfo info;
+    info.fullPath = path;
+    info.name = "clip.mp4";
+    QVERIFY(videos.addPhotoFileToDB(info));
+    QTRY_COMPARE_WITH_TIMEOUT(updated, 1, 10000);
+
+    const DBVideoInfo& stored = videos.getPhotoFile(0)->m_dbVideoInfo;
+    QCOMPARE(stored.resolutionX, 320);
+    QCOMPARE(stored.artist, QStringLiteral("Ada Quill"));
+    QCOMPARE(videos.getPhotoFile(0)->getPixmapSmall().size(), QSize(256, 192));
+    const modeltest::Row row = modeltest::rows(modeltest::videoDb("VideoInfo.db"),
+        "select resolutionY, artist, length(thumbnail) from VideoInfo").first();
+    QCOMPARE(row[0].toInt(), 240);
+    QCOMPARE(row[1].toString(), QStringLiteral("Ada Quill"));
+    QVERIFY(row[2].toInt() > 0);
+  }
+};
+
+QTEST_MAIN(TestVideoServiceReader)
+#include "test_video_service_reader.moc"

@@ -1,0 +1,282 @@
+// Online albums over OnlineAlbumInfo and OnlineAlbumFileList, the online
+// photo view that albums embed, and the online album view.
+#include <QtTest>
+
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "DatabaseService.h"
+#include "ModelTestSupport.h"
+#include "OrvPhotoOnlineAlbums.h"
+#include "OrvPhotoOnlineAlbumsSort.h"
+#include "OrvPhotoOnlineFiles.h"
+#include "OrvPhotoOnlineFilesSort.h"
+
+using namespace modeltest;
+
+namespace {
+
+QString albumDb() { return photoDb("OnlineAlbumInfo.db"); }
+
+DBOnlineImageThumbnail emptyThumbnail(const QString& path) {
+  DBOnlineImageThumbnail thumbnail;
+  thumbnail.fullPath = path;
+  return thumbnail;
+}
+
+// Stores an online photo row and lists it in files.
+OrvPhotoOnlineFile* addPhoto(OrvPhotoOnlineFiles& files, const QString& path) {
+  DBOnlineImageInfo info;
+  info.fullPath = path;
+  info.name = QFileInfo(path).fileName();
+  info.mediaModifyDate = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+  DBOnlineImageThumbnail t = emptyThumbnail(path);
+  files.addPhotoOnlineFileToDB(info, t, t, t, t);
+  QString key = path;
+  return files.findPhotoOnlineFile(key);
+}
+
+// An album over files with the given members, stored through albums.
+OrvPhotoOnlineAlbum* storeAlbum(OrvPhotoOnlineAlbums& albums, OrvPhotoOnlineFiles& files,
+                                const QString& guid, const QList<OrvPhotoOnlineFile*>& members) {
+  OrvPhotoOnlineAlbum album(&files);
+  album.m_dbOnlineAlbumInfo.name = "Album " + guid;
+  album.m_dbOnlineAlbumInfo.albumGUID = guid;
+  album.m_dbOnlineAlbumInfo.albumId = "remote-" + guid;
+  album.m_dbOnlineAlbumInfo.createTime = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+  for (OrvPhotoOnlineFile* photo : members)
+    album.getOrvPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, photo);
+  albums.addPhotoOnlineAlbumToDB(&album);
+  for (int i = 0; i < albums.photoOnlineAlbumsCount(); ++i) {
+    if (albums.getOnlineAlbum(i)->m_dbOnlineAlbumInfo.albumGUID == guid)
+      return albums.getOnlineAlbum(i);
+  }
+  return nullptr;
+}
+
+int memberRows(const QString& guid) {
+  return rows(albumDb(), "select id from OnlineAlbumFileList where albumGUID=?", {guid}).size();
+}
+
+class CancelAtOnce : public CIsLoadCancled {
+ public:
+  bool isLoadCanceled() override { return true; }
+};
+
+}  // namespace
+
+class TestOnlineAlbums : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { getDatabaseService()->Initialize(true); }
+  void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
+  void init() {
+    clearTables(photoDb("OnlineMediaInfo.db"), {"OnlineImageInfo"});
+    clearTables(albumDb(), {"OnlineAlbumInfo", "OnlineAlbumFileList"});
+  }
+
+  void storedAlbumLoadsWithItsMembers() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineFile* b = addPhoto(files, "/o/b.jpg");
+    OrvPhotoOnlineAlbums writer(&files);
+    OrvPhotoOnlineAlbum* stored = storeAlbum(writer, files, "{g1}", {a, b});
+    QVERIFY(stored);
+    QVERIFY(stored->m_dbOnlineAlbumInfo.id > 0);
+    QCOMPARE(memberRows("{g1}"), 2);
+
+    OrvPhotoOnlineAlbums reader(&files);
+    reader.loadOnlineAlbumsFromDatabase(nullptr);
+    QCOMPARE(reader.photoOnlineAlbumsCount(), 1);
+    OrvPhotoOnlineAlbum* loaded = reader.getOnlineAlbum(0);
+    QCOMPARE(loaded->getPhotoOnlineFilesCount(), 2);
+    QCOMPARE(loaded->getPhotoOnlineFile(1), b);
+    QCOMPARE(loaded->m_dbOnlineAlbumInfo.albumId, QString("remote-{g1}"));
+  }
+
+  void albumWithoutKnownMembersIsNotListed() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums writer(&files);
+    storeAlbum(writer, files, "{g1}", {a});
+    OrvPhotoOnlineFiles empty;
+    OrvPhotoOnlineAlbums reader(&empty);
+    reader.loadOnlineAlbumsFromDatabase(nullptr);
+    reader.loadDeletedOnlineAlbumsFromDatabase();
+    QCOMPARE(reader.photoOnlineAlbumsCount(), 0);
+  }
+
+  void secondLoadDoesNothingEvenAfterACancel() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums writer(&files);
+    storeAlbum(writer, files, "{g1}", {a});
+    storeAlbum(writer, files, "{g2}", {a});
+    OrvPhotoOnlineAlbums reader(&files);
+    CancelAtOnce cancel;
+    reader.loadOnlineAlbumsFromDatabase(&cancel);
+    QCOMPARE(reader.photoOnlineAlbumsCount(), 1);
+    reader.loadOnlineAlbumsFromDatabase(nullptr);
+    QCOMPARE(reader.photoOnlineAlbumsCount(), 1);
+  }
+
+  void updateWritesOnlyTheChosenColumns_data() {
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rating");
+    QTest::newRow("thumbnail bit alone") << 0x08u << false << "Album {g1}" << 3;
+    QTest::newRow("slide-show bit alone") << 0x40u << false << "Album {g1}" << 3;
+    QTest::newRow("members alone") << 0x20u << false << "Album {g1}" << 3;
+    QTest::newRow("name and rating") << 0x11u << true << "Renamed" << 5;
+  }
+  void updateWritesOnlyTheChosenColumns() {
+    QFETCH(uint, flags);
+    QFETCH(bool, result);
+    QFETCH(QString, name);
+    QFETCH(int, rating);
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineFile* b = addPhoto(files, "/o/b.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum* album = storeAlbum(albums, files, "{g1}", {a});
+    album->m_dbOnlineAlbumInfo.name = "Renamed";
+    album->m_dbOnlineAlbumInfo.albumRating = 5;
+    album->m_dbOnlineAlbumInfo.category = "never written";
+    album->getOrvPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, b);
+    QCOMPARE(album->updatePhotoOnlineAlbumToDatabase(album, flags), result);
+    const Row row =
+        rows(albumDb(), "select name, albumRating, category from OnlineAlbumInfo").first();
+    QCOMPARE(row[0].toString(), name);
+    QCOMPARE(row[1].toInt(), rating);
+    QVERIFY(row[2].toString().isEmpty());
+    QCOMPARE(memberRows("{g1}"), (flags & 0x20) ? 2 : 1);
+  }
+
+  void staleMemberRowIsRepairedByPath() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums writer(&files);
+    storeAlbum(writer, files, "{g1}", {a});
+    rows(albumDb(), "update OnlineAlbumFileList set fileID=9999");
+    OrvPhotoOnlineAlbums reader(&files);
+    reader.loadOnlineAlbumsFromDatabase(nullptr);
+    QCOMPARE(reader.photoOnlineAlbumsCount(), 1);
+    QCOMPARE(scalar(albumDb(), "select fileID from OnlineAlbumFileList").toInt(),
+             a->m_dbOnlineImageInfo.id);
+  }
+
+  void nullAlbumIsAcceptedAndNothingWritten() {
+    OrvPhotoOnlineAlbums albums(nullptr);
+    QVERIFY(albums.addPhotoOnlineAlbumToDB(nullptr));
+    QCOMPARE(rows(albumDb(), "select id from OnlineAlbumInfo").size(), 0);
+  }
+
+  void trashKeepsMembersForTheRestore() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum* album = storeAlbum(albums, files, "{g1}", {a});
+    QVERIFY(albums.sendPhotoOnlineAlbumToTrashcan(album));
+    QCOMPARE(albums.photoOnlineAlbumsCount(), 0);
+    QCOMPARE(memberRows("{g1}"), 1);
+    OrvPhotoOnlineAlbums trash(&files);
+    trash.loadDeletedOnlineAlbumsFromDatabase();
+    QCOMPARE(trash.photoOnlineAlbumsCount(), 1);
+    QVERIFY(trash.restorePhotoOnlineAlbumToLib(trash.getOnlineAlbum(0)));
+    OrvPhotoOnlineAlbums again(&files);
+    again.loadOnlineAlbumsFromDatabase(nullptr);
+    QCOMPARE(again.photoOnlineAlbumsCount(), 1);
+    QCOMPARE(again.getOnlineAlbum(0)->getPhotoOnlineFilesCount(), 1);
+  }
+
+  void removalDeletesAlbumAndMemberRows() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum* album = storeAlbum(albums, files, "{g'1}", {a});
+    QVERIFY(albums.deletePhotoOnlineAlbumFromDB(album));
+    QCOMPARE(rows(albumDb(), "select id from OnlineAlbumInfo").size(), 0);
+    QCOMPARE(memberRows("{g'1}"), 0);
+  }
+
+  void memberViewFollowsDeletedPhotos() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineFile* b = addPhoto(files, "/o/b.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum* album = storeAlbum(albums, files, "{g1}", {a, b});
+    files.deletePhotoOnlineFileFromDB(a);
+    QCOMPARE(album->getPhotoOnlineFilesCount(), 1);
+    QCOMPARE(album->getPhotoOnlineFile(0), b);
+  }
+
+  void photoViewTakesEveryPhotoAndSortsOnlyOnChange() {
+    OrvPhotoOnlineFile a;
+    OrvPhotoOnlineFile b;
+    a.m_dbOnlineImageInfo.id = 1;
+    a.m_dbOnlineImageInfo.name = "b";
+    b.m_dbOnlineImageInfo.id = 2;
+    b.m_dbOnlineImageInfo.name = "a";
+    b.m_dbOnlineImageInfo.fIsDeleted = true;
+    OrvPhotoOnlineFilesSort view;
+    view.addPhotoOnlineFile(0, &a);
+    view.addPhotoOnlineFile(0, &b);
+    view.addPhotoOnlineFile(0, nullptr);
+    QCOMPARE(view.photoOnlineFilesCount(), 2);
+    QSignalSpy reset(&view, &OrvPhotoOnlineFilesSort::resetModel);
+    view.sortBy(2, Qt::AscendingOrder);
+    QCOMPARE(view.getOrvPhotoOnlineFile(0), &b);
+    view.sortBy(2, Qt::AscendingOrder);
+    QCOMPARE(reset.size(), 1);
+    view.getOrvPhotoOnlineFile(1);
+    QVERIFY(!view.getOrvPhotoOnlineFile(-1));
+    a.getPixmapMini();  // nothing stored: a null thumbnail
+    view.saveMemory();  // 400 entries or fewer: nothing is swept
+    QCOMPARE(a.lastSize(), int(OrvPhotoOnlineFile::Mini));
+  }
+
+  void repeatedSetUpConnectsOnce() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    storeAlbum(albums, files, "{g1}", {a});
+    OrvPhotoOnlineAlbumsSort view;
+    view.setupDataWithOnlineAlbums(&albums, 2, Qt::AscendingOrder);
+    view.setupDataWithOnlineAlbums(&albums, 2, Qt::AscendingOrder);
+    QCOMPARE(view.photoOnlineAlbumsCount(), 1);
+    QSignalSpy added(&view, &OrvPhotoOnlineAlbumsSort::photoOnlineAlbumAdded);
+    storeAlbum(albums, files, "{g2}", {a});
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(view.photoOnlineAlbumsCount(), 2);
+  }
+
+  void albumViewPlacesAndForgets() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    storeAlbum(albums, files, "{g1}", {a});
+    storeAlbum(albums, files, "{g2}", {a});
+    auto view = std::make_unique<OrvPhotoOnlineAlbumsSort>();
+    view->setupDataWithOnlineAlbums(&albums, 5, Qt::AscendingOrder);
+    QCOMPARE(view->photoOnlineAlbumsCount(), 2);
+    OrvPhotoOnlineAlbum* third = storeAlbum(albums, files, "{g3}", {a});
+    QCOMPARE(view->getOrvPhotoOnlineAlbum(0), third);  // NumOfPhotos: to the front
+
+    view->getOrvViewPhotoOnlineAlbum(0)->setSelected(true);
+    view->getOrvViewPhotoOnlineAlbum(2)->setSelected(true);
+    QCOMPARE(view->getSelectedObject(1), static_cast<void*>(view->getOrvPhotoOnlineAlbum(2)));
+    QVERIFY(!view->getSelectedObject(2));
+
+    // A destroyed view is disconnected: the next signals reach nobody.
+    view.reset();
+    QVERIFY(storeAlbum(albums, files, "{g4}", {a}));
+    QVERIFY(albums.updatePhotoOnlineAlbum(albums.getOnlineAlbum(0)));
+    QVERIFY(albums.deletePhotoOnlineAlbum(albums.getOnlineAlbum(0)));
+  }
+};
+
+QTEST_MAIN(TestOnlineAlbums)
+#include "test_online_albums.moc"

@@ -1,0 +1,242 @@
+// The downloader behind a browsed media list, against an HTTP server on
+// loopback inside the test: what is sent, where files land, failures,
+// names taken from the server, and stopping while an answer is awaited.
+#include <QtTest>
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "BackgroundDownloadFile.h"
+#include "LoopbackHttpServer.h"
+#include "OrvUPnPFiles.h"
+#include "UPnPTestSupport.h"
+
+namespace {
+
+QByteArray jpegBytes() {
+  QImage image(256, 192, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
+YrlFakeEntry imageAt(const std::string& id, const std::string& title, const QString& url) {
+  return mediaEntry(id, title, YRL_CLASS_IMAGE, url.toStdString(), 64, 48);
+}
+
+bool allDone(OrvUPnPFiles& list, int expected) {
+  list.lockBuffer();
+  QList<OrvUPnPFile*> files;
+  list.copyBuffer(files);
+  bool done = files.size() == expected;
+  for (OrvUPnPFile* file : files) done = done && file->m_fileInfo.done;
+  list.unlockBuffer();
+  return done;
+}
+
+QByteArray headerOf(const QByteArray& head, const QByteArray& name) {
+  for (const QByteArray& line : head.split('\n')) {
+    const int colon = line.indexOf(':');
+    if (colon > 0 && line.left(colon) == name) return line.mid(colon + 1).trimmed();
+  }
+  return QByteArray();
+}
+
+}  // namespace
+
+class TestBackgroundDownload : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_agent.reset(new YrlFakeAgent);
+    m_server = m_agent->addServer("NAS");
+  }
+  void cleanup() { m_agent.reset(); }
+
+  void imageIsFetchedWithPathQueryAndHeaders() {
+    LoopbackHttpServer http;
+    const QByteArray jpeg = jpegBytes();
+    http.setRoute("/get?size=big&file=a.jpg", {200, jpeg, false});
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", "Beach", http.url("/get?size=big&file=a.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 1));
+
+    OrvUPnPFile* file = list.getPhotoFile(0);
+    QVERIFY(file->m_fileInfo.localPath.startsWith(list.temporaryFolder()));
+    QVERIFY(file->m_fileInfo.localPath.endsWith(".jpg"));
+    QFile local(file->m_fileInfo.localPath);
+    QVERIFY(local.open(QIODevice::ReadOnly));
+    QCOMPARE(local.readAll(), jpeg);
+    QVERIFY(file->m_thumbnail.startsWith("BM"));
+    QCOMPARE(file->getPixmapSmall().size(), QSize(128, 96));
+
+    QCOMPARE(http.heads().size(), 1);
+    const QByteArray head = http.heads().first();
+    QVERIFY(head.startsWith("GET /get?size=big&file=a.jpg HTTP/1.1\r\n"));
+    QCOMPARE(headerOf(head, "HOST"), QByteArray("127.0.0.1"));
+    QCOMPARE(headerOf(head, "Pragma"), QByteArray("no-cache"));
+    QCOMPARE(headerOf(head, "Cache-Control"), QByteArray("no-cache"));
+    QCOMPARE(headerOf(head, "Connection"), QByteArray("close"));
+    QVERIFY(headerOf(head, "Authorization").isEmpty());
+  }
+
+  // Regression: an error page was kept as the picture.
+  void nonSuccessStatusIsAFailedDownload_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("not found") << 404;
+    QTest::newRow("server error") << 500;
+    QTest::newRow("redirect") << 302;
+  }
+  void nonSuccessStatusIsAFailedDownload() {
+    QFETCH(int, status);
+    LoopbackHttpServer http;
+    http.setRoute("/a.jpg", {status, "<html>no</html>", false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "A", http.url("/a.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 1));
+    OrvUPnPFile* file = list.getPhotoFile(0);
+    QVERIFY(file->m_fileInfo.localPath.isEmpty());
+    QVERIFY(file->m_thumbnail.isEmpty());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
+  }
+
+  // Regression: the server's title became the local path as it was.
+  void localNamesAreSanitised_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("traversal") << "../../outside";
+    QTest::newRow("absolute") << "/etc/passwd";
+    QTest::newRow("backslashes") << "..\\..\\x";
+    QTest::newRow("control") << QString(
+        "a\nb\x01"
+        "c");
+    QTest::newRow("dot start") << ".hidden";
+    QTest::newRow("empty") << "";
+    QTest::newRow("long") << QString(5000, 'n');
+  }
+  void localNamesAreSanitised() {
+    QFETCH(QString, title);
+    const QString name = BackgroundDownloadFile::SafeLocalName(title);
+    QVERIFY(!name.isEmpty());
+    QVERIFY(name.size() <= 100);
+    QVERIFY(!name.contains('/'));
+    QVERIFY(!name.contains('\\'));
+    QVERIFY(!name.contains(".."));
+    QVERIFY(!name.startsWith('.'));
+    for (QChar c : name) QVERIFY(c.category() != QChar::Other_Control);
+  }
+
+  void downloadWithHostileTitleStaysInTheFolder() {
+    LoopbackHttpServer http;
+    http.setRoute("/a.jpg", {200, jpegBytes(), false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "../../escape", http.url("/a.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 1));
+    const QString path = list.getPhotoFile(0)->m_fileInfo.localPath;
+    QCOMPARE(QFileInfo(path).absolutePath() + '/', list.temporaryFolder());
+    QVERIFY(QFile::exists(path));
+  }
+
+  void sameTitlesGetTheirOwnFiles() {
+    LoopbackHttpServer http;
+    http.setRoute("/1.jpg", {200, jpegBytes(), false});
+    http.setRoute("/2.jpg", {200, jpegBytes() + "2", false});
+    m_agent->setFolder(
+        m_server, "0",
+        {imageAt("1", "Same", http.url("/1.jpg")), imageAt("2", "Same", http.url("/2.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 2));
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath !=
+            list.getPhotoFile(1)->m_fileInfo.localPath);
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 2);
+  }
+
+  void credentialsOfTheUrlAreSent() {
+    LoopbackHttpServer http;
+    http.setRoute("/a.jpg", {200, jpegBytes(), false});
+    const QString url = QString("http://user:secret@127.0.0.1:%1/a.jpg").arg(http.port());
+    m_agent->setFolder(m_server, "0", {imageAt("1", "A", url)});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 1));
+    QCOMPARE(http.heads().size(), 1);
+    QCOMPARE(headerOf(http.heads().first(), "Authorization"),
+             "Basic " + QByteArray("user:secret").toBase64());
+  }
+
+  void stopWhileAnAnswerIsAwaited() {
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader of its own
+    OrvUPnPFile item;
+    item.m_fileInfo.id = "1";
+    item.m_fileInfo.title = "Slow";
+    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
+    item.m_fileInfo.url = http.url("/slow.jpg");
+    list.addPhotoFile(&item);
+    QDir().mkpath(list.temporaryFolder());
+    QSignalSpy updated(&list, &OrvUPnPFiles::photoFileUpdated);
+
+    BackgroundDownloadFile downloader(&list, list.temporaryFolder());
+    QVERIFY(downloader.Start(&list));
+    QTRY_COMPARE(http.heldCount(), 1);
+    QVERIFY(downloader.Stop());
+    QVERIFY(downloader.isFinished());
+    QCOMPARE(updated.size(), 0);
+    QVERIFY(!list.getPhotoFile(0)->m_fileInfo.done);
+  }
+
+  void cancelDuringADownloadEmptiesTheList() {
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "Slow", http.url("/slow.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_COMPARE(http.heldCount(), 1);
+    list.CancelLoadingUPnPFiles();
+    QCOMPARE(list.photoFilesCount(), 0);
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
+  }
+
+  void unreadableVideoKeepsItsValuesAndIsDone() {
+    LoopbackHttpServer http;  // every path answers 404
+    YrlFakeEntry video =
+        mediaEntry("v", "Clip", YRL_CLASS_VIDEO, http.url("/clip.mp4").toStdString(), 640, 360);
+    video.resources[0].duration = 42;
+    m_agent->setFolder(m_server, "0", {video});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_VIDEO);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), 20000);
+    const UPnPFileInfo& info = list.getPhotoFile(0)->m_fileInfo;
+    QCOMPARE(info.format, QString("mp4"));
+    QCOMPARE(info.width, 640);
+    QCOMPARE(info.height, 360);
+    QCOMPARE(info.duration, 42);
+    QVERIFY(info.localPath.isEmpty());
+  }
+
+ private:
+  std::unique_ptr<YrlFakeAgent> m_agent;
+  void* m_server = nullptr;
+};
+
+QTEST_MAIN(TestBackgroundDownload)
+#include "test_background_download.moc"

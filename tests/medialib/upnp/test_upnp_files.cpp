@@ -1,0 +1,280 @@
+// The browsed media list and its view: title order, duplicates, clearing,
+// the downloader's hand-over, and the view's keys and clearing.
+#include <QtTest>
+
+#include <win32/files.h>
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "OrvUPnPFiles.h"
+#include "OrvUPnPFilesSort.h"
+#include "UPnPTestSupport.h"
+
+namespace {
+
+OrvUPnPFile fileWith(const QString& id, const QString& title) {
+  OrvUPnPFile file;
+  file.m_fileInfo.id = id;
+  file.m_fileInfo.title = title;
+  file.m_fileInfo.url = "http://127.0.0.1:9/" + id + ".jpg";
+  file.m_fileInfo.done = true;  // nothing for the downloader to do
+  return file;
+}
+
+QStringList titles(OrvUPnPFiles& list) {
+  QStringList result;
+  for (int i = 0; i < list.photoFilesCount(); ++i) result << list.getPhotoFile(i)->m_fileInfo.title;
+  return result;
+}
+
+QStringList titles(OrvUPnPFilesSort& view) {
+  QStringList result;
+  for (int i = 0; i < view.photoFilesCount(); ++i)
+    result << view.getOrvPhotoFile(i)->m_fileInfo.title;
+  return result;
+}
+
+}  // namespace
+
+class TestUPnPFiles : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_agent.reset(new YrlFakeAgent);
+    m_server = m_agent->addServer("NAS");
+  }
+  void cleanup() { m_agent.reset(); }
+
+  void itemsAreKeptInTitleOrder() {
+    OrvUPnPFiles list(nullptr, 0);
+    QSignalSpy added(&list, &OrvUPnPFiles::photoFileAdded);
+    for (const char* title : {"b", "A", "c"}) {
+      OrvUPnPFile file = fileWith(title, title);
+      QVERIFY(list.addPhotoFile(&file));
+    }
+    QCOMPARE(titles(list), (QStringList{"A", "b", "c"}));
+    QCOMPARE(added.size(), 3);
+    QCOMPARE(added[0][0].toInt(), 0);
+    QCOMPARE(added[1][0].toInt(), 0);
+    QCOMPARE(added[2][0].toInt(), 2);
+  }
+
+  void sameItemFromTwoFoldersIsStoredOnce() {
+    m_agent->setFolder(m_server, "0", {folderEntry("A"), folderEntry("B")});
+    m_agent->setFolder(m_server, "A", {imageEntry("p1", "One")});
+    m_agent->setFolder(m_server, "B", {imageEntry("p1", "One"), imageEntry("p2", "Two")});
+    OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
+    images.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(titles(images), (QStringList{"One", "Two"}));
+    OrvUPnPFile duplicate = fileWith("other", "One");
+    duplicate.m_fileInfo.url = images.getPhotoFile(0)->m_fileInfo.url;
+    QVERIFY(!images.addPhotoFile(&duplicate));
+  }
+
+  void browseFinishIsSignalledOnce() {
+    m_agent->setFolder(m_server, "0", {folderEntry("A"), imageEntry("p", "P")});
+    m_agent->setFolder(m_server, "A", {imageEntry("q", "Q")});
+    OrvUPnPFiles list(nullptr, 7);
+    QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(list.photoFilesCount(), 0);  // other kinds support no file type
+  }
+
+  void updateOfAnUnknownItemStillSignals() {
+    OrvUPnPFiles list(nullptr, 0);
+    QSignalSpy updated(&list, &OrvUPnPFiles::photoFileUpdated);
+    OrvUPnPFile stranger = fileWith("x", "X");
+    QVERIFY(list.updatePhotoFile(&stranger));
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(updated[0][0].toInt(), -1);
+    QVERIFY(!updated[0][1].value<OrvUPnPFile*>());
+  }
+
+  void nextFileToDoIsACopyOfTheFirstNotDone() {
+    OrvUPnPFiles list(nullptr, 0);
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFile b = fileWith("b", "b");
+    b.m_fileInfo.done = false;
+    list.addPhotoFile(&a);
+    list.addPhotoFile(&b);
+    std::unique_ptr<OrvUPnPFile> next(list.GetNextFileToDO());
+    QVERIFY(next);
+    QCOMPARE(next->m_fileInfo.id, QString("b"));
+    QVERIFY(next.get() != list.getPhotoFile(1));
+    next->m_fileInfo.done = true;
+    next->m_fileInfo.localPath = "/x";
+    list.updatePhotoFile(next.get());
+    QCOMPARE(list.getPhotoFile(1)->getFullPath(), QString("/x"));
+    QVERIFY(!list.GetNextFileToDO());
+  }
+
+  // Regression: downloads went to a fixed folder under the shared temporary
+  // folder.
+  void downloadFolderIsPrivatePerUser() {
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QString base = win32::privateTempFolder();
+    if (!base.endsWith('/')) base += '/';
+    QCOMPARE(list.temporaryFolder(), base + "OrvImage/");
+    const QFileInfo parent(base);
+    QCOMPARE(parent.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+  }
+
+  // Regression: cancelling freed items that queued signals still carried.
+  void cancelKeepsItemsUntilQueuedSignalsAreDelivered() {
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    OrvUPnPFilesSort view;
+    view.sortBy(2, Qt::AscendingOrder, false);  // adding compares titles
+    connect(&list, &OrvUPnPFiles::photoFileAdded, &view, &OrvUPnPFilesSort::addPhotoFile,
+            Qt::QueuedConnection);
+    connect(&list, &OrvUPnPFiles::signal_clear, &view, &OrvUPnPFilesSort::slot_clear,
+            Qt::QueuedConnection);
+    QSignalSpy cleared(&list, &OrvUPnPFiles::signal_clear);
+    QDir().mkpath(list.temporaryFolder());
+    QFile leftover(list.temporaryFolder() + "old0.jpg");
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    OrvUPnPFile b = fileWith("b", "b");
+    OrvUPnPFile a = fileWith("a", "a");
+    list.addPhotoFile(&b);
+    list.addPhotoFile(&a);
+    list.CancelLoadingUPnPFiles();
+    QCOMPARE(list.photoFilesCount(), 0);
+    QCOMPARE(cleared.size(), 1);
+    QVERIFY(QDir(list.temporaryFolder()).exists());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
+
+    QSignalSpy viewAdded(&view, &OrvUPnPFilesSort::photoFileAdded);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(viewAdded.size(), 2);
+    QCOMPARE(viewAdded[1][0].value<OrvUPnPFile*>()->m_fileInfo.title, QString("a"));
+    QCOMPARE(view.photoFilesCount(), 0);
+  }
+
+  void viewKeysAndOrders_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("date up") << 1 << int(Qt::AscendingOrder) << QStringList{"b", "c", "a"};
+    QTest::newRow("date down") << 1 << int(Qt::DescendingOrder) << QStringList{"a", "c", "b"};
+    QTest::newRow("name down") << 2 << int(Qt::DescendingOrder) << QStringList{"c", "b", "a"};
+    QTest::newRow("artist up") << 8 << int(Qt::AscendingOrder) << QStringList{"c", "a", "b"};
+    QTest::newRow("duration down") << 10 << int(Qt::DescendingOrder) << QStringList{"b", "a", "c"};
+    QTest::newRow("format up") << 11 << int(Qt::AscendingOrder) << QStringList{"a", "b", "c"};
+  }
+  void viewKeysAndOrders() {
+    QFETCH(int, type);
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFile b = fileWith("b", "b");
+    OrvUPnPFile c = fileWith("c", "c");
+    a.m_fileInfo.date = QDateTime::fromSecsSinceEpoch(300);
+    b.m_fileInfo.date = QDateTime::fromSecsSinceEpoch(100);
+    c.m_fileInfo.date = QDateTime::fromSecsSinceEpoch(200);
+    a.m_fileInfo.artist = "Mid";
+    b.m_fileInfo.artist = "Zed";
+    c.m_fileInfo.artist = "Abe";
+    a.m_fileInfo.duration = 20;
+    b.m_fileInfo.duration = 30;
+    c.m_fileInfo.duration = 10;
+    a.m_fileInfo.format = "avi";
+    b.m_fileInfo.format = "mkv";
+    c.m_fileInfo.format = "mp4";
+    OrvUPnPFilesSort view;
+    view.addPhotoFile(0, &a);
+    view.addPhotoFile(1, &b);
+    view.addPhotoFile(2, &c);
+    view.sortBy(type, Qt::SortOrder(order), false);
+    QCOMPARE(titles(view), expected);
+    // New entries find their place in the chosen order.
+    OrvUPnPFilesSort grown;
+    grown.sortBy(type, Qt::SortOrder(order), false);
+    grown.addPhotoFile(0, &c);
+    grown.addPhotoFile(1, &a);
+    grown.addPhotoFile(2, &b);
+    QCOMPARE(titles(grown), expected);
+  }
+
+  void albumKeyWithoutAlbumsAnswersTrueBothWays() {
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFile b = fileWith("b", "b");
+    a.m_fileInfo.albums = QStringList{"X"};
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      OrvUPnPFilesSort album;
+      OrvUPnPFilesSort who;
+      for (OrvUPnPFilesSort* view : {&album, &who}) {
+        view->addPhotoFile(0, &a);
+        view->addPhotoFile(1, &b);
+      }
+      album.sortBy(7, order, false);
+      who.sortBy(3, order, false);
+      QCOMPARE(titles(album), titles(who));
+    }
+  }
+
+  void sameSortWithForceOnlyResets() {
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFile b = fileWith("b", "b");
+    OrvUPnPFilesSort view;
+    view.addPhotoFile(0, &b);
+    view.addPhotoFile(1, &a);
+    QSignalSpy reset(&view, &OrvUPnPFilesSort::resetModel);
+    view.sortBy(0, Qt::AscendingOrder, true);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(titles(view), (QStringList{"b", "a"}));
+    view.sortBy(0, Qt::AscendingOrder, false);
+    QCOMPARE(reset.size(), 1);
+  }
+
+  void clearEmptiesAndUnsorts() {
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFilesSort view;
+    view.sortBy(2, Qt::DescendingOrder, false);
+    view.addPhotoFile(0, &a);
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    view.setFocusIndex(0);
+    QSignalSpy deleted(&view, &OrvUPnPFilesSort::photoFileDeleted);
+    view.slot_clear();
+    QCOMPARE(view.photoFilesCount(), 0);
+    QCOMPARE(view.getSortType(), 0);
+    QCOMPARE(view.getSortOrder(), Qt::DescendingOrder);
+    QCOMPARE(view.getFocusIndex(), -1);
+    QVERIFY(!view.ifNeedUpdate());
+    QCOMPARE(deleted.size(), 0);
+  }
+
+  void deleteMatchesByIdAndSelectionEnumerates() {
+    OrvUPnPFile a = fileWith("a", "a");
+    OrvUPnPFile b = fileWith("b", "b");
+    OrvUPnPFile c = fileWith("c", "c");
+    OrvUPnPFilesSort view;
+    for (OrvUPnPFile* file : {&a, &b, &c}) view.addPhotoFile(-1, file);
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    view.getOrvViewPhotoFile(2)->setSelected(true);
+    QCOMPARE(view.getSelectedObject(1), static_cast<void*>(&c));
+    QVERIFY(!view.getSelectedObject(2));
+    OrvUPnPFile sameId = fileWith("b", "renamed");
+    view.deletePhotoFile(&sameId);
+    QCOMPARE(titles(view), (QStringList{"a", "c"}));
+    OrvUPnPFilesSort copy;
+    copy.addPhotoFile(-1, &b);
+    copy = view;
+    QCOMPARE(titles(copy), (QStringList{"b", "a", "c"}));
+  }
+
+ private:
+  std::unique_ptr<YrlFakeAgent> m_agent;
+  void* m_server = nullptr;
+};
+
+QTEST_MAIN(TestUPnPFiles)
+#include "test_upnp_files.moc"

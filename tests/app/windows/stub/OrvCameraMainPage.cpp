@@ -10,7 +10,7 @@
 int COrvCameraMainPage::liveCount = 0;
 
 COrvCameraMainPage::COrvCameraMainPage(int value, QWidget* parent, Qt::WindowFlags flags, QString)
-    : QWidget(parent, flags), hostValue(value) {
+    : win32::MessageWidget<QWidget>(parent, flags), hostValue(value) {
   ++liveCount;
 }
 
@@ -33,5 +33,10 @@ IToolbar* COrvCameraMainPage::GetToolbarForm() {
 
 bool COrvCameraMainPage::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) postedMouse << e->type();
-  return QWidget::event(e);
+  return win32::MessageWidget<QWidget>::event(e);
+}
+
+bool COrvCameraMainPage::winEvent(MSG* message, long*) {
+  messages << message->message;
+  return false;
 }

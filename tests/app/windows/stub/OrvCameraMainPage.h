@@ -13,7 +13,7 @@ class IToolbar;
 class CToolbarWidget;
 struct IOrvPluginHost;
 
-class COrvCameraMainPage : public QWidget {
+class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   Q_OBJECT
 
  public:
@@ -73,6 +73,10 @@ class COrvCameraMainPage : public QWidget {
 
  protected:
   bool event(QEvent* e) override;
+  bool winEvent(MSG* message, long* result) override;
+
+ public:
+  QList<UINT> messages;
 
  private:
   CToolbarWidget* m_toolbar = nullptr;

@@ -60,6 +60,7 @@ class HelpSearchTest : public QObject {
   void linksReachTheHelpFolder();
   void fileNamesInLinkPatternAreEscaped();
   void navigationReportedOnChange();
+  void shippedHelpLinksTogetherAndIsSearchable();
 
  private:
   HelpWebView* makePane(const QString& language);
@@ -283,6 +284,31 @@ void HelpSearchTest::navigationReportedOnChange() {
   QTRY_COMPARE(g_host.calls, QStringList{"SetHelpNavigation(-1,0)"});
   pane->Back();
   QTRY_COMPARE(g_host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
+}
+
+void HelpSearchTest::shippedHelpLinksTogetherAndIsSearchable() {
+  WCHAR path[MAX_PATH] = {}, folder[MAX_PATH] = {}, language[MAX_PATH] = {};
+  CStringTable table;
+  table.FindHelpFile(u"CameraOverview.html", path, nullptr, folder, language);
+  const QString start = win32::toQString(path);
+  QVERIFY2(QFile::exists(start), qPrintable(start));
+  const QDir help = QFileInfo(start).dir();
+  const QStringList pages = help.entryList(QStringList("*.html"), QDir::Files);
+  QVERIFY(pages.size() >= 6);
+  QRegExp link(QStringLiteral("href=\"([^\"#:]+)\""));
+  for (const QString& name : pages) {
+    const QString text = readFile(help.filePath(name));
+    QVERIFY2(text.contains("<title>") && text.contains("<body>"), qPrintable(name));
+    for (int pos = 0; (pos = link.indexIn(text, pos)) >= 0; pos += link.matchedLength())
+      QVERIFY2(help.exists(link.cap(1)), qPrintable(name + " -> " + link.cap(1)));
+  }
+  std::unique_ptr<HelpWebView> pane(new HelpWebView(win32::hwndOf(m_hostWindow), start,
+                                                    QStringList(win32::toQString(folder)),
+                                                    win32::toQString(language)));
+  pane->DoSearch("self-timer");
+  const QString result = readFile(resultPage(1));
+  QVERIFY(result.contains(">Using the self-timer</a>"));
+  QVERIFY(result.contains(">Camera settings</a>"));
 }
 
 QTEST_MAIN(HelpSearchTest)

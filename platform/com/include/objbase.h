@@ -18,3 +18,4 @@
 #include "com/variant.h"
 #include "com/safearray.h"
 #include "com/dispatch.h"
+#include "com/comptr.h"

@@ -19,6 +19,7 @@ struct LoadedServer {
   HMODULE handle;
   LPFNGETCLASSOBJECT getClassObject;
   LPFNCANUNLOADNOW canUnloadNow;  // null: the library stays loaded
+  int busy;                       // DllGetClassObject calls under way
 };
 
 QMutex g_serverLock;
@@ -37,8 +38,8 @@ void closeLibrary(HMODULE handle) { FreeLibrary(handle); }
 
 // The loaded server for a path, loading it when needed; null on failure
 // with *hr set.
-const LoadedServer* serverFor(const QString& path, HRESULT* hr) {
-  for (const LoadedServer& server : g_servers)
+LoadedServer* serverFor(const QString& path, HRESULT* hr) {
+  for (LoadedServer& server : g_servers)
     if (server.path == path) return &server;
   HMODULE handle = openLibrary(path);
   if (!handle) {
@@ -54,7 +55,7 @@ const LoadedServer* serverFor(const QString& path, HRESULT* hr) {
     return nullptr;
   }
   auto canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(librarySymbol(handle, "DllCanUnloadNow"));
-  g_servers.push_back({path, handle, getClassObject, canUnloadNow});
+  g_servers.push_back({path, handle, getClassObject, canUnloadNow, 0});
   return &g_servers.back();
 }
 
@@ -65,15 +66,22 @@ namespace detail {
 
 HRESULT inprocClassObject(const QString& path, REFCLSID clsid, REFIID riid, void** ppv) {
   LPFNGETCLASSOBJECT getClassObject = nullptr;
+  HMODULE handle = nullptr;
   {
     QMutexLocker locker(&g_serverLock);
     HRESULT hr = S_OK;
-    const LoadedServer* server = serverFor(path, &hr);
+    LoadedServer* server = serverFor(path, &hr);
     if (!server) return hr;
     getClassObject = server->getClassObject;
+    handle = server->handle;
+    ++server->busy;  // not unloaded while the call runs
   }
   // Called without the lock: the server may activate other classes.
-  return getClassObject(clsid, riid, ppv);
+  const HRESULT hr = getClassObject(clsid, riid, ppv);
+  QMutexLocker locker(&g_serverLock);
+  for (LoadedServer& server : g_servers)
+    if (server.handle == handle) --server.busy;
+  return hr;
 }
 
 }  // namespace detail
@@ -86,15 +94,20 @@ int loadedServerCount() {
 }  // namespace com
 
 void CoFreeUnusedLibraries() {
-  QMutexLocker locker(&g_serverLock);
-  for (auto it = g_servers.begin(); it != g_servers.end();) {
-    if (it->canUnloadNow && it->canUnloadNow() == S_OK) {
-      closeLibrary(it->handle);
-      it = g_servers.erase(it);
-    } else {
-      ++it;
+  std::vector<HMODULE> unload;
+  {
+    QMutexLocker locker(&g_serverLock);
+    for (auto it = g_servers.begin(); it != g_servers.end();) {
+      if (it->busy == 0 && it->canUnloadNow && it->canUnloadNow() == S_OK) {
+        unload.push_back(it->handle);
+        it = g_servers.erase(it);
+      } else {
+        ++it;
+      }
     }
   }
+  // Outside the lock: a library's clean-up may call back into COM.
+  for (HMODULE handle : unload) closeLibrary(handle);
 }
 
 void CoFreeUnusedLibrariesEx(DWORD, DWORD) { CoFreeUnusedLibraries(); }

@@ -3,6 +3,7 @@
 // folder; other processes find them there (FindWindowW) and reach them
 // through proxy handles.
 #include "win32/errors.h"
+#include "win32/files.h"
 #include "win32/messages.h"
 #include "win32/process.h"
 #include "win32/window.h"
@@ -182,6 +183,10 @@ QByteArray encode(const Args&... args) {
 class WindowServer : public QObject {
  public:
   WindowServer() {
+    if (windowsFolder().isEmpty()) {
+      qWarning("win32: no private runtime folder; windows cannot be found by other processes");
+      return;
+    }
     const QString path = socketPathFor(GetCurrentProcessId());
     QLocalServer::removeServer(path);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -298,12 +303,10 @@ QPointer<WindowServer> g_server;  // GUI thread only
 QString runtimeFolder(const QString& sub) {
   QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (base.isEmpty() || !QFileInfo(base).isDir()) {
-    base = QDir::tempPath() + QStringLiteral("/zelo-runtime-") + QString::number(::getuid());
-    ::mkdir(QFile::encodeName(base).constData(), 0700);
-    struct stat st;
-    if (::lstat(QFile::encodeName(base).constData(), &st) != 0 || st.st_uid != ::getuid() ||
-        !S_ISDIR(st.st_mode))
-      qWarning("win32: runtime folder %s is not ours", qPrintable(base));
+    // No session runtime folder: the private per-user temporary folder,
+    // which refuses a folder another user made or opened up.
+    base = privateTempFolder();
+    if (base.isEmpty()) return QString();
   }
   const QString folder = base + QStringLiteral("/zelo-") + sub;
   ::mkdir(QFile::encodeName(folder).constData(), 0700);
@@ -383,6 +386,7 @@ bool remoteCommand(HWND window, const QString& command, int argument) {
 
 QList<HWND> findRemoteWindows(const QString& className, const QString& title) {
   QList<HWND> found;
+  if (windowsFolder().isEmpty()) return found;
   const QDir folder(windowsFolder());
   const qint64 self = GetCurrentProcessId();
   for (const QString& entry : folder.entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)) {

@@ -2,6 +2,9 @@
 
 #include "win32/errors.h"
 #include "win32/locale.h"
+#include "win32/monitor.h"
+#include "win32/power.h"
+#include "win32/window.h"
 #include "win32/wstring.h"
 
 #include <QDir>
@@ -38,12 +41,21 @@ ModuleTable& table() {
   return t;
 }
 
+// The functions callers look up by name in the built-in modules.
 void installDefaultFakes(ModuleTable& t) {
   if (t.fakesInitialised) return;
   t.fakesInitialised = true;
-  t.fakeExports[QStringLiteral("kernel32")][QByteArrayLiteral("getthreadpreferreduilanguages")] =
-      reinterpret_cast<void*>(&GetThreadPreferredUILanguages);
-  t.fakeExports[QStringLiteral("user32")];
+  auto publish = [&t](const char* module, const char* name, void* function) {
+    t.fakeExports[QLatin1String(module)][QByteArray(name).toLower()] = function;
+  };
+  publish("kernel32", "GetThreadPreferredUILanguages", reinterpret_cast<void*>(&GetThreadPreferredUILanguages));
+  publish("kernel32", "PowerCreateRequest", reinterpret_cast<void*>(&PowerCreateRequest));
+  publish("kernel32", "PowerSetRequest", reinterpret_cast<void*>(&PowerSetRequest));
+  publish("kernel32", "PowerClearRequest", reinterpret_cast<void*>(&PowerClearRequest));
+  publish("user32", "MonitorFromWindow", reinterpret_cast<void*>(&MonitorFromWindow));
+  publish("user32", "GetMonitorInfoW", reinterpret_cast<void*>(&GetMonitorInfoW));
+  publish("user32", "AllowSetForegroundWindow", reinterpret_cast<void*>(&AllowSetForegroundWindow));
+  publish("user32", "SwitchToThisWindow", reinterpret_cast<void*>(&SwitchToThisWindow));
 }
 
 bool isBuiltInName(const QString& base) {
@@ -238,6 +250,15 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   ModuleTable& t = table();
   QMutexLocker locker(&t.lock);
   Module* m = t.byKey.value(key);
+  if (!m && isBuiltInName(key)) {
+    // The system modules are always loaded: pin one entry for them.
+    installDefaultFakes(t);
+    m = new Module;
+    m->key = key;
+    m->builtIn = true;
+    m->refs = 1;
+    t.byKey.insert(key, m);
+  }
   if (!m) SetLastError(ERROR_MOD_NOT_FOUND);
   return reinterpret_cast<HMODULE>(m);
 }

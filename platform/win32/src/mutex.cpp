@@ -142,6 +142,10 @@ class GuardLock {
 // whether some handle had it open already. Null object on failure.
 std::shared_ptr<Mutex> openNamed(const QString& name, bool mayCreate, bool* existed) {
   const QString folder = win32::detail::runtimeFolder(QStringLiteral("mutex"));
+  if (folder.isEmpty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
   const QString path = win32::mutexFilePath(name);
   GuardLock guard(folder);
   if (!guard.ok()) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -79,8 +80,29 @@ bool remoteStateOf(HWND window, win32::detail::RemoteWindowState* state) {
 
 namespace win32 {
 
+namespace {
+
+// A widget keeps the handle it was first given even when Qt re-creates its
+// native window (re-parenting a top-level window into a child does), so
+// handles held elsewhere stay valid as on Windows. GUI thread only.
+const char kHandleProperty[] = "_zelo_win32_hwnd";
+constexpr quintptr kSyntheticTag = 0x7B00000000000000ull;
+QHash<quintptr, QPointer<QWidget>> g_handles;
+quintptr g_nextSynthetic = 1;
+
+}  // namespace
+
 HWND hwndOf(QWidget* widget) {
-  return widget ? reinterpret_cast<HWND>(static_cast<quintptr>(widget->winId())) : nullptr;
+  if (!widget) return nullptr;
+  const QVariant stored = widget->property(kHandleProperty);
+  if (stored.isValid()) return reinterpret_cast<HWND>(stored.value<quintptr>());
+  quintptr value = static_cast<quintptr>(widget->winId());
+  auto it = g_handles.constFind(value);
+  if (it != g_handles.constEnd() && it.value() && it.value() != widget)
+    value = kSyntheticTag | g_nextSynthetic++;  // the window system reused an id still in use
+  g_handles.insert(value, widget);
+  widget->setProperty(kHandleProperty, QVariant::fromValue(value));
+  return reinterpret_cast<HWND>(value);
 }
 
 QWidget* widgetOf(HWND window) { return detail::widgetForHandle(window); }
@@ -95,7 +117,15 @@ namespace detail {
 QWidget* widgetForHandle(HWND window) {
   if (!window || window == kDesktop || isRemoteHandle(window) || !isGuiThread()) return nullptr;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-  return QWidget::find(static_cast<WId>(reinterpret_cast<quintptr>(window)));
+  const auto value = reinterpret_cast<quintptr>(window);
+  auto it = g_handles.find(value);
+  if (it != g_handles.end()) {
+    if (it.value()) return it.value();
+    g_handles.erase(it);  // the widget is gone
+    return nullptr;
+  }
+  // A widget's current native id names it too (code that used winId()).
+  return QWidget::find(static_cast<WId>(value));
 }
 
 HWND handleOf(QWidget* widget) { return hwndOf(widget); }

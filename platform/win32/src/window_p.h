@@ -54,8 +54,9 @@ QList<HWND> findRemoteWindows(const QString& className, const QString& title);
 // Starts answering other processes' requests (GUI thread).
 void startWindowServer();
 
-// The per-user runtime folder ($XDG_RUNTIME_DIR, else a private folder
-// under /tmp), with `sub` created inside it (mode 0700).
+// The per-user runtime folder ($XDG_RUNTIME_DIR, else the private per-user
+// temporary folder) with "zelo-<sub>" created inside it (mode 0700); empty
+// when no private folder can be had.
 QString runtimeFolder(const QString& sub);
 
 }  // namespace detail

@@ -1,9 +1,14 @@
 // The device list and manager against a scripted engine: enumeration, the
 // open sequence, previews, stills, mirror, flicker, sizes and bitrates.
 #include "DeviceManager.h"
+#include "ExifInformation.h"
+#include "exif/ImageExif.h"
 #include "SystemVersion.h"
 #include "fake_engine.h"
 
+#include <KelCore.h>
+#include <exiv2/exiv2.hpp>
+#include <QImage>
 #include <QWidget>
 #include <QtTest>
 
@@ -48,6 +53,9 @@ class TestDeviceManager : public QObject {
   void remainingSeconds();
   void recordTypeByVersion();
   void gpsInfoFillsOnlyWithFix();
+  void snapshotOfPulledFrame();
+  void snapshotOfGivenImageWithGps();
+  void snapshotWithoutImage();
 
  private:
   CDeviceManager* openManager(const QVector<VideoDeviceRecord>& devices, int index = 0);
@@ -55,7 +63,10 @@ class TestDeviceManager : public QObject {
   QWidget* m_owner = nullptr;
 };
 
-void TestDeviceManager::initTestCase() { win32::setProgramPathOverride(FAKE_DEVICE_DIR "/ZeloCamera"); }
+void TestDeviceManager::initTestCase() {
+  win32::setProgramPathOverride(FAKE_DEVICE_DIR "/ZeloCamera");
+  Kel0InitCore();
+}
 
 void TestDeviceManager::init() {
   fakeReset();
@@ -408,6 +419,70 @@ void TestDeviceManager::gpsInfoFillsOnlyWithFix() {
   record.fill('\x5a');
   manager.ClearExifInformation(record.data());
   QCOMPARE(record.count('\0'), kExifRecordSize);
+}
+
+namespace {
+
+// The EXIF record read back from a saved photo.
+_EXIF_INFORMATION exifOf(const QString& path) {
+  _EXIF_INFORMATION record;
+  ClearExifInfo(&record);
+  GetImageExif(win32::wptr(path), &record);
+  return record;
+}
+
+// A packed 24-bit DIB of the given size, solid colour.
+QByteArray solidDib(int width, int height) {
+  const int stride = ((width * 24 + 31) / 32) * 4;
+  QByteArray dib(int(sizeof(BITMAPINFOHEADER)) + stride * height, char(0x40));
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  std::memcpy(dib.data(), &header, sizeof(header));
+  return dib;
+}
+
+}  // namespace
+
+void TestDeviceManager::snapshotOfPulledFrame() {
+  fakeScript().capabilities = {{4, 2}};
+  QVERIFY(openManager({fakeVideo("cam", "Cam", kTagWebcam)}));
+  const QString path = QDir::home().filePath("pulled.jpg");
+  QCOMPARE(m_manager->SaveSnapshot(0, nullptr, win32::wptr(path)), 1);
+  QCOMPARE(fakeImagesHandedOut(), 1);
+  QCOMPARE(QImage(path).size(), QSize(4, 2));
+  const _EXIF_INFORMATION exif = exifOf(path);
+  QCOMPARE(win32::toQString(exif.Make), QStringLiteral("Zelo"));
+  // The orientation is read with an independent EXIF reader.
+  auto image = Exiv2::ImageFactory::open(path.toStdString());
+  image->readMetadata();
+  QCOMPARE(image->exifData()["Exif.Image.Orientation"].toLong(), 1L);
+  QCOMPARE(exif.GPSLatitudeRef[0], u'\0');  // GPS on, but no fix
+}
+
+void TestDeviceManager::snapshotOfGivenImageWithGps() {
+  fakeScript().capabilities = {{64, 48}};
+  QVERIFY(openManager({fakeVideo("cam", "Cam", kTagWebcam)}));
+  fakeSetGpsFix(true);
+  QByteArray dib = solidDib(32, 24);
+  const QString path = QDir::home().filePath("given.bmp");
+  QCOMPARE(m_manager->SaveSnapshot(0, dib.data(), win32::wptr(path)), 1);
+  QCOMPARE(fakeImagesHandedOut(), 0);  // nothing pulled from the engine
+  QCOMPARE(QImage(path).size(), QSize(64, 48));  // scaled to the capture size
+  // The caller's image is left as it was.
+  QCOMPARE(dib.at(int(sizeof(BITMAPINFOHEADER))), char(0x40));
+  const QString jpeg = QDir::home().filePath("given.jpg");
+  QCOMPARE(m_manager->SaveSnapshot(0, dib.data(), win32::wptr(jpeg)), 1);
+  QCOMPARE(exifOf(jpeg).GPSLatitudeRef[0], u'N');
+}
+
+void TestDeviceManager::snapshotWithoutImage() {
+  CDeviceManager manager;
+  QCOMPARE(manager.SaveSnapshot(0, nullptr, u"/tmp/never.jpg"), 0);
+  QVERIFY(!QFile::exists("/tmp/never.jpg"));
 }
 
 QTEST_MAIN(TestDeviceManager)

@@ -54,7 +54,8 @@ class Outer : public CUnknown, public IOuterOnly {
   IUnknown* m_inner = nullptr;
 };
 
-class ThreeDispatch : public IDispatchImpl<IDispatch> {
+// Declared the way a dual interface's class names its ids.
+class ThreeDispatch : public IDispatchImpl<IDispatch, &IID_IDispatch, &GUID_NULL, 1, 0> {
  public:
   STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP_(ULONG) AddRef() override { return 1; }
@@ -62,6 +63,8 @@ class ThreeDispatch : public IDispatchImpl<IDispatch> {
 };
 
 }  // namespace
+
+ZELO_DECLARE_IID(ICounter, IID_ICounter);
 
 class TestComCore : public QObject {
   Q_OBJECT
@@ -80,6 +83,7 @@ class TestComCore : public QObject {
   void safeArrayOfBytes();
   void safeArrayBounds();
   void dispatchWithoutTypeInfo();
+  void smartPointerHoldsOneReference();
 };
 
 void TestComCore::guidText_data() {
@@ -306,6 +310,23 @@ void TestComCore::dispatchWithoutTypeInfo() {
   QCOMPARE(id, DISPID_UNKNOWN);
   QCOMPARE(dispatch.Invoke(1, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
            DISP_E_MEMBERNOTFOUND);
+}
+
+void TestComCore::smartPointerHoldsOneReference() {
+  CComPtr<ICounter> counter;
+  QCOMPARE(com::createObject<Counter>(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)), S_OK);
+  QCOMPARE(g_innerAlive, 1);
+  {
+    CComPtr<ICounter> copy = counter;
+    QCOMPARE(copy->Next(), 1);
+  }
+  CComPtr<IUnknown> unknown;
+  QCOMPARE(counter.QueryInterface(&unknown), S_OK);
+  counter.Release();
+  QCOMPARE(g_innerAlive, 1);
+  unknown.Release();
+  QCOMPARE(g_innerAlive, 0);
+  QCOMPARE(counter.QueryInterface(&unknown), E_POINTER);
 }
 
 QTEST_GUILESS_MAIN(TestComCore)

@@ -112,6 +112,12 @@ void TestWin32Core::builtInExportsCanChange() {
   QVERIFY(GetProcAddress(kernel32, "GetThreadPreferredUILanguages"));
   FreeLibrary(kernel32);
   FreeLibrary(user32);
+  // System modules are always there, and a reset keeps their own exports.
+  win32::resetFakeExports();
+  HMODULE loaded = GetModuleHandleW(u"user32");
+  QVERIFY(loaded);
+  QVERIFY(GetProcAddress(loaded, "MonitorFromWindow"));
+  QVERIFY(GetProcAddress(GetModuleHandleW(u"kernel32.dll"), "PowerCreateRequest"));
 }
 
 void TestWin32Core::moduleFileNameTruncates() {

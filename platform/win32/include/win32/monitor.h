@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVector>
 
+typedef uint32_t UINT32;  // repeated typedefs of the same type are fine
+
 #define MONITOR_DEFAULTTONULL 0x0u
 #define MONITOR_DEFAULTTOPRIMARY 0x1u
 #define MONITOR_DEFAULTTONEAREST 0x2u
@@ -85,11 +87,11 @@ static_assert(sizeof(DISPLAYCONFIG_PATH_INFO) == 72, "DISPLAYCONFIG_PATH_INFO is
 static_assert(sizeof(DISPLAYCONFIG_MODE_INFO) == 64, "DISPLAYCONFIG_MODE_INFO is 64 bytes");
 
 // ERROR_NOT_SUPPORTED while the test override says the query fails.
-LONG GetDisplayConfigBufferSizes(uint32_t flags, uint32_t* pathCount, uint32_t* modeCount);
+LONG GetDisplayConfigBufferSizes(UINT32 flags, UINT32* pathCount, UINT32* modeCount);
 // topologyId is filled only for QDC_DATABASE_CURRENT (and must be null
 // otherwise); the path and mode buffers are zero-filled.
-LONG QueryDisplayConfig(uint32_t flags, uint32_t* pathCount, DISPLAYCONFIG_PATH_INFO* paths,
-                        uint32_t* modeCount, DISPLAYCONFIG_MODE_INFO* modes,
+LONG QueryDisplayConfig(UINT32 flags, UINT32* pathCount, DISPLAYCONFIG_PATH_INFO* paths,
+                        UINT32* modeCount, DISPLAYCONFIG_MODE_INFO* modes,
                         DISPLAYCONFIG_TOPOLOGY_ID* topologyId);
 
 struct DISPLAY_DEVICEW {

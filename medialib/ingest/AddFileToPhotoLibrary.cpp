@@ -1,0 +1,112 @@
+#include "AddFileToPhotoLibrary.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include "DatabaseService.h"
+#include "imaging/RoruriDuzade.h"
+#include "ingest/PhotoExif.h"
+#include "ingest/PhotoRowStore.h"
+
+namespace {
+
+const int kExifDate = 11020;
+const int kExifComment = 11523;
+const int kExifLatitude = 11703;
+const int kExifLongitude = 11705;
+
+}  // namespace
+
+AddFileToPhotoLibrary::AddFileToPhotoLibrary() : QThread(nullptr), m_stop(false) {}
+
+AddFileToPhotoLibrary::~AddFileToPhotoLibrary() = default;
+
+bool AddFileToPhotoLibrary::Start(QString path) {
+  // The running add reads the path; a second start would change it under it.
+  if (isRunning())
+    return false;
+  m_path = path;
+  m_stop = false;
+  start(QThread::IdlePriority);
+  return true;
+}
+
+bool AddFileToPhotoLibrary::Stop() {
+  m_stop = true;
+  wait();
+  return true;
+}
+
+void AddFileToPhotoLibrary::run() {
+  addPhotoFile(m_path);
+}
+
+bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
+  DatabaseService* service = getDatabaseService();
+  service->Initialize(true);
+  QFileInfo file(path);
+  DBImageInfo row;
+  getDBImageInfoFromImageFile(file, row);
+  row.fIsPhotoRoll = true;
+  DBImageThumbnail mini;
+  DBImageThumbnail small;
+  DBImageThumbnail medium;
+  DBImageThumbnail large;
+  getDBImageThumbnailFromImageFile(file, mini, 64, 64);
+  getDBImageThumbnailFromImageFile(file, small, 128, 128);
+  getDBImageThumbnailFromImageFile(file, medium, 256, 256);
+  getDBImageThumbnailFromImageFile(file, large, 384, 384);
+
+  SQLiteDatabase* tables[] = {service->getImageInfoDB(), service->getImageThumbnailMiniDB(),
+                              service->getImageThumbnailSmallDB(),
+                              service->getImageThumbnailMediumDB(),
+                              service->getImageThumbnailLargeDB()};
+  for (SQLiteDatabase* table : tables)
+    table->openConnection();
+  photorows::save(row, mini, small, medium, large);
+  for (SQLiteDatabase* table : tables)
+    table->closeConnection();
+  service->UnInitialize();
+  return true;
+}
+
+void AddFileToPhotoLibrary::getDBImageInfoFromImageFile(QFileInfo& file, DBImageInfo& row) {
+  row.name = file.completeBaseName();
+  row.fullPath = file.absoluteFilePath();
+  row.originalPath = row.fullPath;
+  row.fileSize = file.size();
+  row.mediaModifyDate = file.lastModified();
+  row.mediaRating = 3;
+  const QHash<int, QString> texts = photoexif::displayTexts(
+      row.fullPath, {kExifLatitude, kExifLongitude, kExifDate, kExifComment});
+  if (texts.contains(kExifLatitude))
+    row.latitude = DMSToDecimal(texts.value(kExifLatitude));
+  if (texts.contains(kExifLongitude))
+    row.longitude = DMSToDecimal(texts.value(kExifLongitude));
+  if (texts.contains(kExifDate))
+    row.exifDate = texts.value(kExifDate);
+  if (texts.contains(kExifComment))
+    row.mediaComment = texts.value(kExifComment);
+}
+
+void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(QFileInfo& file,
+                                                             DBImageThumbnail& row, int width,
+                                                             int height) {
+  row.fullPath = file.absoluteFilePath();
+  row.mediaModifyDate = file.lastModified();
+  row.recordTimestamp = QDateTime::currentDateTime();
+  RoruriDuzade imaging;
+  int fittedWidth = 0;
+  int fittedHeight = 0;
+  row.thumbnail = imaging.GetThumbnailUseKelLib(win32::wptr(row.fullPath), width, height,
+                                                &fittedWidth, &fittedHeight, true);
+}
+
+double AddFileToPhotoLibrary::DMSToDecimal(QString text) {
+  return photoexif::dmsToDecimal(text);
+}
+
+void AddFileToPhotoLibrary::LoadPhotoGPSInfo(QString path, QString& latitude,
+                                             QString& longitude, QString& altitude) {
+  photoexif::loadGpsTexts(path, latitude, longitude, altitude);
+}

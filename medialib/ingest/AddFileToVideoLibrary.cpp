@@ -1,0 +1,151 @@
+#include "AddFileToVideoLibrary.h"
+
+#include <Quvex.h>
+
+#include "CommonFunc.h"
+#include "DatabaseService.h"
+#include "VideoBasicInfo.h"
+#include "VideoLibrary.h"
+#include "ingest/VideoRowStore.h"
+
+namespace {
+
+const int kThumbnailBox = 256;
+
+// The caller's picture fitted into the thumbnail box by the display aspect
+// (the frame size when the aspect is unknown). False when neither gives a
+// usable ratio: such information has no thumbnail size.
+bool thumbnailSize(const MyAddVideoInfo& info, int* width, int* height) {
+  const qint64 ax = info.aspectRatioX != 0 ? info.aspectRatioX : info.resolutionX;
+  const qint64 ay = info.aspectRatioY != 0 ? info.aspectRatioY : info.resolutionY;
+  if (ax <= 0 || ay <= 0)
+    return false;
+  if (kThumbnailBox * ay > kThumbnailBox * ax) {
+    *width = int(kThumbnailBox * ax / ay);
+    *height = kThumbnailBox;
+  } else {
+    *width = kThumbnailBox;
+    *height = int(kThumbnailBox * ay / ax);
+  }
+  return *width > 0 && *height > 0;
+}
+
+}  // namespace
+
+AddFileToVideoLibrary::AddFileToVideoLibrary()
+    : QThread(nullptr), m_stop(false), m_videoInfo(nullptr) {}
+
+AddFileToVideoLibrary::~AddFileToVideoLibrary() {
+  ReleaseVideoInfo();
+}
+
+bool AddFileToVideoLibrary::Start(QString path, MyAddVideoInfo* info) {
+  // The running add reads the path and the copy; replacing them would free
+  // data in use.
+  if (isRunning())
+    return false;
+  m_path = path;
+  ReleaseVideoInfo();
+  if (info) {
+    m_videoInfo = new MyAddVideoInfo(*info);
+    m_videoInfo->thumbnailDib = info->thumbnailDib ? ZqDibDuplicate(info->thumbnailDib) : nullptr;
+  }
+  m_stop = false;
+  start(QThread::IdlePriority);
+  return true;
+}
+
+bool AddFileToVideoLibrary::Stop() {
+  m_stop = true;
+  wait();
+  return true;
+}
+
+void AddFileToVideoLibrary::ReleaseVideoInfo() {
+  if (!m_videoInfo)
+    return;
+  if (m_videoInfo->thumbnailDib)
+    GlobalFree(m_videoInfo->thumbnailDib);
+  delete m_videoInfo;
+  m_videoInfo = nullptr;
+}
+
+void AddFileToVideoLibrary::run() {
+  addVideoFile(m_path);
+}
+
+bool AddFileToVideoLibrary::addVideoFile(QString path) {
+  DatabaseService* service = getDatabaseService();
+  service->Initialize(false);
+  VideoInfoDB* table = service->getVideoInfoDB();
+  QFileInfo file(path);
+  DBVideoInfo row;
+  getVideoBaseInfoFromFile(file, row);
+  row.fIsCaptured = true;
+  if (m_videoInfo)
+    takeCallerInformation(row);
+
+  table->openConnection();
+  videorows::save(table, row);
+  table->closeConnection();
+
+  if (row.thumbnail.isEmpty() && !m_stop) {
+    getThumbnailFromFile(file, row);
+    // A failed read still writes the row once more, with the same values.
+    if (!m_stop && row.id > 0) {
+      table->openConnection();
+      videorows::rewrite(table, row);
+      table->closeConnection();
+    }
+  }
+  service->UnInitialize();
+  return true;
+}
+
+void AddFileToVideoLibrary::takeCallerInformation(DBVideoInfo& row) {
+  row.resolutionX = m_videoInfo->resolutionX;
+  row.resolutionY = m_videoInfo->resolutionY;
+  row.duration = m_videoInfo->duration;
+  row.aspectRatioX = m_videoInfo->aspectRatioX;
+  row.aspectRatioY = m_videoInfo->aspectRatioY;
+  int width = 0;
+  int height = 0;
+  if (!m_videoInfo->thumbnailDib || !thumbnailSize(*m_videoInfo, &width, &height))
+    return;
+  HGLOBAL fitted = ZqDibResampleHQ(m_videoInfo->thumbnailDib, width, height);
+  if (!fitted)
+    return;
+  DibToBmpBytes(fitted, &row.thumbnail);
+  GlobalFree(fitted);
+}
+
+void AddFileToVideoLibrary::getVideoBaseInfoFromFile(QFileInfo& file, DBVideoInfo& row) {
+  row.name = file.completeBaseName();
+  row.fullPath = file.absoluteFilePath();
+  row.fileSize = file.size();
+  row.createDate = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
+  row.accessDate = file.lastRead();
+  row.modifyDate = file.lastModified();
+  row.format = GetFileExtension(row.fullPath).remove(QLatin1Char('.'));
+  row.rating = 3;
+}
+
+bool AddFileToVideoLibrary::getThumbnailFromFile(QFileInfo& file, DBVideoInfo& row) {
+  VideoLibInit();
+  VideoBasicInfo info;
+  const HRESULT result =
+      info.ReadFileWithThumbnail(file.absoluteFilePath(), kThumbnailBox, kThumbnailBox, &m_stop);
+  if (result >= 0) {
+    row.resolutionX = info.width;
+    row.resolutionY = info.height;
+    row.duration = info.duration;
+    row.aspectRatioX = info.aspectRatioX;
+    row.aspectRatioY = info.aspectRatioY;
+    row.artist = info.artist;
+    row.genre = info.genre;
+    row.year = info.year;
+    row.thumbnail = info.thumbnail;
+  }
+  VideoLibUninit();
+  return result >= 0;
+}

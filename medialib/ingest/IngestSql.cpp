@@ -1,0 +1,23 @@
+#include "ingest/IngestSql.h"
+
+#include <QDebug>
+#include <QSqlError>
+
+namespace ingestsql {
+
+QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values, bool* ok) {
+  QSqlQuery query(table->getDatabase());
+  bool done = query.prepare(sql);
+  if (done) {
+    for (const QVariant& value : values)
+      query.addBindValue(value);
+    done = query.exec();
+  }
+  if (!done)
+    qWarning() << "ingest statement failed:" << sql << query.lastError().text();
+  if (ok)
+    *ok = done;
+  return query;
+}
+
+}  // namespace ingestsql

@@ -1,0 +1,317 @@
+#include "SearchFolder.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+#include "CommonFunc.h"
+#include "DatabaseService.h"
+#include "LibraryCollectionLink.h"
+#include "VideoBasicInfo.h"
+#include "imaging/RoruriDuzade.h"
+#include "ingest/IngestSql.h"
+#include "ingest/PhotoExif.h"
+#include "ingest/VideoRowStore.h"
+
+namespace {
+
+const int kThumbnailBox = 128;
+
+QByteArray thumbnailOf(const QString& path) {
+  RoruriDuzade imaging;
+  int width = 0;
+  int height = 0;
+  return imaging.GetThumbnailUseKelLib(win32::wptr(path), kThumbnailBox, kThumbnailBox, &width,
+                                       &height, true);
+}
+
+// What a "select <date> from <table> where fullPath=?" found.
+enum class Stored { None, Same, Changed, Unknown };
+
+Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFileInfo& file) {
+  bool ok = false;
+  QSqlQuery query = ingestsql::run(
+      table,
+      QStringLiteral("select %1 from %2 where fullPath=?").arg(dateColumn, table->getTableName()),
+      {file.absoluteFilePath()}, &ok);
+  if (!ok)
+    return Stored::Unknown;
+  if (!query.next())
+    return Stored::None;
+  return query.value(0).toDateTime() == file.lastModified() ? Stored::Same : Stored::Changed;
+}
+
+void commitIfOpen(SQLiteDatabase* table, bool transactionOpen) {
+  if (!transactionOpen)
+    return;
+  QSqlDatabase db = table->getDatabase();
+  if (!db.commit())
+    qWarning() << "scan commit failed on" << table->getTableName() << db.lastError().text();
+}
+
+}  // namespace
+
+SearchFolder::SearchFolder() : m_stop(false) {}
+
+SearchFolder::SearchFolder(const SearchFolder& other)
+    : m_mediaTypes(other.m_mediaTypes), m_stop(other.m_stop.load()) {}
+
+SearchFolder& SearchFolder::operator=(const SearchFolder& other) {
+  m_mediaTypes = other.m_mediaTypes;
+  m_stop = other.m_stop.load();
+  return *this;
+}
+
+SearchFolder::~SearchFolder() = default;
+
+bool SearchFolder::start(QString folder, bool online) {
+  m_stop = false;
+  DatabaseService* service = getDatabaseService();
+  if (!service)
+    return false;
+  ImageInfoDB* imageInfo = service->getImageInfoDB();
+  ImageThumbnailSmallDB* thumbnails = service->getImageThumbnailSmallDB();
+  OnlineImageInfoDB* onlineInfo = service->getOnlineImageInfoDB();
+  OnlineImageThumbnailSmallDB* onlineThumbnails = service->getOnlineImageThumbnailSmallDB();
+  if (!imageInfo || !service->getVideoInfoDB() || !thumbnails || !onlineInfo ||
+      !onlineThumbnails)
+    return false;
+  const bool imageTransaction = imageInfo->getDatabase().transaction();
+  const bool onlineTransaction = onlineInfo->getDatabase().transaction();
+
+  QDir dir(folder);
+  dir.setNameFilters(m_mediaTypes.getOrvFilters());
+  dir.setFilter(QDir::Files);
+  dir.setSorting(QDir::Name | QDir::IgnoreCase);
+  QFileInfoList entries = dir.entryInfoList();
+  bool result = true;
+  for (QFileInfo& entry : entries) {
+    if (m_stop)
+      break;
+    result = processFile(folder, entry, online);
+    if (!result)
+      break;
+  }
+
+  commitIfOpen(onlineInfo, onlineTransaction);
+  commitIfOpen(imageInfo, imageTransaction);
+  return result;
+}
+
+bool SearchFolder::stop() {
+  m_stop = true;
+  return true;
+}
+
+void SearchFolder::LoadPhotoGPSInfo(QString path, QString& latitude, QString& longitude,
+                                    QString& altitude) {
+  photoexif::loadGpsTexts(path, latitude, longitude, altitude);
+}
+
+bool SearchFolder::processFile(QString& folder, QFileInfo& file, bool online) {
+  QString extension = GetFileExtension(file.absoluteFilePath());
+  if (m_mediaTypes.isSupportedImageFile(extension))
+    return processImageFile(folder, file, online);
+  if (m_mediaTypes.isSupportedVideoFile(extension))
+    return processVideoFile(folder, file);
+  if (m_mediaTypes.isSupportedMusicFile(extension))
+    return processMusicFile(folder, file);
+  return true;
+}
+
+bool SearchFolder::processImageFile(QString&, QFileInfo& file, bool online) {
+  if (online) {
+    getOnlineImageFileInfo(file);
+    getOnlineImageFileThumbnail(file);
+  } else {
+    getImageFileInfo(file);
+    getImageFileThumbnail(file);
+  }
+  return true;
+}
+
+bool SearchFolder::processMusicFile(QString&, QFileInfo&) {
+  return true;
+}
+
+bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
+  DatabaseService* service = getDatabaseService();
+  VideoInfoDB* table = service ? service->getVideoInfoDB() : nullptr;
+  if (!table)
+    return false;
+  switch (storedState(table, QStringLiteral("modifyDate"), file)) {
+    case Stored::Same:
+    case Stored::Unknown:
+      return true;
+    case Stored::Changed:
+      refreshVideo(file);
+      return true;
+    case Stored::None:
+      break;
+  }
+  DBVideoInfo row;
+  getVideoInfoFromFile(file, row);
+  // Only a stored row may reach the collection: an item without a row id
+  // could never be updated or deleted.
+  if (table->insertRecord(&row) && row.id > 0)
+    notifyAddChanges(row);
+  return true;
+}
+
+// A video changed since it was stored: its whole-file row is read again and
+// rewritten, and the collection takes the new values.
+bool SearchFolder::refreshVideo(QFileInfo& file) {
+  VideoInfoDB* table = getDatabaseService()->getVideoInfoDB();
+  const int id = videorows::wholeFileId(table, file.absoluteFilePath());
+  if (id == 0)
+    return false;
+  DBVideoInfo row;
+  getVideoInfoFromFile(file, row);
+  row.id = id;
+  if (!videorows::rewrite(table, row))
+    return false;
+  notifyUpdateChanges(row);
+  return true;
+}
+
+void SearchFolder::getVideoInfoFromFile(QFileInfo& file, DBVideoInfo& row) {
+  row.name = file.fileName();
+  row.fullPath = file.absoluteFilePath();
+  row.fileSize = file.size();
+  row.createDate = file.birthTime().isValid() ? file.birthTime() : file.metadataChangeTime();
+  row.accessDate = file.lastRead();
+  row.modifyDate = file.lastModified();
+  row.format = GetFileExtension(row.fullPath).remove(QLatin1Char('.'));
+  row.rating = 3;
+  VideoBasicInfo info;
+  if (info.ReadFileWithThumbnail(row.fullPath, kThumbnailBox, kThumbnailBox) >= 0) {
+    row.resolutionX = info.width;
+    row.resolutionY = info.height;
+    row.duration = info.duration;
+    row.aspectRatioX = info.aspectRatioX;
+    row.aspectRatioY = info.aspectRatioY;
+    row.artist = info.artist;
+    row.genre = info.genre;
+    row.thumbnail = info.thumbnail;
+  }
+}
+
+bool SearchFolder::getImageFileInfo(QFileInfo&) {
+  // Local photos reach ImageInfo only through the add-to-library worker.
+  return true;
+}
+
+bool SearchFolder::getImageFileThumbnail(QFileInfo& file) {
+  DatabaseService* service = getDatabaseService();
+  ImageThumbnailSmallDB* table = service ? service->getImageThumbnailSmallDB() : nullptr;
+  if (!table)
+    return false;
+  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
+  if (stored == Stored::Same || stored == Stored::Unknown)
+    return true;
+  DBImageThumbnail row;
+  getDBImageThumbnailFromImageFile(file, row);
+  if (stored == Stored::Changed)
+    table->updateRecord(&row);
+  else
+    table->insertRecord(&row);
+  return true;
+}
+
+void SearchFolder::getDBImageThumbnailFromImageFile(QFileInfo& file, DBImageThumbnail& row) {
+  row.fullPath = file.absoluteFilePath();
+  row.mediaModifyDate = file.lastModified();
+  row.recordTimestamp = QDateTime::currentDateTime();
+  row.thumbnail = thumbnailOf(row.fullPath);
+}
+
+bool SearchFolder::getOnlineImageFileThumbnail(QFileInfo& file) {
+  DatabaseService* service = getDatabaseService();
+  OnlineImageThumbnailSmallDB* table =
+      service ? service->getOnlineImageThumbnailSmallDB() : nullptr;
+  if (!table)
+    return false;
+  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
+  if (stored == Stored::Same || stored == Stored::Unknown)
+    return true;
+  DBOnlineImageThumbnail row;
+  getDBOnlineImageThumbnailFromImageFile(file, row);
+  if (stored == Stored::Changed)
+    table->updateRecord(&row);
+  else
+    table->insertRecord(&row);
+  return true;
+}
+
+void SearchFolder::getDBOnlineImageThumbnailFromImageFile(QFileInfo& file,
+                                                          DBOnlineImageThumbnail& row) {
+  row.fullPath = file.absoluteFilePath();
+  row.mediaModifyDate = file.lastModified();
+  row.recordTimestamp = QDateTime::currentDateTime();
+  row.thumbnail = thumbnailOf(row.fullPath);
+}
+
+bool SearchFolder::getOnlineImageFileInfo(QFileInfo& file) {
+  DatabaseService* service = getDatabaseService();
+  OnlineImageInfoDB* table = service ? service->getOnlineImageInfoDB() : nullptr;
+  if (!table)
+    return false;
+  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
+  if (stored == Stored::Same || stored == Stored::Unknown)
+    return true;
+  DBOnlineImageInfo row;
+  getDBOnlineImageInfoFromImageFile(file, row);
+  if (stored == Stored::Changed) {
+    table->updateRecord(&row);
+    return true;
+  }
+  if (!table->insertRecord(&row))
+    return true;
+  QSqlQuery query = ingestsql::run(
+      table, QStringLiteral("select id from %1 where fullPath=?").arg(table->getTableName()),
+      {row.fullPath});
+  if (query.next()) {
+    row.id = query.value(0).toInt();
+    notifyAddChanges(row);
+  }
+  return true;
+}
+
+void SearchFolder::getDBOnlineImageInfoFromImageFile(QFileInfo& file, DBOnlineImageInfo& row) {
+  row.name = file.fileName();
+  row.fullPath = file.absoluteFilePath();
+  row.originalPath = row.fullPath;
+  row.fileSize = file.size();
+  row.mediaModifyDate = file.lastModified();
+}
+
+bool SearchFolder::notifyAddChanges(DBImageInfo& row) {
+  return LibraryCollectionLink::withLink([&](LibraryCollectionLink& l) { return l.addPhoto(row); });
+}
+
+bool SearchFolder::notifyUpdateChanges(DBImageInfo& row) {
+  return LibraryCollectionLink::withLink(
+      [&](LibraryCollectionLink& l) { return l.updatePhoto(row); });
+}
+
+bool SearchFolder::notifyAddChanges(DBOnlineImageInfo& row) {
+  return LibraryCollectionLink::withLink(
+      [&](LibraryCollectionLink& l) { return l.addOnlinePhoto(row); });
+}
+
+bool SearchFolder::notifyUpdateChanges(DBOnlineImageInfo& row) {
+  return LibraryCollectionLink::withLink(
+      [&](LibraryCollectionLink& l) { return l.updateOnlinePhoto(row); });
+}
+
+bool SearchFolder::notifyAddChanges(DBVideoInfo& row) {
+  return LibraryCollectionLink::withLink([&](LibraryCollectionLink& l) { return l.addVideo(row); });
+}
+
+bool SearchFolder::notifyUpdateChanges(DBVideoInfo& row) {
+  return LibraryCollectionLink::withLink(
+      [&](LibraryCollectionLink& l) { return l.updateVideo(row); });
+}

@@ -1,0 +1,197 @@
+#include "FrameStream.h"
+
+#include "FramePluginChain.h"
+#include "PreviewSink.h"
+
+#include <chrono>
+
+namespace framewick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kInterval = std::chrono::microseconds(1000000 / FrameStream::kFramesPerSecond);
+
+int64_t nowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+FrameStream::FrameStream(std::unique_ptr<CameraSource> source, FramePluginChain& chain,
+                         std::shared_ptr<PreviewSink> preview, StreamListener& listener)
+    : m_source(std::move(source)), m_chain(chain), m_preview(std::move(preview)),
+      m_listener(listener) {
+  m_thread = std::thread([this] { run(); });
+}
+
+FrameStream::~FrameStream() {
+  stop();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
+}
+
+bool FrameStream::start(QSize size) {
+  stop();
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_lost) return false;
+  }
+  if (!m_source->start(size)) return false;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_size = size;
+    m_running = true;
+  }
+  m_wake.notify_all();
+  return true;
+}
+
+void FrameStream::stop() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  const bool wasRunning = m_running;
+  m_running = false;
+  m_stillSize = QSize();
+  m_wake.notify_all();
+  m_idleChanged.wait(lock, [this] { return m_idle; });
+  lock.unlock();
+  if (wasRunning) m_source->stop();
+}
+
+bool FrameStream::running() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_running;
+}
+
+QSize FrameStream::size() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_size;
+}
+
+FramePtr FrameStream::latestFrame() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_latest;
+}
+
+bool FrameStream::requestStill(QSize size) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_running || size.isEmpty()) return false;
+  m_stillSize = size;
+  return true;
+}
+
+void FrameStream::setRotation(int degrees) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_rotation = degrees;
+}
+
+int FrameStream::rotation() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_rotation;
+}
+
+void FrameStream::setConsumer(std::shared_ptr<FrameConsumer> consumer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_consumer = std::move(consumer);
+}
+
+void FrameStream::markLost() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lost = true;
+  }
+  m_wake.notify_all();
+}
+
+bool FrameStream::lost() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_lost;
+}
+
+void FrameStream::run() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  Clock::time_point due = Clock::now();
+  for (;;) {
+    if (!m_running || m_quit) {
+      m_idle = true;
+      m_idleChanged.notify_all();
+      m_wake.wait(lock, [this] { return m_quit || m_running; });
+      if (m_quit) break;
+      m_idle = false;
+      due = Clock::now();
+    }
+    if (!m_source->paced()) {
+      if (m_wake.wait_until(lock, due, [this] { return m_quit || !m_running || m_lost; }) &&
+          !m_lost)
+        continue;
+      due += kInterval;
+      // After a long stall, start counting again instead of catching up.
+      if (due < Clock::now() - kInterval) due = Clock::now();
+    }
+    const QSize size = m_size;
+    const bool lost = m_lost;
+    lock.unlock();
+    const bool ok = !lost && produceFrame(size);
+    if (!ok) m_listener.streamDeviceLost();
+    lock.lock();
+    if (!ok) {
+      m_lost = true;
+      m_running = false;
+    }
+  }
+}
+
+bool FrameStream::produceFrame(QSize size) {
+  FramePtr frame = m_pool.acquire(size.width(), size.height());
+  frame->timestampUs = nowUs();
+  if (!m_source->read(*frame)) return false;
+  frame->index = m_count++;
+  m_chain.apply(*frame);
+  std::shared_ptr<FrameConsumer> consumer;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_latest = frame;
+    consumer = m_consumer;
+  }
+  takeStill(frame);
+  if (consumer) consumer->push(frame);
+  showPreview(*frame);
+  return true;
+}
+
+void FrameStream::takeStill(const FramePtr& frame) {
+  QSize size;
+  int rotation;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size = m_stillSize;
+    rotation = m_rotation;
+    m_stillSize = QSize();
+  }
+  if (size.isEmpty()) return;
+  std::vector<uint8_t> dib;
+  if (size == QSize(frame->width, frame->height)) {
+    dib = m_converter.toDib(*frame, rotation);
+  } else {
+    Frame still;
+    if (m_source->renderStill(*frame, size, still)) {
+      m_chain.apply(still);
+      dib = m_converter.toDib(still, rotation);
+    }
+  }
+  m_listener.streamStillTaken(dib);
+}
+
+void FrameStream::showPreview(const Frame& frame) {
+  const QSize wanted = m_preview->wantedSize();
+  if (wanted.isEmpty()) return;
+  const QImage image = m_converter.toPreview(frame, wanted, m_preview->rotation());
+  if (!image.isNull()) m_preview->deliver(image);
+}
+
+}  // namespace framewick

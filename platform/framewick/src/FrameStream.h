@@ -1,0 +1,97 @@
+// The stream thread of one opened camera: reads frames at 30 per second
+// while running, passes them through the frame plug-ins and hands them to
+// the preview, a waiting still request and the recorder. Idle (blocked, no
+// work) while stopped.
+#pragma once
+
+#include "CameraSource.h"
+#include "Frame.h"
+#include "FrameConverter.h"
+
+#include <QSize>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace framewick {
+
+class FramePluginChain;
+class PreviewSink;
+
+// Receives stream events on the stream thread.
+class StreamListener {
+ public:
+  virtual void streamDeviceLost() = 0;
+  virtual void streamStillTaken(const std::vector<uint8_t>& dib) = 0;
+
+ protected:
+  ~StreamListener() = default;
+};
+
+// Takes frames for encoding; push must not block.
+class FrameConsumer {
+ public:
+  virtual ~FrameConsumer() = default;
+  virtual void push(const FramePtr& frame) = 0;
+};
+
+class FrameStream {
+ public:
+  static constexpr int kFramesPerSecond = 30;
+
+  FrameStream(std::unique_ptr<CameraSource> source, FramePluginChain& chain,
+              std::shared_ptr<PreviewSink> preview, StreamListener& listener);
+  ~FrameStream();
+
+  // Starts the camera at size and the frame flow; false when the camera
+  // refuses or is lost. A running stream is restarted at the new size.
+  bool start(QSize size);
+  // Stops the flow; on return no frame is in flight.
+  void stop();
+  bool running() const;
+  QSize size() const;
+
+  // The last frame that went through the plug-ins (null before the first).
+  FramePtr latestFrame() const;
+  // The next frame becomes a still of this size; false when not running.
+  bool requestStill(QSize size);
+  void setRotation(int degrees);
+  int rotation() const;
+  void setConsumer(std::shared_ptr<FrameConsumer> consumer);
+  // The device is gone: the flow stops and reports it once.
+  void markLost();
+  bool lost() const;
+
+ private:
+  void run();
+  bool produceFrame(QSize size);
+  void takeStill(const FramePtr& frame);
+  void showPreview(const Frame& frame);
+
+  std::unique_ptr<CameraSource> m_source;  // used by the stream thread while running
+  FramePluginChain& m_chain;
+  std::shared_ptr<PreviewSink> m_preview;
+  StreamListener& m_listener;
+  FrameConverter m_converter;  // stream thread only
+  FramePool m_pool;            // stream thread only
+  int64_t m_count = 0;         // stream thread only
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_idleChanged;
+  bool m_quit = false;     // guarded by m_mutex
+  bool m_running = false;  // guarded by m_mutex
+  bool m_idle = true;      // guarded by m_mutex
+  bool m_lost = false;     // guarded by m_mutex
+  QSize m_size;            // guarded by m_mutex
+  QSize m_stillSize;       // guarded by m_mutex; empty: no still wanted
+  int m_rotation = 0;      // guarded by m_mutex
+  FramePtr m_latest;       // guarded by m_mutex
+  std::shared_ptr<FrameConsumer> m_consumer;  // guarded by m_mutex
+  std::thread m_thread;
+};
+
+}  // namespace framewick

@@ -1,0 +1,267 @@
+#include "Recorder.h"
+
+#include "framewick/Framewick.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace framewick {
+
+namespace {
+
+constexpr size_t kQueueLimit = 24;  // frames; under a second of video
+
+int defaultBitrate(QSize size) {
+  return size.width() * size.height() >= 1280 * 720 ? 3000000 : 1536000;
+}
+
+}  // namespace
+
+struct Recorder::Private {
+  Settings settings;
+  AVFormatContext* output = nullptr;
+  AVCodecContext* encoder = nullptr;
+  AVStream* stream = nullptr;
+  SwsContext* scaler = nullptr;
+  AVFrame* picture = nullptr;
+  AVPacket* packet = nullptr;
+  bool headerWritten = false;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<FramePtr> queue;  // guarded by mutex
+  bool stopping = false;       // guarded by mutex
+  std::thread thread;
+
+  std::atomic<bool> failed{false};
+  bool completed = false;  // recorder thread while it runs, then finish()
+  std::atomic<int64_t> written{0};
+  std::atomic<int64_t> dropped{0};
+  int64_t firstUs = -1;  // recorder thread only
+  int64_t lastPts = -1;  // recorder thread only
+
+  bool open();
+  bool openEncoder(const QString& codecName);
+  void run();
+  bool encode(const Frame* frame);  // null flushes
+  void complete(bool ok);
+  void close();
+};
+
+Recorder::Recorder() : d(std::make_unique<Private>()) {}
+
+Recorder::~Recorder() {
+  if (d->thread.joinable()) finish();
+  d->close();
+}
+
+QString Recorder::containerFor(const QString& path, int recordType) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("avi")) return QStringLiteral("avi");
+  if (suffix == QLatin1String("mpg") || suffix == QLatin1String("mpeg")) return QStringLiteral("vob");
+  if (suffix == QLatin1String("mp4")) return QStringLiteral("mp4");
+  if (suffix == QLatin1String("wmv")) return QStringLiteral("asf");
+  switch (recordType) {
+    case RecordAvi: return QStringLiteral("avi");
+    case RecordMpeg: return QStringLiteral("vob");
+    case RecordMp4: return QStringLiteral("mp4");
+    default: return QStringLiteral("asf");
+  }
+}
+
+QString Recorder::codecFor(const QString& container) {
+  if (container == QLatin1String("vob")) return QStringLiteral("mpeg2video");
+  if (container == QLatin1String("asf")) return QStringLiteral("wmv2");
+  if (container == QLatin1String("mp4") && avcodec_find_encoder_by_name("libx264"))
+    return QStringLiteral("libx264");
+  return QStringLiteral("mpeg4");
+}
+
+std::shared_ptr<Recorder> Recorder::start(const Settings& settings) {
+  if (settings.path.isEmpty() || settings.size.isEmpty()) return nullptr;
+  // The encoders report every file at the information level; keep the
+  // program's output to warnings unless someone asked for more.
+  if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_WARNING);
+  std::shared_ptr<Recorder> recorder(new Recorder);
+  recorder->d->settings = settings;
+  if (!recorder->d->open()) {
+    recorder->d->close();
+    // A file that was created but never got its header is of no use.
+    if (QFileInfo(settings.path).isFile()) QFile::remove(settings.path);
+    return nullptr;
+  }
+  Private* d = recorder->d.get();
+  d->thread = std::thread([d] { d->run(); });
+  return recorder;
+}
+
+bool Recorder::Private::openEncoder(const QString& codecName) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(codecName.toLatin1().constData());
+  if (!codec) return false;
+  encoder = avcodec_alloc_context3(codec);
+  if (!encoder) return false;
+  encoder->width = settings.size.width();
+  encoder->height = settings.size.height();
+  encoder->time_base = AVRational{1, FrameStream::kFramesPerSecond};
+  encoder->framerate = AVRational{FrameStream::kFramesPerSecond, 1};
+  encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+  encoder->bit_rate = settings.bitrate > 0 ? settings.bitrate : defaultBitrate(settings.size);
+  encoder->gop_size = FrameStream::kFramesPerSecond;
+  encoder->max_b_frames = 0;
+  if (output->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  if (codecName == QLatin1String("libx264")) av_dict_set(&options, "preset", "veryfast", 0);
+  const int opened = avcodec_open2(encoder, codec, &options);
+  av_dict_free(&options);
+  return opened >= 0;
+}
+
+bool Recorder::Private::open() {
+  const QString container = containerFor(settings.path, settings.recordType);
+  const QByteArray path = QFile::encodeName(settings.path);
+  if (avformat_alloc_output_context2(&output, nullptr, container.toLatin1().constData(),
+                                     path.constData()) < 0)
+    return false;
+  if (!openEncoder(codecFor(container))) return false;
+  stream = avformat_new_stream(output, nullptr);
+  if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
+  stream->time_base = encoder->time_base;
+  if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
+  if (avformat_write_header(output, nullptr) < 0) return false;
+  headerWritten = true;
+  picture = av_frame_alloc();
+  packet = av_packet_alloc();
+  if (!picture || !packet) return false;
+  picture->format = encoder->pix_fmt;
+  picture->width = encoder->width;
+  picture->height = encoder->height;
+  return av_frame_get_buffer(picture, 0) >= 0;
+}
+
+void Recorder::push(const FramePtr& frame) {
+  if (d->failed) return;
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->stopping) return;
+    if (d->queue.size() >= kQueueLimit) {
+      ++d->dropped;
+      return;
+    }
+    d->queue.push_back(frame);
+  }
+  d->wake.notify_one();
+}
+
+void Recorder::Private::run() {
+  for (;;) {
+    FramePtr frame;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      wake.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (queue.empty()) break;  // stopping and drained
+      frame = std::move(queue.front());
+      queue.pop_front();
+    }
+    if (completed) continue;  // failed earlier: drain so the stream gets its frames back
+    if (!encode(frame.get())) complete(false);
+  }
+  if (!completed) complete(encode(nullptr));
+}
+
+// Ends the file: trailer and close, or removal when it cannot be completed.
+void Recorder::Private::complete(bool ok) {
+  completed = true;
+  if (headerWritten) {
+    ok = av_write_trailer(output) >= 0 && ok;
+    headerWritten = false;
+  }
+  if (output && output->pb) {
+    avio_flush(output->pb);
+    ok = output->pb->error >= 0 && ok;
+    ok = avio_closep(&output->pb) >= 0 && ok;
+  }
+  if (!ok) {
+    failed = true;
+    qWarning("Framewick: recording into %s failed", qPrintable(settings.path));
+    // An index that could not be written would leave a file no player reads.
+    if (QFileInfo(settings.path).isFile()) QFile::remove(settings.path);
+  }
+}
+
+bool Recorder::Private::encode(const Frame* frame) {
+  if (frame) {
+    if (frame->width != encoder->width || frame->height != encoder->height) return true;
+    if (firstUs < 0) firstUs = frame->timestampUs;
+    // Real times, on the 1/30 s grid; a frame that lands on a taken slot is skipped.
+    const int64_t pts = std::llround((frame->timestampUs - firstUs) *
+                                     FrameStream::kFramesPerSecond / 1e6);
+    if (pts <= lastPts) return true;
+    lastPts = pts;
+    if (av_frame_make_writable(picture) < 0) return false;
+    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AV_PIX_FMT_YUYV422,
+                                  encoder->width, encoder->height, encoder->pix_fmt,
+                                  SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler) return false;
+    const uint8_t* src[1] = {frame->data.data()};
+    const int srcStride[1] = {frame->stride()};
+    sws_scale(scaler, src, srcStride, 0, frame->height, picture->data, picture->linesize);
+    picture->pts = pts;
+  }
+  if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;
+  if (frame) ++written;
+  for (;;) {
+    const int received = avcodec_receive_packet(encoder, packet);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+    if (received < 0) return false;
+    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    const int wrote = av_interleaved_write_frame(output, packet);
+    if (wrote < 0 || (output->pb && output->pb->error < 0)) return false;
+  }
+}
+
+int Recorder::finish() {
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stopping = true;
+  }
+  d->wake.notify_all();
+  if (d->thread.joinable()) d->thread.join();
+  if (!d->completed) d->complete(false);  // the thread never ran
+  d->close();
+  return d->failed ? StatusRecordFailed : StatusOk;
+}
+
+void Recorder::Private::close() {
+  sws_freeContext(scaler);
+  scaler = nullptr;
+  av_frame_free(&picture);
+  av_packet_free(&packet);
+  avcodec_free_context(&encoder);
+  if (output) {
+    if (output->pb) avio_closep(&output->pb);
+    avformat_free_context(output);
+    output = nullptr;
+  }
+}
+
+bool Recorder::failed() const { return d->failed; }
+int64_t Recorder::framesWritten() const { return d->written; }
+int64_t Recorder::framesDropped() const { return d->dropped; }
+
+}  // namespace framewick

@@ -1,0 +1,50 @@
+// Records the stream into a video file (libavformat/libavcodec). Frames are
+// queued by the stream thread without waiting and encoded on the recorder's
+// own thread; when the queue is full a frame is dropped and counted. A write
+// error ends the recording at once: the file is closed (or removed when it
+// cannot be completed) and the recorder reports failure.
+#pragma once
+
+#include "FrameStream.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace framewick {
+
+class Recorder : public FrameConsumer {
+ public:
+  struct Settings {
+    QString path;
+    int recordType = 21;
+    QSize size;
+    int bitrate = 0;  // bits per second; 0 chooses by size
+  };
+
+  ~Recorder() override;
+
+  // Opens the file and starts the encoder thread; null when the file or the
+  // encoder cannot be set up (nothing is left behind).
+  static std::shared_ptr<Recorder> start(const Settings& settings);
+
+  void push(const FramePtr& frame) override;
+  // Encodes what is queued, completes the file and ends the thread.
+  // 0, or StatusRecordFailed when the recording failed at any point.
+  int finish();
+  bool failed() const;
+  int64_t framesWritten() const;  // handed to the encoder
+  int64_t framesDropped() const;
+
+  // Container and codec names chosen for a path and record type.
+  static QString containerFor(const QString& path, int recordType);
+  static QString codecFor(const QString& container);
+
+ private:
+  Recorder();
+  struct Private;
+  std::unique_ptr<Private> d;
+};
+
+}  // namespace framewick

@@ -1,0 +1,35 @@
+// A real camera: a V4L2 capture node, found with plain ioctls and read
+// through libavdevice in the formats it offers (YUYV or MJPEG), converted to
+// the engine's YUY2 frames at the size the engine asks for.
+#pragma once
+
+#include "CameraSource.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+namespace framewick {
+
+struct DeviceInfo;
+
+class V4l2Camera : public CameraSource {
+ public:
+  explicit V4l2Camera(const QString& path);
+  ~V4l2Camera() override;
+
+  // Capture nodes under root ("video*"), with their discrete frame sizes.
+  static QVector<DeviceInfo> scan(const QString& root);
+
+  bool start(QSize size) override;
+  void stop() override;
+  bool paced() const override { return true; }
+  bool read(Frame& frame) override;
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> d;
+};
+
+}  // namespace framewick

@@ -1,0 +1,38 @@
+// Reading and writing picture files: pixels through Qt's image readers and
+// writers, EXIF data through KelExif.
+#pragma once
+
+#include "KelCore.h"
+#include "KelExif.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+struct KelDecoded {
+  QImage image;          // null for a properties-only load
+  QSize size;            // the size the file stores
+  int kind = KelKindUnknown;
+  KelExifContents exif;
+};
+
+// Load errors (0 = done).
+enum : int { KelLoadBadArguments = 1, KelLoadUnreadable = 2, KelLoadUndecodable = 3 };
+
+int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out);
+
+struct KelEncodeRequest {
+  QImage image;
+  int quality = 95;               // JPEG only
+  KelProperties properties;       // JPEG and TIFF only
+  QByteArray thumbnailJpeg;       // JPEG and TIFF only
+};
+
+// Save errors (0 = done). The file appears whole or not at all.
+enum : int { KelSaveBadArguments = 1, KelSaveUnknownFormat = 2, KelSaveEncodeFailed = 3,
+             KelSaveExifFailed = 4, KelSaveWriteFailed = 5 };
+
+int kelSaveFile(const QString& path, const KelEncodeRequest& request);
+
+// A JPEG of image for an EXIF thumbnail.
+QByteArray kelEncodeThumbnail(const QImage& image);

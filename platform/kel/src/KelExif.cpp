@@ -1,0 +1,354 @@
+#include "KelExif.h"
+
+#include "KelCore.h"
+
+// exiv2 0.27 still hands out std::auto_ptr.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+enum class Kind {
+  Text,       // ASCII tag, UTF-16 text with terminator
+  Comment,    // UserComment, 8-bit (UTF-8) text with terminator
+  Version,    // 4 undefined bytes
+  URational,  // _KELDIV
+  SRational,  // _KELDIV
+  Triple,     // three _KELDIV (GPS latitude and longitude)
+  Short,      // 16-bit
+  Long,       // 32-bit
+  Byte,       // 8-bit unsigned byte tag
+  Undefined,  // 8-bit undefined tag
+  Reference,  // one letter: UTF-16 letter and terminator
+};
+
+struct ExifProperty {
+  int id;
+  const char* key;
+  Kind kind;
+};
+
+// The one table from platform ids to tags.
+const ExifProperty kProperties[] = {
+    {11007, "Exif.Image.Make", Kind::Text},
+    {11008, "Exif.Image.Model", Kind::Text},
+    {11010, "Exif.Image.Orientation", Kind::Short},
+    {11014, "Exif.Image.XResolution", Kind::URational},
+    {11015, "Exif.Image.YResolution", Kind::URational},
+    {11017, "Exif.Image.ResolutionUnit", Kind::Short},
+    {11019, "Exif.Image.Software", Kind::Text},
+    {11020, "Exif.Image.DateTime", Kind::Text},
+    {11021, "Exif.Image.Artist", Kind::Text},
+    {11501, "Exif.Photo.ExposureTime", Kind::URational},
+    {11502, "Exif.Photo.FNumber", Kind::URational},
+    {11503, "Exif.Photo.ExposureProgram", Kind::Short},
+    {11505, "Exif.Photo.ISOSpeedRatings", Kind::Short},
+    {11507, "Exif.Photo.ExifVersion", Kind::Version},
+    {11508, "Exif.Photo.DateTimeOriginal", Kind::Text},
+    {11509, "Exif.Photo.DateTimeDigitized", Kind::Text},
+    {11511, "Exif.Photo.CompressedBitsPerPixel", Kind::URational},
+    {11512, "Exif.Photo.ShutterSpeedValue", Kind::SRational},
+    {11513, "Exif.Photo.ApertureValue", Kind::URational},
+    {11514, "Exif.Photo.BrightnessValue", Kind::SRational},
+    {11515, "Exif.Photo.ExposureBiasValue", Kind::SRational},
+    {11516, "Exif.Photo.MaxApertureValue", Kind::URational},
+    {11517, "Exif.Photo.SubjectDistance", Kind::URational},
+    {11518, "Exif.Photo.MeteringMode", Kind::Short},
+    {11519, "Exif.Photo.LightSource", Kind::Short},
+    {11520, "Exif.Photo.Flash", Kind::Short},
+    {11521, "Exif.Photo.FocalLength", Kind::URational},
+    {11523, "Exif.Photo.UserComment", Kind::Comment},
+    {11528, "Exif.Photo.ColorSpace", Kind::Short},
+    {11529, "Exif.Photo.PixelXDimension", Kind::Long},
+    {11530, "Exif.Photo.PixelYDimension", Kind::Long},
+    {11533, "Exif.Photo.FocalPlaneXResolution", Kind::URational},
+    {11539, "Exif.Photo.ExposureIndex", Kind::URational},
+    {11540, "Exif.Photo.SensingMethod", Kind::Short},
+    {11541, "Exif.Photo.FileSource", Kind::Undefined},
+    {11542, "Exif.Photo.SceneType", Kind::Undefined},
+    {11544, "Exif.Photo.FocalPlaneResolutionUnit", Kind::Short},
+    {11545, "Exif.Photo.CustomRendered", Kind::Short},
+    {11546, "Exif.Photo.ExposureMode", Kind::Short},
+    {11547, "Exif.Photo.WhiteBalance", Kind::Short},
+    {11548, "Exif.Photo.DigitalZoomRatio", Kind::URational},
+    {11550, "Exif.Photo.SceneCaptureType", Kind::Short},
+    {11551, "Exif.Photo.GainControl", Kind::Short},
+    {11552, "Exif.Photo.Contrast", Kind::Short},
+    {11553, "Exif.Photo.Saturation", Kind::Short},
+    {11554, "Exif.Photo.Sharpness", Kind::Short},
+    {11555, "Exif.Photo.DeviceSettingDescription", Kind::Text},
+    {11556, "Exif.Photo.SubjectDistanceRange", Kind::Short},
+    {11557, "Exif.Photo.ImageUniqueID", Kind::Text},
+    {11702, "Exif.GPSInfo.GPSLatitudeRef", Kind::Reference},
+    {11703, "Exif.GPSInfo.GPSLatitude", Kind::Triple},
+    {11704, "Exif.GPSInfo.GPSLongitudeRef", Kind::Reference},
+    {11705, "Exif.GPSInfo.GPSLongitude", Kind::Triple},
+    {11706, "Exif.GPSInfo.GPSAltitudeRef", Kind::Byte},
+    {11707, "Exif.GPSInfo.GPSAltitude", Kind::URational},
+    {11901, "Exif.Image.ImageDescription", Kind::Text},
+    {11902, "Exif.Image.Copyright", Kind::Text},
+    {11903, "Exif.Image.DocumentName", Kind::Text},
+    {11904, "Exif.Image.PageName", Kind::Text},
+    {11905, "Exif.Image.HostComputer", Kind::Text},
+    {11906, "Exif.Image.TargetPrinter", Kind::Text},
+    {11907, "Exif.Photo.SpectralSensitivity", Kind::Text},
+    {11908, "Exif.Photo.CameraOwnerName", Kind::Text},
+    {11909, "Exif.Photo.BodySerialNumber", Kind::Text},
+    {11921, "Exif.Photo.LensMake", Kind::Text},
+    {11933, "Exif.Photo.LensModel", Kind::Text},
+    {11946, "Exif.Photo.LensSerialNumber", Kind::Text},
+    {11949, "Exif.Photo.SubSecTimeOriginal", Kind::Text},
+    {11958, "Exif.Photo.RelatedSoundFile", Kind::Text},
+};
+
+const char kSoundFileKey[] = "Exif.Photo.RelatedSoundFile";
+
+QByteArray wideText(const QString& text) {
+  QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+QString textOf(const QByteArray& wide) {
+  const auto* units = reinterpret_cast<const char16_t*>(wide.constData());
+  int length = 0;
+  while (length < wide.size() / 2 && units[length])
+    ++length;
+  return QString::fromUtf16(units, length);
+}
+
+template <typename T>
+QByteArray bytesOf(const T& value) {
+  return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+T valueOf(const QByteArray& bytes, int index = 0) {
+  T value{};
+  const size_t offset = size_t(index) * sizeof value;
+  if (size_t(bytes.size()) >= offset + sizeof value)
+    std::memcpy(&value, bytes.constData() + offset, sizeof value);
+  return value;
+}
+
+QString trimmedTag(const QString& text) {
+  QString s = text;
+  while (s.endsWith(QChar(0)) || s.endsWith(QLatin1Char(' ')))
+    s.chop(1);
+  return s;
+}
+
+QString textValue(const Exiv2::Value& value) {
+  if (value.typeId() == Exiv2::undefined) {
+    QByteArray raw(int(value.size()), '\0');
+    value.copy(reinterpret_cast<Exiv2::byte*>(raw.data()), Exiv2::littleEndian);
+    return trimmedTag(QString::fromLatin1(raw));
+  }
+  return trimmedTag(QString::fromUtf8(value.toString().c_str()));
+}
+
+QByteArray rationals(const Exiv2::Value& value, int count) {
+  QByteArray bytes;
+  for (int i = 0; i < count; ++i) {
+    const Exiv2::Rational r = i < value.count() ? value.toRational(i) : Exiv2::Rational(0, 0);
+    bytes += bytesOf(_KELDIV{r.first, r.second});
+  }
+  return bytes;
+}
+
+QByteArray propertyBytes(Kind kind, const Exiv2::Value& value) {
+  switch (kind) {
+    case Kind::Text:
+      return wideText(textValue(value));
+    case Kind::Comment: {
+      const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&value);
+      QByteArray text(comment ? comment->comment().c_str() : value.toString().c_str());
+      return text.append('\0');
+    }
+    case Kind::Version: {
+      QByteArray bytes(4, '\0');
+      for (int i = 0; i < 4 && i < value.count(); ++i)
+        bytes[i] = char(value.toLong(i));
+      return bytes;
+    }
+    case Kind::URational:
+    case Kind::SRational:
+      return rationals(value, 1);
+    case Kind::Triple:
+      return rationals(value, 3);
+    case Kind::Short:
+      return bytesOf(uint16_t(value.toLong(0)));
+    case Kind::Long:
+      return bytesOf(uint32_t(value.toLong(0)));
+    case Kind::Byte:
+    case Kind::Undefined:
+      return bytesOf(uint8_t(value.toLong(0)));
+    case Kind::Reference: {
+      const QString letter = trimmedTag(QString::fromUtf8(value.toString().c_str())).left(1);
+      return wideText(letter);
+    }
+  }
+  return QByteArray();
+}
+
+Exiv2::URationalValue unsignedRationals(const QByteArray& bytes, int count) {
+  Exiv2::URationalValue value;
+  for (int i = 0; i < count; ++i) {
+    const auto r = valueOf<_KELDIV>(bytes, i);
+    value.value_.push_back(Exiv2::URational(uint32_t(r.numerator), uint32_t(r.denominator)));
+  }
+  return value;
+}
+
+void setUndefined(Exiv2::ExifData& exif, const char* key, const QByteArray& bytes) {
+  Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
+                         Exiv2::invalidByteOrder, Exiv2::undefined);
+  exif[key].setValue(&value);
+}
+
+void setProperty(Exiv2::ExifData& exif, const ExifProperty& property, const QByteArray& bytes) {
+  switch (property.kind) {
+    case Kind::Text:
+    case Kind::Reference: {
+      const QString text = textOf(bytes);
+      if (!text.isEmpty())
+        exif[property.key] = std::string(text.toUtf8().constData());
+      return;
+    }
+    case Kind::Comment: {
+      const QByteArray text(bytes.constData());  // up to the terminator
+      bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+      Exiv2::CommentValue value;
+      value.read(std::string(ascii ? "charset=Ascii " : "charset=Unicode ") + text.constData());
+      exif[property.key].setValue(&value);
+      return;
+    }
+    case Kind::Version:
+      setUndefined(exif, property.key, bytes.left(4));
+      return;
+    case Kind::URational: {
+      Exiv2::URationalValue value = unsignedRationals(bytes, 1);
+      exif[property.key].setValue(&value);
+      return;
+    }
+    case Kind::SRational: {
+      const auto r = valueOf<_KELDIV>(bytes);
+      exif[property.key] = Exiv2::Rational(r.numerator, r.denominator);
+      return;
+    }
+    case Kind::Triple: {
+      Exiv2::URationalValue value = unsignedRationals(bytes, 3);
+      exif[property.key].setValue(&value);
+      return;
+    }
+    case Kind::Short:
+      exif[property.key] = valueOf<uint16_t>(bytes);
+      return;
+    case Kind::Long:
+      exif[property.key] = valueOf<uint32_t>(bytes);
+      return;
+    case Kind::Byte: {
+      Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), 1,
+                             Exiv2::invalidByteOrder, Exiv2::unsignedByte);
+      exif[property.key].setValue(&value);
+      return;
+    }
+    case Kind::Undefined:
+      setUndefined(exif, property.key, bytes.left(1));
+      return;
+  }
+}
+
+void readProperties(const Exiv2::ExifData& exif, KelExifContents* out) {
+  for (const ExifProperty& property : kProperties) {
+    const auto it = exif.findKey(Exiv2::ExifKey(property.key));
+    if (it == exif.end() || it->count() == 0)
+      continue;
+    out->properties.insert(property.id, propertyBytes(property.kind, it->value()));
+  }
+  const auto sound = exif.findKey(Exiv2::ExifKey(kSoundFileKey));
+  if (sound != exif.end())
+    out->soundFile = textValue(sound->value());
+}
+
+}  // namespace
+
+void kelQuietExiv2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+  });
+}
+
+bool kelIsExifProperty(int id) {
+  return std::any_of(std::begin(kProperties), std::end(kProperties),
+                     [id](const ExifProperty& p) { return p.id == id; });
+}
+
+bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out) {
+  kelQuietExiv2();
+  try {
+    Exiv2::Image::AutoPtr image =
+        bytes.isEmpty()
+            ? Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()))
+            : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                        long(bytes.size()));
+    if (!image.get())
+      return false;
+    image->readMetadata();
+    const Exiv2::ExifData& exif = image->exifData();
+    out->present = !exif.empty();
+    readProperties(exif, out);
+    return true;
+  } catch (const std::exception& e) {
+    qDebug("kel: no EXIF data read: %s", e.what());
+  } catch (...) {
+    qDebug("kel: no EXIF data read");
+  }
+  return false;
+}
+
+bool kelEmbedExif(QByteArray* encoded, const KelProperties& properties, const QByteArray& thumbnailJpeg) {
+  kelQuietExiv2();
+  try {
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        reinterpret_cast<const Exiv2::byte*>(encoded->constData()), long(encoded->size()));
+    if (!image.get())
+      return false;
+    Exiv2::ExifData exif;
+    for (const ExifProperty& property : kProperties) {
+      const auto it = properties.constFind(property.id);
+      if (it != properties.constEnd())
+        setProperty(exif, property, *it);
+    }
+    if (!thumbnailJpeg.isEmpty()) {
+      Exiv2::ExifThumb thumb(exif);
+      thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
+                             long(thumbnailJpeg.size()));
+    }
+    image->setExifData(exif);
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    Exiv2::DataBuf data = io.read(long(io.size()));
+    if (data.size_ <= 0)
+      return false;
+    *encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), int(data.size_));
+    return true;
+  } catch (const std::exception& e) {
+    qWarning("kel: EXIF data not written: %s", e.what());
+  } catch (...) {
+    qWarning("kel: EXIF data not written");
+  }
+  return false;
+}
+
+#pragma GCC diagnostic pop

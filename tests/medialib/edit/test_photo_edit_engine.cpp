@@ -1,0 +1,328 @@
+// The edit engine's free functions and the undo manager, on pictures built
+// in memory.
+#include "../dib_util.h"
+
+#include "edit/PhotoEditEngine.h"
+#include "edit/UndoManager.h"
+#include "imaging/KelCalls.h"
+#include "imaging/RoruriDuzade.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kelcall;
+using dibtest::w;
+
+namespace {
+
+KelPicture* pictureOf(const QImage& image) {
+  QByteArray dib = dibtest::dib24(image);
+  RoruriDuzade maker;
+  return maker.DibDataToPicture(reinterpret_cast<unsigned char*>(dib.data()));
+}
+
+KelObj* namedLayer(const QImage& image, int left, int top, const QString& name = QString()) {
+  KelPicture* holder = pictureOf(image);
+  KelObj* taken = asObject(picture(holder, KelPicRemoveLayer, 1));
+  Kel0Release(holder);
+  KelRect rect{left, top, left + image.width(), top + image.height()};
+  layer(taken, KelLayMoveRect, &rect);
+  if (!name.isEmpty())
+    layer(taken, KelLaySetName, name.size() * 2 + 2, w(name));
+  return taken;
+}
+
+QImage drawn(KelPicture* p) {
+  RoruriDuzade converter;
+  const QByteArray bmp = converter.KelPicture2BitmapNotFlipLayer(p, nullptr, nullptr);
+  return QImage::fromData(bmp, "BMP").mirrored();  // rows came out top-down
+}
+
+}  // namespace
+
+class TestPhotoEditEngine : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    Kel0InitCore();
+    QVERIFY(m_dir.isValid());
+  }
+  void init() { m_live = Kel0LiveObjects(); }
+  void cleanup() { QCOMPARE(Kel0LiveObjects(), m_live); }
+
+  void rotateAllLayers_data() {
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("90") << 90 << QSize(300, 400);
+    QTest::newRow("180") << 180 << QSize(400, 300);
+    QTest::newRow("450 as 90") << 450 << QSize(300, 400);
+    QTest::newRow("-90") << -90 << QSize(300, 400);
+  }
+  void rotateAllLayers() {
+    QFETCH(int, angle);
+    QFETCH(QSize, size);
+    KelPicture* p = pictureOf(dibtest::quadrants(400, 300));
+    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(40, 20), 0, 0, "MyPaintBrushLayer"));
+    QCOMPARE(RotateAllLayers(p, angle), 1);
+    const KelSize turned = pictureSize(p);
+    QCOMPARE(QSize(turned.width, turned.height), size);
+    const KelRect second = layerRect(layerAt(p, 2));
+    QCOMPARE(second.right - second.left, angle % 180 == 0 ? 40 : 20);
+    QCOMPARE(int(picture(p, KelPicSelectedLayer)), 2);  // the paint-brush layer stays selected
+    Kel0Release(p);
+  }
+
+  void rotateWithoutLayersFails() {
+    RoruriDuzade maker;
+    KelPicture* empty = maker.CreateKelPicture(10, 10);
+    QCOMPARE(RotateAllLayers(empty, 90), 0);
+    QCOMPARE(RotateAllLayers(nullptr, 90), 0);
+    Kel0Release(empty);
+  }
+
+  void findPaintBrushLayer() {
+    KelPicture* p = pictureOf(dibtest::quadrants(20, 20));
+    layer(layerAt(p, 1), KelLaySetName, 36, w("MyPaintBrushLayer"));
+    QCOMPARE(FindPaintBrushLayer(p), -1);  // one layer: never looked for
+    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(4, 4), 0, 0, "mypaintbrushlayer"));
+    QCOMPARE(FindPaintBrushLayer(p), 1);
+    Kel0Release(p);
+  }
+
+  void cropLayer_data() {
+    QTest::addColumn<QRect>("crop");  // left, top, right, bottom in the layer
+    QTest::addColumn<QRect>("expected");  // the new layer's rectangle
+    QTest::newRow("inside") << QRect(QPoint(10, 5), QPoint(30, 25)) << QRect(QPoint(0, 0), QPoint(20, 20));
+    QTest::newRow("overlapping") << QRect(QPoint(-10, -10), QPoint(10, 10)) << QRect(QPoint(10, 10), QPoint(20, 20));
+  }
+  void cropLayer() {
+    QFETCH(QRect, crop);
+    QFETCH(QRect, expected);
+    KelObj* source = namedLayer(dibtest::quadrants(40, 30), 0, 0);
+    KelObj* cut = CropLayer(source, crop.left(), crop.top(), crop.right(), crop.bottom());
+    QVERIFY(cut);
+    const KelRect r = layerRect(cut);
+    QCOMPARE(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)), expected);
+    Kel0Release(cut);
+    QVERIFY(!CropLayer(source, 50, 50, 60, 60));
+    Kel0Release(source);
+  }
+
+  void savePictureByFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exif");
+    QTest::newRow("JPEG gets EXIF data") << "edited.JPEG" << true;
+    QTest::newRow("BMP gets none") << "edited.bmp" << false;
+  }
+  void savePictureByFormat() {
+    QFETCH(QString, name);
+    QFETCH(bool, exif);
+    KelPicture* p = pictureOf(dibtest::quadrants(400, 300));
+    const QString path = m_dir.filePath(name);
+    QCOMPARE(SavePictureFile(p, w(path)), 1);
+    KELHANDLE thumbnail = 0;
+    GetPictureAttribute(p, KelAttrExifThumbnail, &thumbnail, 4);
+    QCOMPARE(thumbnail, KELHANDLE(0));  // the blocks were given back after the save
+    Kel0Release(p);
+    if (!exif)
+      return;
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& data = image->exifData();
+    QCOMPARE(data["Exif.Image.Orientation"].toLong(), 0L);
+    QCOMPARE(data["Exif.Photo.PixelXDimension"].toLong(), 400L);
+    QVERIFY(data.findKey(Exiv2::ExifKey("Exif.Image.DateTime")) != data.end());
+    Exiv2::DataBuf jpeg = Exiv2::ExifThumbC(data).copy();
+    const QImage thumb = QImage::fromData(jpeg.pData_, int(jpeg.size_), "JPEG");
+    QCOMPARE(thumb.size(), QSize(160, 120));
+  }
+
+  void gifSaveSetsItsOptionAndWritesNoExif() {
+    KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
+    KelSaveBlock block{40, 0, 1, 5, {0, 0, 0, 0, 0, 0}};
+    SavePictureWithFormat(p, w(m_dir.filePath("x.GIF")), &block);
+    QCOMPARE(block.option, 0);
+    int32_t option = 0;
+    QVERIFY(GetPictureAttribute(p, KelAttrSaveOption, &option, 4));
+    QCOMPARE(option, 8);
+    uint32_t width = 0;
+    QVERIFY(!GetPictureAttribute(p, 11529, &width, 4));
+    QCOMPARE(SavePictureWithFormat(nullptr, w(m_dir.filePath("x.jpg")), &block), -22);
+    Kel0Release(p);
+  }
+
+  void turnUndoesBackAndRedoesAgain() {
+    KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    const QImage before = drawn(p);
+    RotateAllLayers(p, 90);
+    _UndoParam param{15, 1, 0, 90, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    const QImage turned = drawn(p);
+    QCOMPARE(undo->OnUndo(p), 1);
+    QCOMPARE(drawn(p), before);
+    QCOMPARE(undo->OnRedo(p), 1);
+    QCOMPARE(drawn(p), turned);
+    Kel0Release(p);
+  }
+
+  void insertUndoRemovesAndRedoReinsertsTheSameLayer() {
+    KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    KelObj* added = namedLayer(dibtest::quadrants(4, 4), 1, 1);
+    picture(p, KelPicInsertLayer, 2, added);
+    _UndoParam param{3, 1, 0, 2, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    QCOMPARE(undo->OnUndo(p), 1);
+    QCOMPARE(layerCount(p), 1);
+    QCOMPARE(undo->OnRedo(p), 1);
+    QCOMPARE(layerAt(p, 2), added);
+    Kel0Release(p);
+  }
+
+  void replacedLayersOfOneStepComeBackTogether() {
+    KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
+    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(10, 10), 5, 5));
+    picture(p, KelPicInsertLayer, 3, namedLayer(dibtest::quadrants(6, 6), 20, 10));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    QVector<KelObj*> originals;
+    for (int i = 1; i <= 3; ++i) {
+      KelObj* old = asObject(picture(p, KelPicRemoveLayer, i));
+      originals << old;
+      _UndoParam param{5, i == 1 ? 1 : 0, 0, i, reinterpret_cast<intptr_t>(old), {0, 0, 0}};
+      undo->PushUndo(p, &param, -1);
+      picture(p, KelPicInsertLayer, i, namedLayer(dibtest::quadrants(2, 2), 0, 0));
+    }
+    QCOMPARE(int(picture(p, KelPicUndoEntries, 0, nullptr)), 1);  // one step
+    QCOMPARE(undo->OnUndo(p), 1);
+    for (int i = 1; i <= 3; ++i)
+      QCOMPARE(layerAt(p, i), originals[i - 1]);
+    QCOMPARE(pictureSize(p).width, 40);
+    Kel0Release(p);  // discarding releases each held layer once (checked in cleanup)
+  }
+
+  void layerAttributeAndNameSwapBack() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    KelObj* first = layerAt(p, 1);
+    layer(first, KelLaySetAttr8, 3);
+    _UndoParam attribute{2, 1, 0, reinterpret_cast<intptr_t>(first), 8, {0, 0, 0}};
+    undo->PushUndo(p, &attribute, -1);
+    layer(first, KelLaySetAttr8, 9);
+    layer(first, KelLaySetName, 10, w("Sky"));
+    _UndoParam name{2, 1, 0, reinterpret_cast<intptr_t>(first), 1, {0, 0, 0}};
+    undo->PushUndo(p, &name, -1);
+    layer(first, KelLaySetName, 10, w("Sea"));
+    QCOMPARE(int(picture(p, KelPicGetFlag)), 1);  // the picture is marked changed
+    undo->OnUndo(p);
+    WCHAR text[260] = {};
+    layer(first, KelLayGetName, sizeof text, text);
+    QCOMPARE(QString::fromUtf16(text), QString("Sky"));
+    undo->OnUndo(p);
+    QCOMPARE(int(layer(first, KelLayGetAttr8)), 3);
+    undo->OnRedo(p);
+    QCOMPARE(int(layer(first, KelLayGetAttr8)), 9);
+    Kel0Release(p);
+  }
+
+  void movedLayerGoesBackAndForth() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    KelObj* second = namedLayer(dibtest::quadrants(2, 2), 0, 0);
+    picture(p, KelPicInsertLayer, 2, second);
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    KelObj* moved = asObject(picture(p, KelPicRemoveLayer, 2));
+    picture(p, KelPicInsertLayer, 1, moved);
+    _UndoParam param{6, 1, 0, 2, 1, {0, 0, 0}};  // moved from 2 to 1
+    undo->PushUndo(p, &param, -1);
+    QCOMPARE(layerAt(p, 1), second);
+    undo->OnUndo(p);
+    QCOMPARE(layerAt(p, 2), second);
+    undo->OnRedo(p);
+    QCOMPARE(layerAt(p, 1), second);
+    Kel0Release(p);
+  }
+
+  void removalUndoReinsertsTheLayer() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    KelObj* second = namedLayer(dibtest::quadrants(2, 2), 0, 0);
+    picture(p, KelPicInsertLayer, 2, second);
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    _UndoParam param{4, 1, 0, 2, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    Kel0Release(asObject(picture(p, KelPicRemoveLayer, 2)));
+    undo->OnUndo(p);
+    QCOMPARE(layerAt(p, 2), second);
+    undo->OnRedo(p);
+    QCOMPARE(layerCount(p), 1);
+    Kel0Release(p);
+  }
+
+  void canRedoNeedsAWorkingUndoList() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    RotateAllLayers(p, 90);
+    _UndoParam param{15, 1, 0, 90, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    undo->OnUndo(p);
+    QCOMPARE(undo->CanRedo(p), 1);
+    undo->EnableUndo(p, 0);  // the undo-list query now fails
+    QCOMPARE(undo->CanRedo(p), 0);
+    QCOMPARE(undo->CanUndo(p), 0);
+    Kel0Release(p);
+  }
+
+  // A change that finds no step to join used to be built and dropped.
+  void pushWithNoStepToJoinStartsOne() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    int32_t off = 0;
+    SetPictureAttribute(p, 500, &off, 4);
+    _UndoParam param{1, 0, 0, 500, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    int32_t on = 1;
+    SetPictureAttribute(p, 500, &on, 4);
+    QCOMPARE(undo->CanUndo(p), 1);
+    QCOMPARE(undo->OnUndo(p), 1);
+    int32_t value = -1;
+    GetPictureAttribute(p, 500, &value, 4);
+    QCOMPARE(value, 0);
+    Kel0Release(p);
+  }
+
+  void lastUndoFlagOfEachList() {
+    KelPicture* p = pictureOf(dibtest::quadrants(8, 8));
+    CUndoManager* undo = CUndoManager::Instance();
+    undo->Init(p, 20, 1);
+    _UndoParam param{15, 1, 792, 0, 0, {0, 0, 0}};
+    undo->PushUndo(p, &param, -1);
+    int flag = 0;
+    undo->GetLastUndoFlag(p, &flag, 1);
+    QCOMPARE(flag, 792);
+    undo->OnUndo(p);
+    flag = 0;
+    undo->GetLastUndoFlag(p, &flag, 0);
+    QCOMPARE(flag, 792);
+    Kel0Release(p);
+  }
+
+ private:
+  QTemporaryDir m_dir;
+  int m_live = 0;
+};
+
+QTEST_GUILESS_MAIN(TestPhotoEditEngine)
+#include "test_photo_edit_engine.moc"

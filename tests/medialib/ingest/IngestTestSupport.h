@@ -1,0 +1,108 @@
+// Helpers of the ingest tests: program folders holding a chosen video
+// information library, test media files, a recording collection link.
+#pragma once
+
+#include <windows.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+#include "LibraryCollectionLink.h"
+
+namespace ingesttest {
+
+// Makes folder the running program's folder, with library (a path to a
+// .so, or empty for none) copied in as libMostrel.so.
+inline bool useProgramFolder(const QString& folder, const QString& library) {
+  QDir().mkpath(folder);
+  QFile::remove(folder + QStringLiteral("/libMostrel.so"));
+  if (!library.isEmpty() && !QFile::copy(library, folder + QStringLiteral("/libMostrel.so")))
+    return false;
+  win32::setProgramPathOverride(folder + QStringLiteral("/ZeloCamera"));
+  return true;
+}
+
+// The build's program folder, with the real library and the settings files.
+inline void useBuildProgramFolder() {
+  win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR") +
+                                QStringLiteral("/ZeloCamera"));
+}
+
+inline QString fakeLibrary(const char* name) {
+  return QStringLiteral(FAKE_MOSTREL_DIR "/") + QLatin1String(name);
+}
+
+inline bool writePicture(const QString& path, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(qRgb(200, 120, 40));
+  return image.save(path);
+}
+
+// Moves the file's modification time by seconds.
+inline bool touch(const QString& path, int seconds) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+  return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
+}
+
+// Records what the scan hands over.
+class RecordingLink : public LibraryCollectionLink {
+ public:
+  RecordingLink() { install(this); }
+  ~RecordingLink() override { install(nullptr); }
+
+  bool addVideo(DBVideoInfo& row) override {
+    QMutexLocker locker(&lock);
+    addedVideos.append(row);
+    return true;
+  }
+  bool updateVideo(DBVideoInfo& row) override {
+    QMutexLocker locker(&lock);
+    updatedVideos.append(row);
+    return true;
+  }
+  bool addOnlinePhoto(DBOnlineImageInfo& row) override {
+    QMutexLocker locker(&lock);
+    addedOnlinePhotos.append(row);
+    return true;
+  }
+
+  QMutex lock;
+  QVector<DBVideoInfo> addedVideos;
+  QVector<DBVideoInfo> updatedVideos;
+  QVector<DBOnlineImageInfo> addedOnlinePhotos;
+};
+
+}  // namespace ingesttest
+
+#include "exif/exif_fixture.h"
+
+namespace ingesttest {
+
+// A JPEG with a GPS position (47 36 9 N, 122 19 55 W, 56 m), a date and a
+// comment.
+inline bool writeGpsPhoto(const QString& path) {
+  return exiffixture::photo(path, [](Exiv2::ExifData& exif) {
+    exif["Exif.Image.DateTime"] = "2026:03:05 07:04:09";
+    Exiv2::CommentValue comment("charset=Ascii harbour");
+    exif["Exif.Photo.UserComment"].setValue(&comment);
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    Exiv2::URationalValue latitude;
+    latitude.read("47/1 36/1 9/1");
+    exif["Exif.GPSInfo.GPSLatitude"].setValue(&latitude);
+    exif["Exif.GPSInfo.GPSLongitudeRef"] = "W";
+    Exiv2::URationalValue longitude;
+    longitude.read("122/1 19/1 55/1");
+    exif["Exif.GPSInfo.GPSLongitude"].setValue(&longitude);
+    exif["Exif.GPSInfo.GPSAltitude"] = Exiv2::URational(56, 1);
+  });
+}
+
+}  // namespace ingesttest

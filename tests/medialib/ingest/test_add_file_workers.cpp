@@ -1,0 +1,327 @@
+// The add-to-library workers: photo rows with EXIF values and four
+// thumbnails, video rows from caller information or from the file, the
+// thumbnail fit, repeated adds and refused second starts.
+#include <KelCore.h>
+#include <windows.h>
+
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+#include "AddFileToPhotoLibrary.h"
+#include "AddFileToVideoLibrary.h"
+#include "DatabaseService.h"
+#include "IngestTestSupport.h"
+#include "VideoFixture.h"
+#include "db/DbTestSupport.h"
+#include "ingest/PhotoExif.h"
+
+namespace {
+
+HGLOBAL makeDib(int width, int height) {
+  const int stride = ((width * 24 + 31) / 32) * 4;
+  HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + stride * height);
+  BYTE* bytes = static_cast<BYTE*>(GlobalLock(dib));
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biSizeImage = stride * height;
+  std::memcpy(bytes, &header, sizeof header);
+  std::memset(bytes + 40, 0x80, stride * height);
+  GlobalUnlock(dib);
+  return dib;
+}
+
+QVector<dbtest::Row> photoRows(const QString& path) {
+  return dbtest::rows(getDatabaseService()->getImageInfoDB()->getDatabasePath(),
+                      "select id, name, mediaRating, fIsPhotoRoll, latitude, longitude, exifDate, "
+                      "mediaComment, mediaModifyDate from ImageInfo where fullPath=?",
+                      {path});
+}
+
+QVector<dbtest::Row> videoRows(const QString& path) {
+  return dbtest::rows(getDatabaseService()->getVideoInfoDB()->getDatabasePath(),
+                      "select id, name, format, rating, fIsCaptured, resolutionX, resolutionY, "
+                      "aspectRatioX, aspectRatioY, duration, thumbnail from VideoInfo "
+                      "where fullPath=?",
+                      {path});
+}
+
+QSize bmpSize(const QVariant& bytes) {
+  QImage image;
+  if (!image.loadFromData(bytes.toByteArray(), "BMP"))
+    return QSize();
+  return image.size();
+}
+
+}  // namespace
+
+class TestAddFileWorkers : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void photoWithoutExif();
+  void photoWithGpsExif();
+  void photoAddedAgainIsRewrittenOnlyWhenChanged();
+  void dmsToDecimal_data();
+  void dmsToDecimal();
+  void videoWithCallerInformation_data();
+  void videoWithCallerInformation();
+  void videoWithoutInformationOrLibrary();
+  void videoReadFromFileKeepsSizeAndAspect();
+  void videoAddedTwiceKeepsOneRow();
+  void secondStartWhileRunningIsRefused();
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+void TestAddFileWorkers::initTestCase() {
+  QVERIFY(m_dir.isValid());
+  Kel0InitCore();
+  // Database files and tables for the locking test below.
+  getDatabaseService()->Initialize(true);
+  getDatabaseService()->Initialize(false);
+}
+
+void TestAddFileWorkers::cleanupTestCase() {
+  getDatabaseService()->UnInitialize();
+  getDatabaseService()->UnInitialize();
+  Kel0UninitCore();
+}
+
+void TestAddFileWorkers::photoWithoutExif() {
+  const QString path = m_dir.filePath("holiday.shot.jpg");
+  QVERIFY(ingesttest::writePicture(path, 800, 600));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][1].toString(), QStringLiteral("holiday.shot"));
+  QCOMPARE(rows[0][2].toInt(), 3);
+  QCOMPARE(rows[0][3].toInt(), 1);
+  QCOMPARE(rows[0][4].toDouble(), 10000.0);
+  QCOMPARE(rows[0][5].toDouble(), 10000.0);
+
+  DatabaseService* service = getDatabaseService();
+  const QPair<SQLiteDatabase*, QSize> thumbnails[] = {
+      {service->getImageThumbnailMiniDB(), QSize(64, 48)},
+      {service->getImageThumbnailSmallDB(), QSize(128, 96)},
+      {service->getImageThumbnailMediumDB(), QSize(256, 192)},
+      {service->getImageThumbnailLargeDB(), QSize(384, 288)}};
+  for (const auto& table : thumbnails) {
+    const QVector<dbtest::Row> stored = dbtest::rows(
+        table.first->getDatabasePath(), "select thumbnail from ImageThumbnail where fullPath=?",
+        {path});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(bmpSize(stored[0][0]), table.second);
+  }
+}
+
+void TestAddFileWorkers::photoWithGpsExif() {
+  const QString path = m_dir.filePath("gps.jpg");
+  QVERIFY(ingesttest::writeGpsPhoto(path));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY(qAbs(rows[0][4].toDouble() - 47.6025) < 1e-6);
+  QVERIFY(qAbs(rows[0][5].toDouble() - -(122 + 19 / 60.0 + 55 / 3600.0)) < 1e-6);
+  QVERIFY2(rows[0][6].toString().contains("2026"), qPrintable(rows[0][6].toString()));
+  QVERIFY2(rows[0][7].toString().contains("harbour"), qPrintable(rows[0][7].toString()));
+}
+
+void TestAddFileWorkers::photoAddedAgainIsRewrittenOnlyWhenChanged() {
+  const QString path = m_dir.filePath("again.jpg");
+  QVERIFY(ingesttest::writePicture(path, 100, 100));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const int id = photoRows(path).value(0).value(0).toInt();
+  QVERIFY(id > 0);
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  QCOMPARE(photoRows(path).size(), 1);
+
+  QVERIFY(ingesttest::touch(path, 30));
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][0].toInt(), id);
+  QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+}
+
+void TestAddFileWorkers::dmsToDecimal_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<double>("value");
+  const QString degree = QString(QChar(0x00B0));
+  QTest::newRow("north") << "47" + degree + "36'9.00\" N" << 47.6025;
+  QTest::newRow("west") << "47" + degree + "36'9.00\" W" << -47.6025;
+  QTest::newRow("minutes only, south") << "10" + degree + "30' S" << -10.5;
+  QTest::newRow("minutes only, east") << "10" + degree + "30' E" << 10.5;
+  QTest::newRow("two numbers") << "10" + degree + "30'" << 0.0;
+  QTest::newRow("empty") << "" << 0.0;
+  QTest::newRow("unparsable parts") << "a b c" << 0.0;
+  QTest::newRow("lower-case reference is not a direction") << "1 0 0 s" << 1.0;
+}
+
+void TestAddFileWorkers::dmsToDecimal() {
+  QFETCH(QString, text);
+  QFETCH(double, value);
+  QVERIFY2(qAbs(photoexif::dmsToDecimal(text) - value) < 1e-6,
+           qPrintable(QString::number(photoexif::dmsToDecimal(text), 'g', 10)));
+}
+
+void TestAddFileWorkers::videoWithCallerInformation_data() {
+  QTest::addColumn<int>("resolutionX");
+  QTest::addColumn<int>("resolutionY");
+  QTest::addColumn<int>("aspectX");
+  QTest::addColumn<int>("aspectY");
+  QTest::addColumn<QSize>("thumbnail");
+  QTest::newRow("16:9") << 1920 << 1080 << 16 << 9 << QSize(256, 144);
+  QTest::newRow("no aspect, portrait frame") << 480 << 640 << 0 << 0 << QSize(192, 256);
+  QTest::newRow("square") << 500 << 500 << 1 << 1 << QSize(256, 256);
+  // Nothing to fit by: the caller's picture is skipped instead of dividing
+  // by zero.
+  QTest::newRow("fit with zero aspect and resolution") << 0 << 0 << 0 << 0 << QSize();
+  QTest::newRow("negative aspect") << 640 << 480 << -4 << 3 << QSize();
+}
+
+void TestAddFileWorkers::videoWithCallerInformation() {
+  QFETCH(int, resolutionX);
+  QFETCH(int, resolutionY);
+  QFETCH(int, aspectX);
+  QFETCH(int, aspectY);
+  QFETCH(QSize, thumbnail);
+  QVERIFY(ingesttest::useProgramFolder(m_dir.filePath("nolib"), QString()));
+  const QString path = m_dir.filePath(QStringLiteral("caller_%1.mp4").arg(QTest::currentDataTag()));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("not really a video");
+  file.close();
+
+  MyAddVideoInfo info{resolutionX, resolutionY, aspectX, aspectY, 4321, makeDib(64, 36)};
+  AddFileToVideoLibrary worker;
+  QVERIFY(worker.Start(path, &info));
+  GlobalFree(info.thumbnailDib);  // the worker holds its own copy
+  QVERIFY(worker.wait(60000));
+
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][5].toInt(), resolutionX);
+  QCOMPARE(rows[0][6].toInt(), resolutionY);
+  QCOMPARE(rows[0][7].toInt(), aspectX);
+  QCOMPARE(rows[0][8].toInt(), aspectY);
+  QCOMPARE(rows[0][9].toInt(), 4321);
+  QCOMPARE(bmpSize(rows[0][10]), thumbnail);
+  worker.ReleaseVideoInfo();
+}
+
+void TestAddFileWorkers::videoWithoutInformationOrLibrary() {
+  QVERIFY(ingesttest::useProgramFolder(m_dir.filePath("nolib"), QString()));
+  const QString path = m_dir.filePath("plain.mp4");
+  QVERIFY(videofixture::write(path));
+  AddFileToVideoLibrary worker;
+  QVERIFY(worker.Start(path, nullptr));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][1].toString(), QStringLiteral("plain"));
+  QCOMPARE(rows[0][2].toString(), QStringLiteral("mp4"));
+  QCOMPARE(rows[0][3].toInt(), 3);
+  QCOMPARE(rows[0][4].toInt(), 1);
+  QCOMPARE(rows[0][5].toInt(), 0);
+  QVERIFY(rows[0][10].toByteArray().isEmpty());
+}
+
+// The full write after the read also keeps the frame size and aspect ratio.
+void TestAddFileWorkers::videoReadFromFileKeepsSizeAndAspect() {
+  ingesttest::useBuildProgramFolder();
+  const QString path = m_dir.filePath("wide.mp4");
+  videofixture::Spec spec;
+  spec.width = 640;
+  spec.height = 360;
+  QVERIFY(videofixture::write(path, spec));
+  AddFileToVideoLibrary worker;
+  QVERIFY(worker.Start(path, nullptr));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][5].toInt(), 640);
+  QCOMPARE(rows[0][6].toInt(), 360);
+  QCOMPARE(rows[0][7].toInt(), 16);
+  QCOMPARE(rows[0][8].toInt(), 9);
+  QVERIFY(qAbs(rows[0][9].toInt() - 1000) <= 150);
+  QCOMPARE(bmpSize(rows[0][10]), QSize(256, 144));
+}
+
+void TestAddFileWorkers::videoAddedTwiceKeepsOneRow() {
+  ingesttest::useBuildProgramFolder();
+  const QString path = m_dir.filePath("twice.mp4");
+  QVERIFY(videofixture::write(path));
+  AddFileToVideoLibrary worker;
+  QVERIFY(worker.Start(path, nullptr));
+  QVERIFY(worker.wait(60000));
+  const int id = videoRows(path).value(0).value(0).toInt();
+  QVERIFY(id > 0);
+  QVERIFY(worker.Start(path, nullptr));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][0].toInt(), id);
+}
+
+// While a worker waits on the locked database, a second Start must neither
+// replace its path nor free the information copy it is using.
+void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
+  QVERIFY(ingesttest::useProgramFolder(m_dir.filePath("nolib"), QString()));
+  const QString first = m_dir.filePath("first.mp4");
+  const QString second = m_dir.filePath("second.mp4");
+  for (const QString& path : {first, second}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  QSqlDatabase blocker = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+  blocker.setDatabaseName(getDatabaseService()->getVideoInfoDB()->getDatabasePath());
+  QVERIFY(blocker.open());
+  QSqlQuery lock(blocker);
+  QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+  MyAddVideoInfo firstInfo{1920, 1080, 16, 9, 1000, makeDib(64, 36)};
+  MyAddVideoInfo secondInfo{480, 640, 0, 0, 2000, makeDib(36, 64)};
+  AddFileToVideoLibrary worker;
+  QVERIFY(worker.Start(first, &firstInfo));
+  QTest::qWait(300);
+  QVERIFY(worker.isRunning());
+  QVERIFY(!worker.Start(second, &secondInfo));
+  QVERIFY(lock.exec("COMMIT"));
+  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.Stop());
+  lock = QSqlQuery();
+  blocker.close();
+  blocker = QSqlDatabase();
+  QSqlDatabase::removeDatabase("blocker");
+
+  const QVector<dbtest::Row> rows = videoRows(first);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(bmpSize(rows[0][10]), QSize(256, 144));
+  QVERIFY(videoRows(second).isEmpty());
+  GlobalFree(firstInfo.thumbnailDib);
+  GlobalFree(secondInfo.thumbnailDib);
+}
+
+QTEST_MAIN(TestAddFileWorkers)
+#include "test_add_file_workers.moc"

@@ -1,0 +1,340 @@
+// The folder scanner: thumbnail and video upserts, the hand-over of new
+// videos, listing rules, stopping, online mode, GPS texts.
+#include <KelCore.h>
+#include <windows.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "DatabaseService.h"
+#include "IngestTestSupport.h"
+#include "SearchFolder.h"
+#include "VideoFixture.h"
+#include "db/DbTestSupport.h"
+
+namespace {
+
+QString smallThumbnails() {
+  return getDatabaseService()->getImageThumbnailSmallDB()->getDatabasePath();
+}
+
+QString videoInfo() {
+  return getDatabaseService()->getVideoInfoDB()->getDatabasePath();
+}
+
+QVector<dbtest::Row> thumbnailRows(const QString& path) {
+  return dbtest::rows(smallThumbnails(),
+                      "select mediaModifyDate, recordTimestamp, thumbnail from ImageThumbnail "
+                      "where fullPath=?",
+                      {path});
+}
+
+QVector<dbtest::Row> videoRows(const QString& path) {
+  return dbtest::rows(videoInfo(),
+                      "select id, name, format, rating, resolutionX, resolutionY, duration, "
+                      "thumbnail, modifyDate from VideoInfo where fullPath=?",
+                      {path});
+}
+
+// Records the files handed to processFile; stops itself at a chosen file.
+class RecordingSearch : public SearchFolder {
+ public:
+  bool processFile(QString& folder, QFileInfo& file, bool online) override {
+    seen.append(file.fileName());
+    if (seen.size() == stopAt)
+      stop();
+    return SearchFolder::processFile(folder, file, online);
+  }
+  QStringList seen;
+  int stopAt = 0;
+};
+
+}  // namespace
+
+class TestSearchFolder : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void imageThumbnailIsWrittenOnceAndUpdatedInPlace();
+  void newVideoIsStoredAndHandedOver();
+  void failedVideoInsertIsNotHandedOver();
+  void changedVideoIsRereadAndHandedOver();
+  void datesKeepMilliseconds();
+  void listingSkipsSubFoldersHiddenAndOtherFiles();
+  void stopEndsScanAfterCurrentFile();
+  void missingFolderScansNothing();
+  void onlineModeWritesOnlineTables();
+  void gpsTexts();
+  void photoWithoutExifDoesNotTakePreviousPhotoTexts();
+
+ private:
+  QString folder(const QString& name);
+  QTemporaryDir m_dir;
+};
+
+void TestSearchFolder::initTestCase() {
+  QVERIFY(m_dir.isValid());
+  Kel0InitCore();
+  ingesttest::useBuildProgramFolder();
+  // Creates the tables and opens this thread's connections of both sides.
+  getDatabaseService()->Initialize(true);
+  getDatabaseService()->Initialize(false);
+}
+
+void TestSearchFolder::cleanupTestCase() {
+  getDatabaseService()->UnInitialize();
+  getDatabaseService()->UnInitialize();
+  Kel0UninitCore();
+}
+
+QString TestSearchFolder::folder(const QString& name) {
+  const QString path = m_dir.filePath(name);
+  QDir().mkpath(path);
+  return path;
+}
+
+void TestSearchFolder::imageThumbnailIsWrittenOnceAndUpdatedInPlace() {
+  const QString dir = folder("images");
+  const QString path = dir + "/a.jpg";
+  QVERIFY(ingesttest::writePicture(path, 400, 300));
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  QVector<dbtest::Row> rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QImage thumbnail;
+  QVERIFY(thumbnail.loadFromData(rows[0][2].toByteArray(), "BMP"));
+  QCOMPARE(thumbnail.size(), QSize(128, 96));
+  const QVariant firstStamp = rows[0][1];
+
+  QVERIFY(search.start(dir, false));
+  rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][1], firstStamp);  // unchanged file: nothing written
+
+  QVERIFY(ingesttest::touch(path, 10));
+  QTest::qWait(5);
+  QVERIFY(search.start(dir, false));
+  rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][0].toDateTime(), QFileInfo(path).lastModified());
+  QVERIFY(rows[0][1] != firstStamp);
+  // Local pictures never get an ImageInfo row through the scan.
+  QVERIFY(dbtest::rows(getDatabaseService()->getImageInfoDB()->getDatabasePath(),
+                       "select id from ImageInfo where fullPath=?", {path})
+              .isEmpty());
+}
+
+void TestSearchFolder::newVideoIsStoredAndHandedOver() {
+  const QString dir = folder("videos");
+  const QString path = dir + "/clip.mp4";
+  QVERIFY(videofixture::write(path));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][1].toString(), QStringLiteral("clip.mp4"));
+  QCOMPARE(rows[0][2].toString(), QStringLiteral("mp4"));
+  QCOMPARE(rows[0][3].toInt(), 3);
+  QCOMPARE(rows[0][4].toInt(), 320);
+  QCOMPARE(rows[0][5].toInt(), 240);
+  QVERIFY(qAbs(rows[0][6].toInt() - 1000) <= 150);
+  QImage thumbnail;
+  QVERIFY(thumbnail.loadFromData(rows[0][7].toByteArray(), "BMP"));
+  QCOMPARE(thumbnail.size(), QSize(128, 96));
+  QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+  QCOMPARE(link.addedVideos.size(), 1);
+  QCOMPARE(link.addedVideos[0].id, rows[0][0].toInt());
+  QCOMPARE(link.addedVideos[0].fullPath, path);
+
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(videoRows(path).size(), 1);
+  QCOMPARE(link.addedVideos.size(), 1);
+  QVERIFY(link.updatedVideos.isEmpty());
+}
+
+// The collection hears only of videos that are really stored: an item
+// without a row id could never be updated or deleted.
+void TestSearchFolder::failedVideoInsertIsNotHandedOver() {
+  const QString dir = folder("refused");
+  const QString path = dir + "/refused.mp4";
+  QVERIFY(videofixture::write(path));
+  dbtest::rows(videoInfo(),
+               "CREATE TRIGGER refuseInsert BEFORE INSERT ON VideoInfo "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  dbtest::rows(videoInfo(), "DROP TRIGGER refuseInsert");
+  QVERIFY(videoRows(path).isEmpty());
+  QVERIFY(link.addedVideos.isEmpty());
+}
+
+void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
+  const QString dir = folder("changed");
+  const QString path = dir + "/change.mp4";
+  QVERIFY(videofixture::write(path));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  const int id = videoRows(path).value(0).value(0).toInt();
+  QVERIFY(id > 0);
+
+  videofixture::Spec larger;
+  larger.width = 640;
+  larger.height = 360;
+  QVERIFY(videofixture::write(path, larger));
+  QVERIFY(ingesttest::touch(path, 10));
+  QVERIFY(search.start(dir, false));
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][0].toInt(), id);
+  QCOMPARE(rows[0][4].toInt(), 640);
+  QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+  QCOMPARE(link.addedVideos.size(), 1);
+  QCOMPARE(link.updatedVideos.size(), 1);
+  QCOMPARE(link.updatedVideos[0].id, id);
+}
+
+// Dates are stored and compared to the millisecond, so a row written once
+// never looks changed to the next scan.
+void TestSearchFolder::datesKeepMilliseconds() {
+  const QString dir = folder("milliseconds");
+  const QString video = dir + "/ms.mp4";
+  const QString picture = dir + "/ms.jpg";
+  QVERIFY(videofixture::write(video));
+  QVERIFY(ingesttest::writePicture(picture, 20, 20));
+  const QDateTime when = QDateTime(QDate(2026, 5, 4), QTime(10, 20, 30, 456));
+  for (const QString& path : {video, picture}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  const QString videoDate =
+      dbtest::scalar(videoInfo(), "select modifyDate from VideoInfo where fullPath=?", {video})
+          .toString();
+  const QString pictureDate =
+      dbtest::scalar(smallThumbnails(),
+                     "select mediaModifyDate from ImageThumbnail where fullPath=?", {picture})
+          .toString();
+  QVERIFY2(videoDate.endsWith(".456"), qPrintable(videoDate));
+  QVERIFY2(pictureDate.endsWith(".456"), qPrintable(pictureDate));
+  const QVariant stamp = thumbnailRows(picture).value(0).value(1);
+
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(thumbnailRows(picture).value(0).value(1), stamp);
+  QVERIFY(link.updatedVideos.isEmpty());
+  QCOMPARE(link.addedVideos.size(), 1);
+}
+
+void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
+  const QString dir = folder("listing");
+  QVERIFY(ingesttest::writePicture(dir + "/b.PNG", 20, 20));
+  QVERIFY(ingesttest::writePicture(dir + "/a.jpg", 20, 20));
+  QVERIFY(ingesttest::writePicture(dir + "/.hidden.jpg", 20, 20));
+  QDir().mkpath(dir + "/sub");
+  QVERIFY(ingesttest::writePicture(dir + "/sub/c.jpg", 20, 20));
+  QFile notes(dir + "/notes.txt");
+  QVERIFY(notes.open(QIODevice::WriteOnly));
+  notes.close();
+  QFile song(dir + "/song.mp3");
+  QVERIFY(song.open(QIODevice::WriteOnly));
+  song.close();
+
+  RecordingSearch search;
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(search.seen, QStringList({"a.jpg", "b.PNG", "song.mp3"}));
+  QCOMPARE(thumbnailRows(dir + "/a.jpg").size(), 1);
+  QVERIFY(thumbnailRows(dir + "/sub/c.jpg").isEmpty());
+  QVERIFY(thumbnailRows(dir + "/.hidden.jpg").isEmpty());
+}
+
+void TestSearchFolder::stopEndsScanAfterCurrentFile() {
+  const QString dir = folder("stopping");
+  for (int i = 1; i <= 5; ++i)
+    QVERIFY(ingesttest::writePicture(dir + QStringLiteral("/p%1.jpg").arg(i), 20, 20));
+  RecordingSearch search;
+  search.stopAt = 2;
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(search.seen, QStringList({"p1.jpg", "p2.jpg"}));
+  QCOMPARE(thumbnailRows(dir + "/p2.jpg").size(), 1);  // the file in hand is finished
+  QVERIFY(thumbnailRows(dir + "/p3.jpg").isEmpty());
+
+  search.stopAt = 0;  // a new start begins unstopped, from the first file
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(search.seen.size(), 2 + 5);
+}
+
+void TestSearchFolder::missingFolderScansNothing() {
+  RecordingSearch search;
+  QVERIFY(search.start(m_dir.filePath("no such folder"), false));
+  QVERIFY(search.start(folder("empty"), false));
+  QVERIFY(search.seen.isEmpty());
+}
+
+void TestSearchFolder::onlineModeWritesOnlineTables() {
+  const QString dir = folder("online");
+  const QString path = dir + "/web.jpg";
+  QVERIFY(ingesttest::writePicture(path, 300, 300));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, true));
+  DatabaseService* service = getDatabaseService();
+  const QVector<dbtest::Row> info = dbtest::rows(
+      service->getOnlineImageInfoDB()->getDatabasePath(),
+      "select id, mediaModifyDate from OnlineImageInfo where fullPath=?", {path});
+  QCOMPARE(info.size(), 1);
+  QCOMPARE(info[0][1].toDateTime(), QFileInfo(path).lastModified());
+  QCOMPARE(dbtest::rows(service->getOnlineImageThumbnailSmallDB()->getDatabasePath(),
+                        "select id from OnlineImageThumbnail where fullPath=?", {path})
+               .size(),
+           1);
+  QVERIFY(thumbnailRows(path).isEmpty());
+  QCOMPARE(link.addedOnlinePhotos.size(), 1);
+  QCOMPARE(link.addedOnlinePhotos[0].id, info[0][0].toInt());
+
+  QVERIFY(search.start(dir, true));
+  QCOMPARE(link.addedOnlinePhotos.size(), 1);
+}
+
+void TestSearchFolder::gpsTexts() {
+  const QString path = m_dir.filePath("gps.jpg");
+  QVERIFY(ingesttest::writeGpsPhoto(path));
+  QString latitude = "keep";
+  QString longitude = "keep";
+  QString altitude = "keep";
+  SearchFolder search;
+  search.LoadPhotoGPSInfo(path, latitude, longitude, altitude);
+  QVERIFY2(latitude.startsWith("47") && latitude.endsWith("N"), qPrintable(latitude));
+  QVERIFY2(longitude.startsWith("122") && longitude.endsWith("W"), qPrintable(longitude));
+  QVERIFY2(altitude.startsWith("56"), qPrintable(altitude));
+}
+
+// A picture without EXIF data must not pick up the texts of the picture
+// read before it.
+void TestSearchFolder::photoWithoutExifDoesNotTakePreviousPhotoTexts() {
+  const QString gps = m_dir.filePath("first.jpg");
+  QVERIFY(ingesttest::writeGpsPhoto(gps));
+  const QString plain = m_dir.filePath("plain.jpg");
+  QVERIFY(ingesttest::writePicture(plain, 40, 30));
+  SearchFolder search;
+  QString latitude, longitude, altitude;
+  search.LoadPhotoGPSInfo(gps, latitude, longitude, altitude);
+  QVERIFY(!latitude.isEmpty());
+  QString plainLatitude = "keep";
+  QString plainLongitude = "keep";
+  QString plainAltitude = "keep";
+  search.LoadPhotoGPSInfo(plain, plainLatitude, plainLongitude, plainAltitude);
+  QCOMPARE(plainLatitude, QStringLiteral("keep"));
+  QCOMPARE(plainLongitude, QStringLiteral("keep"));
+  QCOMPARE(plainAltitude, QStringLiteral("keep"));
+}
+
+QTEST_MAIN(TestSearchFolder)
+#include "test_search_folder.moc"

@@ -1,0 +1,560 @@
+// A scripted session through the engine's entry points, as the camera
+// program drives it, plus bad input.
+#include "EngineClient.h"
+
+#include <QApplication>
+#include <QAtomicInt>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace framewick;
+
+namespace {
+
+const char kTestConfig[] = R"({"v4l2": false, "flipPlugin": "FwTestFlip.dll"})";
+
+QAtomicInt g_stillCalls;
+QSize g_stillSize;
+QThread* g_stillThread = nullptr;
+QByteArray g_stillBytes;
+
+int stillCallback(const void* bytes, int length) {
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, bytes, sizeof(header));
+  g_stillSize = QSize(header.biWidth, header.biHeight);
+  g_stillThread = QThread::currentThread();
+  g_stillBytes = QByteArray(static_cast<const char*>(bytes), length);
+  g_stillCalls.ref();
+  return 0;
+}
+
+QList<int> g_eventCodes;
+
+int eventCallback(intptr_t code, intptr_t, intptr_t, intptr_t, intptr_t) {
+  g_eventCodes << static_cast<int>(code);
+  return 0;
+}
+
+int luma(const QImage& image, double fx, double fy) {
+  const QRgb c = image.pixel(int(image.width() * fx), int(image.height() * fy));
+  return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+}
+
+// Brightness of the DIB pixel at (x, y) counted from the top.
+int dibLuma(const QByteArray& dib, int x, int y) {
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib.constData(), sizeof(h));
+  const int stride = (h.biWidth * 3 + 3) & ~3;
+  const auto* p = reinterpret_cast<const uchar*>(dib.constData()) + sizeof(h) +
+                  stride * (h.biHeight - 1 - y) + x * 3;
+  return (p[0] + p[1] + p[2]) / 3;
+}
+
+}  // namespace
+
+class TestFramewick : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void enumeratesInwardCameraFirst();
+  void enumerationRejectsBadIndexes_data();
+  void enumerationRejectsBadIndexes();
+  void previewPaintsFramesIntoOwner();
+  void previewMirrorsThroughFlipInterface();
+  void mirrorsThroughShippedFlipPlugin();
+  void captureSizes_data();
+  void captureSizes();
+  void capabilities_data();
+  void capabilities();
+  void stillFromStreamIsPackedDib();
+  void stillTriggerCallsBackOnceOnEngineThread();
+  void stillTriggerNeedsCallbackAndStream();
+  void deviceLossReportsEventOne();
+  void framePluginsAddMoveRemove();
+  void cameraPropertyPowerLine();
+  void shutterSoundPlaysOrRecords();
+  void unknownCommandsAndClosedHandles();
+  void commandsNeedOpenDevice();
+  void nullPointersGiveStatus_data();
+  void nullPointersGiveStatus();
+  void failingChosenCommand();
+
+ private:
+  intptr_t openCamera(int engineIndex);
+  void dispatchMessages(intptr_t handle);
+
+  EngineClient m_engine;
+  OwnerWindow* m_owner = nullptr;
+  QList<intptr_t> m_handles;
+};
+
+void TestFramewick::init() {
+  QVERIFY(m_engine.loaded());
+  QCOMPARE(m_engine.configure(kTestConfig), 0);
+  m_engine.clearLog();
+  m_owner = new OwnerWindow;
+  m_owner->resize(640, 480);
+  m_owner->show();
+  g_eventCodes.clear();
+  g_stillCalls = 0;
+}
+
+void TestFramewick::cleanup() {
+  for (intptr_t h : m_handles) m_engine.uninit(KindCapture, h);
+  m_handles.clear();
+  delete m_owner;
+  m_engine.failCommand(CmdStartPreview, 0);
+}
+
+// The program's open sequence, then a preview rectangle of 320 x 240.
+intptr_t TestFramewick::openCamera(int engineIndex) {
+  VideoDeviceRecord record;
+  if (!m_engine.videoRecord(engineIndex, &record)) return 0;
+  const intptr_t h = m_engine.init(KindCapture);
+  m_handles << h;
+  const HWND owner = m_owner->hwnd();
+  UINT message = 1125;
+  int option = 0;
+  m_engine.send(h, CmdInitialize);
+  m_engine.send(h, CmdSetOption2073, &option);
+  m_engine.send(h, CmdSetOwnerWindow, owner);
+  m_engine.send(h, CmdSetNotifyMessage, &message);
+  if (m_engine.send(h, CmdOpen, &record, nullptr) != 0) return 0;
+  const QPoint topLeft = m_owner->mapToGlobal(QPoint(0, 0));
+  POINT point = {topLeft.x(), topLeft.y()};
+  int width = 320, height = 240;
+  m_engine.send(h, CmdSetVideoRect, &point, &width, &height);
+  return h;
+}
+
+void TestFramewick::dispatchMessages(intptr_t handle) {
+  const auto messages = m_owner->messages;
+  m_owner->messages.clear();
+  for (const auto& m : messages) {
+    QCOMPARE(m.message, 1125u);
+    m_engine.send(handle, CmdDispatchEvent, m.lParam, handle, &eventCallback);
+  }
+}
+
+void TestFramewick::enumeratesInwardCameraFirst() {
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int a = 1, b = 1, count = -1, audio = -1;
+  QCOMPARE(m_engine.send(e, CmdRefresh, &a, &b), 0);
+  QCOMPARE(m_engine.send(e, CmdVideoDeviceCount, &count), 0);
+  QCOMPARE(count, 2);
+  QCOMPARE(m_engine.send(e, CmdAudioDeviceCount, &audio), 0);
+  QCOMPARE(audio, 1);
+  VideoDeviceRecord* first = nullptr;
+  int index = 0;
+  QCOMPARE(m_engine.send(e, CmdVideoDevice, &index, &first), 0);
+  QVERIFY(first);
+  QCOMPARE(QString::fromUtf16(first->moniker), QString::fromUtf16(kInwardMoniker));
+  QCOMPARE(first->deviceClass, int(ClassWebcam));
+  AudioDeviceRecord* mic = nullptr;
+  index = 0;
+  QCOMPARE(m_engine.send(e, CmdAudioDevice, &index, &mic), 0);
+  QVERIFY(mic && mic->name[0]);
+  m_engine.uninit(KindEnumeration, e);
+
+  QCOMPARE(m_engine.configure(R"({"v4l2": false, "cameras": [
+      {"name": "A", "moniker": "a", "sizes": [[640, 480]]},
+      {"name": "B", "moniker": "b", "sizes": [[320, 240]]},
+      {"name": "C", "moniker": "c", "sizes": [[160, 120]]}]})"), 0);
+  const intptr_t e2 = m_engine.init(KindEnumeration);
+  QCOMPARE(m_engine.send(e2, CmdVideoDeviceCount, &count), 0);
+  QCOMPARE(count, 3);
+  m_engine.uninit(KindEnumeration, e2);
+}
+
+void TestFramewick::enumerationRejectsBadIndexes_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<int>("index");
+  QTest::newRow("video -1") << int(CmdVideoDevice) << -1;
+  QTest::newRow("video past end") << int(CmdVideoDevice) << 2;
+  QTest::newRow("audio -1") << int(CmdAudioDevice) << -1;
+  QTest::newRow("audio past end") << int(CmdAudioDevice) << 1;
+}
+
+void TestFramewick::enumerationRejectsBadIndexes() {
+  QFETCH(int, code);
+  QFETCH(int, index);
+  const intptr_t e = m_engine.init(KindEnumeration);
+  void* out = reinterpret_cast<void*>(1);
+  QCOMPARE(m_engine.send(e, code, &index, &out), 1);
+  QVERIFY(!out);
+  int valid = 0;
+  QCOMPARE(m_engine.send(e, code, &valid, nullptr), 1);
+  QCOMPARE(m_engine.send(e, code, nullptr, &out), 1);
+  m_engine.uninit(KindEnumeration, e);
+}
+
+void TestFramewick::previewPaintsFramesIntoOwner() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  // Colour bars: white on the left, black on the right.
+  QTRY_VERIFY_WITH_TIMEOUT(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2) > 200,
+                           5000);
+  QVERIFY(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.95, 0.2) < 40);
+  // The picture moves: the band and the counter change between frames.
+  const QImage before = m_owner->grab(QRect(0, 0, 320, 240)).toImage();
+  QTRY_VERIFY_WITH_TIMEOUT(m_owner->grab(QRect(0, 0, 320, 240)).toImage() != before, 2000);
+
+  QCOMPARE(m_engine.send(h, CmdStopPreview, &b, &b), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &b, &b), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2) > 200,
+                           5000);
+}
+
+void TestFramewick::previewMirrorsThroughFlipInterface() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QVERIFY(flip);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+}
+
+// With the shipped flip plug-in in the program folder, the default
+// configuration mirrors through it.
+void TestFramewick::mirrorsThroughShippedFlipPlugin() {
+  if (win32::resolveLibraryPath(QString::fromUtf16(kFlipPluginName)).isEmpty())
+    QSKIP("the flip plug-in is not built in this tree");
+  QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+}
+
+void TestFramewick::captureSizes_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("status");
+  QTest::newRow("capability") << 1280 << 720 << 0;
+  QTest::newRow("below a capability") << 1024 << 576 << 0;
+  QTest::newRow("zero") << 0 << 0 << 1;
+  QTest::newRow("negative") << -640 << 480 << 1;
+  QTest::newRow("odd width") << 641 << 480 << 1;
+  QTest::newRow("larger than any") << 2600 << 1944 << 1;
+  QTest::newRow("too tall") << 640 << 2000 << 1;
+}
+
+void TestFramewick::captureSizes() {
+  QFETCH(int, width);
+  QFETCH(int, height);
+  QFETCH(int, status);
+  const intptr_t h = openCamera(1);
+  QVERIFY(h);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &width, &height), status);
+  int w = 0, hh = 0;
+  QCOMPARE(m_engine.send(h, CmdGetVideoSize, &w, &hh), 0);
+  const QSize expected = status == 0 ? QSize(width, height) : QSize(640, 480);
+  QCOMPARE(QSize(w, hh), expected);
+  // Frames of the new size reach the still road.
+  QTRY_COMPARE_WITH_TIMEOUT(m_engine.stillWidth(h), expected.width(), 3000);
+}
+
+void TestFramewick::capabilities_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("first") << 0 << 0 << QSize(640, 480);
+  QTest::newRow("last") << 3 << 0 << QSize(2592, 1944);
+  QTest::newRow("negative") << -1 << 1 << QSize(-7, -7);
+  QTest::newRow("past the end") << 4 << 1 << QSize(-7, -7);
+}
+
+void TestFramewick::capabilities() {
+  QFETCH(int, index);
+  QFETCH(int, status);
+  QFETCH(QSize, size);
+  const intptr_t h = openCamera(1);
+  QVERIFY(h);
+  int count = 0;
+  QCOMPARE(m_engine.send(h, CmdGetCapabilityCount, &count), 0);
+  QCOMPARE(count, 4);
+  int wh[2] = {-7, -7};
+  QCOMPARE(m_engine.send(h, CmdGetCapability, &index, wh), status);
+  QCOMPARE(QSize(wh[0], wh[1]), size);
+}
+
+void TestFramewick::stillFromStreamIsPackedDib() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int w = 640, hh = 480, a = 0, b = 1, zero = 0;
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &w, &hh), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  void* image = nullptr;
+  int length = 0;
+  QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), 3000);
+  QTest::qWait(100);  // the events of the probe above
+  m_owner->messages.clear();
+  QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, image, sizeof(header));
+  QCOMPARE(header.biSize, 40u);
+  QCOMPARE(header.biWidth, 640);
+  QCOMPARE(header.biHeight, 480);
+  QCOMPARE(header.biBitCount, WORD(24));
+  QCOMPARE(header.biCompression, DWORD(BI_RGB));
+  QCOMPARE(length, 40 + 640 * 3 * 480);
+  const QByteArray dib(static_cast<const char*>(image), length);
+  CoTaskMemFree(image);
+  QVERIFY(dibLuma(dib, 10, 50) > 200);  // white bar, top left
+  QVERIFY(dibLuma(dib, 630, 50) < 40);  // black bar, top right
+
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  dispatchMessages(h);
+  QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
+}
+
+void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
+  const intptr_t h = openCamera(1);
+  QVERIFY(h);
+  int w = 1024, hh = 768, a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &w, &hh), 0);
+  int flags = OptionStillAtFullSize;
+  QCOMPARE(m_engine.send(h, CmdSetOptionFlags, &flags), 0);
+  QCOMPARE(m_engine.send(h, CmdSetStillCallback, &stillCallback), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  QCOMPARE(m_engine.send(h, CmdTriggerStill), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 5000);
+  QVERIFY(g_stillThread != QThread::currentThread());
+  QCOMPARE(g_stillSize, QSize(2592, 1944));
+  QCOMPARE(g_stillBytes.size(), 40 + 2592 * 3 * 1944);
+  QVERIFY(dibLuma(g_stillBytes, 20, 100) > 200);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  dispatchMessages(h);
+  QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
+  QTest::qWait(300);
+  QCOMPARE(int(g_stillCalls), 1);  // once per trigger
+}
+
+void TestFramewick::stillTriggerNeedsCallbackAndStream() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  QCOMPARE(m_engine.send(h, CmdTriggerStill), 1);  // no callback
+  QCOMPARE(m_engine.send(h, CmdSetStillCallback, &stillCallback), 0);
+  QCOMPARE(m_engine.send(h, CmdTriggerStill), 1);  // no stream
+  void* image = reinterpret_cast<void*>(1);
+  int length = 0, zero = 0;
+  QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 1);
+  QVERIFY(!image);
+}
+
+void TestFramewick::deviceLossReportsEventOne() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  QCOMPARE(m_engine.simulateLoss(0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  // A message for another object is not this object's event.
+  const intptr_t other = m_engine.init(KindCapture);
+  QCOMPARE(m_engine.send(other, CmdDispatchEvent, m_owner->messages.first().lParam, other,
+                         &eventCallback),
+           1);
+  m_engine.uninit(KindCapture, other);
+  dispatchMessages(h);
+  QCOMPARE(g_eventCodes, QList<int>{EventDeviceLost});
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 1);
+  // Gone from the list until the configuration is set again.
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int count = 0;
+  m_engine.send(e, CmdVideoDeviceCount, &count);
+  QCOMPARE(count, 1);
+  m_engine.uninit(KindEnumeration, e);
+  QCOMPARE(m_engine.simulateLoss(7), 1);
+}
+
+void TestFramewick::framePluginsAddMoveRemove() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  const char16_t* name = u"FwTestFlip.dll";
+  const char16_t* missing = u"NoSuchPlugin.dll";
+  const char16_t* none = nullptr;
+  const int params[2] = {1, 0};
+  int first = 0, remove = -1;
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &name, nullptr), 0);
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &name, nullptr), 0);  // already there
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &missing, nullptr), 1);
+  QCOMPARE(m_engine.send(h, CmdSetFramePluginParam, &name, params), 0);
+  QCOMPARE(m_engine.send(h, CmdSetFramePluginParam, &missing, params), 1);
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &first), 0);
+
+  // Mirror only: left dark in the preview.
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 1);  // gone
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &none, nullptr), 1);
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, nullptr, nullptr), 1);
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, nullptr), 1);
+}
+
+void TestFramewick::cameraPropertyPowerLine() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  CameraPropertyControl* property = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kCameraPropertyInterfaceId, &property), 0);
+  QVERIFY(property);
+  int supported = 0, value = -1;
+  QCOMPARE(property->IsSupported(PropertyPowerLineFrequency, &supported), 0);
+  QCOMPARE(supported, 1);
+  QCOMPARE(property->Set(PropertyPowerLineFrequency, 2), 0);
+  QCOMPARE(property->Get(PropertyPowerLineFrequency, &value), 0);
+  QCOMPARE(value, 2);
+  QCOMPARE(property->Set(PropertyPowerLineFrequency, 7), 1);
+  QCOMPARE(property->IsSupported(5, &supported), 0);
+  QCOMPARE(supported, 0);
+  QCOMPARE(property->Get(5, &value), 1);
+  QCOMPARE(property->Get(PropertyPowerLineFrequency, nullptr), 1);
+
+  InterfaceId unknown = kFlipInterfaceId;
+  unknown.data1 ^= 1;
+  void* out = reinterpret_cast<void*>(1);
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &unknown, &out), 1);
+  QVERIFY(!out);
+}
+
+void TestFramewick::shutterSoundPlaysOrRecords() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  ShutterSoundControl* sound = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kShutterSoundInterfaceId, &sound), 0);
+  QVERIFY(sound);
+  QCOMPARE(sound->Play(), 1);  // no file yet
+  QCOMPARE(sound->SetSoundFile(nullptr), 1);
+
+  // A short silent WAV: 8 kHz mono 16-bit, 800 samples.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("TakePhoto.wav"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QByteArray wav("RIFF");
+  auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+  u32(36 + 1600);
+  wav.append("WAVEfmt ");
+  u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+  wav.append("data");
+  u32(1600);
+  wav.append(QByteArray(1600, 0));
+  file.write(wav);
+  file.close();
+
+  QCOMPARE(sound->SetSoundFile(reinterpret_cast<const char16_t*>(path.utf16())), 0);
+  QCOMPARE(sound->Play(), 0);
+  QVERIFY(m_engine.log().contains(QStringLiteral("sound-play")));
+}
+
+void TestFramewick::unknownCommandsAndClosedHandles() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  QCOMPARE(m_engine.send(h, 9999), 1);
+  QCOMPARE(m_engine.send(h, 2047), 1);
+  int out = 0;
+  QCOMPARE(m_engine.send(h, CmdIsRecording, &out), 0);
+  QCOMPARE(out, 0);
+  m_engine.uninit(KindCapture, h);
+  m_handles.removeAll(h);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 1);
+  QCOMPARE(m_engine.send(h, CmdInitialize), 1);
+  QCOMPARE(m_engine.send(0, CmdInitialize), 1);
+  m_engine.uninit(KindCapture, h);  // twice: nothing happens
+  const intptr_t tuner = m_engine.init(KindDigitalTuner);
+  QVERIFY(tuner);
+  QCOMPARE(m_engine.send(tuner, CmdInitialize), 1);
+  m_engine.uninit(KindDigitalTuner, tuner);
+  QCOMPARE(m_engine.init(9), intptr_t(0));
+}
+
+void TestFramewick::commandsNeedOpenDevice() {
+  const intptr_t h = m_engine.init(KindCapture);
+  m_handles << h;
+  int a = 0, b = 1, w = 640, hh = 480, count = -1;
+  QCOMPARE(m_engine.send(h, CmdInitialize), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), int(StatusNotOpen));
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &w, &hh), int(StatusNotOpen));
+  QCOMPARE(m_engine.send(h, CmdGetCapabilityCount, &count), int(StatusNotOpen));
+  QCOMPARE(count, -1);
+  VideoDeviceRecord unknown = {};
+  std::memcpy(unknown.moniker, u"no such camera", sizeof(u"no such camera"));
+  QCOMPARE(m_engine.send(h, CmdOpen, &unknown, nullptr), 1);
+  QCOMPARE(m_engine.send(h, CmdOpen, nullptr, nullptr), 1);
+}
+
+void TestFramewick::nullPointersGiveStatus_data() {
+  QTest::addColumn<int>("code");
+  QTest::newRow("video rect") << int(CmdSetVideoRect);
+  QTest::newRow("notify message") << int(CmdSetNotifyMessage);
+  QTest::newRow("option flags") << int(CmdSetOptionFlags);
+  QTest::newRow("get option flags") << int(CmdGetOptionFlags);
+  QTest::newRow("still image") << int(CmdGetStillImage);
+  QTest::newRow("capture size") << int(CmdSetCaptureSize);
+  QTest::newRow("video size") << int(CmdGetVideoSize);
+  QTest::newRow("capability count") << int(CmdGetCapabilityCount);
+  QTest::newRow("capability") << int(CmdGetCapability);
+  QTest::newRow("rotation") << int(CmdSetRotation);
+  QTest::newRow("interface") << int(CmdQueryFilterInterface);
+  QTest::newRow("dispatch") << int(CmdDispatchEvent);
+  QTest::newRow("record file") << int(CmdSetRecordFile);
+  QTest::newRow("bitrate") << int(CmdSetVideoBitrate);
+}
+
+void TestFramewick::nullPointersGiveStatus() {
+  QFETCH(int, code);
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  QCOMPARE(m_engine.send(h, code), 1);
+}
+
+void TestFramewick::failingChosenCommand() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  m_engine.failCommand(CmdStartPreview, 5);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 5);
+  m_engine.failCommand(CmdStartPreview, 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  const QString log = m_engine.log();
+  QVERIFY(log.contains(QStringLiteral("2014 5\n")));
+  QVERIFY(log.contains(QStringLiteral("2014 0\n")));
+  QVERIFY(log.contains(QStringLiteral("2013 0\n")));
+  int rotation[3] = {0, 0, 90}, two = 2;
+  QCOMPARE(m_engine.send(h, CmdSetRotation, &two, rotation), 0);
+  rotation[2] = 45;
+  QCOMPARE(m_engine.send(h, CmdSetRotation, &two, rotation), 1);
+}
+
+QTEST_MAIN(TestFramewick)
+#include "test_framewick.moc"

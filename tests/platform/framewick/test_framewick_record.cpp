@@ -1,0 +1,246 @@
+// Recording through the engine into real video files, probed with FFmpeg.
+#include "EngineClient.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+using namespace framewick;
+
+namespace {
+
+struct Probe {
+  bool ok = false;
+  QString format;
+  QString codec;
+  QSize size;
+  double duration = 0;
+};
+
+Probe probe(const QString& path) {
+  Probe p;
+  AVFormatContext* input = nullptr;
+  if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return p;
+  if (avformat_find_stream_info(input, nullptr) >= 0 && input->nb_streams == 1) {
+    const AVCodecParameters* par = input->streams[0]->codecpar;
+    p.format = QString::fromLatin1(input->iformat->name);
+    p.codec = QString::fromLatin1(avcodec_get_name(par->codec_id));
+    p.size = QSize(par->width, par->height);
+    p.duration = input->duration > 0 ? input->duration / double(AV_TIME_BASE) : 0;
+    p.ok = true;
+  }
+  avformat_close_input(&input);
+  return p;
+}
+
+}  // namespace
+
+class TestFramewickRecord : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void recordsEachType_data();
+  void recordsEachType();
+  void stopsAndStartsIntoNewFile();
+  void stopsUnderHeavyLoad();
+  void unwritableTargetFailsCleanly_data();
+  void unwritableTargetFailsCleanly();
+  void writeErrorEndsRecording();
+  void recordingNeedsFileAndStream();
+  void enumeratesNoRealCameraWithoutDevices();
+
+ private:
+  intptr_t openPreview(int engineIndex, QSize size);
+  int startRecord(intptr_t h, const QString& path, int type = RecordMp4);
+  int stopRecord(intptr_t h);
+  int isRecording(intptr_t h);
+
+  EngineClient m_engine;
+  QTemporaryDir m_dir;
+  QList<intptr_t> m_handles;
+};
+
+void TestFramewickRecord::init() {
+  QVERIFY(m_engine.loaded());
+  QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
+}
+
+void TestFramewickRecord::cleanup() {
+  for (intptr_t h : m_handles) m_engine.uninit(KindCapture, h);
+  m_handles.clear();
+}
+
+intptr_t TestFramewickRecord::openPreview(int engineIndex, QSize size) {
+  VideoDeviceRecord record;
+  if (!m_engine.videoRecord(engineIndex, &record)) return 0;
+  const intptr_t h = m_engine.init(KindCapture);
+  m_handles << h;
+  int w = size.width(), hh = size.height(), a = 0, b = 1;
+  if (m_engine.send(h, CmdInitialize) || m_engine.send(h, CmdOpen, &record, nullptr) ||
+      m_engine.send(h, CmdSetCaptureSize, &w, &hh) || m_engine.send(h, CmdStartPreview, &a, &b))
+    return 0;
+  return h;
+}
+
+int TestFramewickRecord::startRecord(intptr_t h, const QString& path, int type) {
+  int zero = 0, one = 1;
+  m_engine.send(h, CmdSetRecordType, &type, &zero);
+  int mode = 1, bitrate = 2800000;
+  m_engine.send(h, CmdSetVideoBitrate, &mode, &bitrate, &bitrate);
+  m_engine.send(h, CmdSetRecordFile, path.utf16());
+  return m_engine.send(h, CmdStartRecord, &zero, &one, &zero);
+}
+
+int TestFramewickRecord::stopRecord(intptr_t h) {
+  int one = 1;
+  return m_engine.send(h, CmdStopRecord, &one);
+}
+
+int TestFramewickRecord::isRecording(intptr_t h) {
+  int r = -1;
+  m_engine.send(h, CmdIsRecording, &r);
+  return r;
+}
+
+void TestFramewickRecord::recordsEachType_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QString>("format");
+  QTest::addColumn<QStringList>("codecs");
+  QTest::newRow("avi") << "avi" << 2 << "avi" << QStringList{"mpeg4", "mjpeg"};
+  QTest::newRow("mpg") << "mpg" << 10 << "mpeg" << QStringList{"mpeg2video"};
+  QTest::newRow("mp4") << "mp4" << 21 << "mov,mp4,m4a,3gp,3g2,mj2" << QStringList{"h264", "mpeg4"};
+  QTest::newRow("wmv") << "wmv" << 7 << "asf" << QStringList{"wmv2"};
+}
+
+void TestFramewickRecord::recordsEachType() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  QFETCH(QString, format);
+  QFETCH(QStringList, codecs);
+  const intptr_t h = openPreview(0, QSize(640, 480));
+  QVERIFY(h);
+  const QString path = m_dir.filePath(QStringLiteral("clip.") + suffix);
+  QElapsedTimer clock;
+  clock.start();
+  QCOMPARE(startRecord(h, path, type), 0);
+  QCOMPARE(isRecording(h), 1);
+  QTest::qWait(2000);
+  const double recorded = clock.elapsed() / 1000.0;
+  QCOMPARE(stopRecord(h), 0);
+  QCOMPARE(isRecording(h), 0);
+  const Probe p = probe(path);
+  QVERIFY2(p.ok, qPrintable(path));
+  QCOMPARE(p.format, format);
+  QVERIFY2(codecs.contains(p.codec), qPrintable(p.codec));
+  QCOMPARE(p.size, QSize(640, 480));
+  QVERIFY2(qAbs(p.duration - recorded) <= 0.2,
+           qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(p.duration).arg(recorded)));
+}
+
+void TestFramewickRecord::stopsAndStartsIntoNewFile() {
+  const intptr_t h = openPreview(1, QSize(1280, 720));
+  QVERIFY(h);
+  const QString first = m_dir.filePath(QStringLiteral("first.mp4"));
+  const QString second = m_dir.filePath(QStringLiteral("second.mp4"));
+  QCOMPARE(startRecord(h, first), 0);
+  QCOMPARE(startRecord(h, second), 1);  // already recording
+  QTest::qWait(700);
+  QCOMPARE(stopRecord(h), 0);
+  QCOMPARE(stopRecord(h), 1);  // nothing to stop
+  QCOMPARE(startRecord(h, second), 0);
+  QTest::qWait(700);
+  // Stopping the preview completes the recording too.
+  int one = 1;
+  QCOMPARE(m_engine.send(h, CmdStopPreview, &one, &one), 0);
+  QCOMPARE(isRecording(h), 0);
+  for (const QString& path : {first, second}) {
+    const Probe p = probe(path);
+    QVERIFY2(p.ok, qPrintable(path));
+    QCOMPARE(p.size, QSize(1280, 720));
+    QVERIFY(p.duration > 0.4);
+  }
+}
+
+// Many recording objects at the largest size at once: frames may be dropped,
+// but every stop completes its file.
+void TestFramewickRecord::stopsUnderHeavyLoad() {
+  QList<intptr_t> handles;
+  for (int i = 0; i < 4; ++i) {
+    const intptr_t h = openPreview(1, QSize(2592, 1944));
+    QVERIFY(h);
+    QCOMPARE(startRecord(h, m_dir.filePath(QStringLiteral("load%1.mp4").arg(i))), 0);
+    handles << h;
+  }
+  QTest::qWait(800);
+  for (int i = 0; i < handles.size(); ++i) {
+    QCOMPARE(stopRecord(handles[i]), 0);
+    const Probe p = probe(m_dir.filePath(QStringLiteral("load%1.mp4").arg(i)));
+    QVERIFY(p.ok);
+    QCOMPARE(p.size, QSize(2592, 1944));
+  }
+}
+
+void TestFramewickRecord::unwritableTargetFailsCleanly_data() {
+  QTest::addColumn<QString>("path");
+  QTest::newRow("missing folder") << QStringLiteral("/nonexistent-folder/clip.mp4");
+  QTest::newRow("a folder") << QStringLiteral("/");
+}
+
+void TestFramewickRecord::unwritableTargetFailsCleanly() {
+  QFETCH(QString, path);
+  const intptr_t h = openPreview(0, QSize(640, 480));
+  QVERIFY(h);
+  QCOMPARE(startRecord(h, path), 1);
+  QCOMPARE(isRecording(h), 0);
+  QCOMPARE(stopRecord(h), 1);
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent-folder")));
+}
+
+// A full disk: the recording ends by itself and reports failure.
+void TestFramewickRecord::writeErrorEndsRecording() {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full here");
+  const intptr_t h = openPreview(1, QSize(1280, 720));
+  QVERIFY(h);
+  const int started = startRecord(h, QStringLiteral("/dev/full"), RecordAvi);
+  if (started == 0) {
+    QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 10000);
+    QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  }
+  QCOMPARE(isRecording(h), 0);
+  QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));  // a device is never removed
+}
+
+void TestFramewickRecord::recordingNeedsFileAndStream() {
+  const intptr_t h = openPreview(0, QSize(640, 480));
+  QVERIFY(h);
+  int zero = 0, one = 1;
+  QCOMPARE(m_engine.send(h, CmdStartRecord, &zero, &one, &zero), 1);  // no file
+  QCOMPARE(m_engine.send(h, CmdSetRecordFile, u""), 1);
+  QCOMPARE(m_engine.send(h, CmdStopPreview, &one, &one), 0);
+  QCOMPARE(startRecord(h, m_dir.filePath(QStringLiteral("x.mp4"))), 1);  // no stream
+}
+
+void TestFramewickRecord::enumeratesNoRealCameraWithoutDevices() {
+  QTemporaryDir empty;
+  QCOMPARE(m_engine.configure(QStringLiteral(R"({"v4l2": true, "v4l2Root": "%1",
+      "listSyntheticWithReal": false})").arg(empty.path()).toUtf8().constData()), 0);
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int count = 0;
+  QCOMPARE(m_engine.send(e, CmdVideoDeviceCount, &count), 0);
+  QCOMPARE(count, 2);  // no real camera: the synthetic ones stay
+  m_engine.uninit(KindEnumeration, e);
+}
+
+QTEST_MAIN(TestFramewickRecord)
+#include "test_framewick_record.moc"

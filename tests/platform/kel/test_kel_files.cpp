@@ -1,0 +1,408 @@
+// Picture files through the imaging platform: loads in three modes, saves
+// by extension, EXIF properties both ways, and hostile input.
+#include "kel_test_util.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+KelLoadBlock loadBlock(int mode, int width = 0, int height = 0) {
+  KelLoadBlock block{};
+  block.size = 68;
+  block.flags = mode == KelLoadProperties ? 0x00FFFFFF : 512;
+  block.one = mode == KelLoadProperties ? 0 : 1;
+  block.mode = mode;
+  block.width = width;
+  block.height = height;
+  block.fit = mode == KelLoadFitted ? 1 : 0;
+  return block;
+}
+
+KelSaveBlock saveBlock() {
+  KelSaveBlock block{};
+  block.size = 40;
+  block.one = 1;
+  return block;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+template <typename T>
+void setExif(KelObj* picture, int id, T value) {
+  KelPropertyBlock block{id, &value, int32_t(sizeof value)};
+  Kel0Call(picture, KelIfPicture, KelPicSetExif, &block);
+}
+
+void setExifText(KelObj* picture, int id, const QString& text) {
+  KelPropertyBlock block{id, const_cast<WCHAR*>(kt::w(text)), int32_t(text.size() * 2 + 2)};
+  Kel0Call(picture, KelIfPicture, KelPicSetExif, &block);
+}
+
+// A JPEG whose EXIF block claims far more entries and data than it holds.
+QByteArray hostileExifJpeg(const QImage& image) {
+  QByteArray jpeg = encoded(image, "JPEG");
+  QByteArray tiff = QByteArray::fromHex("49492a0008000000");  // little-endian, IFD at 8
+  tiff += QByteArray::fromHex("ffff");                       // 65535 entries
+  tiff += QByteArray::fromHex("0f01" "0200" "ffffff7f" "f0ffff7f");  // Make, huge count and offset
+  tiff += QByteArray::fromHex("6987" "0400" "01000000" "ffffff0f");  // EXIF IFD past the end
+  QByteArray app1 = "Exif" + QByteArray(2, '\0') + tiff;
+  const int length = app1.size() + 2;
+  QByteArray segment = QByteArray::fromHex("ffe1");
+  segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
+  return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A BMP whose header claims a huge picture backed by a few bytes.
+QByteArray lyingBmp() {
+  QByteArray bmp = encoded(kt::quadrants(4, 4), "BMP");
+  const QByteArray huge = QByteArray::fromHex("400d0300");  // 200000, little-endian
+  bmp.replace(18, 4, huge);
+  bmp.replace(22, 4, huge);
+  return bmp;
+}
+
+}  // namespace
+
+class TestKelFiles : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    Kel0InitCore();
+    QVERIFY(m_dir.isValid());
+  }
+  void cleanupTestCase() { Kel0UninitCore(); }
+  void init() { m_live = Kel0LiveObjects(); }
+  void cleanup() { QCOMPARE(Kel0LiveObjects(), m_live); }
+
+  void loadModes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("layers");
+    QTest::newRow("whole") << int(KelLoadWhole) << 1600 << 1200 << 1;
+    QTest::newRow("fitted into 128") << int(KelLoadFitted) << 128 << 96 << 1;
+    QTest::newRow("properties only") << int(KelLoadProperties) << 1600 << 1200 << 0;
+  }
+  void loadModes() {
+    QFETCH(int, mode);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, layers);
+    const QString path = m_dir.filePath("large.jpg");
+    if (!QFile::exists(path))
+      QVERIFY(kt::quadrants(1600, 1200).save(path, "JPEG"));
+    KelObj* picture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(mode, 128, 128);
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)), intptr_t(0));
+    QCOMPARE(kt::sizeOf(picture).width, width);
+    QCOMPARE(kt::sizeOf(picture).height, height);
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLayerCount), intptr_t(layers));
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicFileKind), intptr_t(KelKindJpeg));
+    Kel0Release(picture);
+  }
+
+  void fileKindsComeFromContent_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("jpeg") << "a.jpg" << QByteArray("JPEG") << int(KelKindJpeg);
+    QTest::newRow("png named jpg") << "b.jpg" << QByteArray("PNG") << int(KelKindPng);
+    QTest::newRow("bmp") << "c.bmp" << QByteArray("BMP") << int(KelKindBmp);
+    QTest::newRow("tiff") << "d.tif" << QByteArray("TIFF") << int(KelKindTiff);
+    QTest::newRow("gif") << "e.gif" << QByteArray("GIF") << int(KelKindGif);
+    QTest::newRow("webp") << "f.webp" << QByteArray("WEBP") << int(KelKindWebp);
+  }
+  void fileKindsComeFromContent() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(int, kind);
+    const QByteArray bytes = encoded(kt::quadrants(16, 8), format.constData());
+    if (bytes.isEmpty())
+      QSKIP("no writer for this format");
+    writeBytes(m_dir.filePath(name), bytes);
+    KelObj* picture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(KelLoadWhole);
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(m_dir.filePath(name))), intptr_t(0));
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicFileKind), intptr_t(kind));
+    QCOMPARE(kt::sizeOf(picture).width, 16);
+    Kel0Release(picture);
+  }
+
+  void exifRoundTripThroughSavedJpeg() {
+    KelObj* picture = kt::pictureOf(kt::quadrants(64, 48));
+    setExifText(picture, 11007, "Zelo");
+    setExif<uint16_t>(picture, 11010, 6);
+    setExif(picture, 11014, _KELDIV{180, 1});
+    setExif<uint16_t>(picture, 11017, 2);
+    setExif<uint32_t>(picture, 11529, 64);
+    setExifText(picture, 11020, "2026:03:05 07:04:09");
+    setExifText(picture, 11702, "S");
+    const _KELDIV latitude[3] = {{47, 1}, {36, 1}, {740, 100}};
+    KelPropertyBlock block{11703, const_cast<_KELDIV*>(latitude), 24};
+    Kel0Call(picture, KelIfPicture, KelPicSetExif, &block);
+    setExif<uint8_t>(picture, 11706, 0);
+    int32_t quality = 100;
+    KelPropertyBlock qualityBlock{KelAttrJpegQuality, &quality, 4};
+    Kel0Call(picture, KelIfPicture, KelPicSetAttribute, &qualityBlock);
+    const QString path = m_dir.filePath("exif.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+
+    // Read back by exiv2 itself.
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    QCOMPARE(QString::fromStdString(exif["Exif.Image.Make"].toString()), QString("Zelo"));
+    QCOMPARE(exif["Exif.Image.Orientation"].toLong(), 6L);
+    QCOMPARE(exif["Exif.Image.XResolution"].toRational(), Exiv2::Rational(180, 1));
+    QCOMPARE(QString::fromStdString(exif["Exif.GPSInfo.GPSLatitudeRef"].toString()), QString("S"));
+    QCOMPARE(exif["Exif.GPSInfo.GPSLatitude"].toRational(2), Exiv2::Rational(740, 100));
+
+    // And by the platform, from the properties alone.
+    KelObj* loaded = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock open = loadBlock(KelLoadProperties);
+    QCOMPARE(Kel0Call(loaded, KelIfPicture, KelPicLoad, &open, kt::w(path)), intptr_t(0));
+    uint32_t hasExif = 0;
+    KelPropertyBlock has{KelAttrHasExif, &hasExif, 4};
+    QVERIFY(Kel0Call(loaded, KelIfPicture, KelPicGetAttribute, &has));
+    QCOMPARE(hasExif, 1u);
+    WCHAR make[260] = {};
+    KelPropertyBlock makeBlock{11007, make, sizeof make};
+    QVERIFY(Kel0Call(loaded, KelIfPicture, KelPicGetAttribute, &makeBlock));
+    QCOMPARE(win32::toQString(make), QString("Zelo"));
+    uint16_t orientation = 0;
+    KelPropertyBlock orientationBlock{11010, &orientation, 2};
+    QVERIFY(Kel0Call(loaded, KelIfPicture, KelPicGetExif, &orientationBlock));
+    QCOMPARE(orientation, uint16_t(6));
+    _KELDIV read[3] = {};
+    KelPropertyBlock latitudeBlock{11703, read, sizeof read};
+    QVERIFY(Kel0Call(loaded, KelIfPicture, KelPicGetExif, &latitudeBlock));
+    QCOMPARE(read[2].numerator, 740);
+    QCOMPARE(read[2].denominator, 100);
+    uint16_t flash = 0;
+    KelPropertyBlock flashBlock{11520, &flash, 2};
+    QVERIFY(!Kel0Call(loaded, KelIfPicture, KelPicGetExif, &flashBlock));
+    Kel0Release(loaded);
+  }
+
+  void exifThumbnailFromHeapBlocks() {
+    const int width = 40, height = 30;
+    const KELHANDLE pixels = kelHeapAlloc(0, width * 3 * height, 0);
+    auto* rows = static_cast<uint8_t*>(kelHeapLock(0, pixels, 0));
+    for (int i = 0; i < width * height; ++i) {  // bottom rows first: all red
+      rows[i * 3] = 0;
+      rows[i * 3 + 1] = 0;
+      rows[i * 3 + 2] = 255;
+    }
+    const KELHANDLE descriptor = kelHeapAlloc(0, sizeof(KelThumbnailDescriptor), 0);
+    *static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, descriptor, 0)) =
+        KelThumbnailDescriptor{2, 24, width, height, width * 3, rows};
+    kelHeapUnlock(0, descriptor, 1);
+    KelObj* picture = kt::pictureOf(kt::quadrants(400, 300));
+    KELHANDLE handle = descriptor;
+    KelPropertyBlock block{KelAttrExifThumbnail, &handle, 4};
+    Kel0Call(picture, KelIfPicture, KelPicSetAttribute, &block);
+    const QString path = m_dir.filePath("thumb.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+    kelHeapFree(0, descriptor);
+    kelHeapFree(0, pixels);
+
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifThumbC thumb(image->exifData());
+    Exiv2::DataBuf jpeg = thumb.copy();
+    QVERIFY(jpeg.size_ > 0);
+    const QImage decoded = QImage::fromData(jpeg.pData_, int(jpeg.size_), "JPEG");
+    QCOMPARE(decoded.size(), QSize(width, height));
+    QVERIFY(qRed(decoded.pixel(20, 15)) > 240 && qGreen(decoded.pixel(20, 15)) < 20);
+  }
+
+  void jpegQualityComesFromAttribute101() {
+    const QImage noisy = [] {
+      QImage image(128, 128, QImage::Format_RGB32);
+      for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+          image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+      return image;
+    }();
+    qint64 sizes[2];
+    const int qualities[2] = {10, 100};
+    for (int i = 0; i < 2; ++i) {
+      KelObj* picture = kt::pictureOf(noisy);
+      int32_t quality = qualities[i];
+      KelPropertyBlock block{KelAttrJpegQuality, &quality, 4};
+      Kel0Call(picture, KelIfPicture, KelPicSetAttribute, &block);
+      const QString path = m_dir.filePath(QString("q%1.jpg").arg(quality));
+      const KelSaveBlock save = saveBlock();
+      QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+      sizes[i] = QFileInfo(path).size();
+      Kel0Release(picture);
+    }
+    QVERIFY(sizes[1] > sizes[0] * 2);
+  }
+
+  void savesRefusedLeaveNoFile_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("unknown extension") << "x.xyz";
+    QTest::newRow("missing folder") << "no/such/folder/x.jpg";
+    QTest::newRow("no writer for gif") << "x.gif";
+  }
+  void savesRefusedLeaveNoFile() {
+    QFETCH(QString, relative);
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const QString path = m_dir.filePath(relative);
+    const KelSaveBlock save = saveBlock();
+    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) != 0);
+    QVERIFY(!QFile::exists(path));
+    Kel0Release(picture);
+  }
+
+  void saveIntoReadOnlyFolderLeavesNothing() {
+    if (geteuid() == 0)
+      QSKIP("root writes into read-only folders");
+    QDir(m_dir.path()).mkdir("locked");
+    const QString folder = m_dir.filePath("locked");
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const KelSaveBlock save = saveBlock();
+    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder + "/x.jpg")) != 0);
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    Kel0Release(picture);
+  }
+
+  void badInputFailsCleanly_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("mayDecode");  // the pixels may still come through
+    QImage busy(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        busy.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
+    const QByteArray jpeg = encoded(busy, "JPEG");
+    QTest::newRow("zero length") << QByteArray() << false;
+    QTest::newRow("garbage") << QByteArray(300, 'x') << false;
+    QTest::newRow("jpeg header only") << jpeg.left(20) << false;
+    QTest::newRow("truncated jpeg") << jpeg.left(jpeg.size() * 3 / 4) << false;
+    QTest::newRow("hostile exif") << hostileExifJpeg(kt::quadrants(32, 32)) << true;
+    QTest::newRow("lying bmp") << lyingBmp() << false;
+  }
+  void badInputFailsCleanly() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mayDecode);
+    const QString path = m_dir.filePath(QString("bad-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+    writeBytes(path, bytes);
+    for (int mode : {int(KelLoadWhole), int(KelLoadFitted), int(KelLoadProperties)}) {
+      KelObj* picture = Kel0CreateObj(KelTagPicture);
+      const KelLoadBlock block = loadBlock(mode, 16, 16);
+      const intptr_t result = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path));
+      if (!mayDecode && mode != KelLoadProperties)
+        QVERIFY(result != 0);
+      if (result == 0) {
+        WCHAR make[260] = {};
+        KelPropertyBlock makeBlock{11007, make, sizeof make};
+        Kel0Call(picture, KelIfPicture, KelPicGetExif, &makeBlock);  // must not crash
+      }
+      Kel0Release(picture);
+    }
+  }
+
+  // Bytes of the header and EXIF block changed at fixed, seeded places: no
+  // load may crash or hang, whatever it answers.
+  void damagedHeadersNeverCrash() {
+    KelObj* source = kt::pictureOf(kt::quadrants(48, 32));
+    setExifText(source, 11007, "Zelo");
+    setExif<uint16_t>(source, 11010, 6);
+    const QString original = m_dir.filePath("seed.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(source, KelIfPicture, KelPicSave, &save, kt::w(original)), intptr_t(0));
+    Kel0Release(source);
+    QFile file(original);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    const int span = std::min(int(seed.size()), 400);
+    uint32_t state = 2463534242u;
+    auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return state;
+    };
+    const QString path = m_dir.filePath("damaged.jpg");
+    for (int round = 0; round < 150; ++round) {
+      QByteArray bytes = seed;
+      for (int flips = 1 + next() % 4; flips > 0; --flips)
+        bytes[int(next() % uint32_t(span))] = char(next());
+      writeBytes(path, bytes);
+      for (int mode : {int(KelLoadWhole), int(KelLoadProperties)}) {
+        KelObj* picture = Kel0CreateObj(KelTagPicture);
+        const KelLoadBlock block = loadBlock(mode);
+        if (Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0) {
+          WCHAR make[260] = {};
+          KelPropertyBlock makeBlock{11007, make, sizeof make};
+          Kel0Call(picture, KelIfPicture, KelPicGetExif, &makeBlock);
+        }
+        Kel0Release(picture);
+      }
+    }
+  }
+
+  void missingFileFails() {
+    KelObj* picture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(KelLoadWhole);
+    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(m_dir.filePath("none.jpg"))) != 0);
+    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, nullptr) != 0);
+    Kel0Release(picture);
+  }
+
+  void relatedSoundFileIsHandedOutAsACopy() {
+    KelObj* picture = kt::pictureOf(kt::quadrants(16, 16));
+    setExifText(picture, 11958, "SND00001.WAV");
+    const QString path = m_dir.filePath("with-sound.jpg");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+    writeBytes(m_dir.filePath("SND00001.WAV"), "RIFF....WAVE");
+
+    KelObj* loaded = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock open = loadBlock(KelLoadProperties);
+    Kel0Call(loaded, KelIfPicture, KelPicLoad, &open, kt::w(path));
+    WCHAR copy[260] = {};
+    KelPropertyBlock block{KelAttrAudioFile, copy, sizeof copy};
+    QVERIFY(Kel0Call(loaded, KelIfPicture, KelPicGetAttribute, &block));
+    const QString copyPath = win32::toQString(copy);
+    QVERIFY(copyPath != m_dir.filePath("SND00001.WAV"));
+    QFile file(copyPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("RIFF....WAVE"));
+    QFile::remove(copyPath);
+    Kel0Release(loaded);
+  }
+
+ private:
+  QTemporaryDir m_dir;
+  int m_live = 0;
+};
+
+QTEST_GUILESS_MAIN(TestKelFiles)
+#include "test_kel_files.moc"

@@ -1,0 +1,310 @@
+// The image utility calls: reading every DIB layout, refusing bad ones,
+// duplicates, resampling, file thumbnails, PNG and BMP loading, drawing.
+#include <Quvex.h>
+#include <windows.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+HGLOBAL globalOf(const QByteArray& bytes) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(memory), bytes.constData(), bytes.size());
+  GlobalUnlock(memory);
+  return memory;
+}
+
+QByteArray bytesOf(HGLOBAL memory) {
+  const QByteArray bytes(static_cast<const char*>(GlobalLock(memory)), int(GlobalSize(memory)));
+  GlobalUnlock(memory);
+  return bytes;
+}
+
+BITMAPINFOHEADER headerOf(HGLOBAL dib) {
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, bytesOf(dib).constData(), sizeof header);
+  return header;
+}
+
+// A 4 x 2 DIB: top row red, green, blue, white; bottom row black. Palette
+// pictures index a table of those colours.
+QByteArray makeDib(int bitCount, DWORD compression, DWORD clrUsed, bool topDown) {
+  const int width = 4;
+  const int height = 2;
+  const QRgb top[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+  BITMAPINFOHEADER header{};
+  header.biSize = 40;
+  header.biWidth = width;
+  header.biHeight = topDown ? -height : height;
+  header.biPlanes = 1;
+  header.biBitCount = WORD(bitCount);
+  header.biCompression = compression;
+  header.biClrUsed = clrUsed;
+  QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  if (compression == BI_BITFIELDS) {
+    const quint32 masks[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+    bytes.append(reinterpret_cast<const char*>(masks), sizeof masks);
+  }
+  if (bitCount == 8) {
+    const int entries = clrUsed ? int(clrUsed) : 256;
+    for (int i = 0; i < entries; ++i) {
+      const QRgb c = i >= 1 && i <= 4 ? top[i - 1] : qRgb(0, 0, 0);
+      const char quad[4] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c)), 0};
+      bytes.append(quad, 4);
+    }
+  }
+  const int stride = ((width * bitCount + 31) / 32) * 4;
+  QByteArray rows[2] = {QByteArray(stride, 0), QByteArray(stride, 0)};  // top, bottom
+  for (int x = 0; x < width; ++x) {
+    if (bitCount == 8) {
+      rows[0][x] = char(x + 1);
+    } else {
+      const int step = bitCount / 8;
+      rows[0][x * step] = char(qBlue(top[x]));
+      rows[0][x * step + 1] = char(qGreen(top[x]));
+      rows[0][x * step + 2] = char(qRed(top[x]));
+    }
+  }
+  bytes.append(topDown ? rows[0] : rows[1]);
+  bytes.append(topDown ? rows[1] : rows[0]);
+  return bytes;
+}
+
+// The colour at (x, y) counted from the top of a 24-bit bottom-up DIB.
+QRgb pixelOf(HGLOBAL dib, int x, int y) {
+  const QByteArray bytes = bytesOf(dib);
+  const BITMAPINFOHEADER header = headerOf(dib);
+  const int stride = ((header.biWidth * 24 + 31) / 32) * 4;
+  const char* p = bytes.constData() + 40 + (header.biHeight - 1 - y) * stride + x * 3;
+  return qRgb(uchar(p[2]), uchar(p[1]), uchar(p[0]));
+}
+
+}  // namespace
+
+class TestQuvex : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsDibLayouts_data();
+  void readsDibLayouts();
+  void refusesUntrustedDibs_data();
+  void refusesUntrustedDibs();
+  void duplicateCopiesWholeBlock();
+  void resampleGivesRequestedSize();
+  void fileThumbnailFitsBox_data();
+  void fileThumbnailFitsBox();
+  void pngKeepsAlpha();
+  void bmpAtFullSizeKeepsPalette();
+  void displayNeedsPainter();
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+void TestQuvex::readsDibLayouts_data() {
+  QTest::addColumn<QByteArray>("dib");
+  QTest::newRow("8-bit, full palette") << makeDib(8, BI_RGB, 0, false);
+  QTest::newRow("8-bit, 5 colours") << makeDib(8, BI_RGB, 5, false);
+  QTest::newRow("24-bit") << makeDib(24, BI_RGB, 0, false);
+  QTest::newRow("24-bit top-down") << makeDib(24, BI_RGB, 0, true);
+  QTest::newRow("32-bit") << makeDib(32, BI_RGB, 0, false);
+  QTest::newRow("32-bit bit fields") << makeDib(32, BI_BITFIELDS, 0, false);
+}
+
+void TestQuvex::readsDibLayouts() {
+  QFETCH(QByteArray, dib);
+  HGLOBAL source = globalOf(dib);
+  int width = 0;
+  int height = 0;
+  QVERIFY(ZqDibGetSize(source, &width, &height));
+  QCOMPARE(width, 4);
+  QCOMPARE(height, 2);
+  HGLOBAL same = ZqDibResampleHQ(source, 4, 2);
+  QVERIFY(same);
+  QCOMPARE(pixelOf(same, 0, 0), qRgb(255, 0, 0));
+  QCOMPARE(pixelOf(same, 1, 0), qRgb(0, 255, 0));
+  QCOMPARE(pixelOf(same, 2, 0), qRgb(0, 0, 255));
+  QCOMPARE(pixelOf(same, 3, 0), qRgb(255, 255, 255));
+  QCOMPARE(pixelOf(same, 3, 1), qRgb(0, 0, 0));
+  GlobalFree(same);
+  GlobalFree(source);
+}
+
+void TestQuvex::refusesUntrustedDibs_data() {
+  QTest::addColumn<QByteArray>("dib");
+  QByteArray shortRows = makeDib(24, BI_RGB, 0, false);
+  shortRows.chop(1);
+  QByteArray shortPalette = makeDib(8, BI_RGB, 0, false).left(40 + 100);
+  QByteArray oddMasks = makeDib(32, BI_BITFIELDS, 0, false);
+  oddMasks[40] = char(0x1F);
+  QByteArray badDepth = makeDib(24, BI_RGB, 0, false);
+  badDepth[14] = char(16);
+  QTest::newRow("rows cut short") << shortRows;
+  QTest::newRow("palette cut short") << shortPalette;
+  QTest::newRow("run-length coded") << makeDib(8, BI_RLE8, 0, false);
+  QTest::newRow("unusual bit fields") << oddMasks;
+  QTest::newRow("16 bits") << badDepth;
+  QTest::newRow("header only") << makeDib(24, BI_RGB, 0, false).left(40);
+}
+
+void TestQuvex::refusesUntrustedDibs() {
+  QFETCH(QByteArray, dib);
+  HGLOBAL source = globalOf(dib);
+  int width = -1;
+  int height = -1;
+  QVERIFY(!ZqDibGetSize(source, &width, &height));
+  QCOMPARE(width, 0);
+  QCOMPARE(height, 0);
+  QVERIFY(!ZqDibResampleHQ(source, 8, 8));
+  GlobalFree(source);
+}
+
+void TestQuvex::duplicateCopiesWholeBlock() {
+  const QByteArray dib = makeDib(8, BI_RGB, 5, false);
+  HGLOBAL source = globalOf(dib);
+  HGLOBAL copy = ZqDibDuplicate(source);
+  QVERIFY(copy);
+  QVERIFY(copy != source);
+  QCOMPARE(bytesOf(copy), dib);
+  GlobalFree(source);
+  QCOMPARE(bytesOf(copy), dib);  // independent of the source
+  GlobalFree(copy);
+  QVERIFY(!ZqDibDuplicate(nullptr));
+}
+
+void TestQuvex::resampleGivesRequestedSize() {
+  QImage picture(1920, 1080, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 200, 30));
+  QVERIFY(picture.save(m_dir.filePath(QStringLiteral("big.bmp"))));
+  const QString path = m_dir.filePath(QStringLiteral("big.bmp"));
+  HGLOBAL source = ZqLoadBmpFileThumbnail(win32::wptr(path), 0, 0);
+  QVERIFY(source);
+  HGLOBAL small = ZqDibResampleHQ(source, 256, 144);
+  QVERIFY(small);
+  const BITMAPINFOHEADER header = headerOf(small);
+  QCOMPARE(header.biWidth, LONG(256));
+  QCOMPARE(header.biHeight, LONG(144));
+  QCOMPARE(header.biBitCount, WORD(24));
+  QCOMPARE(header.biSizeImage, DWORD(256 * 3 * 144));
+  QCOMPARE(pixelOf(small, 100, 100), qRgb(10, 200, 30));
+  QVERIFY(!ZqDibResampleHQ(source, 0, 10));
+  GlobalFree(small);
+  GlobalFree(source);
+}
+
+void TestQuvex::fileThumbnailFitsBox_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QSize>("picture");
+  QTest::addColumn<QSize>("box");
+  QTest::addColumn<QSize>("thumbnail");
+  QTest::newRow("landscape jpeg") << "a.jpg" << QSize(400, 300) << QSize(128, 128) << QSize(128, 96);
+  QTest::newRow("portrait png") << "b.png" << QSize(300, 600) << QSize(128, 128) << QSize(64, 128);
+  QTest::newRow("small is kept") << "c.png" << QSize(40, 30) << QSize(128, 128) << QSize(40, 30);
+  QTest::newRow("box 0") << "d.bmp" << QSize(50, 20) << QSize(0, 0) << QSize(50, 20);
+}
+
+void TestQuvex::fileThumbnailFitsBox() {
+  QFETCH(QString, file);
+  QFETCH(QSize, picture);
+  QFETCH(QSize, box);
+  QFETCH(QSize, thumbnail);
+  QImage image(picture, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  const QString path = m_dir.filePath(file);
+  QVERIFY(image.save(path));
+  int originalWidth = 0;
+  int originalHeight = 0;
+  HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), box.width(), box.height(), &originalWidth,
+                                    &originalHeight);
+  QVERIFY(dib);
+  QCOMPARE(originalWidth, picture.width());
+  QCOMPARE(originalHeight, picture.height());
+  int width = 0;
+  int height = 0;
+  QVERIFY(ZqDibGetSize(dib, &width, &height));
+  QCOMPARE(QSize(width, height), thumbnail);
+  GlobalFree(dib);
+
+  const QString missing = m_dir.filePath(QStringLiteral("missing.jpg"));
+  QVERIFY(!ZqOpenFileThumbnail(win32::wptr(missing), 128, 128, &originalWidth, &originalHeight));
+  QCOMPARE(originalWidth, 0);
+}
+
+void TestQuvex::pngKeepsAlpha() {
+  QImage image(3, 3, QImage::Format_ARGB32);
+  image.fill(qRgba(255, 0, 0, 128));
+  const QString path = m_dir.filePath(QStringLiteral("frame.png"));
+  QVERIFY(image.save(path));
+  HGLOBAL dib = ZqLoadPngFile(win32::wptr(path));
+  QVERIFY(dib);
+  const BITMAPINFOHEADER header = headerOf(dib);
+  QCOMPARE(header.biBitCount, WORD(32));
+  const QByteArray bytes = bytesOf(dib);
+  QCOMPARE(uchar(bytes[40 + 2]), uchar(255));
+  QCOMPARE(uchar(bytes[40 + 3]), uchar(128));
+  GlobalFree(dib);
+  const QString missing = m_dir.filePath(QStringLiteral("none.png"));
+  QVERIFY(!ZqLoadPngFile(win32::wptr(missing)));
+}
+
+void TestQuvex::bmpAtFullSizeKeepsPalette() {
+  // An 8-bit mask file as the wait window keeps it: file header + DIB.
+  const QByteArray dibBytes = makeDib(8, BI_RGB, 5, false);
+  BITMAPFILEHEADER fileHeader{};
+  fileHeader.bfType = 0x4D42;
+  fileHeader.bfSize = DWORD(14 + dibBytes.size());
+  fileHeader.bfOffBits = 14 + 40 + 5 * 4;
+  const QString path = m_dir.filePath(QStringLiteral("mask.bmp"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
+  file.write(dibBytes);
+  file.close();
+
+  HGLOBAL dib = ZqLoadBmpFileThumbnail(win32::wptr(path), 0, 0);
+  QVERIFY(dib);
+  QCOMPARE(headerOf(dib).biBitCount, WORD(8));
+  QCOMPARE(bytesOf(dib), dibBytes);
+  GlobalFree(dib);
+
+  HGLOBAL fitted = ZqLoadBmpFileThumbnail(win32::wptr(path), 2, 2);
+  QVERIFY(fitted);
+  QCOMPARE(headerOf(fitted).biBitCount, WORD(24));
+  QCOMPARE(headerOf(fitted).biWidth, LONG(2));
+  QCOMPARE(headerOf(fitted).biHeight, LONG(1));
+  GlobalFree(fitted);
+
+  const QString notBmp = m_dir.filePath(QStringLiteral("fake.bmp"));
+  QFile fake(notBmp);
+  QVERIFY(fake.open(QIODevice::WriteOnly));
+  fake.write("BM not really a picture");
+  fake.close();
+  QVERIFY(!ZqLoadBmpFileThumbnail(win32::wptr(notBmp), 0, 0));
+}
+
+void TestQuvex::displayNeedsPainter() {
+  HGLOBAL dib = globalOf(makeDib(24, BI_RGB, 0, false));
+  const RECT rect{0, 0, 8, 4};
+  HDC dc = reinterpret_cast<HDC>(quintptr(0x1234));
+  QVERIFY(!ZqDibDisplay(dc, &rect, dib, 0, 0, 0));
+
+  QImage canvas(8, 4, QImage::Format_RGB32);
+  canvas.fill(Qt::gray);
+  QPainter painter(&canvas);
+  quvex::setPainterResolver([&](HDC asked) { return asked == dc ? &painter : nullptr; });
+  QVERIFY(ZqDibDisplay(dc, &rect, dib, 0, 0, 0));
+  painter.end();
+  quvex::setPainterResolver(nullptr);
+  // Stretched twice in both directions: the red top-left pixel covers 2 x 2.
+  QCOMPARE(canvas.pixel(0, 0), qRgb(255, 0, 0));
+  QCOMPARE(canvas.pixel(7, 3), qRgb(0, 0, 0));
+  GlobalFree(dib);
+}
+
+QTEST_MAIN(TestQuvex)
+#include "test_quvex.moc"

@@ -226,12 +226,16 @@ void CameraPluginTest::destroyPageStopsRecordingFirst() {
   QPointer<COrvCameraMainPage> page(GetCameraPage());
   page->GetToolbarForm()->get_btnRecord()->setCheckable(true);
   page->GetToolbarForm()->get_btnRecord()->setChecked(true);
-  bool recordedAtDeletion = true;
-  connect(page.data(), &QObject::destroyed, [&] { recordedAtDeletion = false; });
+  bool askedWhileRecording = false;
+  page->duringCloseQuestion = [&] {
+    askedWhileRecording = page->GetToolbarForm()->get_btnRecord()->isChecked();
+  };
+  COrvCameraMainPage::recordingWhenDeleted = true;
   QCOMPARE(plugin->DestroyPage(), S_OK);
+  QVERIFY(askedWhileRecording);
   QVERIFY(!page);
   QVERIFY(!GetCameraPage());
-  QVERIFY(!recordedAtDeletion);
+  QVERIFY(!COrvCameraMainPage::recordingWhenDeleted);
   QCOMPARE(COrvCameraMainPage::liveCount, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 int COrvCameraMainPage::liveCount = 0;
+bool COrvCameraMainPage::recordingWhenDeleted = false;
 
 COrvCameraMainPage::COrvCameraMainPage(int value, QWidget* parent, Qt::WindowFlags flags, QString)
     : win32::MessageWidget<QWidget>(parent, flags), hostValue(value) {
@@ -15,7 +16,7 @@ COrvCameraMainPage::COrvCameraMainPage(int value, QWidget* parent, Qt::WindowFla
 }
 
 COrvCameraMainPage::~COrvCameraMainPage() {
-  if (m_toolbar) recordingWhenDeleted = m_toolbar->Form()->get_btnRecord()->isChecked();
+  recordingWhenDeleted = m_toolbar && m_toolbar->Form()->get_btnRecord()->isChecked();
   --liveCount;
 }
 

@@ -46,7 +46,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   int closeRequests = 0;
   // Runs while CloseWindow asks its question (a nested event loop).
   std::function<void()> duringCloseQuestion;
-  bool recordingWhenDeleted = false;
+  // Whether the record button was still checked when the last page died.
+  static bool recordingWhenDeleted;
   static int liveCount;
 
  signals:

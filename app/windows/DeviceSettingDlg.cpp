@@ -108,11 +108,11 @@ void CDeviceSettingDlg::ComputeCornerMask() {
   image.fill(0);
   QPainter painter(&image);
   for (int corner = 0; corner < 4; ++corner) {
-    const QImage piece(QString::fromUtf8(kCornerImages[corner]));
-    if (piece.isNull()) continue;
-    const int x = (corner % 2 == 0) ? 0 : image.width() - piece.width();
-    const int y = (corner < 2) ? 0 : image.height() - piece.height();
-    painter.drawImage(x, y, piece);
+    const QImage cornerImage(QString::fromUtf8(kCornerImages[corner]));
+    if (cornerImage.isNull()) continue;
+    const int x = (corner % 2 == 0) ? 0 : image.width() - cornerImage.width();
+    const int y = (corner < 2) ? 0 : image.height() - cornerImage.height();
+    painter.drawImage(x, y, cornerImage);
   }
   painter.end();
   m_cornerMask = QBitmap::fromImage(image);

@@ -54,9 +54,11 @@ void CSelectDeviceCat::SetAnchor(QWidget* anchor, QWidget* parent, bool fullScre
 
 int CSelectDeviceCat::GetHostScreenHeight() const {
   if (!m_anchor) return 0;
+  // The outermost native ancestor above the anchor's direct parent.
+  const HWND directParent = GetParent(win32::hwndOf(m_anchor));
+  if (!directParent) return 0;
   HWND ancestor = nullptr;
-  for (HWND up = GetParent(win32::hwndOf(m_anchor->window())); up; up = GetParent(up))
-    ancestor = up;
+  for (HWND up = GetParent(directParent); up; up = GetParent(up)) ancestor = up;
   if (!ancestor) return 0;
   RECT client{0, 0, 0, 0};
   if (!GetClientRect(ancestor, &client)) return 0;

@@ -16,6 +16,22 @@ namespace {
 
 const int kKeyboardSearchTries = 100;
 
+// Refuses a keystroke that makes the number greater than the maximum (the
+// stock validator lets such numbers through as intermediate input).
+class BoundedIntValidator : public QIntValidator {
+ public:
+  BoundedIntValidator(int minimum, int maximum, QObject* parent)
+      : QIntValidator(minimum, maximum, parent) {}
+
+  State validate(QString& input, int& pos) const override {
+    const State state = QIntValidator::validate(input, pos);
+    bool number = false;
+    const int value = input.toInt(&number);
+    if (state == Intermediate && number && value > top()) return Invalid;
+    return state;
+  }
+};
+
 const WCHAR* KeyboardClass() {
   return winx::GetSystemMetrics(SM_TABLETPC) ? u"IPTip_Main_Window" : u"OSKMainClass";
 }
@@ -78,7 +94,7 @@ void CTextInPutWidget::LoadCurrentBox() {
   QLineEdit* editor = m_form->get_lnEdBox();
   m_form->get_stackedWidget()->setCurrentWidget(m_form->get_lineEditPage());
   editor->setEchoMode(box.password ? QLineEdit::Password : QLineEdit::Normal);
-  editor->setValidator(new QIntValidator(box.minimum, box.maximum, this));
+  editor->setValidator(new BoundedIntValidator(box.minimum, box.maximum, this));
   editor->setText(box.text);
   editor->setFocus();
   editor->selectAll();

@@ -1,4 +1,4 @@
-// Shared pieces of the window tests: a recording media host and a page
+// Shared helpers of the window tests: a recording media host and a page
 // with its form-built children.
 #pragma once
 

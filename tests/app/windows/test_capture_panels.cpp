@@ -36,6 +36,7 @@ class CapturePanelsTest : public QObject {
   void cameraSwitchStartsOnTheGivenCamera();
   void cameraSwitchTogglesReachThePage();
   void cameraSwitchPlacement();
+  void cameraSwitchCentresOnADesktopWideHost();
   void slideSwitchesMode_data();
   void slideSwitchesMode();
   void pageModeChangeWithoutLoop();
@@ -90,6 +91,30 @@ void CapturePanelsTest::cameraSwitchPlacement() {
   panel.hide();
   panel.show();
   QCOMPARE(panel.pos(), QPoint(10, (anchor.height() - panel.height()) / 2));
+}
+
+void CapturePanelsTest::cameraSwitchCentresOnADesktopWideHost() {
+  const QRect desktop = QApplication::desktop()->geometry();
+  QWidget host;
+  host.setGeometry(0, 0, desktop.width(), 500);
+  auto* page = new QWidget(&host);
+  page->setGeometry(0, 100, desktop.width(), 300);
+  auto* anchor = new QWidget(page);
+  anchor->setGeometry(0, 0, 400, 300);
+  win32::hwndOf(page);
+  host.show();
+  CSelectDeviceCat panel(anchor, nullptr, nullptr, 0);
+  QCOMPARE(panel.GetHostScreenHeight(), desktop.height());
+  panel.AdjustPosition();
+  const int y = anchor->mapFromGlobal(QPoint(0, (desktop.height() - panel.height()) / 2)).y();
+  QCOMPARE(panel.pos(), QPoint(10, y));
+  host.resize(desktop.width() - 1, 500);
+  QCOMPARE(panel.GetHostScreenHeight(), 0);
+  host.resize(desktop.width(), 500);
+  // Only windows above the anchor's direct parent count.
+  auto* direct = new QWidget(&host);
+  CSelectDeviceCat directPanel(direct, nullptr, nullptr, 0);
+  QCOMPARE(directPanel.GetHostScreenHeight(), 0);
 }
 
 void CapturePanelsTest::slideSwitchesMode_data() {

@@ -2,6 +2,13 @@
 // factory and form per window, Esc reaching the page without closing the
 // window, anchor-relative placement.
 #include "AboutDetailCat.h"
+#include "DeviceSettingDlg.h"
+#include "ExitFullButtonCat.h"
+#include "FirstPopup.h"
+#include "FullScreenWnd.h"
+#include "MessageBox.h"
+#include "TextInPutWidget.h"
+#include "TitlebarWidget.h"
 #include "FunctionBtnCat.h"
 #include "MUICtrler.h"
 #include "OrvCameraMainPage.h"
@@ -29,6 +36,8 @@ class WindowPatternTest : public QObject {
   void escReachesThePageAndKeepsTheWindow_data();
   void escReachesThePageAndKeepsTheWindow();
   void windowFollowsItsAnchor();
+  void flagsAndBackground_data();
+  void flagsAndBackground();
 };
 
 void WindowPatternTest::instanceIsSharedAndNamesTheLibrary() {
@@ -110,6 +119,42 @@ void WindowPatternTest::windowFollowsItsAnchor() {
   about.show();
   const QPoint moved = anchor->mapToGlobal(QPoint(0, 0));
   QCOMPARE(about.pos(), QPoint(moved.x() - about.width() - 10, moved.y()));
+}
+
+void WindowPatternTest::flagsAndBackground_data() {
+  QTest::addColumn<WindowMaker>("make");
+  QTest::addColumn<bool>("topLevel");
+  QTest::addColumn<bool>("frameless");
+  QTest::addColumn<bool>("translucent");
+  auto row = [](const char* name, WindowMaker make, bool top, bool frameless, bool translucent) {
+    QTest::newRow(name) << make << top << frameless << translucent;
+  };
+  row("About panel", [](COrvCameraMainPage* p) -> QWidget* { return new CAboutDetailCat(nullptr, p); }, true, true, true);
+  row("settings dialog", [](COrvCameraMainPage* p) -> QWidget* { return new CDeviceSettingDlg(p, p); }, true, true, false);
+  row("exit overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CExitFullButtonCat(nullptr, p, p); }, true, true, true);
+  row("GPS prompt", [](COrvCameraMainPage* p) -> QWidget* { return new CFirstPopup(p, p); }, true, true, true);
+  row("snapshot overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CSnapDetailCat(nullptr, p); }, true, true, true);
+  row("full-screen window", [](COrvCameraMainPage* p) -> QWidget* { return new CFullScreenWnd(nullptr, p); }, true, true, false);
+  row("message box", [](COrvCameraMainPage* p) -> QWidget* { return new CMessageBox(p, nullptr); }, true, true, true);
+  row("capture bar", [](COrvCameraMainPage* p) -> QWidget* { return new CFunctionBtnCat(nullptr, p, p); }, true, true, true);
+  row("recording overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CRecordDetailCat(nullptr, p); }, true, true, true);
+  row("camera switch", [](COrvCameraMainPage* p) -> QWidget* { return new CSelectDeviceCat(nullptr, p, p, 0); }, true, false, true);
+  row("text pad", [](COrvCameraMainPage* p) -> QWidget* { return new CTextInPutWidget(QRect(), p); }, true, true, true);
+  row("title bar", [](COrvCameraMainPage* p) -> QWidget* { return new TitlebarWidget(p); }, false, false, false);
+  row("tool bar", [](COrvCameraMainPage* p) -> QWidget* { return new CToolbarWidget(nullptr, p, 0); }, false, true, true);
+}
+
+void WindowPatternTest::flagsAndBackground() {
+  QFETCH(WindowMaker, make);
+  QFETCH(bool, topLevel);
+  QFETCH(bool, frameless);
+  QFETCH(bool, translucent);
+  COrvCameraMainPage page;
+  QWidget* window = make(&page);
+  QCOMPARE(window->isWindow(), topLevel);
+  QCOMPARE(window->parent(), &page);
+  QCOMPARE(bool(window->windowFlags() & Qt::FramelessWindowHint), frameless);
+  QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), translucent);
 }
 
 QTEST_MAIN(WindowPatternTest)

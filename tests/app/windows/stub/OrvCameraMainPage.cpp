@@ -8,14 +8,15 @@
 #include <QPushButton>
 
 int COrvCameraMainPage::liveCount = 0;
+bool COrvCameraMainPage::recordingWhenDeleted = false;
 
 COrvCameraMainPage::COrvCameraMainPage(int value, QWidget* parent, Qt::WindowFlags flags, QString)
-    : QWidget(parent, flags), hostValue(value) {
+    : win32::MessageWidget<QWidget>(parent, flags), hostValue(value) {
   ++liveCount;
 }
 
 COrvCameraMainPage::~COrvCameraMainPage() {
-  if (m_toolbar) recordingWhenDeleted = m_toolbar->Form()->get_btnRecord()->isChecked();
+  recordingWhenDeleted = m_toolbar && m_toolbar->Form()->get_btnRecord()->isChecked();
   --liveCount;
 }
 
@@ -33,5 +34,10 @@ IToolbar* COrvCameraMainPage::GetToolbarForm() {
 
 bool COrvCameraMainPage::event(QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) postedMouse << e->type();
-  return QWidget::event(e);
+  return win32::MessageWidget<QWidget>::event(e);
+}
+
+bool COrvCameraMainPage::winEvent(MSG* message, long*) {
+  messages << message->message;
+  return false;
 }

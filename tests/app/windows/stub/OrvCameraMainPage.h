@@ -13,7 +13,7 @@ class IToolbar;
 class CToolbarWidget;
 struct IOrvPluginHost;
 
-class COrvCameraMainPage : public QWidget {
+class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   Q_OBJECT
 
  public:
@@ -46,7 +46,8 @@ class COrvCameraMainPage : public QWidget {
   int closeRequests = 0;
   // Runs while CloseWindow asks its question (a nested event loop).
   std::function<void()> duringCloseQuestion;
-  bool recordingWhenDeleted = false;
+  // Whether the record button was still checked when the last page died.
+  static bool recordingWhenDeleted;
   static int liveCount;
 
  signals:
@@ -73,6 +74,10 @@ class COrvCameraMainPage : public QWidget {
 
  protected:
   bool event(QEvent* e) override;
+  bool winEvent(MSG* message, long* result) override;
+
+ public:
+  QList<UINT> messages;
 
  private:
   CToolbarWidget* m_toolbar = nullptr;

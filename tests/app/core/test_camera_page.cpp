@@ -134,6 +134,7 @@ class TestCameraPage : public QObject {
   void firstRunShowsTheGpsPrompt();
   void embeddedPageReportsToItsHost();
   void twoCamerasStartOnTheConfiguredDevice();
+  void maximisedPageFillsItsMonitorsWorkArea();
 
  private:
   COrvCameraMainPage* makePage(const QString& mode = QString());
@@ -597,6 +598,24 @@ void TestCameraPage::twoCamerasStartOnTheConfiguredDevice() {
   QCOMPARE(id, 0);
   QCOMPARE(m_page->IsCaptureReady(), 1);
   QVERIFY(bar()->get_btnSetting()->isEnabled());
+}
+
+// The work area of a monitor whose task bar sits at its top: the maximised
+// page keeps its borders outside the work area.
+void TestCameraPage::maximisedPageFillsItsMonitorsWorkArea() {
+  win32::setMonitorsOverride({{QRect(0, 0, 1366, 768), QRect(0, 40, 1366, 728), true}});
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QString());
+  m_page->setGeometry(100, 100, 600, 400);
+  MINMAXINFO info = {};
+  info.ptMaxPosition = POINT{-8, -8};
+  SendMessageW(win32::hwndOf(m_page), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  win32::setMonitorsOverride({});
+  QCOMPARE(info.ptMaxSize.x, 1366 + 16);
+  QCOMPARE(info.ptMaxSize.y, 728 + 16);
+  QCOMPARE(info.ptMaxTrackSize.x, info.ptMaxSize.x);
+  QCOMPARE(info.ptMaxTrackSize.y, info.ptMaxSize.y);
+  QCOMPARE(info.ptMaxPosition.x, -8);
+  QCOMPARE(info.ptMaxPosition.y, -8 + 40);
 }
 
 QTEST_MAIN(TestCameraPage)

@@ -5,7 +5,7 @@
 #include <QtGui/QMouseEvent>
 
 TouchPushButton::TouchPushButton(QWidget* parent)
-    : QPushButton(parent)
+    : win32::MessageWidget<QPushButton>(parent)
 {
     m_holdTimer.setSingleShot(true);
 }
@@ -45,6 +45,11 @@ bool TouchPushButton::handleNativeMessage(unsigned int message, std::uintptr_t, 
     else if (message == kMsgGesture)
         endGesture(lParam);
     return false;
+}
+
+bool TouchPushButton::winEvent(MSG* message, long*)
+{
+    return handleNativeMessage(message->message, message->wParam, message->lParam);
 }
 
 void TouchPushButton::mousePressEvent(QMouseEvent* event)

@@ -106,6 +106,7 @@ private slots:
     void gestureEnd();
     void staleHoldFlagAfterShortContact();
     void heldTouchPressDrivesLongPress();
+    void nativeMessagesArriveThroughTheBus();
 };
 
 void CustomWidgetsTest::windowIsTopMostAncestorAtConstruction()
@@ -354,6 +355,19 @@ void CustomWidgetsTest::heldTouchPressDrivesLongPress()
               Qt::MouseEventSynthesizedByQt);
     QCOMPARE(right.count(), 1);
     QCOMPARE(clicked.count(), 0);
+}
+
+void CustomWidgetsTest::nativeMessagesArriveThroughTheBus()
+{
+    TouchPushButton button;
+    const HWND window = win32::hwndOf(&button);
+    SendMessageW(window, TouchPushButton::kMsgContactBegins, 0, 0);
+    QVERIFY(button.isDown());
+    g_gestureId = pavisk::kGestureEnd;
+    win32::setFakeExport(QStringLiteral("user32.dll"), "GetGestureInfo",
+                         reinterpret_cast<void*>(&fakeGetGestureInfo));
+    SendMessageW(window, TouchPushButton::kMsgGesture, 0, 1);
+    QVERIFY(!button.isDown());
 }
 
 QTEST_MAIN(CustomWidgetsTest)

@@ -1,6 +1,8 @@
 #ifndef PAVISK_TOUCHPUSHBUTTON_H
 #define PAVISK_TOUCHPUSHBUTTON_H
 
+#include <windows.h>
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
 
@@ -11,8 +13,9 @@
 //
 // A contact begins with the native "contact starts" message (or, where the
 // platform gives Qt touch input, with a press synthesised from a touch); a
-// native gesture end releases it.
-class TouchPushButton : public QPushButton
+// native gesture end releases it. Native messages reach the button through
+// the window message bus (winEvent).
+class TouchPushButton : public win32::MessageWidget<QPushButton>
 {
     Q_OBJECT
 
@@ -31,6 +34,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Passes every message to handleNativeMessage; never handles it.
+    bool winEvent(MSG* message, long* result) override;
 
     // Handles one native message for this button. Always returns false, so
     // normal processing of the message goes on.

@@ -1,0 +1,65 @@
+#include "InstanceMutex.h"
+
+#include <QRegExp>
+#include <QString>
+
+bool IsWindowsVersionAtLeast(DWORD major, DWORD minor, WORD servicePackMajor) {
+  OSVERSIONINFOW info = {};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!GetVersionExW(&info)) return false;
+  if (info.dwPlatformId == 1)  // the 9x platform
+    return info.dwMajorVersion > major || (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
+  if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
+  if (info.dwMajorVersion != major) return info.dwMajorVersion > major;
+  if (info.dwMinorVersion != minor) return info.dwMinorVersion > minor;
+  int servicePack = 0;
+  QRegExp pattern(QStringLiteral("Service Pack (\\d+)"));
+  if (pattern.indexIn(QString::fromUtf16(info.szCSDVersion)) == 0) servicePack = pattern.cap(1).toInt();
+  return servicePack >= servicePackMajor;
+}
+
+CInstanceMutex::CInstanceMutex(const WCHAR* path) {
+  QString text;
+  if (path) {
+    text = QString::fromUtf16(path);
+  } else {
+    WCHAR module[MAX_PATH] = {0};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    text = QString::fromUtf16(module);
+  }
+  text = text.toLower();
+  // Windows paths carry ':' and '\'; ours carry '/'.
+  for (QChar& c : text)
+    if (c == QLatin1Char(':') || c == QLatin1Char('\\') || c == QLatin1Char('/')) c = QLatin1Char('_');
+  win32::wcopy(m_localName, sizeof(m_localName) / sizeof(WCHAR), text + QStringLiteral("local"));
+  QString global = IsWindowsVersionAtLeast(5, 0, 0) ? QStringLiteral("Global\\") + text : text;
+  if (global.size() > MAX_PATH) global.truncate(MAX_PATH - 1);
+  win32::wcopy(m_globalName, sizeof(m_globalName) / sizeof(WCHAR), global);
+}
+
+CInstanceMutex::~CInstanceMutex() { Release(); }
+
+int CInstanceMutex::IsOtherInstanceRunning() {
+  m_globalMutex = CreateMutexW(nullptr, FALSE, m_globalName);
+  const DWORD globalError = GetLastError();
+  m_localMutex = CreateMutexW(nullptr, FALSE, m_localName);
+  const DWORD localError = GetLastError();
+  if (globalError == ERROR_SUCCESS && m_globalMutex) return 0;
+  if (globalError == ERROR_ALREADY_EXISTS && m_globalMutex) return 1;
+  if (globalError == ERROR_ACCESS_DENIED && !m_globalMutex)
+    return localError == ERROR_ALREADY_EXISTS || localError == ERROR_ACCESS_DENIED ? 1 : 2;
+  return -1;
+}
+
+void CInstanceMutex::Release() {
+  // Never owned, so ReleaseMutex only reports that; the names stay while
+  // the handles are open, that is until the process ends.
+  if (m_localMutex) {
+    ReleaseMutex(m_localMutex);
+    m_localMutex = nullptr;
+  }
+  if (m_globalMutex) {
+    ReleaseMutex(m_globalMutex);
+    m_globalMutex = nullptr;
+  }
+}

@@ -1,0 +1,220 @@
+// Video recording: start, stop, the record clock, space checks and limits.
+#include "OrvCameraMainPage_p.h"
+
+#include "MonitorCtrl.h"
+
+#include <QTimer>
+
+#include <limits>
+
+using namespace page;
+
+namespace {
+
+QString RecordExtension(int recordType) {
+  switch (recordType) {
+    case 2: return QStringLiteral(".avi");
+    case 10: return QStringLiteral(".mpg");
+    case 21: return QStringLiteral(".mp4");
+    default: return QStringLiteral(".wmv");
+  }
+}
+
+QString ClockText(qint64 hours, qint64 minutes, qint64 seconds) {
+  return GetStringById(22)
+      .arg(hours, 2, 10, QLatin1Char('0'))
+      .arg(minutes, 2, 10, QLatin1Char('0'))
+      .arg(seconds, 2, 10, QLatin1Char('0'));
+}
+
+const char kRecordIdleSheet[] =
+    "QPushButton{background-color: rgba(255, 255, 255, 0);color: white;border-image: url(:/WebCam/UI "
+    "Resources/Camera/video_normal.png);}\t\t\t\t  "
+    "QPushButton:pressed{border-image: url(:/WebCam/UI Resources/Camera/video_push.png);}\t\t\t\t  "
+    "QPushButton:disabled{border-image: url(:/WebCam/UI Resources/Camera/video_disable.png);}\t\t\t\t  "
+    "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);}";
+const char kRecordFocusSheet[] =
+    "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);}";
+const char kRecordNormalSheet[] =
+    "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);}";
+
+// Blink phase of the record button, process-wide.
+bool g_blinkGate = true;
+bool g_blinkFocus = true;
+
+}  // namespace
+
+void COrvCameraMainPage::btnRecordClicked(bool checked) {
+  if (IToolbar* bar = GetToolbarForm()) bar->get_btnRecord()->setChecked(checked);
+}
+
+void COrvCameraMainPage::AutoStopRecord() {
+  if (IToolbar* bar = GetToolbarForm()) bar->get_btnRecord()->setChecked(false);
+}
+
+void COrvCameraMainPage::btnRecordToggled(bool on) {
+  RecreateRecordPanel();
+  if (!m_deviceManager || !HasRecordPanel()) return;
+  if (HasCaptureBar()) CaptureBarSetRecordState(on);
+  const int index = GetCurrentDevice();
+  if (!on) {
+    m_autoStopTimer->stop();
+    if (m_deviceManager->IsRecording(index)) {
+      m_deviceManager->StopRecord(index);
+      m_lastVideoFile = m_deviceManager->GetRecordFile(index);
+      WCHAR path[520] = {0};
+      win32::wcopy(path, 520, m_lastVideoFile);
+      SetFileHidden(path, 1);
+    }
+    StopRecordClock();
+    ShowRecordTime();
+    RecordSetVisible(false);
+    FullScreenShowDetailPanel(false);
+    SetRecordingControlsDisabled(false);
+    return;
+  }
+  const QString name = MakeCaptureName(GetMyVideosPath(), RecordExtension(m_deviceManager->GetRecordType()));
+  m_recordFile = name;
+  WCHAR path[520] = {0};
+  win32::wcopy(path, 520, name);
+  if (!CheckRecordSpace(path, 1)) return;
+  m_recordVolumeNtfs = IsNtfsVolume(path) ? 1 : 0;
+  if (!m_deviceManager->StartRecord(index, path)) return;
+
+  qint64 limit = 0;
+  m_deviceConfig.GetScheduleRecordTime(&limit);
+  if (limit > 0) {
+    // The timer takes an int of milliseconds: longer schedules are capped.
+    const qint64 maxSeconds = std::numeric_limits<int>::max() / 1000;
+    m_autoStopTimer->start(static_cast<int>((limit < maxSeconds ? limit : maxSeconds) * 1000));
+  }
+  SetRecordingControlsDisabled(true);
+  QSize size(0, 0);
+  if (m_deviceManager->GetCaptureSize(index, &size, 1)) {
+    const QString quality = GetRecordQualityName();
+    const QString sizeText = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    RecordSetDetailText(&quality, &sizeText, nullptr, nullptr);
+  }
+  if (!IsFullScreenVisible()) RecordSetVisible(true);
+  if (m_worker) StartWorkerTimer(500, RecordTimerCallback);
+  else m_recordTimer->start(500);
+  FullScreenShowDetailPanel(true);
+  SetFileHidden(path, 0);
+}
+
+void COrvCameraMainPage::StartWorkerTimer(int interval, void (*callback)(void*)) {
+  // A running worker is finished first: starting a running thread would do
+  // nothing and the new clock would never tick.
+  m_worker->StopAndWait();
+  m_worker->SetTimerCallback(interval, callback, this);
+  m_worker->start(QThread::InheritPriority);
+}
+
+void COrvCameraMainPage::StopRecordClock() {
+  if (m_worker && m_worker->IsPeriodic()) m_worker->StopAndWait();
+  if (m_recordTimer) m_recordTimer->stop();
+}
+
+void COrvCameraMainPage::ShowRecordTime() {
+  if (!m_deviceManager) return;
+  const int index = GetCurrentDevice();
+  QString text;
+  if (m_deviceManager->IsRecording(index)) {
+    unsigned start = 0, now = 0;
+    m_deviceManager->GetRecordClock(index, &start, &now);
+    const unsigned elapsed = (now - start) / 1000u;
+    text = ClockText(elapsed / 3600, (elapsed % 3600) / 60, elapsed % 60);
+    FullScreenSetDetailText(&text, nullptr);
+    BlinkRecordButton(true);
+    if (elapsed % 60 == 59) {
+      WCHAR path[520] = {0};
+      win32::wcopy(path, 520, m_recordFile);
+      CheckRecordSpace(path, 1);
+    }
+    if (elapsed % 10 == 9) {
+      bool split = false;
+      WCHAR path[520] = {0};
+      win32::wcopy(path, 520, m_recordFile);
+      if (!m_recordVolumeNtfs && m_fatStopSize <= GetFileSizeIn(path, 2)) split = true;
+      if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == 21 &&
+          elapsed > static_cast<quint64>(m_mp4FileTime) * 3600u)
+        split = true;
+      if (split && GetToolbarForm()) {
+        GetToolbarForm()->get_btnRecord()->setChecked(false);
+        GetToolbarForm()->get_btnRecord()->setChecked(true);
+      }
+    }
+  }
+  if (!text.isEmpty()) RecordSetDetailText(nullptr, nullptr, &text, nullptr);
+}
+
+int COrvCameraMainPage::CheckRecordSpace(const WCHAR* path, int warn) {
+  const quint64 freeBytes = FreeBytesOfVolume(path);
+  if (warn && freeBytes <= MegabytesToBytes(m_limitFreeSpace)) {
+    if (IToolbar* bar = GetToolbarForm()) bar->get_btnRecord()->setChecked(false);
+    ShowMessageBox(2, GetStringById(20), GetStringById(15).arg(m_limitFreeSpace));
+    return 0;
+  }
+  const qint64 remaining =
+      m_deviceManager ? m_deviceManager->GetRemainingRecordSeconds(GetCurrentDevice(), static_cast<qint64>(freeBytes)) : 0;
+  if (remaining <= 0) return 1;
+  const QString timeText = ClockText(remaining / 3600, (remaining % 3600) / 60, 0);
+  if (!warn && IsSettingsDialogOpen()) {
+    QString freeText;
+    if (freeBytes >= (1ull << 30)) freeText = GetStringById(16).arg(freeBytes / (1ull << 30));
+    else if (freeBytes < (1ull << 20)) freeText = GetStringById(18).arg(freeBytes / 1024);
+    else freeText = GetStringById(17).arg(freeBytes / (1ull << 20));
+    SettingsDialogSetDiskInfo(freeText, GetStringById(19) + timeText);
+  }
+  if (warn) {
+    const QString left = QStringLiteral("/") + timeText;
+    if (HasRecordPanel()) RecordSetDetailText(nullptr, nullptr, nullptr, &left);
+    FullScreenSetDetailText(nullptr, &left);
+  }
+  return 1;
+}
+
+QString COrvCameraMainPage::GetRecordQualityName() {
+  int quality = 0;
+  m_deviceConfig.GetRecordQuality(&quality);
+  switch (quality) {
+    case 0: return GetStringById(11);
+    case 1: return GetStringById(12);
+    case 2: return GetStringById(13);
+    default: return QString();
+  }
+}
+
+void COrvCameraMainPage::SetRecordingControlsDisabled(bool disabled) {
+  SwitchPanelSetDisabled(disabled);
+  if (IToolbar* bar = GetToolbarForm()) {
+    bar->get_btnTakeAPhoto()->setDisabled(disabled);
+    bar->get_btnSetting()->setDisabled(disabled);
+    bar->get_btnPhoto()->setDisabled(disabled);
+    bar->get_btnVideo()->setDisabled(disabled);
+  }
+  BlinkRecordButton(disabled);
+}
+
+void COrvCameraMainPage::BlinkRecordButton(bool on) {
+  IToolbar* bar = GetToolbarForm();
+  if (!bar || !bar->get_btnRecord()) return;
+  QPushButton* record = bar->get_btnRecord();
+  if (!on) {
+    record->setStyleSheet(QLatin1String(kRecordIdleSheet));
+    if (HasCaptureBar()) CaptureBarSetRecordFocus(true);
+    return;
+  }
+  if (g_blinkGate) {
+    record->setStyleSheet(QLatin1String(g_blinkFocus ? kRecordFocusSheet : kRecordNormalSheet));
+    CaptureBarSetRecordFocus(g_blinkFocus);
+    g_blinkFocus = !g_blinkFocus;
+  }
+  g_blinkGate = !g_blinkGate;
+}
+
+void COrvCameraMainPage::SetFileHidden(const WCHAR* path, int visible) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  SetFileAttributesW(path, visible ? (attributes & ~FILE_ATTRIBUTE_HIDDEN) : (attributes | FILE_ATTRIBUTE_HIDDEN));
+}

@@ -1,0 +1,110 @@
+#include "StartUp.h"
+
+#include "StringTable.h"
+
+#include <QVector>
+
+#include <vector>
+
+namespace {
+
+// The platform libraries loaded by InitPlatformLibraries, freed by
+// UninitPlatformLibraries.
+std::vector<HMODULE> g_platformModules;
+
+HMODULE LoadPlatformModule(const WCHAR* name) {
+  HMODULE module = LoadLibraryW(name);
+  if (module) g_platformModules.push_back(module);
+  return module;
+}
+
+template <typename Fn, typename... Args>
+void CallExport(HMODULE module, const char* name, Args... args) {
+  if (!module) return;
+  if (auto fn = reinterpret_cast<Fn>(GetProcAddress(module, name))) fn(args...);
+}
+
+struct PlatformModules {
+  HMODULE core = nullptr, image = nullptr, engine = nullptr, inter = nullptr, ombrix = nullptr,
+          harlop = nullptr;
+};
+PlatformModules g_modules;
+
+typedef int (*PFN_Void)();
+typedef int (*PFN_ConfigEngine)(int, void*);
+
+}  // namespace
+
+QString CommandLineText(int argc, char** argv) {
+  QString text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += QLatin1Char('|');
+    text += QString::fromLocal8Bit(argv[i]);
+  }
+  return text;
+}
+
+void SendCommandLine(int argc, char** argv, HWND window) {
+  if (argc < 2) return;
+  const QString text = CommandLineText(argc, argv);
+  QVector<WCHAR> buffer(text.size() + 1, 0);
+  std::copy(text.utf16(), text.utf16() + text.size(), reinterpret_cast<ushort*>(buffer.data()));
+  COPYDATASTRUCT data = {};
+  data.cbData = static_cast<DWORD>(text.size() * 2 + 2);
+  data.lpData = buffer.data();
+  SendMessageTimeoutW(window, WM_COPYDATA, static_cast<WPARAM>(argc), reinterpret_cast<LPARAM>(&data),
+                      SMTO_NORMAL, 5000, nullptr);
+}
+
+void ForceForegroundWindow(HWND window) {
+  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(), TRUE);
+  // The running instance is allowed to take the foreground and is switched to.
+  AllowSetForegroundWindow(static_cast<DWORD>(-1));
+  SwitchToThisWindow(window, TRUE);
+  SetFocus(window);
+  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(), FALSE);
+}
+
+void ForwardToRunningInstance(int argc, char** argv) {
+  WCHAR title[100] = {0};
+  win32::wcopy(title, 100, GetStringById(20));
+  HWND window = FindWindowW(u"QWidget", title);
+  if (!window) return;
+  if (IsIconic(window)) {
+    ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+  }
+  ForceForegroundWindow(window);
+  SendCommandLine(argc, argv, window);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}
+
+void InitPlatformLibraries() {
+  g_modules.core = LoadPlatformModule(u"KelCore.dll");
+  g_modules.image = LoadPlatformModule(u"KelUIImage.dll");
+  g_modules.engine = LoadPlatformModule(u"KelUIEngine.dll");
+  g_modules.inter = LoadPlatformModule(u"KelUIInter.dll");
+  g_modules.ombrix = LoadPlatformModule(u"Ombrix.dll");
+  g_modules.harlop = LoadPlatformModule(u"Harlop.dll");
+  int engineValue = 1;
+  CallExport<PFN_ConfigEngine>(g_modules.engine, "Kel0ConfigEngine", 0, static_cast<void*>(&engineValue));
+  CallExport<PFN_Void>(g_modules.core, "Kel0InitCore");
+  CallExport<PFN_Void>(g_modules.image, "Kel0InitImage");
+  CallExport<PFN_Void>(g_modules.engine, "Kel0InitEngine");
+  CallExport<PFN_Void>(g_modules.inter, "Kel0InitInter");
+  CallExport<PFN_Void>(g_modules.ombrix, MAKEINTRESOURCEA(1));
+  CallExport<PFN_Void>(g_modules.harlop, "HarlopInit");
+}
+
+void UninitPlatformLibraries() {
+  CallExport<PFN_Void>(g_modules.harlop, "HarlopUninit");
+  CallExport<PFN_Void>(g_modules.ombrix, MAKEINTRESOURCEA(2));
+  CallExport<PFN_Void>(g_modules.inter, "Kel0UninitInter");
+  CallExport<PFN_Void>(g_modules.engine, "Kel0UninitEngine");
+  CallExport<PFN_Void>(g_modules.image, "Kel0UninitImage");
+  CallExport<PFN_Void>(g_modules.core, "Kel0UninitCore");
+  for (HMODULE module : g_platformModules) FreeLibrary(module);
+  g_platformModules.clear();
+  g_modules = PlatformModules();
+}

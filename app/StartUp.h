@@ -1,0 +1,21 @@
+// Start-up helpers of the camera program: the hand-over of a second start
+// to the running instance and the outside platform libraries.
+#pragma once
+
+#include <windows.h>
+
+#include <QString>
+
+// Finds the running page window (class "QWidget", title string 20), raises
+// it and sends it the arguments.
+void ForwardToRunningInstance(int argc, char** argv);
+// The arguments after the program joined by "|"; sent with WM_COPYDATA
+// (only with two or more arguments).
+QString CommandLineText(int argc, char** argv);
+void SendCommandLine(int argc, char** argv, HWND window);
+void ForceForegroundWindow(HWND window);
+
+// The outside imaging, Ombrix and Harlop libraries, loaded by name; each
+// one missing is skipped. Results are not looked at.
+void InitPlatformLibraries();
+void UninitPlatformLibraries();

@@ -1,0 +1,30 @@
+// Process entry of the camera program: single-instance test, platform
+// libraries, then the COM module, which runs the event loop.
+#include "CamvaleModule.h"
+#include "InstanceMutex.h"
+#include "MonitorCtrl.h"
+#include "StartUp.h"
+#include "StringTable.h"
+
+#include <objbase.h>
+
+int main(int argc, char** argv) {
+  static CInstanceMutex instanceGuard;
+  if (instanceGuard.IsOtherInstanceRunning() >= 1) {
+    LoadStringTable(u"Camera.xml", nullptr);
+    ForwardToRunningInstance(argc, argv);
+    FreeStringTable();
+    instanceGuard.Release();
+    return 0;
+  }
+  CoInitialize(nullptr);
+  InstallSystemEntryPoints();
+  InitPlatformLibraries();
+  const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
+  UninitPlatformLibraries();
+  CoUninitialize();
+  // The platform's handle table is a static of its own library, created
+  // after the guard, so it is gone before the guard's own destructor runs.
+  instanceGuard.Release();
+  return result;
+}

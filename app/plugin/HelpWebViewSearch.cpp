@@ -1,0 +1,216 @@
+// The full-text search of the help pane.
+#include "HelpWebView.h"
+
+#include "StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegExp>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QWebView>
+
+namespace {
+
+const char* const kHitStart = "<b style=\"background-color: rgb(160, 255, 255);\">";
+const char* const kHitEnd = "</b>";
+const char* const kAnchorName = "MM";
+// Characters that may stand right before or after a whole word.
+const char* const kWordDelimiters = "\\-,\\.\\?:;'\"!`\\(\\)\\[\\]\\{\\}\\\\/\\s\\*\\+&\\^%\\$#@~\\|";
+
+// "-", ".", "?", "*", "+", "^" and "$" stand for themselves; every other
+// character keeps its meaning in the expression built from the text.
+QString EscapeSearchText(QString text) {
+  const QRegExp special(QStringLiteral("[\\-\\.\\?\\*\\+\\^\\$]"));
+  int pos = 0;
+  while ((pos = special.indexIn(text, pos)) >= 0) {
+    text.insert(pos, QLatin1Char('\\'));
+    pos += 2;
+  }
+  return text;
+}
+
+void UseCharset(QTextStream& stream, const QString& charset) {
+  if (QTextCodec* codec = QTextCodec::codecForName(charset.toLatin1())) stream.setCodec(codec);
+}
+
+bool StartsWith(const QString& text, int at, const char* what) {
+  return text.midRef(at, int(qstrlen(what))).compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void HelpWebView::DoSearch(QString text) {
+  if (text.isEmpty()) return;
+  ++m_searchCount;
+  text = EscapeSearchText(text);
+  text.remove(QRegExp(QStringLiteral("<|>")));
+  if (text.isEmpty()) return;
+  QList<HelpSearchResult> results;
+  for (const QString& folder : m_helpFolders) SearchHelpFolder(folder, text, results);
+  const QString path = QDir(TempFolder()).filePath(
+      QStringLiteral("Result.%1").arg(m_searchCount) + m_tempSuffix);
+  if (WriteResultPage(path, results)) m_webView->setUrl(QUrl(FileAddress(path)));
+}
+
+bool HelpWebView::SearchHelpFolder(const QString& folder, const QString& text,
+                                   QList<HelpSearchResult>& results) {
+  const QDir dir(folder);
+  const QStringList pages =
+      dir.entryList(QStringList(QStringLiteral("*.html")), QDir::Files, QDir::Name);
+  for (const QString& page : pages) {
+    HelpSearchResult result;
+    if (SearchHelpFile(dir.absolutePath(), page, text, result, m_wordMatch)) results.append(result);
+  }
+  return !results.isEmpty();
+}
+
+bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
+                                 const QString& text, HelpSearchResult& result, bool wordMatch) {
+  QFile file(QDir(folder).filePath(fileName));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  UseCharset(in, m_charset);
+  QString page = in.readAll();
+  file.close();
+
+  QRegExp title(QStringLiteral("<title>(.*)</title>"), Qt::CaseInsensitive);
+  int pos = title.indexIn(page);
+  if (pos < 0) return false;
+  result.title = title.cap(1);
+  pos += title.matchedLength();
+  const QRegExp bodyTag(QStringLiteral("<body"), Qt::CaseInsensitive);
+  pos = bodyTag.indexIn(page, pos);
+  if (pos < 0) return false;
+  pos = page.indexOf(QLatin1Char('>'), pos + bodyTag.matchedLength());
+  if (pos < 0) return false;
+  if (!wordMatch) ++pos;  // in word mode the ">" may stand before a word
+
+  const QString delimiters = QString::fromLatin1(kWordDelimiters);
+  const QString key = wordMatch ? QStringLiteral("[>") + delimiters + QStringLiteral("]") + text +
+                                      QStringLiteral("[<") + delimiters + QStringLiteral("]")
+                                : text;
+  QRegExp pattern(QStringLiteral("(<)|(&[a-z]+;)|(") + key + QStringLiteral(")"),
+                  Qt::CaseInsensitive);
+  // A hit needs at least one character of its own (plus the two delimiters
+  // in word mode); a shorter match (a pattern that matches the empty
+  // string) is no hit.
+  const int shortestHit = wordMatch ? 3 : 1;
+  bool found = false;
+  forever {
+    const int at = pattern.indexIn(page, pos);
+    if (at < 0) break;
+    const int length = pattern.matchedLength();
+    if (pattern.pos(1) == at) {
+      if (StartsWith(page, at, "</body")) break;
+      if (StartsWith(page, at, "<script")) {
+        const int end = page.indexOf(QStringLiteral("</script"), at);
+        if (end < 0) break;
+        pos = end + 8;
+        continue;
+      }
+      const int close = page.indexOf(QLatin1Char('>'), at);
+      if (close < 0) break;
+      pos = wordMatch ? close : close + 1;
+      continue;
+    }
+    if (pattern.pos(2) == at) {
+      pos = at + length - (wordMatch ? 1 : 0);
+      continue;
+    }
+    if (length < shortestHit) {
+      pos = at + 1;
+      continue;
+    }
+    QString startTag = QString::fromLatin1(kHitStart);
+    QString endTag = QString::fromLatin1(kHitEnd);
+    if (!found) {
+      startTag += QStringLiteral("<a name=\"%1\">").arg(QLatin1String(kAnchorName));
+      endTag.prepend(QStringLiteral("</a>"));
+      found = true;
+    }
+    pos = wordMatch ? at + 1 : at;
+    page.insert(pos, startTag);
+    pos += startTag.length() + (wordMatch ? length - 2 : length);
+    page.insert(pos, endTag);
+    pos += endTag.length();
+  }
+  if (!found) return false;
+
+  RewriteLinks(folder, page);
+  const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const QString copyName = (dot >= 0 ? fileName.left(dot) : fileName) +
+                           QStringLiteral(".%1").arg(m_searchCount) + m_tempSuffix;
+  const QString copyPath = QDir(TempFolder()).filePath(copyName);
+  QFile copy(copyPath);
+  if (!copy.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) return false;
+  QTextStream out(&copy);
+  UseCharset(out, m_charset);
+  out << page;
+  out.flush();
+  copy.close();
+  result.found = true;
+  result.address = FileAddress(copyPath) + QLatin1Char('#') + QLatin1String(kAnchorName);
+  return true;
+}
+
+// The copy lives in another folder: relative references to the help
+// folder's files and sub-folders are made absolute.
+void HelpWebView::RewriteLinks(const QString& folder, QString& pageText) {
+  const QDir dir(folder);
+  QString base = FileAddress(dir.absolutePath());
+  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+  QStringList names;
+  for (const QString& file : dir.entryList(QDir::Files, QDir::Unsorted))
+    names << QRegExp::escape(file) + QStringLiteral("\"");
+  for (const QString& sub : dir.entryList(QDir::Dirs, QDir::Unsorted))
+    names << QRegExp::escape(sub) + QStringLiteral("[/\\\\]");
+  if (names.isEmpty()) return;
+  QRegExp reference(QStringLiteral("(=\\s*\")(") + names.join(QLatin1Char('|')) +
+                        QStringLiteral(")"),
+                    Qt::CaseInsensitive);
+  int pos = 0;
+  int at = 0;
+  while ((at = reference.indexIn(pageText, pos)) >= 0) {
+    pageText.insert(reference.pos(2), base);
+    pos = at + base.length() + reference.matchedLength();
+  }
+}
+
+bool HelpWebView::WriteResultPage(const QString& path, const QList<HelpSearchResult>& results) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) return false;
+  QTextStream out(&file);
+  UseCharset(out, m_charset);
+  const QString startFolder = m_startPage.left(m_startPage.lastIndexOf(QLatin1Char('/')) + 1);
+  QStringList lines;
+  lines << QStringLiteral(
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">")
+        << QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">")
+        << QStringLiteral("<head>")
+        << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
+               m_charset + QStringLiteral("\" />")
+        << QStringLiteral("<link href=\"") + FileAddress(startFolder) +
+               QStringLiteral("Orv_Help.css\" rel=\"stylesheet\" type=\"text/css\">")
+        << QStringLiteral("<title>Help Search Result</title>")
+        << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!-- ")
+        << QStringLiteral("body {") << QStringLiteral("  margin-right: 20px;")
+        << QStringLiteral("  margin-top: 10px;") << QStringLiteral("  margin-bottom: 5px;")
+        << QStringLiteral("  background-color: #d9d9d9;") << QStringLiteral("}")
+        << QStringLiteral("-->") << QStringLiteral("</style>") << QStringLiteral("</head>")
+        << QStringLiteral("<body>");
+  if (results.isEmpty()) {
+    lines << QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) + QStringLiteral("</p>");
+  } else {
+    for (const HelpSearchResult& result : results)
+      lines << QStringLiteral("<p class=\"bodyText\"><strong><a href=\"") + result.address +
+                   QStringLiteral("\" class=\"aHyperlink1\">") + result.title +
+                   QStringLiteral("</a></strong></p>");
+  }
+  lines << QStringLiteral("</body>") << QStringLiteral("</html>");
+  out << lines.join(QLatin1Char('\n'));
+  out.flush();
+  file.close();
+  return true;
+}

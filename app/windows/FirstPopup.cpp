@@ -1,0 +1,53 @@
+#include "FirstPopup.h"
+
+#include "ScreenMaskDlg.h"
+#include "WindowPattern.h"
+
+#include "pavisk/IUIFactory.h"
+
+#include <QPushButton>
+
+CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
+  m_mask = new ScreenMaskDlg(parent);
+  setAttribute(Qt::WA_TranslucentBackground);
+  m_form = NewFormFactory()->create_FirstPopup();
+  m_form->setupUi(this);
+  connect(m_form->get_btnGPSOff(), SIGNAL(clicked()), this, SLOT(btnGPSOffClicked()));
+  connect(m_form->get_btnGPSOn(), SIGNAL(clicked()), this, SLOT(btnGPSOnClicked()));
+  connect(m_form->get_btnClose(), SIGNAL(clicked()), this, SLOT(btnCloseClicked()));
+}
+
+CFirstPopup::~CFirstPopup() { delete m_mask; }
+
+void CFirstPopup::btnGPSOffClicked() {
+  const int off = 0;
+  m_settings.SetSupportGPS(&off);
+}
+
+void CFirstPopup::btnGPSOnClicked() {
+  const int on = 1;
+  m_settings.SetSupportGPS(&on);
+}
+
+void CFirstPopup::btnCloseClicked() { close(); }
+
+void CFirstPopup::AdjustPosition() {
+  if (!m_anchor) return;
+  const QPoint g = m_anchor->mapToGlobal(QPoint(0, 0));
+  if (g.x() >= -9999) move(g.x(), g.y() + (m_anchor->height() - height()) / 2);
+  resize(m_anchor->width(), height());
+}
+
+void CFirstPopup::showEvent(QShowEvent* event) {
+  AdjustPosition();
+  m_mask->show();
+  QDialog::showEvent(event);
+}
+
+void CFirstPopup::hideEvent(QHideEvent* event) {
+  const int done = 0;
+  m_settings.SetFirstRun(&done);
+  m_mask->hide();
+  QDialog::hideEvent(event);
+}

@@ -1,0 +1,78 @@
+#include "FullScreenWnd.h"
+
+#include "CoreDeps.h"
+#include "ExitFullButtonCat.h"
+#include "WindowPattern.h"
+
+#include "pavisk/IUIFactory.h"
+
+#include <QKeyEvent>
+
+CFullScreenWnd::CFullScreenWnd(QWidget* previewFrame, COrvCameraMainPage* page)
+    : QDialog(page, Qt::FramelessWindowHint), m_page(page), m_previewFrame(previewFrame) {
+  m_monitor = new CMonitorCtrl();
+  m_form = NewFormFactory()->create_FullScreenWnd();
+  m_form->setupUi(this);
+  FillMonitor();
+  if (page) {
+    connect(this, SIGNAL(signalFullScreenSwithed(BOOL)), page, SLOT(FullScreenSwitched(BOOL)));
+    connect(this, SIGNAL(signalRefreshVideo()), page, SLOT(RefreshVideoWindow()));
+  }
+  AddEscShortcut(this, page, SLOT(OnEscClicked()));
+}
+
+CFullScreenWnd::~CFullScreenWnd() {
+  delete m_overlay;
+  delete m_monitor;
+}
+
+void CFullScreenWnd::FillMonitor() {
+  RECT monitor{0, 0, 0, 0};
+  if (!m_monitor->GetWindowMonitorRect(win32::hwndOf(this), MONITOR_DEFAULTTONEAREST, &monitor, 1))
+    return;
+  resize(monitor.right - monitor.left, monitor.bottom - monitor.top);
+  move(monitor.left, monitor.top);
+}
+
+void CFullScreenWnd::AdjustPosition() {
+  FillMonitor();
+  if (m_overlay) m_overlay->AdjustPosition();
+}
+
+void CFullScreenWnd::SetDetailText(const QString& detail1, const QString& detail2) {
+  if (m_overlay) m_overlay->SetDetailText(detail1, detail2);
+}
+
+void CFullScreenWnd::ShowDetailPanel(bool show) {
+  m_showOverlay = show;
+  if (m_overlay && isVisible()) m_overlay->setVisible(show);
+}
+
+void CFullScreenWnd::btnNormalScreenClicked() {
+  if (m_overlay) m_overlay->hide();
+  hide();
+}
+
+void CFullScreenWnd::mousePressEvent(QMouseEvent*) { hide(); }
+
+void CFullScreenWnd::mouseDoubleClickEvent(QMouseEvent*) { hide(); }
+
+void CFullScreenWnd::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) hide();
+}
+
+void CFullScreenWnd::paintEvent(QPaintEvent*) { emit signalRefreshVideo(); }
+
+void CFullScreenWnd::showEvent(QShowEvent* event) {
+  emit signalFullScreenSwithed(TRUE);
+  if (!m_overlay) m_overlay = new CExitFullButtonCat(this, m_page, this);
+  if (m_showOverlay) m_overlay->show();
+  AdjustPosition();
+  QDialog::showEvent(event);
+}
+
+void CFullScreenWnd::hideEvent(QHideEvent* event) {
+  if (m_overlay && m_overlay->isVisible()) m_overlay->hide();
+  emit signalFullScreenSwithed(FALSE);
+  QDialog::hideEvent(event);
+}

@@ -1,0 +1,28 @@
+// The right-hand control panel of the camera page, placed against the
+// preview. The page connects its buttons through Form().
+#pragma once
+
+#include <QWidget>
+
+class COrvCameraMainPage;
+class IToolbar;
+
+class CToolbarWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  // topOffset: the height of the page's title bar (0 without one).
+  CToolbarWidget(QWidget* anchor, COrvCameraMainPage* page, int topOffset);
+
+  void AdjustPosition();
+  IToolbar* Form() const { return m_form; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  IToolbar* m_form = nullptr;
+  QWidget* m_anchor = nullptr;
+  int m_topOffset = 0;
+};

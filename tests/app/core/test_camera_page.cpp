@@ -1,0 +1,622 @@
+// The camera page's flows against the capture engine stand-in and its
+// synthetic cameras: start-up, photos, recordings, Esc, power and display
+// events, closing; and the faults mended in them.
+#include "ProgramFolder.h"
+
+#include "CommonFunc.h"
+#include "DeviceManager.h"
+#include "DeviceSettingDlg.h"
+#include "IOrvPluginHost.h"
+#include "MyThread.h"
+#include "OrvCameraMainPage.h"
+
+#include "framewick/FramewickTest.h"
+#include "pavisk/IToolbar.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <QDir>
+#include <QGraphicsView>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A free-space limit in MB whose byte count is a multiple of 2^32: it wraps
+// to 0 bytes in 32-bit arithmetic.
+const unsigned kWrappingLimit = 4096u * 1047552u;
+
+struct MessageBoxCall {
+  int buttons;
+  QString title, text;
+};
+
+QString OneCameraConfig(const char* sizes = "[[640,480]]") {
+  return QStringLiteral(R"({"v4l2": false, "audioDevices": 1, "cameras": [
+      {"name": "Zelo HD Camera", "moniker": "@device:pnp:outward", "sizes": %1}]})")
+      .arg(QLatin1String(sizes));
+}
+
+// A media host that records what the page tells it.
+class FakeHost final : public IOrvPluginHost {
+ public:
+  QStringList log;
+  int flags = 3;
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IOrvPluginHost) {
+      *ppv = static_cast<IOrvPluginHost*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP Reserved3() override { return S_OK; }
+  STDMETHODIMP Reserved4() override { return S_OK; }
+  STDMETHODIMP Reserved5() override { return S_OK; }
+  STDMETHODIMP Reserved6() override { return S_OK; }
+  STDMETHODIMP GetHostFlags(int* out) override {
+    log << QStringLiteral("GetHostFlags");
+    *out = flags;
+    return S_OK;
+  }
+  STDMETHODIMP SetHostFlags(int value) override {
+    log << QStringLiteral("SetHostFlags(%1)").arg(value);
+    return S_OK;
+  }
+  STDMETHODIMP AttachPlugin(int context, int kind) override {
+    log << QStringLiteral("AttachPlugin(%1,%2)").arg(context).arg(kind);
+    return S_OK;
+  }
+  STDMETHODIMP DetachPlugin(int context, int kind) override {
+    log << QStringLiteral("DetachPlugin(%1,%2)").arg(context).arg(kind);
+    return S_OK;
+  }
+  STDMETHODIMP SwitchToPlugin(BSTR classId, VARIANT argument) override {
+    log << QStringLiteral("SwitchToPlugin(%1,%2)")
+               .arg(QString::fromUtf16(classId), QString::fromUtf16(argument.bstrVal));
+    return S_OK;
+  }
+  STDMETHODIMP Reserved12() override { return S_OK; }
+  STDMETHODIMP SetBusy(int busy) override {
+    log << QStringLiteral("SetBusy(%1)").arg(busy);
+    return S_OK;
+  }
+  STDMETHODIMP Reserved14() override { return S_OK; }
+  STDMETHODIMP SetHelpNavigation(VARIANT_BOOL, VARIANT_BOOL) override { return S_OK; }
+
+  int refs = 1;
+};
+
+FakeHost* g_fakeHost = nullptr;
+
+HRESULT CreateFakeHost(IUnknown*, REFIID riid, void** ppv) { return g_fakeHost->QueryInterface(riid, ppv); }
+
+}  // namespace
+
+class TestCameraPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startsInPhotoModeWithOneCamera();
+  void videoArgumentHidesTakePhotoAndStartsVideo();
+  void noCameraMessageWhenDisplayIsNotInternal();
+  void photoIsSavedAtOnceWithoutSelfTimer_data();
+  void photoIsSavedAtOnceWithoutSelfTimer();
+  void triggeredStillIsSavedOnTheWorker();
+  void selfTimerCountsDownAndTakesThePhoto();
+  void countdownLastSecondCanBeCancelled();
+  void querySuspendCancelsCountdownInItsLastSecond();
+  void photoRefusedBelowSpaceLimitOf4096MegabytesAndMore();
+  void recordingHidesFileAndStopShowsIt();
+  void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
+  void escStopsRecordingFirst();
+  void workerWaitedBeforeReuse();
+  void deletingPageWhileRecordingFinishesTheFile();
+  void closeWhileRecordingAsksAndNoKeepsRecording();
+  void displayTopologyClosesAndReopensTheCamera();
+  void slideFromVideoToPhotoSwitchesMode();
+  void settingsListSortedByWidthThenHeight();
+  void libraryButtonHandsOverToFolderOrSelection();
+  void scheduledRecordingStopsByItself();
+  void mp4RecordingSplitsAfterItsHours();
+  void suspendClosesAndResumeReopensTheCamera();
+  void deviceLossStopsRecordingAndClosesTheDevice();
+  void firstRunShowsTheGpsPrompt();
+  void embeddedPageReportsToItsHost();
+  void twoCamerasStartOnTheConfiguredDevice();
+  void maximisedPageFillsItsMonitorsWorkArea();
+
+ private:
+  COrvCameraMainPage* makePage(const QString& mode = QString());
+  void configure(const QString& json);
+  IToolbar* bar() { return m_page->GetToolbarForm(); }
+  QStringList files(const QString& folder) const {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  }
+
+  std::unique_ptr<ProgramFolder> m_folder;
+  COrvCameraMainPage* m_page = nullptr;
+  QVector<MessageBoxCall> m_boxes;
+  int m_boxAnswer = 1;
+};
+
+void TestCameraPage::init() {
+  m_folder = std::make_unique<ProgramFolder>();
+  LoadStringTable(u"Camera.xml", nullptr);
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
+  configure(OneCameraConfig());
+  m_boxes.clear();
+  m_boxAnswer = 1;
+  COrvCameraMainPage::SetMessageBoxHandler([this](int buttons, const QString& title, const QString& text) {
+    m_boxes.append({buttons, title, text});
+    return m_boxAnswer;
+  });
+  QFile::remove(CDeviceConfigInfoMgr().FilePath());
+  // The first-run GPS prompt is modal; only its own test lets it show.
+  const int firstRunDone = 0;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+  for (const QString& folder : {GetMyPicturesPath(), GetMyVideosPath()})
+    for (const QString& f : files(folder)) QFile::remove(folder + QLatin1Char('/') + f);
+}
+
+void TestCameraPage::cleanup() {
+  delete m_page;
+  m_page = nullptr;
+  COrvCameraMainPage::SetMessageBoxHandler(nullptr);
+  FreeStringTable();
+  m_folder.reset();
+}
+
+void TestCameraPage::configure(const QString& json) {
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  QVERIFY(engine);
+  auto configureFn = reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
+  QVERIFY(configureFn);
+  QCOMPARE(configureFn(json.toUtf8().constData()), 0);
+  FreeLibrary(engine);
+}
+
+COrvCameraMainPage* TestCameraPage::makePage(const QString& mode) {
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
+  m_page->SetModeString(mode);
+  m_page->SetEmbedded(0);
+  m_page->resize(900, 600);
+  m_page->show();
+  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
+  return m_page;
+}
+
+void TestCameraPage::startsInPhotoModeWithOneCamera() {
+  makePage();
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(bar()->get_btnPhoto()->isChecked());
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isHidden());
+  QVERIFY(bar()->get_btnRecord()->isHidden());
+  QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
+  int id = 5;
+  CDeviceConfigInfoMgr().GetDeviceID(&id);
+  QCOMPARE(id, 0);
+  QCOMPARE(m_page->GetModeString(), QStringLiteral("/CapturePhoto"));
+  QVERIFY(m_boxes.isEmpty());
+}
+
+void TestCameraPage::videoArgumentHidesTakePhotoAndStartsVideo() {
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QStringLiteral("/CaptureVideo|/x"));
+  QVERIFY(bar()->get_btnTakeAPhoto()->isHidden());
+  m_page->SetModeString(QStringLiteral("/CaptureVideo|/x"));
+  m_page->show();
+  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(bar()->get_btnVideo()->isChecked());
+  QVERIFY(!bar()->get_btnRecord()->isHidden());
+}
+
+void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);
+  makePage();
+  QTRY_COMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].buttons, 2);
+  QCOMPARE(m_boxes[0].title, GetStringById(20));
+  QCOMPARE(m_boxes[0].text, GetStringById(89));
+  QCOMPARE(m_page->IsCaptureReady(), 0);
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+void TestCameraPage::photoIsSavedAtOnceWithoutSelfTimer_data() {
+  QTest::addColumn<int>("snapshotType");
+  QTest::addColumn<QString>("extension");
+  QTest::newRow("jpeg") << 0 << QStringLiteral(".jpg");
+  QTest::newRow("bitmap") << 1 << QStringLiteral(".bmp");
+  QTest::newRow("other value") << 7 << QStringLiteral(".jpg");
+}
+
+void TestCameraPage::photoIsSavedAtOnceWithoutSelfTimer() {
+  QFETCH(int, snapshotType);
+  QFETCH(QString, extension);
+  CDeviceConfigInfoMgr().SetSnapshotType(static_cast<unsigned>(snapshotType));
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  const QStringList saved = files(GetMyPicturesPath());
+  QCOMPARE(saved.size(), 1);
+  QVERIFY(saved[0].endsWith(extension));
+  QCOMPARE(m_page->GetLastPhotoFile(), GetMyPicturesPath() + QLatin1Char('/') + saved[0]);
+  QVERIFY(!QImage(m_page->GetLastPhotoFile()).isNull());
+  // The controls stay disabled until the flow ends a second later.
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+}
+
+void TestCameraPage::triggeredStillIsSavedOnTheWorker() {
+  // A capture size above the preview limit (1024 x 768) takes the engine's
+  // still trigger; the image arrives on an engine thread.
+  configure(OneCameraConfig("[[1920,1080]]"));
+  makePage();
+  QSize size;
+  QVERIFY(m_page->GetDeviceManager()->GetCaptureSize(0, &size, 0));
+  QCOMPARE(size, QSize(1920, 1080));
+  m_page->btnTakeAPhotoClicked();
+  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetLastPhotoFile().isEmpty(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetWorker()->isRunning(), 5000);
+  QCOMPARE(QImage(m_page->GetLastPhotoFile()).size(), QSize(1920, 1080));
+}
+
+void TestCameraPage::selfTimerCountsDownAndTakesThePhoto() {
+  CDeviceConfigInfoMgr().SetCaptureDelay(2);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QVERIFY(m_page->IsCountdownActive());
+  QCOMPARE(m_page->GetSecondsLeft(), 1u);
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+  QVERIFY(m_page->GetWorker()->isRunning());
+  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, 5000);
+  QVERIFY(!m_page->IsCountdownActive());
+}
+
+// The last second of the countdown (no seconds left, timer still running)
+// is cancelled by Esc: no photo, controls back.
+void TestCameraPage::countdownLastSecondCanBeCancelled() {
+  CDeviceConfigInfoMgr().SetCaptureDelay(1);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QCOMPARE(m_page->GetSecondsLeft(), 0u);
+  QVERIFY(m_page->IsCountdownActive());
+  m_page->OnEscClicked();
+  QVERIFY(!m_page->IsCountdownActive());
+  QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
+  QVERIFY(!m_page->GetWorker()->isRunning());
+  QTest::qWait(1500);
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+}
+
+void TestCameraPage::querySuspendCancelsCountdownInItsLastSecond() {
+  CDeviceConfigInfoMgr().SetCaptureDelay(1);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+  QVERIFY(!m_page->IsCountdownActive());
+  QTest::qWait(1500);
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+}
+
+// A limit of 4096 MB or more wraps to a tiny number of bytes in 32 bits.
+void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
+  m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), kWrappingLimit);  
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QCOMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+  QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+void TestCameraPage::recordingHidesFileAndStopShowsIt() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  QPushButton* record = bar()->get_btnRecord();
+  record->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  const QString file = m_page->GetCurrentRecordFile();
+  QVERIFY(file.startsWith(GetMyVideosPath() + QLatin1Char('/')));
+  QVERIFY(file.endsWith(QLatin1String(".mp4")));
+  QVERIFY(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN);
+  QVERIFY(!bar()->get_btnSetting()->isEnabled());
+  QVERIFY(m_page->GetWorker()->isRunning());
+  QTest::qWait(600);
+  record->setChecked(false);
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+  QCOMPARE(m_page->GetLastVideoFile(), file);
+  QVERIFY(QFile::exists(file));
+  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY(bar()->get_btnSetting()->isEnabled());
+  QVERIFY(!m_page->GetWorker()->isRunning());
+}
+
+void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
+  m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), kWrappingLimit);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QCOMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+}
+
+void TestCameraPage::escStopsRecordingFirst() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  m_page->OnEscClicked();
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+}
+
+// Stopping and at once starting again (a file split) restarts the record
+// clock: the worker is waited for before it is started anew.
+void TestCameraPage::workerWaitedBeforeReuse() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  QPushButton* record = bar()->get_btnRecord();
+  record->setChecked(true);
+  QTest::qWait(50);
+  record->setChecked(false);
+  record->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QVERIFY(m_page->GetWorker()->isRunning());
+  QVERIFY(m_page->GetWorker()->IsPeriodic());
+  record->setChecked(false);
+}
+
+void TestCameraPage::deletingPageWhileRecordingFinishesTheFile() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString file = m_page->GetCurrentRecordFile();
+  QTest::qWait(600);
+  delete m_page;
+  m_page = nullptr;
+  QVERIFY(QFile::exists(file));
+  QVERIFY(QFileInfo(file).size() > 0);
+  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+}
+
+void TestCameraPage::closeWhileRecordingAsksAndNoKeepsRecording() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  m_boxAnswer = 4;
+  QVERIFY(!m_page->CloseWindow());
+  QCOMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].buttons, 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(90));
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  m_boxAnswer = 3;
+  QVERIFY(m_page->CloseWindow());
+  QVERIFY(!m_page->isVisible());
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+}
+
+void TestCameraPage::displayTopologyClosesAndReopensTheCamera() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);
+  QTRY_COMPARE(m_page->IsCaptureReady(), 0);
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  QTRY_COMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(89));
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_EXTEND);
+  QTest::qWait(100);
+  QCOMPARE(m_boxes.size(), 1);
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
+  QTRY_COMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(bar()->get_btnVideo()->isChecked());
+  QVERIFY(bar()->get_btnRecord()->isEnabled());
+}
+
+void TestCameraPage::slideFromVideoToPhotoSwitchesMode() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  QPushButton* video = bar()->get_btnVideo();
+  QPushButton* photo = bar()->get_btnPhoto();
+  QVERIFY(video->isChecked());
+  // Released outside both buttons: nothing changes.
+  QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-500, -500), video->mapToGlobal(QPoint(-500, -500)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(video, &outside);
+  QVERIFY(video->isChecked());
+  const QPoint overPhoto = photo->mapToGlobal(photo->rect().center());
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(video->mapFromGlobal(overPhoto)), QPointF(overPhoto),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(video, &release);
+  QVERIFY(photo->isChecked());
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isHidden());
+}
+
+void TestCameraPage::settingsListSortedByWidthThenHeight() {
+  configure(OneCameraConfig("[[640,480],[320,240],[640,360]]"));
+  makePage();
+  const QList<ResolutionEntry> list = m_page->BuildResolutionList();
+  QCOMPARE(list.size(), 3);
+  QCOMPARE(QSize(list[0].width, list[0].height), QSize(320, 240));
+  QCOMPARE(QSize(list[1].width, list[1].height), QSize(640, 360));
+  QCOMPARE(QSize(list[2].width, list[2].height), QSize(640, 480));
+  QCOMPARE(list[0].capabilityIndex, 1);
+  QCOMPARE(list[2].capabilityIndex, 0);
+}
+
+// No viewer program beside the program: the folder opens, or the last
+// photo is selected once there is one.
+void TestCameraPage::libraryButtonHandsOverToFolderOrSelection() {
+  makePage();
+  win32::clearShellExecuteLog();
+  m_page->btnGotoLibraryClicked();
+  QCOMPARE(win32::shellExecuteLog().size(), 1);
+  QCOMPARE(win32::shellExecuteLog()[0].operation, QStringLiteral("open"));
+  QCOMPARE(win32::shellExecuteLog()[0].file, GetMyPicturesPath());
+  QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOW);
+  m_page->btnTakeAPhotoClicked();
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  win32::clearShellExecuteLog();
+  m_page->btnGotoLibraryClicked();
+  QCOMPARE(win32::shellExecuteLog().size(), 1);
+  QCOMPARE(win32::shellExecuteLog()[0].file, QStringLiteral("explorer.exe"));
+  QString selected = m_page->GetLastPhotoFile();
+  selected.replace(QLatin1Char('/'), QLatin1Char('\\'));
+  QCOMPARE(win32::shellExecuteLog()[0].parameters, QStringLiteral(" /select,\"") + selected + QLatin1Char('"'));
+  QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOWNORMAL);
+}
+
+void TestCameraPage::scheduledRecordingStopsByItself() {
+  CDeviceConfigInfoMgr().SetScheduleRecordTime(1);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 3000);
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+}
+
+// "Record/MP4FileTime" 1: at the first tick past 3600 s whose seconds end
+// in 9 the recording goes on in a new file.
+void TestCameraPage::mp4RecordingSplitsAfterItsHours() {
+  m_folder->setConf(QStringLiteral("Record/MP4FileTime"), 1);
+  std::atomic<DWORD> offset{0};
+  const DWORD base = GetTickCount();
+  win32::setTimeSource([&offset, base] { return base + offset.load(); });
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString first = m_page->GetCurrentRecordFile();
+  QTest::qWait(20);
+  offset = 3599000;
+  m_page->ShowRecordTime();
+  QCOMPARE(m_page->GetCurrentRecordFile(), first);
+  offset = 3609000;
+  m_page->ShowRecordTime();
+  win32::setTimeSource(nullptr);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QCOMPARE(m_page->GetLastVideoFile(), first);
+  QVERIFY(m_page->GetCurrentRecordFile() != first);
+  QVERIFY(bar()->get_btnRecord()->isChecked());
+  bar()->get_btnRecord()->setChecked(false);
+}
+
+void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  QVERIFY(!m_page->GetDeviceManager()->IsInputReady(0));
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  QTRY_VERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  // Other power events leave the camera alone.
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
+  QVERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+}
+
+void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString file = m_page->GetCurrentRecordFile();
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  auto lose = reinterpret_cast<FramewickTestSimulateLossFn>(GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_LOSS));
+  QVERIFY(lose);
+  QCOMPARE(lose(0), 0);
+  FreeLibrary(engine);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 5000);
+  QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
+  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+}
+
+void TestCameraPage::firstRunShowsTheGpsPrompt() {
+  const int firstRun = 1;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRun);
+  QString shown;
+  QTimer::singleShot(300, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+  });
+  makePage();
+  QCOMPARE(shown, QStringLiteral("CFirstPopup"));
+}
+
+void TestCameraPage::embeddedPageReportsToItsHost() {
+  QVERIFY(SUCCEEDED(CoInitialize(nullptr)));
+  FakeHost host;
+  g_fakeHost = &host;
+  auto* factory = new com::ClassFactory(&CreateFakeHost);
+  DWORD cookie = 0;
+  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  factory->Release();
+
+  m_page = new COrvCameraMainPage(42, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
+  m_page->show();
+  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(m_page->GetPluginHost());
+  const QStringList expected = {QStringLiteral("SetBusy(-1)"), QStringLiteral("AttachPlugin(42,7)"),
+                                QStringLiteral("SetBusy(0)"), QStringLiteral("GetHostFlags"),
+                                QStringLiteral("SetHostFlags(11)")};
+  QCOMPARE(host.log.mid(0, expected.size()), expected);
+
+  // The library button switches the host to its viewer; no program starts.
+  host.log.clear();
+  win32::clearShellExecuteLog();
+  m_page->btnGotoLibraryClicked();
+  QCOMPARE(host.log, QStringList{QStringLiteral("SwitchToPlugin({43D8A468-F100-4082-A13E-20D417246D89},/ViewPhotoRoll)")});
+  QVERIFY(win32::shellExecuteLog().isEmpty());
+
+  host.log.clear();
+  m_page->hide();
+  QVERIFY(host.log.contains(QStringLiteral("DetachPlugin(42,7)")));
+  delete m_page;
+  m_page = nullptr;
+  QCOMPARE(host.refs, 1);
+  CoRevokeClassObject(cookie);
+  g_fakeHost = nullptr;
+  CoUninitialize();
+}
+
+void TestCameraPage::twoCamerasStartOnTheConfiguredDevice() {
+  configure(QStringLiteral(R"({"v4l2": false})"));  // the two synthetic cameras
+  makePage();
+  QCOMPARE(m_page->GetDeviceManager()->GetDeviceCount(), 2);
+  QCOMPARE(m_page->GetCurrentDevice(), 1);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  m_page->btnForwardClicked(true);
+  int id = 5;
+  CDeviceConfigInfoMgr().GetDeviceID(&id);
+  QCOMPARE(id, 0);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(bar()->get_btnSetting()->isEnabled());
+}
+
+// The work area of a monitor whose task bar sits at its top: the maximised
+// page keeps its borders outside the work area.
+void TestCameraPage::maximisedPageFillsItsMonitorsWorkArea() {
+  win32::setMonitorsOverride({{QRect(0, 0, 1366, 768), QRect(0, 40, 1366, 728), true}});
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QString());
+  m_page->setGeometry(100, 100, 600, 400);
+  MINMAXINFO info = {};
+  info.ptMaxPosition = POINT{-8, -8};
+  SendMessageW(win32::hwndOf(m_page), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  win32::setMonitorsOverride({});
+  QCOMPARE(info.ptMaxSize.x, 1366 + 16);
+  QCOMPARE(info.ptMaxSize.y, 728 + 16);
+  QCOMPARE(info.ptMaxTrackSize.x, info.ptMaxSize.x);
+  QCOMPARE(info.ptMaxTrackSize.y, info.ptMaxSize.y);
+  QCOMPARE(info.ptMaxPosition.x, -8);
+  QCOMPARE(info.ptMaxPosition.y, -8 + 40);
+}
+
+QTEST_MAIN(TestCameraPage)
+#include "test_camera_page.moc"

@@ -1,0 +1,92 @@
+// The single-instance guard: its names, and a second start of the program
+// that hands over to the running one and ends.
+#include "InstanceMutex.h"
+#include "StringTable.h"
+
+#include <windows.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+
+class TestInstanceMutex : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { win32::setWindowsVersion(6, 1); }
+  void names_data();
+  void names();
+  void longNameIsCut();
+  void secondGuardSeesTheFirst();
+  void secondStartHandsOverAndEnds();
+};
+
+void TestInstanceMutex::names_data() {
+  QTest::addColumn<int>("major");
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("global");
+  QTest::addColumn<QString>("local");
+  QTest::newRow("windows path") << 6 << "C:\\Apps\\Cam.exe" << "Global\\c__apps_cam.exe"
+                                << "c__apps_cam.exelocal";
+  QTest::newRow("our path") << 6 << "/opt/Zelo/ZeloCamera" << "Global\\_opt_zelo_zelocamera"
+                            << "_opt_zelo_zelocameralocal";
+  QTest::newRow("before 5.0") << 4 << "C:\\Apps\\Cam.exe" << "c__apps_cam.exe" << "c__apps_cam.exelocal";
+}
+
+void TestInstanceMutex::names() {
+  QFETCH(int, major);
+  QFETCH(QString, path);
+  QFETCH(QString, global);
+  QFETCH(QString, local);
+  win32::setWindowsVersion(static_cast<DWORD>(major), 0);
+  CInstanceMutex guard(reinterpret_cast<const WCHAR*>(path.utf16()));
+  QCOMPARE(QString::fromUtf16(guard.GlobalName()), global);
+  QCOMPARE(QString::fromUtf16(guard.LocalName()), local);
+}
+
+void TestInstanceMutex::longNameIsCut() {
+  const QString path = QStringLiteral("/") + QString(300, QLatin1Char('a'));
+  CInstanceMutex guard(reinterpret_cast<const WCHAR*>(path.utf16()));
+  QCOMPARE(QString::fromUtf16(guard.GlobalName()).size(), 259);
+}
+
+void TestInstanceMutex::secondGuardSeesTheFirst() {
+  CInstanceMutex first(u"/opt/test/program");
+  CInstanceMutex second(u"/opt/test/program");
+  CInstanceMutex other(u"/opt/test/other");
+  QCOMPARE(first.IsOtherInstanceRunning(), 0);
+  QCOMPARE(second.IsOtherInstanceRunning(), 1);
+  QCOMPARE(other.IsOtherInstanceRunning(), 0);
+}
+
+void TestInstanceMutex::secondStartHandsOverAndEnds() {
+  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
+  WCHAR title[100] = {0};
+  win32::wcopy(title, 100, GetStringById(20));
+  QVERIFY(!FindWindowW(u"QWidget", title));
+
+  QProcess first;
+  first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  first.start(program, QStringList());
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 15000);
+
+  QProcess second;
+  QElapsedTimer clock;
+  clock.start();
+  second.start(program, {QStringLiteral("/CaptureVideo"), QStringLiteral("/x")});
+  QVERIFY(second.waitForFinished(10000));
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 0);
+  // It handed over without starting a camera page of its own.
+  QCOMPARE(first.state(), QProcess::Running);
+
+  first.terminate();
+  if (!first.waitForFinished(5000)) first.kill();
+  first.waitForFinished(5000);
+  FreeStringTable();
+}
+
+QTEST_MAIN(TestInstanceMutex)
+#include "test_instance_mutex.moc"

@@ -1,0 +1,136 @@
+// The wait indicator, the busy cursor and the private fonts.
+#include "BusyCursor.h"
+#include "PrivateFonts.h"
+#include "WaitWindow.h"
+
+#include <windows.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QWidget>
+#include <QtTest>
+
+class TestWaitWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup();
+
+  void nestedObjectsShareOneThread();
+  void destroyedAtOnceEndsItsThread();
+  void animationCyclesThroughTheFrames();
+  void hiddenWhileOwnerIsMaximised();
+  void lateThreadKeepsItsOwnStopToken();
+  void busyCursorNests();
+  void privateFontsFromFontList();
+};
+
+void TestWaitWindow::cleanup() {
+  CWaitWindow::SetThreadStartDelay(0);
+  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+}
+
+void TestWaitWindow::nestedObjectsShareOneThread() {
+  QWidget owner;
+  owner.setGeometry(100, 100, 400, 300);
+  owner.show();
+  {
+    CWaitWindow outer(win32::hwndOf(&owner));
+    {
+      CWaitWindow inner(win32::hwndOf(&owner));
+      QCOMPARE(CWaitWindow::NestingCount(), 2);
+      QCOMPARE(CWaitWindow::LiveThreadCount(), 1);
+    }
+    QCOMPARE(CWaitWindow::NestingCount(), 1);
+    QCOMPARE(CWaitWindow::LiveThreadCount(), 1);
+    QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+  }
+  QCOMPARE(CWaitWindow::NestingCount(), 0);
+  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QCOMPARE(CWaitWindow::LastExitCode(), 8);
+}
+
+void TestWaitWindow::destroyedAtOnceEndsItsThread() {
+  { CWaitWindow wait(nullptr); }
+  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QVERIFY(CWaitWindow::LastExitCode() == 3 || CWaitWindow::LastExitCode() == 8);
+  QVERIFY(!CWaitWindow::IsIndicatorVisible());
+}
+
+void TestWaitWindow::animationCyclesThroughTheFrames() {
+  // The program folder holds frames 1 to 12; each tick shows the next.
+  QVERIFY(QFile::exists(win32::programFolder() + QStringLiteral("WaitImage/Loading_12.png")));
+  CWaitWindow wait(nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::FramesShown() >= 3, 2000);
+}
+
+void TestWaitWindow::hiddenWhileOwnerIsMaximised() {
+  QWidget owner;
+  owner.setGeometry(100, 100, 400, 300);
+  owner.show();
+  CWaitWindow wait(win32::hwndOf(&owner));
+  QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+  owner.showMaximized();
+  QTRY_VERIFY(!CWaitWindow::IsIndicatorVisible());
+  owner.showNormal();
+  QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+}
+
+// A thread that starts late (after its run was stopped and a new run began)
+// must still see its own run's stop and end.
+void TestWaitWindow::lateThreadKeepsItsOwnStopToken() {
+  CWaitWindow::SetThreadStartDelay(300);
+  { CWaitWindow first(nullptr); }  // stopped before its thread did anything
+  CWaitWindow::SetThreadStartDelay(0);
+  {
+    CWaitWindow second(nullptr);
+    QTest::qWait(500);
+    // The first run's thread has woken up by now and ended.
+    QCOMPARE(CWaitWindow::LiveThreadCount(), 1);
+  }
+  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+}
+
+void TestWaitWindow::busyCursorNests() {
+  {
+    CBusyCursor outer;
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      CBusyCursor inner;
+      QCOMPARE(CBusyCursor::Count(), 2);
+    }
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  QVERIFY(!QApplication::overrideCursor());
+  CBusyCursor::Adjust(-1);
+  QCOMPARE(CBusyCursor::Count(), 0);
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestWaitWindow::privateFontsFromFontList() {
+  QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/FontList"));
+  QVERIFY(!fonts.exists() || fonts.removeRecursively());
+  {
+    CPrivateFonts none;
+    QCOMPARE(CPrivateFonts::RegisteredCount(), 0);
+  }
+  // A font file of the system, when one is there, registers and goes again.
+  const QStringList candidates = {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")};
+  QString font;
+  for (const QString& c : candidates)
+    if (QFile::exists(c)) font = c;
+  if (font.isEmpty()) QSKIP("no font file of the system to register");
+  QVERIFY(fonts.mkpath(QStringLiteral(".")));
+  QVERIFY(QFile::copy(font, fonts.filePath(QStringLiteral("Test.ttf"))));
+  {
+    CPrivateFonts registered;
+    QCOMPARE(CPrivateFonts::RegisteredCount(), 1);
+  }
+  QCOMPARE(CPrivateFonts::RegisteredCount(), 0);
+  QVERIFY(fonts.removeRecursively());
+}
+
+QTEST_MAIN(TestWaitWindow)
+#include "test_wait_window.moc"

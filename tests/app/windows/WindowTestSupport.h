@@ -1,0 +1,55 @@
+// Shared helpers of the window tests: a recording media host and a page
+// with its form-built children.
+#pragma once
+
+#include "IOrvPluginHost.h"
+
+#include <QStringList>
+
+// A media host that records the calls it receives (never deleted through
+// Release; the test owns it).
+class RecordingHost : public IOrvPluginHost {
+ public:
+  QStringList calls;
+  int flags = 0;
+
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IOrvPluginHost) {
+      *ppv = static_cast<IOrvPluginHost*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP Reserved3() override { return S_OK; }
+  STDMETHODIMP Reserved4() override { return S_OK; }
+  STDMETHODIMP Reserved5() override { return S_OK; }
+  STDMETHODIMP Reserved6() override { return S_OK; }
+  STDMETHODIMP GetHostFlags(int* out) override {
+    if (out) *out = flags;
+    return S_OK;
+  }
+  STDMETHODIMP SetHostFlags(int value) override {
+    flags = value;
+    return S_OK;
+  }
+  STDMETHODIMP AttachPlugin(int, int) override { return S_OK; }
+  STDMETHODIMP DetachPlugin(int, int) override { return S_OK; }
+  STDMETHODIMP SwitchToPlugin(BSTR, VARIANT) override { return S_OK; }
+  STDMETHODIMP Reserved12() override { return S_OK; }
+  STDMETHODIMP SetBusy(int busy) override {
+    calls << QStringLiteral("SetBusy(%1)").arg(busy);
+    return S_OK;
+  }
+  STDMETHODIMP Reserved14() override { return S_OK; }
+  STDMETHODIMP SetHelpNavigation(VARIANT_BOOL back, VARIANT_BOOL forward) override {
+    calls << QStringLiteral("SetHelpNavigation(%1,%2)").arg(back).arg(forward);
+    return S_OK;
+  }
+
+  ULONG refs = 1;
+};

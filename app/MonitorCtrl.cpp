@@ -222,25 +222,3 @@ double GetFileSizeIn(const WCHAR* path, int unit) {
   return bytes / 1048576.0;
 }
 
-void InstallSystemEntryPoints() {
-  struct Entry {
-    const char* module;
-    const char* name;
-    void* function;
-  };
-  const Entry entries[] = {
-      {"user32", "MonitorFromWindow", reinterpret_cast<void*>(&MonitorFromWindow)},
-      {"user32", "GetMonitorInfoW", reinterpret_cast<void*>(&GetMonitorInfoW)},
-      {"kernel32", "PowerCreateRequest", reinterpret_cast<void*>(&PowerCreateRequest)},
-      {"kernel32", "PowerSetRequest", reinterpret_cast<void*>(&PowerSetRequest)},
-      {"kernel32", "PowerClearRequest", reinterpret_cast<void*>(&PowerClearRequest)},
-  };
-  for (const Entry& e : entries) {
-    HMODULE module = LoadLibraryW(reinterpret_cast<const WCHAR*>(
-        QString::fromLatin1(e.module).append(QLatin1String(".dll")).utf16()));
-    if (!module) continue;
-    if (!GetProcAddress(module, e.name))
-      win32::setFakeExport(QString::fromLatin1(e.module), QByteArray(e.name), e.function);
-    FreeLibrary(module);
-  }
-}

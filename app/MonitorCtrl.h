@@ -47,12 +47,6 @@ bool ClearDisplayPowerRequest();
 // Whether a display power request is held (tests).
 bool HasDisplayPowerRequest();
 
-// Publishes the system entry points that the helpers above look up by name
-// (monitor and power-request functions) where the platform layer lacks
-// them. Called once at start-up; tests remove them again to reach the
-// fallback paths.
-void InstallSystemEntryPoints();
-
 // A copy of the screen contents of rect; null for an empty rectangle. The
 // caller owns the bitmap (free it with DeleteObject).
 HBITMAP GrabScreenRect(const RECT* rect);

@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   CoInitialize(nullptr);
-  InstallSystemEntryPoints();
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
   UninitPlatformLibraries();

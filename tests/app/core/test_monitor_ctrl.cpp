@@ -13,7 +13,6 @@ class TestMonitorCtrl : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { InstallSystemEntryPoints(); }
   void cleanup();
 
   void monitorRectKinds_data();
@@ -49,8 +48,7 @@ bool sameRect(const RECT& a, const RECT& b) {
 
 void TestMonitorCtrl::cleanup() {
   win32::setMonitorsOverride({});
-  win32::resetFakeExports();
-  InstallSystemEntryPoints();
+  win32::resetFakeExports();  // the system modules' own exports come back
   AllowDisplayOff();
 }
 

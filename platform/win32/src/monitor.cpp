@@ -18,7 +18,7 @@ namespace {
 
 QMutex g_lock;
 bool g_overridden = false;                  // guarded by g_lock
-QVector<win32::MonitorSpec> g_override;     // guarded by g_lock
+QVector<win32::MonitorLayout> g_override;     // guarded by g_lock
 uint32_t g_topology = DISPLAYCONFIG_TOPOLOGY_INTERNAL;  // guarded by g_lock
 DWORD g_orientation = DMDO_DEFAULT;         // guarded by g_lock
 
@@ -33,7 +33,7 @@ int indexOf(HMONITOR monitor, int count) {
   return index >= 0 && index < count ? index : -1;
 }
 
-int primaryIndex(const QVector<win32::MonitorSpec>& list) {
+int primaryIndex(const QVector<win32::MonitorLayout>& list) {
   for (int i = 0; i < list.size(); ++i)
     if (list.at(i).primary) return i;
   return list.isEmpty() ? -1 : 0;
@@ -47,7 +47,7 @@ qint64 squaredDistance(const QRect& r, const QPoint& p) {
 
 // The monitor that holds most of the rectangle, else by flags.
 HMONITOR monitorForRect(const QRect& rect, DWORD flags) {
-  const QVector<win32::MonitorSpec> list = win32::monitors();
+  const QVector<win32::MonitorLayout> list = win32::monitors();
   int best = -1;
   qint64 bestArea = 0;
   for (int i = 0; i < list.size(); ++i) {
@@ -89,27 +89,27 @@ void announceDisplayChange() {
 
 namespace win32 {
 
-QVector<MonitorSpec> monitors() {
+QVector<MonitorLayout> monitors() {
   {
     QMutexLocker locker(&g_lock);
     if (g_overridden) return g_override;
   }
-  QVector<MonitorSpec> list;
+  QVector<MonitorLayout> list;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return list;
   QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* primary = QGuiApplication::primaryScreen();
   if (screens.removeOne(primary)) screens.prepend(primary);  // the primary first
   for (QScreen* screen : qAsConst(screens)) {
-    MonitorSpec spec;
-    spec.geometry = screen->geometry();
-    spec.workArea = screen->availableGeometry();
-    spec.primary = screen == primary;
-    list.append(spec);
+    MonitorLayout layout;
+    layout.geometry = screen->geometry();
+    layout.workArea = screen->availableGeometry();
+    layout.primary = screen == primary;
+    list.append(layout);
   }
   return list;
 }
 
-void setMonitorsOverride(const QVector<MonitorSpec>& list) {
+void setMonitorsOverride(const QVector<MonitorLayout>& list) {
   QMutexLocker locker(&g_lock);
   g_overridden = !list.isEmpty();
   g_override = list;
@@ -159,16 +159,16 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const QVector<win32::MonitorSpec> list = win32::monitors();
+  const QVector<win32::MonitorLayout> list = win32::monitors();
   const int index = indexOf(monitor, list.size());
   if (index < 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  const win32::MonitorSpec& spec = list.at(index);
-  info->rcMonitor = toRect(spec.geometry);
-  info->rcWork = toRect(spec.workArea);
-  info->dwFlags = spec.primary ? MONITORINFOF_PRIMARY : 0;
+  const win32::MonitorLayout& layout = list.at(index);
+  info->rcMonitor = toRect(layout.geometry);
+  info->rcWork = toRect(layout.workArea);
+  info->dwFlags = layout.primary ? MONITORINFOF_PRIMARY : 0;
   if (info->cbSize == sizeof(MONITORINFOEXW))
     win32::wcopy(static_cast<MONITORINFOEXW*>(info)->szDevice, 32,
                  QStringLiteral("\\\\.\\DISPLAY%1").arg(index + 1));
@@ -179,7 +179,7 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT) {
   switch (action) {
     case SPI_GETWORKAREA: {
       if (!pvParam) return FALSE;
-      const QVector<win32::MonitorSpec> list = win32::monitors();
+      const QVector<win32::MonitorLayout> list = win32::monitors();
       const int primary = primaryIndex(list);
       if (primary < 0) return FALSE;
       *static_cast<RECT*>(pvParam) = toRect(list.at(primary).workArea);
@@ -199,10 +199,10 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, PVOID pvParam, UINT) {
 }
 
 int GetSystemMetrics(int index) {
-  const QVector<win32::MonitorSpec> list = win32::monitors();
+  const QVector<win32::MonitorLayout> list = win32::monitors();
   const int primary = primaryIndex(list);
   QRect virtualScreen;
-  for (const win32::MonitorSpec& spec : list) virtualScreen |= spec.geometry;
+  for (const win32::MonitorLayout& layout : list) virtualScreen |= layout.geometry;
   switch (index) {
     case SM_CXSCREEN: return primary >= 0 ? list.at(primary).geometry.width() : 0;
     case SM_CYSCREEN: return primary >= 0 ? list.at(primary).geometry.height() : 0;
@@ -245,7 +245,7 @@ LONG QueryDisplayConfig(uint32_t flags, uint32_t* pathCount, DISPLAYCONFIG_PATH_
 
 BOOL EnumDisplayDevicesW(LPCWSTR, DWORD index, DISPLAY_DEVICEW* info, DWORD) {
   if (!info || info->cb < sizeof(DISPLAY_DEVICEW)) return FALSE;
-  const QVector<win32::MonitorSpec> list = win32::monitors();
+  const QVector<win32::MonitorLayout> list = win32::monitors();
   if (static_cast<int>(index) >= qMax(1, list.size())) return FALSE;
   std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0, sizeof(DISPLAY_DEVICEW) - sizeof(DWORD));
   win32::wcopy(info->DeviceName, 32, QStringLiteral("\\\\.\\DISPLAY%1").arg(index + 1));
@@ -256,7 +256,7 @@ BOOL EnumDisplayDevicesW(LPCWSTR, DWORD index, DISPLAY_DEVICEW* info, DWORD) {
 
 BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNum, DEVMODEW* mode) {
   if (!mode || modeNum != ENUM_CURRENT_SETTINGS) return FALSE;
-  const QVector<win32::MonitorSpec> list = win32::monitors();
+  const QVector<win32::MonitorLayout> list = win32::monitors();
   int index = 0;
   const QString name = win32::toQString(deviceName);
   if (!name.isEmpty()) {

@@ -33,7 +33,7 @@ class TestMonitorCtrl : public QObject {
 
 namespace {
 
-const QVector<win32::MonitorSpec> kTwoMonitors = {
+const QVector<win32::MonitorLayout> kTwoMonitors = {
     {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728), true},
     {QRect(1366, 0, 1920, 1080), QRect(1366, 40, 1920, 1040), false},
 };

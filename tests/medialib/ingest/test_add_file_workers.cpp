@@ -250,10 +250,10 @@ void TestAddFileWorkers::videoWithoutInformationOrLibrary() {
 void TestAddFileWorkers::videoReadFromFileKeepsSizeAndAspect() {
   ingesttest::useBuildProgramFolder();
   const QString path = m_dir.filePath("wide.mp4");
-  videofixture::Spec spec;
-  spec.width = 640;
-  spec.height = 360;
-  QVERIFY(videofixture::write(path, spec));
+  videofixture::VideoParams params;
+  params.width = 640;
+  params.height = 360;
+  QVERIFY(videofixture::write(path, params));
   AddFileToVideoLibrary worker;
   QVERIFY(worker.Start(path, nullptr));
   QVERIFY(worker.wait(60000));

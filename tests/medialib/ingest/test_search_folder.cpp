@@ -183,7 +183,7 @@ void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
   const int id = videoRows(path).value(0).value(0).toInt();
   QVERIFY(id > 0);
 
-  videofixture::Spec larger;
+  videofixture::VideoParams larger;
   larger.width = 640;
   larger.height = 360;
   QVERIFY(videofixture::write(path, larger));

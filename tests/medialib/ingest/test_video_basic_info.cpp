@@ -212,10 +212,10 @@ void TestVideoBasicInfo::libraryWithoutEntryPointFails() {
 
 void TestVideoBasicInfo::readsRealVideoWithArtist() {
   ingesttest::useBuildProgramFolder();
-  videofixture::Spec spec;
-  spec.artist = QStringLiteral("Ada Quill");
+  videofixture::VideoParams params;
+  params.artist = QStringLiteral("Ada Quill");
   const QString path = m_dir.filePath(QStringLiteral("artist.mp4"));
-  QVERIFY(videofixture::write(path, spec));
+  QVERIFY(videofixture::write(path, params));
   VideoBasicInfo info;
   QCOMPARE(info.ReadFileWithThumbnail(path, 128, 128), S_OK);
   QCOMPARE(info.width, 320);

@@ -27,9 +27,9 @@ private slots:
   {
     QTemporaryDir folder;
     const QString path = folder.filePath("clip.mp4");
-    videofixture::Spec spec;
-    spec.artist = QStringLiteral("Ada Quill");
-    QVERIFY(videofixture::write(path, spec));
+    videofixture::VideoParams params;
+    params.artist = QStringLiteral("Ada Quill");
+    QVERIFY(videofixture::write(path, params));
 
     OrvVideoFiles videos;
     // The service emits on its own thread: count on this one.

@@ -177,11 +177,11 @@ void TestKelFileIO::enumeratesMpIndexItems_data() {
 void TestKelFileIO::enumeratesMpIndexItems() {
   QFETCH(bool, bigEndian);
   QFETCH(int, padding);
-  MpoSpec spec;
-  spec.images = {encodeJpeg(8, 8, 1), encodeJpeg(8, 8, 2), encodeJpeg(8, 8, 3)};
-  spec.bigEndian = bigEndian;
-  spec.paddingBeforeIndex = padding;
-  const Mpo mpo = buildMpo(spec);
+  MpoLayout layout;
+  layout.images = {encodeJpeg(8, 8, 1), encodeJpeg(8, 8, 2), encodeJpeg(8, 8, 3)};
+  layout.bigEndian = bigEndian;
+  layout.paddingBeforeIndex = padding;
+  const Mpo mpo = buildMpo(layout);
   QCOMPARE(mpo.bytes.mid(int(mpo.headerPosition) - 4, 4), QByteArray("MPF\0", 4));
 
   StreamHolder holder(mpo.bytes);

@@ -46,7 +46,7 @@ bool drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVF
 
 }  // namespace
 
-bool write(const QString& path, const Spec& spec) {
+bool write(const QString& path, const VideoParams& params) {
   const QByteArray file = path.toUtf8();
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, nullptr, file.constData()) < 0) {
@@ -56,32 +56,32 @@ bool write(const QString& path, const Spec& spec) {
   const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   AVStream* stream = avformat_new_stream(format, nullptr);
   AVCodecContext* codec = avcodec_alloc_context3(encoder);
-  codec->width = spec.width;
-  codec->height = spec.height;
+  codec->width = params.width;
+  codec->height = params.height;
   codec->pix_fmt = AV_PIX_FMT_YUV420P;
-  codec->time_base = AVRational{1, spec.framesPerSecond};
-  codec->framerate = AVRational{spec.framesPerSecond, 1};
+  codec->time_base = AVRational{1, params.framesPerSecond};
+  codec->framerate = AVRational{params.framesPerSecond, 1};
   codec->gop_size = 5;
   codec->bit_rate = 400000;
-  if (spec.sampleAspectX > 0 && spec.sampleAspectY > 0)
-    codec->sample_aspect_ratio = AVRational{spec.sampleAspectX, spec.sampleAspectY};
+  if (params.sampleAspectX > 0 && params.sampleAspectY > 0)
+    codec->sample_aspect_ratio = AVRational{params.sampleAspectX, params.sampleAspectY};
   if (format->oformat->flags & AVFMT_GLOBALHEADER)
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   bool ok = avcodec_open2(codec, encoder, nullptr) >= 0 &&
             avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
   stream->time_base = codec->time_base;
   stream->sample_aspect_ratio = codec->sample_aspect_ratio;
-  if (!spec.artist.isEmpty())
-    av_dict_set(&format->metadata, "artist", spec.artist.toUtf8().constData(), 0);
+  if (!params.artist.isEmpty())
+    av_dict_set(&format->metadata, "artist", params.artist.toUtf8().constData(), 0);
   ok = ok && avio_open(&format->pb, file.constData(), AVIO_FLAG_WRITE) >= 0;
   ok = ok && avformat_write_header(format, nullptr) >= 0;
 
   AVFrame* frame = av_frame_alloc();
   frame->format = codec->pix_fmt;
-  frame->width = spec.width;
-  frame->height = spec.height;
+  frame->width = params.width;
+  frame->height = params.height;
   ok = ok && av_frame_get_buffer(frame, 0) >= 0;
-  for (int i = 0; ok && i < spec.frames; ++i) {
+  for (int i = 0; ok && i < params.frames; ++i) {
     ok = av_frame_make_writable(frame) >= 0;
     paintPattern(frame, i);
     frame->pts = i;

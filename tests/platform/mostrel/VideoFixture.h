@@ -7,7 +7,7 @@
 
 namespace videofixture {
 
-struct Spec {
+struct VideoParams {
   int width = 320;
   int height = 240;
   int frames = 10;
@@ -20,6 +20,6 @@ struct Spec {
 };
 
 // Writes the video; false (with a warning) when FFmpeg refused.
-bool write(const QString& path, const Spec& spec = Spec());
+bool write(const QString& path, const VideoParams& params = VideoParams());
 
 }  // namespace videofixture

@@ -101,15 +101,15 @@ void TestMostrel::readsInformationAndFittedThumbnail() {
   QFETCH(int, thumbWidth);
   QFETCH(int, thumbHeight);
 
-  videofixture::Spec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.sampleAspectX = sarX;
-  spec.sampleAspectY = sarY;
-  spec.frames = 20;
-  spec.framesPerSecond = 10;
+  videofixture::VideoParams params;
+  params.width = width;
+  params.height = height;
+  params.sampleAspectX = sarX;
+  params.sampleAspectY = sarY;
+  params.frames = 20;
+  params.framesPerSecond = 10;
   const QString path = m_dir.filePath(file);
-  QVERIFY(videofixture::write(path, spec));
+  QVERIFY(videofixture::write(path, params));
 
   Read read = readVideo(path, box, box);
   QCOMPARE(read.status, S_OK);
@@ -129,10 +129,10 @@ void TestMostrel::readsInformationAndFittedThumbnail() {
 
 void TestMostrel::thumbnailIsBottomUpPackedDib() {
   const QString path = m_dir.filePath(QStringLiteral("layout.mp4"));
-  videofixture::Spec spec;
-  spec.width = 100;  // a row of 300 bytes pads to 300, of 75 x 3 = 225 to 228
-  spec.height = 60;
-  QVERIFY(videofixture::write(path, spec));
+  videofixture::VideoParams params;
+  params.width = 100;  // a row of 300 bytes pads to 300, of 75 x 3 = 225 to 228
+  params.height = 60;
+  QVERIFY(videofixture::write(path, params));
   Read read = readVideo(path, 75, 75);
   QCOMPARE(read.status, S_OK);
   const BITMAPINFOHEADER header = headerOf(read.dib);

@@ -154,38 +154,38 @@ QByteArray insertApp2(const QByteArray& jpeg, const QByteArray& payload) {
   return jpeg.left(2) + segment(0xE2, payload) + jpeg.mid(2);
 }
 
-Mpo buildMpo(const MpoSpec& spec) {
+Mpo buildMpo(const MpoLayout& layout) {
   Mpo mpo;
-  const int n = spec.images.size();
-  const bool be = spec.bigEndian;
-  const quint32 count = spec.countOverride >= 0 ? quint32(spec.countOverride) : quint32(n);
-  const int stored = spec.entriesStored >= 0 ? spec.entriesStored : n;
+  const int n = layout.images.size();
+  const bool be = layout.bigEndian;
+  const quint32 count = layout.countOverride >= 0 ? quint32(layout.countOverride) : quint32(n);
+  const int stored = layout.entriesStored >= 0 ? layout.entriesStored : n;
 
   QByteArray leading; // segments that go between SOI and the rest of image 0
-  if (spec.paddingBeforeIndex > 0)
-    leading += segment(0xE1, QByteArray(spec.paddingBeforeIndex, 'p'));
-  if (spec.iccSegmentFirst)
+  if (layout.paddingBeforeIndex > 0)
+    leading += segment(0xE1, QByteArray(layout.paddingBeforeIndex, 'p'));
+  if (layout.iccSegmentFirst)
     leading += segment(0xE2, QByteArray("ICC_PROFILE\0\1\1", 14) + QByteArray(40, 'c'));
   const QByteArray indexHead = mpIndex(be, count, quint32(stored));
   const int app2Size = 4 + 4 + indexHead.size() + stored * 16;
   mpo.headerPosition = quint32(2 + leading.size() + 4 + 4);
 
   // Image positions follow from the first image's final size.
-  const int firstSize = spec.images.value(0).size() + leading.size() + app2Size;
+  const int firstSize = layout.images.value(0).size() + leading.size() + app2Size;
   quint32 position = 0;
   for (int i = 0; i < n; ++i) {
     if (i > 0)
-      position += quint32(spec.gapsBefore.value(i, 0));
+      position += quint32(layout.gapsBefore.value(i, 0));
     mpo.imagePositions.append(position);
-    position += quint32(i == 0 ? firstSize : spec.images[i].size());
+    position += quint32(i == 0 ? firstSize : layout.images[i].size());
   }
 
   for (int i = 0; i < stored; ++i) {
     const int image = i < n ? i : n - 1;
-    const quint32 size = quint32(i == 0 ? firstSize : spec.images.value(image).size());
+    const quint32 size = quint32(i == 0 ? firstSize : layout.images.value(image).size());
     quint32 offset = i == 0 ? 0 : mpo.imagePositions.value(image) - mpo.headerPosition;
-    if (spec.offsetOverride.value(i, -1) >= 0)
-      offset = quint32(spec.offsetOverride[i]);
+    if (layout.offsetOverride.value(i, -1) >= 0)
+      offset = quint32(layout.offsetOverride[i]);
     putU32(mpo.entryTable, i == 0 ? 0x20030000u : 0x00020002u, be);
     putU32(mpo.entryTable, size, be);
     putU32(mpo.entryTable, offset, be);
@@ -194,16 +194,16 @@ Mpo buildMpo(const MpoSpec& spec) {
   }
 
   const QByteArray app2 = segment(0xE2, QByteArray("MPF\0", 4) + indexHead + mpo.entryTable);
-  mpo.bytes = spec.images.value(0).left(2) + leading + app2 + spec.images.value(0).mid(2);
+  mpo.bytes = layout.images.value(0).left(2) + leading + app2 + layout.images.value(0).mid(2);
   for (int i = 1; i < n; ++i)
-    mpo.bytes += QByteArray(spec.gapsBefore.value(i, 0), '\0') + spec.images[i];
+    mpo.bytes += QByteArray(layout.gapsBefore.value(i, 0), '\0') + layout.images[i];
   return mpo;
 }
 
 Mpo buildMpo(const QVector<QByteArray>& images) {
-  MpoSpec spec;
-  spec.images = images;
-  return buildMpo(spec);
+  MpoLayout layout;
+  layout.images = images;
+  return buildMpo(layout);
 }
 
 } // namespace MpoFixtures

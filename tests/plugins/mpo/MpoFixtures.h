@@ -20,7 +20,7 @@ struct Decoded {
 // Decodes a whole JPEG straight through libjpeg (exact DCT, RGB output).
 Decoded decodeJpeg(const QByteArray& jpeg);
 
-struct MpoSpec {
+struct MpoLayout {
   QVector<QByteArray> images;
   bool bigEndian = false;
   int paddingBeforeIndex = 0;   // an APP1 segment of this many bytes goes first
@@ -37,7 +37,7 @@ struct Mpo {
   QVector<quint32> imagePositions; // file position of each image
   QByteArray entryTable;           // the entries as stored
 };
-Mpo buildMpo(const MpoSpec& spec);
+Mpo buildMpo(const MpoLayout& layout);
 // Little-endian index, no faults.
 Mpo buildMpo(const QVector<QByteArray>& images);
 

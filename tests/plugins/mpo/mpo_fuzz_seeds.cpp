@@ -29,16 +29,16 @@ int main(int argc, char** argv) {
   const QVector<QByteArray> three = {encodeJpeg(8, 8, 1), encodeJpeg(16, 8, 2), encodeJpeg(8, 16, 3, true)};
   bool ok = true;
   for (bool bigEndian : {false, true}) {
-    MpoSpec spec;
-    spec.images = three;
-    spec.bigEndian = bigEndian;
-    ok &= write(dir, bigEndian ? "three-be.mpo" : "three-le.mpo", buildMpo(spec).bytes);
-    spec.images = three.mid(0, 2);
-    spec.paddingBeforeIndex = 20;
-    spec.gapsBefore = {0, 5};
-    ok &= write(dir, bigEndian ? "two-be.mpo" : "two-le.mpo", buildMpo(spec).bytes);
+    MpoLayout layout;
+    layout.images = three;
+    layout.bigEndian = bigEndian;
+    ok &= write(dir, bigEndian ? "three-be.mpo" : "three-le.mpo", buildMpo(layout).bytes);
+    layout.images = three.mid(0, 2);
+    layout.paddingBeforeIndex = 20;
+    layout.gapsBefore = {0, 5};
+    ok &= write(dir, bigEndian ? "two-be.mpo" : "two-le.mpo", buildMpo(layout).bytes);
   }
-  MpoSpec icc;
+  MpoLayout icc;
   icc.images = three.mid(0, 2);
   icc.iccSegmentFirst = true;
   ok &= write(dir, "icc-first.jpg", buildMpo(icc).bytes);

@@ -145,21 +145,21 @@ QVector<QByteArray> images(int count, int firstSeed = 1) {
   return list;
 }
 
-MpoSpec specOf(int count, bool bigEndian) {
-  MpoSpec spec;
-  spec.images = images(count);
-  spec.bigEndian = bigEndian;
-  return spec;
+MpoLayout specOf(int count, bool bigEndian) {
+  MpoLayout layout;
+  layout.images = images(count);
+  layout.bigEndian = bigEndian;
+  return layout;
 }
 
 // A big-endian MPO whose MP header sits at 0x1000 and whose second image
 // starts at 0x2234, so its entry holds the offset 0x1234.
 Mpo headerAt0x1000() {
-  MpoSpec spec = specOf(2, true);
-  spec.paddingBeforeIndex = 0x1000 - 14;
-  const Mpo probe = buildMpo(spec);
-  spec.gapsBefore = {0, int(0x2234 - probe.imagePositions[1])};
-  return buildMpo(spec);
+  MpoLayout layout = specOf(2, true);
+  layout.paddingBeforeIndex = 0x1000 - 14;
+  const Mpo probe = buildMpo(layout);
+  layout.gapsBefore = {0, int(0x2234 - probe.imagePositions[1])};
+  return buildMpo(layout);
 }
 
 } // namespace
@@ -237,7 +237,7 @@ void TestKelMpf::getPlugStruct_data() {
   QTest::addColumn<bool>("block");
   const QByteArray jpeg = encodeJpeg(8, 8, 1);
   const QByteArray le = buildMpo(specOf(2, false)).bytes;
-  MpoSpec icc = specOf(2, false);
+  MpoLayout icc = specOf(2, false);
   icc.iccSegmentFirst = true;
   QTest::newRow("MPO little-endian") << le << 0 << 18 << true;
   QTest::newRow("MPO big-endian") << buildMpo(specOf(2, true)).bytes << 0 << 18 << true;
@@ -291,7 +291,7 @@ void TestKelMpf::readsEveryImage_data() {
     for (int count : {2, 3}) {
       QTest::addRow("%d images, %s", count, order) << buildMpo(specOf(count, bigEndian)).bytes << count;
     }
-    MpoSpec spaced = specOf(3, bigEndian);
+    MpoLayout spaced = specOf(3, bigEndian);
     spaced.paddingBeforeIndex = 500;
     spaced.gapsBefore = {0, 7, 300};
     QTest::addRow("3 images with gaps, %s", order) << buildMpo(spaced).bytes << 3;
@@ -328,9 +328,9 @@ void TestKelMpf::baseOffsetAddedInBothByteOrders_data() {
 // header, so every image after the first was read from the wrong place.
 void TestKelMpf::baseOffsetAddedInBothByteOrders() {
   QFETCH(bool, bigEndian);
-  MpoSpec spec = specOf(3, bigEndian);
-  spec.paddingBeforeIndex = 200;
-  const Mpo mpo = buildMpo(spec);
+  MpoLayout layout = specOf(3, bigEndian);
+  layout.paddingBeforeIndex = 200;
+  const Mpo mpo = buildMpo(layout);
   StreamHolder holder(mpo.bytes);
   MpfReaderBlock* block = g_plugIn.create(holder.stream, 0, 18);
   KelIOOpenRecord info = openRecord();
@@ -343,7 +343,7 @@ void TestKelMpf::baseOffsetAddedInBothByteOrders() {
   QCOMPARE(block->entries[0].attribute, 0x20030000u);
   QCOMPARE(block->entries[1].offset, mpo.imagePositions[1]);
   QCOMPARE(block->entries[2].offset, mpo.imagePositions[2]);
-  QCOMPARE(block->entries[2].size, quint32(spec.images[2].size()));
+  QCOMPARE(block->entries[2].size, quint32(layout.images[2].size()));
   block->CloseImage(block);
 }
 
@@ -525,34 +525,34 @@ void TestKelMpf::badInput_data() {
 
   for (bool bigEndian : {false, true}) {
     const char* order = bigEndian ? "big-endian" : "little-endian";
-    MpoSpec spec = specOf(2, bigEndian);
-    spec.countOverride = 1000;
-    QTest::addRow("count past the stored entries, %s", order) << buildMpo(spec).bytes << true << 2 << 0;
-    spec.countOverride = 0x10000001; // x 16 does not fit 32 bits
-    QTest::addRow("count overflowing the table size, %s", order) << buildMpo(spec).bytes << true << 1 << 0;
-    spec.countOverride = 5000;
-    QTest::addRow("count beyond one segment, %s", order) << buildMpo(spec).bytes << true << 1 << 0;
-    spec.countOverride = -1;
-    spec.offsetOverride = {-1, 0x7FFF0000};
-    QTest::addRow("offset past the end, %s", order) << buildMpo(spec).bytes << true << 1 << 1;
-    spec.offsetOverride = {-1, 8};
-    QTest::addRow("offset back into the index, %s", order) << buildMpo(spec).bytes << true << 1 << 1;
-    const Mpo probe = buildMpo(spec);
-    spec.offsetOverride = {-1, qint64(0x100000000LL - probe.headerPosition)};
-    QTest::addRow("offset wrapping to the start, %s", order) << buildMpo(spec).bytes << true << 1 << 0;
+    MpoLayout layout = specOf(2, bigEndian);
+    layout.countOverride = 1000;
+    QTest::addRow("count past the stored entries, %s", order) << buildMpo(layout).bytes << true << 2 << 0;
+    layout.countOverride = 0x10000001; // x 16 does not fit 32 bits
+    QTest::addRow("count overflowing the table size, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
+    layout.countOverride = 5000;
+    QTest::addRow("count beyond one segment, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
+    layout.countOverride = -1;
+    layout.offsetOverride = {-1, 0x7FFF0000};
+    QTest::addRow("offset past the end, %s", order) << buildMpo(layout).bytes << true << 1 << 1;
+    layout.offsetOverride = {-1, 8};
+    QTest::addRow("offset back into the index, %s", order) << buildMpo(layout).bytes << true << 1 << 1;
+    const Mpo probe = buildMpo(layout);
+    layout.offsetOverride = {-1, qint64(0x100000000LL - probe.headerPosition)};
+    QTest::addRow("offset wrapping to the start, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
   }
 
-  MpoSpec none = specOf(2, false);
+  MpoLayout none = specOf(2, false);
   none.countOverride = 0;
   none.entriesStored = 0;
   QTest::newRow("MP index with zero entries") << buildMpo(none).bytes << true << 1 << 0;
-  MpoSpec fewer = specOf(3, true);
+  MpoLayout fewer = specOf(3, true);
   fewer.entriesStored = 2; // the count claims 3, the table holds 2
   QTest::newRow("table shorter than the count") << buildMpo(fewer).bytes << true << 2 << 0;
-  MpoSpec skipped = specOf(3, false);
+  MpoLayout skipped = specOf(3, false);
   skipped.offsetOverride = {-1, 0, -1};
   QTest::newRow("middle entry without offset") << buildMpo(skipped).bytes << true << 2 << 0;
-  MpoSpec repeated = specOf(3, true);
+  MpoLayout repeated = specOf(3, true);
   const Mpo base = buildMpo(repeated);
   repeated.offsetOverride = {-1, base.imagePositions[1] - base.headerPosition,
                              base.imagePositions[1] - base.headerPosition};

@@ -162,7 +162,7 @@ BOOL EnumDisplaySettingsW(LPCWSTR deviceName, DWORD modeNum, DEVMODEW* mode);
 
 namespace win32 {
 
-struct MonitorSpec {
+struct MonitorLayout {
   QRect geometry;
   QRect workArea;
   bool primary = false;
@@ -170,9 +170,9 @@ struct MonitorSpec {
 
 // The monitors in use: the override when set, else the Qt screens (the
 // primary first). Empty without a Qt GUI application.
-QVector<MonitorSpec> monitors();
+QVector<MonitorLayout> monitors();
 // Test hook: a fixed list of monitors (empty restores the Qt screens).
-void setMonitorsOverride(const QVector<MonitorSpec>& monitors);
+void setMonitorsOverride(const QVector<MonitorLayout>& monitors);
 
 // Topology reported by QueryDisplayConfig; 0 makes the query fail. A change
 // posts WM_DISPLAYCHANGE to every top-level window.

@@ -1,10 +1,14 @@
 #include "ModelCollectionLink.h"
 
 #include "OrvPhotoFiles.h"
+#include "OrvPhotoOnlineFiles.h"
 #include "OrvVideoFiles.h"
 
-ModelCollectionLink::ModelCollectionLink(OrvPhotoFiles* photos, OrvVideoFiles* videos)
+ModelCollectionLink::ModelCollectionLink(OrvPhotoFiles* photos,
+                                         OrvPhotoOnlineFiles* onlinePhotos,
+                                         OrvVideoFiles* videos)
   : m_photos(photos),
+    m_onlinePhotos(onlinePhotos),
     m_videos(videos)
 {
 }
@@ -28,6 +32,26 @@ bool ModelCollectionLink::updatePhoto(DBImageInfo& row)
   OrvPhotoFile item;
   item.setDBImageInfo(row);
   m_photos->updatePhotoFile(&item);
+  return true;
+}
+
+bool ModelCollectionLink::addOnlinePhoto(DBOnlineImageInfo& row)
+{
+  if (!m_onlinePhotos)
+    return false;
+  OrvPhotoOnlineFile item;
+  item.setDBOnlineImageInfo(row);
+  m_onlinePhotos->addPhotoOnlineFile(&item);
+  return true;
+}
+
+bool ModelCollectionLink::updateOnlinePhoto(DBOnlineImageInfo& row)
+{
+  if (!m_onlinePhotos)
+    return false;
+  OrvPhotoOnlineFile item;
+  item.setDBOnlineImageInfo(row);
+  m_onlinePhotos->updatePhotoOnlineFile(&item);
   return true;
 }
 

@@ -1,27 +1,28 @@
 #include "OnlinePhotoItems.h"
 
-// The online photo and album models are not part of this build yet: items
-// are matched by identity and have no thumbnails to release. Once the
-// models exist, these compare the row ids and call the items' saveMemory().
+#include "OrvPhotoOnlineAlbum.h"
+#include "OrvPhotoOnlineFile.h"
 
 namespace onlineitems {
 
 bool sameRow(const OrvPhotoOnlineFile* a, const OrvPhotoOnlineFile* b)
 {
-  return a == b;
+  return a->m_dbOnlineImageInfo.id == b->m_dbOnlineImageInfo.id;
 }
 
 bool sameRow(const OrvPhotoOnlineAlbum* a, const OrvPhotoOnlineAlbum* b)
 {
-  return a == b;
+  return a->m_dbOnlineAlbumInfo.id == b->m_dbOnlineAlbumInfo.id;
 }
 
-void saveMemory(OrvPhotoOnlineFile*)
+void saveMemory(OrvPhotoOnlineFile* file)
 {
+  file->saveMemory();
 }
 
-void saveMemory(OrvPhotoOnlineAlbum*)
+void saveMemory(OrvPhotoOnlineAlbum* album)
 {
+  album->saveMemory();
 }
 
 } // namespace onlineitems

@@ -35,11 +35,12 @@ void deleteModel(Model*& model) {
   model = nullptr;
 }
 
-void relinkCollections(OrvPhotoFiles* photos, OrvVideoFiles* videos) {
+void relinkCollections(OrvPhotoFiles* photos, OrvPhotoOnlineFiles* onlinePhotos,
+                       OrvVideoFiles* videos) {
   LibraryCollectionLink::install(nullptr);
   g_collectionLink.reset();
-  if (!photos && !videos) return;
-  g_collectionLink.reset(new ModelCollectionLink(photos, videos));
+  if (!photos && !onlinePhotos && !videos) return;
+  g_collectionLink.reset(new ModelCollectionLink(photos, onlinePhotos, videos));
   LibraryCollectionLink::install(g_collectionLink.get());
 }
 
@@ -64,11 +65,11 @@ void Tolvane::Initialize(bool photo) {
     createIfMissing(m_videoPlaylists, m_videoFiles);
   }
   createIfMissing(m_upnpServers);
-  relinkCollections(m_photoFiles, m_videoFiles);
+  relinkCollections(m_photoFiles, m_photoOnlineFiles, m_videoFiles);
 }
 
 void Tolvane::UnInitialize() {
-  relinkCollections(nullptr, nullptr);
+  relinkCollections(nullptr, nullptr, nullptr);
   deleteModel(m_imageFaceInfo);
   deleteModel(m_peopleGroups);
   deleteModel(m_peoples);

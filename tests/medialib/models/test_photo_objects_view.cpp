@@ -4,6 +4,8 @@
 
 #include "DatabaseService.h"
 #include "OrvPhotoObjectsSort.h"
+#include "OrvPhotoOnlineAlbum.h"
+#include "OrvPhotoOnlineFiles.h"
 
 namespace {
 
@@ -12,6 +14,54 @@ OrvPhotoFile photo(int id)
   OrvPhotoFile item;
   item.m_dbImageInfo.id = id;
   return item;
+}
+
+OrvPhotoOnlineFile onlinePhoto(int id)
+{
+  OrvPhotoOnlineFile item;
+  item.m_dbOnlineImageInfo.id = id;
+  item.m_dbOnlineImageInfo.fullPath = QStringLiteral("/web/%1.jpg").arg(id);
+  return item;
+}
+
+// The host's wiring of the online photo collection to the view.
+void connectOnlinePhotos(OrvPhotoOnlineFiles& photos, OrvPhotoObjectsSort& view)
+{
+  QObject::connect(&photos, &OrvPhotoOnlineFiles::photoOnlineFileAdded, &view,
+                   &OrvPhotoObjectsSort::addPhotoOnlineFile);
+  QObject::connect(&photos, &OrvPhotoOnlineFiles::photoOnlineFileUpdated, &view,
+                   &OrvPhotoObjectsSort::updatePhotoOnlineFile);
+  QObject::connect(&photos, &OrvPhotoOnlineFiles::photoOnlineFileDeleted, &view,
+                   &OrvPhotoObjectsSort::deletePhotoOnlineFile);
+}
+
+void addToView(OrvPhotoObjectsSort& view, OrvPhotoFile* item)
+{
+  view.addPhotoFile(0, item);
+}
+
+void addToView(OrvPhotoObjectsSort& view, OrvPhotoOnlineFile* item)
+{
+  view.addPhotoOnlineFile(0, item);
+}
+
+// Fills a view with entries items whose Mini thumbnail was asked, looks at
+// entry 90, sweeps once and counts the items that released their thumbnails.
+template <typename Item>
+int releasedBySweep(int entries)
+{
+  QVector<Item> items(entries);
+  OrvPhotoObjectsSort view(nullptr);
+  for (Item& item : items) {
+    item.getPixmapRecent();  // last size becomes Mini
+    addToView(view, &item);
+  }
+  view.getOrvViewPhotoObject(90);
+  view.saveMemory();
+  int count = 0;
+  for (Item& item : items)
+    count += item.lastSize() == Item::NoSize;
+  return count;
 }
 
 } // namespace
@@ -28,14 +78,16 @@ private slots:
   {
     OrvPhotoFile a = photo(1);
     OrvPhotoAlbum album(nullptr);
-    auto* online = reinterpret_cast<OrvPhotoOnlineFile*>(&a);  // never dereferenced here
+    OrvPhotoOnlineFile online = onlinePhoto(1);
+    OrvPhotoOnlineAlbum onlineAlbum(nullptr);
     OrvPhotoObjectsSort view(nullptr);
     QSignalSpy added(&view, &OrvPhotoObjectsSort::photoObjectAdded);
     view.addPhotoFile(5, &a);
     view.addPhotoAlbum(0, &album);
-    view.addPhotoOnlineFile(0, online);
-    QCOMPARE(view.photoObjectsCount(), 3);
-    QCOMPARE(added.count(), 3);
+    view.addPhotoOnlineFile(0, &online);
+    view.addPhotoOnlineAlbum(0, &onlineAlbum);
+    QCOMPARE(view.photoObjectsCount(), 4);
+    QCOMPARE(added.count(), 4);
     OrvViewPhotoObject* first = view.getOrvViewPhotoObject(0);
     QVERIFY(first->isFile() && !first->isOnline());
     QCOMPARE(first->getOrvPhotoFile(), &a);
@@ -45,6 +97,10 @@ private slots:
     OrvViewPhotoObject* third = view.getOrvViewPhotoObject(2);
     QVERIFY(third->isFile() && third->isOnline());
     QVERIFY(!third->getOrvPhotoFile());
+    QCOMPARE(third->getOrvPhotoOnlineFile(), &online);
+    OrvViewPhotoObject* fourth = view.getOrvViewPhotoObject(3);
+    QVERIFY(!fourth->isFile() && fourth->isOnline());
+    QCOMPARE(fourth->getOrvPhotoOnlineAlbum(), &onlineAlbum);
     QVERIFY(view.ifNeedUpdate());
   }
 
@@ -62,6 +118,69 @@ private slots:
     view.updatePhotoFile(9, &sameRow);
     QCOMPARE(updated.count(), 1);
     QCOMPARE(updated[0][0].value<OrvViewPhotoObject*>(), view.getOrvViewPhotoObject(1));
+  }
+
+  // The collection hands the view its stored copies on add and update but
+  // the caller's own item on delete: entries are found by row id.
+  void onlinePhotosFollowTheirCollectionByRowId()
+  {
+    OrvPhotoOnlineFiles photos;
+    OrvPhotoObjectsSort view(nullptr);
+    connectOnlinePhotos(photos, view);
+    OrvPhotoFile local = photo(7);  // same id, other kind
+    view.addPhotoFile(0, &local);
+    for (int id : {7, 8}) {
+      OrvPhotoOnlineFile item = onlinePhoto(id);
+      QVERIFY(photos.addPhotoOnlineFile(&item));
+    }
+    QCOMPARE(view.photoObjectsCount(), 3);
+
+    QSignalSpy updated(&view, &OrvPhotoObjectsSort::photoObjectUpdated);
+    OrvPhotoOnlineFile renamed = onlinePhoto(8);
+    renamed.m_dbOnlineImageInfo.name = QStringLiteral("renamed");
+    photos.updatePhotoOnlineFile(&renamed);
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].value<OrvViewPhotoObject*>(), view.getOrvViewPhotoObject(2));
+
+    QSignalSpy deleted(&view, &OrvPhotoObjectsSort::photoObjectDeleted);
+    OrvPhotoOnlineFile gone = onlinePhoto(7);
+    photos.deletePhotoOnlineFile(&gone);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(view.photoObjectsCount(), 2);
+    QCOMPARE(view.getOrvViewPhotoObject(0)->getOrvPhotoFile(), &local);
+    QCOMPARE(view.getOrvViewPhotoObject(1)->getOrvPhotoOnlineFile()->m_dbOnlineImageInfo.id, 8);
+
+    OrvPhotoOnlineFile stranger = onlinePhoto(9);
+    photos.deletePhotoOnlineFile(&stranger);
+    view.updatePhotoOnlineFile(0, &stranger);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(updated.count(), 1);
+  }
+
+  void onlineAlbumsMatchByRowId()
+  {
+    OrvPhotoOnlineAlbum shown(nullptr), sameRow(nullptr), stranger(nullptr);
+    shown.m_dbOnlineAlbumInfo.id = 3;
+    sameRow.m_dbOnlineAlbumInfo.id = 3;
+    stranger.m_dbOnlineAlbumInfo.id = 4;
+    OrvPhotoOnlineFile photoWithSameId = onlinePhoto(3);  // same id, other kind
+    OrvPhotoObjectsSort view(nullptr);
+    view.addPhotoOnlineFile(0, &photoWithSameId);
+    view.addPhotoOnlineAlbum(0, &shown);
+    view.addPhotoOnlineAlbum(0, &shown);
+    QSignalSpy updated(&view, &OrvPhotoObjectsSort::photoObjectUpdated);
+    QSignalSpy deleted(&view, &OrvPhotoObjectsSort::photoObjectDeleted);
+    view.updatePhotoOnlineAlbum(0, &stranger);
+    view.deletePhotoOnlineAlbum(&stranger);
+    QCOMPARE(updated.count(), 0);
+    QCOMPARE(deleted.count(), 0);
+    view.updatePhotoOnlineAlbum(0, &sameRow);
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated[0][0].value<OrvViewPhotoObject*>(), view.getOrvViewPhotoObject(1));
+    view.deletePhotoOnlineAlbum(&sameRow);
+    QCOMPARE(deleted.count(), 2);
+    QCOMPARE(view.photoObjectsCount(), 1);
+    QCOMPARE(view.getOrvViewPhotoObject(0)->getOrvPhotoOnlineFile(), &photoWithSameId);
   }
 
   void deleteRemovesDuplicates()
@@ -112,27 +231,22 @@ private slots:
 
   void memoryWindowOfFiftyEntries_data()
   {
+    QTest::addColumn<bool>("online");
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("released");
-    QTest::newRow("50: nothing") << 50 << 0;
-    QTest::newRow("100 around 90: front up to the window") << 100 << 65;
+    QTest::newRow("50 photos: nothing") << false << 50 << 0;
+    QTest::newRow("100 photos around 90: front up to the window") << false << 100 << 65;
+    QTest::newRow("50 online photos: nothing") << true << 50 << 0;
+    QTest::newRow("100 online photos around 90: front up to the window") << true << 100 << 65;
   }
 
   void memoryWindowOfFiftyEntries()
   {
+    QFETCH(bool, online);
     QFETCH(int, entries);
     QFETCH(int, released);
-    QVector<OrvPhotoFile> items(entries);
-    OrvPhotoObjectsSort view(nullptr);
-    for (OrvPhotoFile& item : items) {
-      item.getPixmapRecent();  // last size becomes Mini
-      view.addPhotoFile(0, &item);
-    }
-    view.getOrvViewPhotoObject(90);
-    view.saveMemory();
-    int count = 0;
-    for (OrvPhotoFile& item : items)
-      count += item.lastSize() == OrvPhotoFile::NoSize;
+    const int count = online ? releasedBySweep<OrvPhotoOnlineFile>(entries)
+                             : releasedBySweep<OrvPhotoFile>(entries);
     QCOMPARE(count, released);
   }
 };

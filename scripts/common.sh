@@ -3,6 +3,9 @@
 set -eu
 ZELO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ZELO_BUILD=${ZELO_BUILD:-$ZELO_ROOT/build}
+# Release keeps a cold build (CI) short; set ZELO_BUILD_TYPE=RelWithDebInfo
+# for debugging symbols.
+ZELO_BUILD_TYPE=${ZELO_BUILD_TYPE:-Release}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -29,7 +32,7 @@ configure_and_build() {
   generator=""
   command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
   if [ ! -f "$ZELO_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$ZELO_ROOT" -B "$ZELO_BUILD" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$ZELO_ROOT" -B "$ZELO_BUILD" $generator -DCMAKE_BUILD_TYPE="$ZELO_BUILD_TYPE" "$@"
   else
     cmake "$ZELO_BUILD" "$@" >/dev/null
   fi

@@ -33,7 +33,7 @@ bool TranslucencyFallback::Needed() {
 }
 
 void TranslucencyFallback::InstallIfNeeded() {
-  if (!Needed() || !qApp) return;
+  if (!Needed() || !qApp || qEnvironmentVariableIsSet("DBG_NOFB")) return;
   qApp->installEventFilter(new TranslucencyFallback(qApp));
 }
 
@@ -92,6 +92,8 @@ void TranslucencyFallback::ShapeToPainting(QWidget* widget) {
   const QRegion painted = PaintedRegion(widget);
   // An empty mask would mean "no mask" and show the window whole.
   const QRegion shape = painted.isEmpty() ? QRegion(0, 0, 1, 1) : painted;
+  qWarning("DBG shape %s %s %d,%d %dx%d vis=%d", widget->metaObject()->className(), qPrintable(widget->objectName()), shape.boundingRect().x(), shape.boundingRect().y(), shape.boundingRect().width(), shape.boundingRect().height(), widget->isVisible());
+  if (!widget->isWindow()) return;
   if (widget->mask() != shape) widget->setMask(shape);
 }
 

@@ -19,9 +19,8 @@ namespace {
 // Pixels with less alpha than this are cut away; the rest is shown solid.
 const int kOpaqueAlpha = 128;
 
-bool IsTranslucentNative(const QWidget* widget) {
-  return widget->testAttribute(Qt::WA_TranslucentBackground) &&
-         (widget->isWindow() || widget->testAttribute(Qt::WA_NativeWindow));
+bool IsTranslucentWindow(const QWidget* widget) {
+  return widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ bool TranslucencyFallback::Needed() {
 }
 
 void TranslucencyFallback::InstallIfNeeded() {
-  if (!Needed() || !qApp || qEnvironmentVariableIsSet("DBG_NOFB")) return;
+  if (!Needed() || !qApp) return;
   qApp->installEventFilter(new TranslucencyFallback(qApp));
 }
 
@@ -92,17 +91,12 @@ void TranslucencyFallback::ShapeToPainting(QWidget* widget) {
   const QRegion painted = PaintedRegion(widget);
   // An empty mask would mean "no mask" and show the window whole.
   const QRegion shape = painted.isEmpty() ? QRegion(0, 0, 1, 1) : painted;
-  qWarning("DBG shape %s %s %d,%d %dx%d vis=%d", widget->metaObject()->className(), qPrintable(widget->objectName()), shape.boundingRect().x(), shape.boundingRect().y(), shape.boundingRect().width(), shape.boundingRect().height(), widget->isVisible());
-  if (!widget->isWindow()) return;
   if (widget->mask() != shape) widget->setMask(shape);
 }
 
-QWidget* TranslucencyFallback::TranslucentNativeAncestor(QWidget* widget) {
-  for (QWidget* w = widget; w; w = w->parentWidget()) {
-    if (IsTranslucentNative(w)) return w;
-    if (w->isWindow()) break;
-  }
-  return nullptr;
+QWidget* TranslucencyFallback::TranslucentWindowOf(QWidget* widget) {
+  QWidget* window = widget->window();
+  return IsTranslucentWindow(window) ? window : nullptr;
 }
 
 bool TranslucencyFallback::eventFilter(QObject* watched, QEvent* event) {
@@ -112,7 +106,7 @@ bool TranslucencyFallback::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::UpdateRequest:
     case QEvent::Paint:
-      if (QWidget* window = TranslucentNativeAncestor(static_cast<QWidget*>(watched)))
+      if (QWidget* window = TranslucentWindowOf(static_cast<QWidget*>(watched)))
         ScheduleShape(window);
       break;
     default: break;

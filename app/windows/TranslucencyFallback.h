@@ -3,9 +3,9 @@
 // Without a compositor the X server ignores both the alpha channel of a
 // window painted with a translucent background and the window opacity: the
 // transparent parts show as black. The fallback cuts every translucent
-// top-level or native window to the shape of what it paints (the parts at
-// least half opaque), so the picture behind shows through the rest and stays
-// live. Windows drawn on a compositing display are left alone.
+// top-level window to the shape of what it paints (the parts at least half
+// opaque), so the picture behind shows through the rest and stays live.
+// Windows drawn on a compositing display are left alone.
 #pragma once
 
 #include <QList>
@@ -39,7 +39,7 @@ class TranslucencyFallback : public QObject {
 
  private:
   explicit TranslucencyFallback(QObject* parent);
-  static QWidget* TranslucentNativeAncestor(QWidget* widget);
+  static QWidget* TranslucentWindowOf(QWidget* widget);
   void ScheduleShape(QWidget* window);
   void ShapePending();
 

@@ -4,7 +4,6 @@
 #include <QBitmap>
 #include <QEvent>
 #include <QImage>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QX11Info>

@@ -6,6 +6,7 @@
 #include "OrvCameraPlugin.h"
 #include "PrivateFonts.h"
 #include "StringTable.h"
+#include "TranslucencyFallback.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -321,6 +322,7 @@ void CCamvaleModule::AddCommonRGSReplacements(com::Registrar* registrar) {
 
 void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   QApplication application(argc, argv);
+  TranslucencyFallback::InstallIfNeeded();
   QCoreApplication::setApplicationVersion(QStringLiteral(ZELO_PROGRAM_VERSION));
   auto fonts = std::make_unique<CPrivateFonts>();
   LoadStringTable(u"Camera.xml", nullptr);

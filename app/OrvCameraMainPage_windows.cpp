@@ -68,7 +68,7 @@ void COrvCameraMainPage::ShowToolbar() {
   // The preview draws into a native window inside the video frame; the
   // tool bar over it must be a native window raised above it, or the
   // preview hides it.
-  m_toolbar->setAttribute(Qt::WA_NativeWindow);
+  m_toolbar->MakeNativeWindow();
   m_toolbar->show();
   m_toolbar->raise();
 }

@@ -25,6 +25,10 @@ namespace {
 
 const int kComboIndent = 10;
 const int kFlipTextLimit = 350;
+// Width of the spin box the button sizes are measured on, and the room left
+// beside the widest number (text margins and cursor).
+const int kProbeWidth = 400;
+const int kNumberPadding = 8;
 const char* const kCornerImages[4] = {
     ":/Common/UI Resources/Common/Dialogs and Settings/dialog mask/dialog_mask1.png",
     ":/Common/UI Resources/Common/Dialogs and Settings/dialog mask/dialog_mask2.png",
@@ -62,6 +66,7 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* pa
     }
   }
   for (QSpinBox* field : NumberFields()) {
+    WidenForBothButtons(field);
     // Switches off the pen's press-and-hold right click on the field.
     winx::SetPropW(win32::hwndOf(field), u"MicrosoftTabletPenServiceProperty",
                    reinterpret_cast<HANDLE>(1));
@@ -81,6 +86,23 @@ CDeviceSettingDlg::~CDeviceSettingDlg() {
   delete m_textPad;
   delete m_mask;
   qDeleteAll(m_delegates);
+}
+
+// The skin puts the minus button left and the plus button right of the
+// number, while a spin box's size hint leaves room for one button only: the
+// field is made wide enough for both buttons and its widest value.
+void CDeviceSettingDlg::WidenForBothButtons(QSpinBox* field) {
+  QStyleOptionSpinBox option;
+  option.initFrom(field);
+  option.rect = QRect(0, 0, kProbeWidth, field->sizeHint().height());
+  option.subControls = QStyle::SC_All;
+  option.frame = field->hasFrame();
+  const QRect number =
+      field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, field);
+  const int buttons = kProbeWidth - number.width();
+  const int widest = field->fontMetrics().horizontalAdvance(QString::number(field->maximum()));
+  const int needed = buttons + widest + kNumberPadding;
+  if (field->minimumWidth() < needed) field->setMinimumWidth(needed);
 }
 
 QList<QSpinBox*> CDeviceSettingDlg::NumberFields() const {

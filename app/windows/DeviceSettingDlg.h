@@ -66,6 +66,7 @@ class CDeviceSettingDlg : public win32::MessageWidget<QDialog> {
 
  private:
   QList<QSpinBox*> NumberFields() const;
+  static void WidenForBothButtons(QSpinBox* field);
   void OpenTextPad(QSpinBox* field);
   void SetRecordTimeField(QSpinBox* field, const QString& text);
   void ComputeCornerMask();

@@ -47,8 +47,16 @@ int CSelectDeviceCat::GetCurrentDevice() const {
 
 void CSelectDeviceCat::SetAnchor(QWidget* anchor, QWidget* parent, bool fullScreen) {
   m_anchor = anchor;
-  setParent(parent);
-  setWindowFlags(fullScreen ? (Qt::FramelessWindowHint | Qt::Dialog) : Qt::SubWindow);
+  if (fullScreen) {
+    setParent(parent);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog);
+  } else {
+    MakeOpaqueChildWindow(this, [this, parent] {
+      destroy();
+      setParent(parent);
+      setWindowFlags(Qt::SubWindow);
+    });
+  }
   show();
 }
 

@@ -19,6 +19,14 @@ void CToolbarWidget::AdjustPosition() {
   resize(width(), m_anchor->height() - m_topOffset);
 }
 
+void CToolbarWidget::MakeNativeWindow() {
+  MakeOpaqueChildWindow(this, [this] {
+    destroy();
+    setAttribute(Qt::WA_NativeWindow);
+    winId();
+  });
+}
+
 void CToolbarWidget::showEvent(QShowEvent* event) {
   AdjustPosition();
   QWidget::showEvent(event);

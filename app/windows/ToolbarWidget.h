@@ -15,6 +15,9 @@ class CToolbarWidget : public QWidget {
   CToolbarWidget(QWidget* anchor, COrvCameraMainPage* page, int topOffset);
 
   void AdjustPosition();
+  // Gives the tool bar a native window of its own (a child window of the
+  // page), made without an alpha channel; see MakeOpaqueChildWindow.
+  void MakeNativeWindow();
   IToolbar* Form() const { return m_form; }
 
  protected:

@@ -42,3 +42,13 @@ bool HandleTitleDrag(QWidget* window, QWidget* title, QEvent* event, QPoint* dra
       return false;
   }
 }
+
+void MakeOpaqueChildWindow(QWidget* widget, const std::function<void()>& makeWindow) {
+  const bool translucent = widget->testAttribute(Qt::WA_TranslucentBackground);
+  const bool visible = widget->isVisible();
+  if (visible) widget->hide();
+  widget->setAttribute(Qt::WA_TranslucentBackground, false);
+  makeWindow();
+  widget->setAttribute(Qt::WA_TranslucentBackground, translucent);
+  if (visible) widget->show();
+}

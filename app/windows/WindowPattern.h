@@ -3,6 +3,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class IUIFactory;
 class QEvent;
 class QObject;
@@ -20,3 +22,12 @@ QShortcut* AddEscShortcut(QWidget* window, QObject* receiver, const char* slot);
 // position, move shifts the window by the travel, release restores the
 // arrow cursor. Returns true when the event was one of these.
 bool HandleTitleDrag(QWidget* window, QWidget* title, QEvent* event, QPoint* dragOrigin);
+
+// Runs makeWindow, which gives the widget a new native child window (it
+// destroys any window the widget has, then makes it native or moves it into
+// a parent), with the widget's translucent background switched off
+// meanwhile, so the window is made without an alpha channel: the top-level's
+// backing store that paints a child window has none, and on X the two cannot
+// be drawn into each other. The widget keeps its translucent background for
+// painting, and is shown again when it was visible.
+void MakeOpaqueChildWindow(QWidget* widget, const std::function<void()>& makeWindow);

@@ -258,7 +258,7 @@ int CaptureObject::setRotation(const int* record) {
 
 int CaptureObject::setVideoRect(const POINT* topLeft, const int* width, const int* height) {
   if (!topLeft || !width || !height || *width < 0 || *height < 0) return StatusFailed;
-  m_preview->setScreenRect(QRect(topLeft->x, topLeft->y, *width, *height));
+  m_preview->setOwnerRect(QRect(topLeft->x, topLeft->y, *width, *height));
   return StatusOk;
 }
 

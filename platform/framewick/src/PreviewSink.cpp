@@ -18,10 +18,10 @@ void PreviewSink::setOwner(HWND owner) {
   runOnGuiThread([self] { self->updateSurface(); });
 }
 
-void PreviewSink::setScreenRect(const QRect& rect) {
+void PreviewSink::setOwnerRect(const QRect& rect) {
   {
     QMutexLocker locker(&m_lock);
-    m_screenRect = rect;
+    m_ownerRect = rect;
   }
   auto self = shared_from_this();
   runOnGuiThread([self] { self->updateSurface(); });
@@ -93,7 +93,7 @@ void PreviewSink::updateSurface() {
   {
     QMutexLocker locker(&m_lock);
     owner = m_owner;
-    rect = m_screenRect;
+    rect = m_ownerRect;
     shown = m_shown;
   }
   if (m_surface && m_surfaceOwner != owner) delete m_surface.data();
@@ -109,8 +109,7 @@ void PreviewSink::updateSurface() {
     m_surface = new PreviewSurface(shared_from_this(), ownerWidget);
     m_surfaceOwner = owner;
   }
-  const QRect local(ownerWidget->mapFromGlobal(rect.topLeft()), rect.size());
-  m_surface->setGeometry(local);
+  m_surface->setGeometry(rect);
   m_surface->setVisible(shown && !rect.isEmpty());
   QMutexLocker locker(&m_lock);
   m_surfaceSize = shown ? rect.size() : QSize();

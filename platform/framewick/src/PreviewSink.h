@@ -24,7 +24,7 @@ class PreviewSink : public std::enable_shared_from_this<PreviewSink> {
 
   // Any thread. The surface follows on the GUI thread.
   void setOwner(HWND owner);
-  void setScreenRect(const QRect& rect);  // top left in screen coordinates
+  void setOwnerRect(const QRect& rect);  // in the owner window's client coordinates
   void setShown(bool shown);
   void setRotation(int degrees);
   int rotation() const;
@@ -44,7 +44,7 @@ class PreviewSink : public std::enable_shared_from_this<PreviewSink> {
 
   mutable QMutex m_lock;
   HWND m_owner = nullptr;     // guarded by m_lock
-  QRect m_screenRect;         // guarded by m_lock
+  QRect m_ownerRect;          // guarded by m_lock
   bool m_shown = false;       // guarded by m_lock
   bool m_pending = false;     // guarded by m_lock: an image waits for paint
   int m_rotation = 0;         // guarded by m_lock

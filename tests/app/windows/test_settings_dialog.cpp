@@ -47,6 +47,7 @@ class SettingsDialogTest : public QObject {
   void flipOnlyForInwardCamera();
   void cancelRestoresRecordQuality();
   void numberFieldsAreReadOnly();
+  void numberFieldsShowTheirWidestValue();
   void padEditsAField();
   void titleDragLeavesMask();
   void diskInfo();
@@ -251,6 +252,28 @@ void SettingsDialogTest::numberFieldsAreReadOnly() {
     auto* edit = field->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
     QVERIFY(edit->isReadOnly());
     QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
+  }
+}
+
+// The skin puts the minus button left and the plus button right of the
+// number; the fields were laid out with room for one button only and the
+// number was hidden between the two.
+void SettingsDialogTest::numberFieldsShowTheirWidestValue() {
+  COrvCameraMainPage page;
+  CDeviceSettingDlg dialog(&page, &page);
+  dialog.show();
+  const QList<QSpinBox*> fields = dialog.findChildren<QSpinBox*>();
+  QCOMPARE(fields.size(), 4);
+  for (QSpinBox* field : fields) {
+    QStyleOptionSpinBox option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.subControls = QStyle::SC_All;
+    option.frame = field->hasFrame();
+    const QRect number =
+        field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, field);
+    const int widest = field->fontMetrics().horizontalAdvance(QString::number(field->maximum()));
+    QVERIFY2(number.width() >= widest, qPrintable(field->objectName()));
   }
 }
 

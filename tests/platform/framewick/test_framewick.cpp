@@ -67,6 +67,7 @@ class TestFramewick : public QObject {
   void enumerationRejectsBadIndexes_data();
   void enumerationRejectsBadIndexes();
   void previewPaintsFramesIntoOwner();
+  void videoRectIsInOwnerClientCoordinates();
   void previewMirrorsThroughFlipInterface();
   void previewRotates_data();
   void previewRotates();
@@ -130,8 +131,7 @@ intptr_t TestFramewick::openCamera(int engineIndex) {
   m_engine.send(h, CmdSetOwnerWindow, owner);
   m_engine.send(h, CmdSetNotifyMessage, &message);
   if (m_engine.send(h, CmdOpen, &record, nullptr) != 0) return 0;
-  const QPoint topLeft = m_owner->mapToGlobal(QPoint(0, 0));
-  POINT point = {topLeft.x(), topLeft.y()};
+  POINT point = {0, 0};
   int width = 320, height = 240;
   m_engine.send(h, CmdSetVideoRect, &point, &width, &height);
   return h;
@@ -233,6 +233,23 @@ void TestFramewick::previewPaintsFramesIntoOwner() {
   QCOMPARE(m_engine.send(h, CmdStartPreview, &b, &b), 0);
   QTRY_VERIFY_WITH_TIMEOUT(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2) > 200,
                            5000);
+}
+
+// The page places the preview with its video frame's rect(): the rectangle
+// is in the owner's own coordinates, wherever the owner is on the screen
+// (read as screen coordinates the windowed preview was pushed off its frame).
+void TestFramewick::videoRectIsInOwnerClientCoordinates() {
+  m_owner->move(150, 90);
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  POINT point = {10, 20};
+  int width = 200, height = 150;
+  QCOMPARE(m_engine.send(h, CmdSetVideoRect, &point, &width, &height), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  QWidget* surface = nullptr;
+  QTRY_VERIFY_WITH_TIMEOUT((surface = m_owner->findChild<QWidget*>()) && surface->isVisible(), 5000);
+  QCOMPARE(surface->geometry(), QRect(10, 20, 200, 150));
 }
 
 void TestFramewick::previewMirrorsThroughFlipInterface() {

@@ -63,7 +63,9 @@ class YrlNetworkAgent : public YrlBackend {
   }
 
   ~YrlNetworkAgent() override {
-    g_main_loop_quit(m_loop);
+    // Quit from inside the loop: a quit issued before the thread has entered
+    // g_main_loop_run would be lost and the join below would never return.
+    invoke([this] { g_main_loop_quit(m_loop); });
     m_thread.join();
     g_main_loop_unref(m_loop);
     g_main_context_unref(m_context);

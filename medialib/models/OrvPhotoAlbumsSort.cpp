@@ -196,13 +196,9 @@ void OrvPhotoAlbumsSort::resetSelectedEnum()
 
 OrvPhotoAlbum* OrvPhotoAlbumsSort::getNextSelectedPhotoAlbum()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewPhotoAlbum* entry = getOrvViewPhotoAlbum(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return getOrvPhotoAlbum(m_selectionCursor);
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoAlbum(i); };
+  OrvViewPhotoAlbum* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
 QList<int> OrvPhotoAlbumsSort::getAllSelectedIndex()

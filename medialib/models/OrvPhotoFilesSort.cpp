@@ -200,13 +200,9 @@ void OrvPhotoFilesSort::resetSelectedEnum()
 
 OrvPhotoFile* OrvPhotoFilesSort::getNextSelectedPhotoFile()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewPhotoFile* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return getOrvPhotoFile(m_selectionCursor);
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
+  OrvViewPhotoFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 QList<int> OrvPhotoFilesSort::getAllSelectedIndex()

@@ -130,13 +130,9 @@ void OrvVideoFilesSort::resetSelectedEnum()
 
 OrvVideoFile* OrvVideoFilesSort::getNextSelectedPhotoFile()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewVideoFile* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return getOrvPhotoFile(m_selectionCursor);
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
+  OrvViewVideoFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 QList<int> OrvVideoFilesSort::getAllSelectedIndex()

@@ -122,13 +122,8 @@ void OrvVideoObjsSort::resetSelectedEnum()
 
 OrvViewVideoObj* OrvVideoObjsSort::getNextSelectedPhotoFile()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewVideoObj* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return entry;
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
+  return viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
 }
 
 QList<int> OrvVideoObjsSort::getAllSelectedIndex()

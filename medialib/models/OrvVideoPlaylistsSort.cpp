@@ -101,13 +101,9 @@ void OrvVideoPlaylistsSort::resetSelectedEnum()
 
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getNextSelectedPhotoAlbum()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewVideoPlaylist* entry = getOrvViewPhotoAlbum(m_selectionCursor);
-    if (entry && entry->isSelected())
-      return entry->getOrvPhotoAlbum();
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoAlbum(i); };
+  OrvViewVideoPlaylist* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
 QList<int> OrvVideoPlaylistsSort::getAllSelectedIndex()

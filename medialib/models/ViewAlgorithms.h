@@ -113,6 +113,20 @@ int selectedFocusIndex(QVector<Entry*>& entries, int& focus, At at)
   return focus;
 }
 
+// Steps cursor on to the next selected entry and returns it, or null at the
+// end. at(i) reads entry i the way the view's lookups do (null past the end).
+template <class At>
+auto nextSelected(int count, int& cursor, At at) -> decltype(at(0))
+{
+  while (cursor < count) {
+    ++cursor;
+    const auto entry = at(cursor);
+    if (entry && entry->isSelected())
+      return entry;
+  }
+  return nullptr;
+}
+
 template <class Entry>
 QList<int> selectedIndexes(const QVector<Entry*>& entries)
 {

@@ -170,12 +170,9 @@ int OrvPhotoOnlineAlbumsSort::getSelectedPhotoOnlineAlbumsCount() {
 void OrvPhotoOnlineAlbumsSort::resetSelectedEnum() { m_selectionCursor = -1; }
 
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getNextSelectedPhotoOnlineAlbum() {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewPhotoOnlineAlbum* entry = getOrvViewPhotoOnlineAlbum(m_selectionCursor);
-    if (entry && entry->isSelected()) return getOrvPhotoOnlineAlbum(m_selectionCursor);
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoOnlineAlbum(i); };
+  OrvViewPhotoOnlineAlbum* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
 }
 
 QList<int> OrvPhotoOnlineAlbumsSort::getAllSelectedIndex() {

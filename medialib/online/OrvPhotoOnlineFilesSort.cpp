@@ -163,12 +163,9 @@ int OrvPhotoOnlineFilesSort::getSelectedPhotoOnlineFilesCount() {
 void OrvPhotoOnlineFilesSort::resetSelectedEnum() { m_selectionCursor = -1; }
 
 OrvPhotoOnlineFile* OrvPhotoOnlineFilesSort::getNextSelectedPhotoOnlineFile() {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewPhotoOnlineFile* entry = getOrvViewPhotoOnlineFile(m_selectionCursor);
-    if (entry && entry->isSelected()) return getOrvPhotoOnlineFile(m_selectionCursor);
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoOnlineFile(i); };
+  OrvViewPhotoOnlineFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
 
 QList<int> OrvPhotoOnlineFilesSort::getAllSelectedIndex() {

@@ -127,12 +127,9 @@ int OrvUPnPFilesSort::getSelectedPhotoFilesCount() {
 void OrvUPnPFilesSort::resetSelectedEnum() { m_selectionCursor = -1; }
 
 OrvUPnPFile* OrvUPnPFilesSort::getNextSelectedPhotoFile() {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    Entry* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected()) return entry->getOrvPhotoFile();
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
+  Entry* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 QList<int> OrvUPnPFilesSort::getAllSelectedIndex() { return viewalgo::selectedIndexes(m_entries); }

@@ -78,12 +78,9 @@ int OrvUPnPServersSort::getSelectedPhotoFilesCount() {
 void OrvUPnPServersSort::resetSelectedEnum() { m_selectionCursor = -1; }
 
 OrvUPnPServer* OrvUPnPServersSort::getNextSelectedPhotoFile() {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    Entry* entry = getOrvViewPhotoFile(m_selectionCursor);
-    if (entry && entry->isSelected()) return entry->getOrvPhotoFile();
-  }
-  return nullptr;
+  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
+  Entry* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 QList<int> OrvUPnPServersSort::getAllSelectedIndex() {

@@ -286,11 +286,10 @@ bool OrvPhotoAlbumsSort::ifNeedUpdate()
 
 void OrvPhotoAlbumsSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvPhotoAlbum* album = m_entries.at(i).getOrvPhotoAlbum())
+  const auto release = [](const OrvViewPhotoAlbum& entry) {
+    if (OrvPhotoAlbum* album = entry.getOrvPhotoAlbum())
       album->saveMemory();
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

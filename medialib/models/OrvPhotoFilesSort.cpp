@@ -304,11 +304,10 @@ bool OrvPhotoFilesSort::ifNeedUpdate()
 
 void OrvPhotoFilesSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvPhotoFile* file = m_entries.at(i).getOrvPhotoFile())
+  const auto release = [](const OrvViewPhotoFile& entry) {
+    if (OrvPhotoFile* file = entry.getOrvPhotoFile())
       file->saveMemory();
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

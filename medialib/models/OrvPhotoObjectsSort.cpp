@@ -241,10 +241,7 @@ bool OrvPhotoObjectsSort::ifNeedUpdate()
 
 void OrvPhotoObjectsSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    OrvViewPhotoObject* entry = m_entries.at(i);
+  const auto release = [](OrvViewPhotoObject* entry) {
     if (entry->getOrvPhotoFile())
       entry->getOrvPhotoFile()->saveMemory();
     else if (entry->getOrvPhotoAlbum())
@@ -253,6 +250,7 @@ void OrvPhotoObjectsSort::saveMemory()
       onlineitems::saveMemory(entry->getOrvPhotoOnlineFile());
     else if (entry->getOrvPhotoOnlineAlbum())
       onlineitems::saveMemory(entry->getOrvPhotoOnlineAlbum());
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

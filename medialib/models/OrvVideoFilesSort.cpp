@@ -291,11 +291,10 @@ bool OrvVideoFilesSort::ifNeedUpdate()
 
 void OrvVideoFilesSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvVideoFile* file = m_entries.at(i)->getOrvPhotoFile())
+  const auto release = [](OrvViewVideoFile* entry) {
+    if (OrvVideoFile* file = entry->getOrvPhotoFile())
       file->saveMemory();
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

@@ -279,14 +279,12 @@ bool OrvVideoObjsSort::ifNeedUpdate()
 
 void OrvVideoObjsSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    OrvViewVideoObj* entry = m_entries.at(i);
+  const auto release = [](OrvViewVideoObj* entry) {
     if (entry->getOrvPhotoFile())
       entry->getOrvPhotoFile()->saveMemory();
     else if (entry->getOrvPhotoPlaylist())
       entry->getOrvPhotoPlaylist()->saveMemory();
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

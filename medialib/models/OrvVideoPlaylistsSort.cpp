@@ -214,11 +214,10 @@ bool OrvVideoPlaylistsSort::ifNeedUpdate()
 
 void OrvVideoPlaylistsSort::saveMemory()
 {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvVideoPlaylist* playlist = m_entries.at(i)->getOrvPhotoAlbum())
+  const auto release = [](OrvViewVideoPlaylist* entry) {
+    if (OrvVideoPlaylist* playlist = entry->getOrvPhotoAlbum())
       playlist->saveMemory();
-  }
-  m_sweep = step.next;
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

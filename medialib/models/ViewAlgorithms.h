@@ -181,6 +181,19 @@ inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCoun
   return step;
 }
 
+// One step of the memory window over the entries: release(entry) for each
+// entry the window has left behind, then the sweep moves on.
+template <class Entries, class Release>
+void sweepMemoryWindow(const Entries& entries, int lastIndex, int& sweep, int cacheCount,
+                       int checkCount, Release release)
+{
+  const SweepStep step =
+      memoryWindowStep(entries.size(), lastIndex, sweep, cacheCount, checkCount);
+  for (int i = step.from; i < step.to; ++i)
+    release(entries.at(i));
+  sweep = step.next;
+}
+
 } // namespace viewalgo
 
 #include <QtAlgorithms>

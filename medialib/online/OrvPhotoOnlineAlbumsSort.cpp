@@ -247,10 +247,9 @@ bool OrvPhotoOnlineAlbumsSort::ifNeedUpdate() {
 }
 
 void OrvPhotoOnlineAlbumsSort::saveMemory() {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvPhotoOnlineAlbum* album = m_entries.at(i).getOrvPhotoOnlineAlbum()) album->saveMemory();
-  }
-  m_sweep = step.next;
+  const auto release = [](const OrvViewPhotoOnlineAlbum& entry) {
+    if (OrvPhotoOnlineAlbum* album = entry.getOrvPhotoOnlineAlbum()) album->saveMemory();
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

@@ -246,10 +246,9 @@ bool OrvPhotoOnlineFilesSort::ifNeedUpdate() {
 }
 
 void OrvPhotoOnlineFilesSort::saveMemory() {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvPhotoOnlineFile* file = m_entries.at(i).getOrvPhotoOnlineFile()) file->saveMemory();
-  }
-  m_sweep = step.next;
+  const auto release = [](const OrvViewPhotoOnlineFile& entry) {
+    if (OrvPhotoOnlineFile* file = entry.getOrvPhotoOnlineFile()) file->saveMemory();
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

@@ -219,10 +219,9 @@ bool OrvUPnPFilesSort::ifNeedUpdate() {
 }
 
 void OrvUPnPFilesSort::saveMemory() {
-  const viewalgo::SweepStep step = viewalgo::memoryWindowStep(
-      m_entries.size(), m_lastIndex, m_sweep, getCacheCount(), getCheckCount());
-  for (int i = step.from; i < step.to; ++i) {
-    if (OrvUPnPFile* file = m_entries.at(i).getOrvPhotoFile()) file->saveMemory();
-  }
-  m_sweep = step.next;
+  const auto release = [](const Entry& entry) {
+    if (OrvUPnPFile* file = entry.getOrvPhotoFile()) file->saveMemory();
+  };
+  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
+                              release);
 }

@@ -28,6 +28,19 @@ int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
   return less(entries.at(int(mid)), entry) ? int(mid) + 1 : int(mid);
 }
 
+// Adds a new entry: at its sorted place when the view has a comparator,
+// otherwise last for sort type 0 (arrival order) and first for the others.
+template <class Entry, class Less>
+void insertNew(QVector<Entry>& entries, const Entry& entry, Less less, int sortType)
+{
+  if (less)
+    entries.insert(insertPosition(entries, entry, less), entry);
+  else if (sortType == 0)
+    entries.append(entry);
+  else
+    entries.prepend(entry);
+}
+
 // The cached focus checked against the entries' flags; updates focus.
 template <class Entry>
 int focusIndex(QVector<Entry>& entries, int& focus)

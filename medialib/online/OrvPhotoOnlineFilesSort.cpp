@@ -184,12 +184,7 @@ void OrvPhotoOnlineFilesSort::addPhotoOnlineFile(int, OrvPhotoOnlineFile* file) 
   if (!file) return;
   OrvViewPhotoOnlineFile entry;
   entry.setOrvPhotoOnlineFile(file);
-  if (Compare less = comparator(m_sortType, m_sortOrder))
-    m_entries.insert(viewalgo::insertPosition(m_entries, entry, less), entry);
-  else if (m_sortType == 0)
-    m_entries.append(entry);
-  else
-    m_entries.prepend(entry);
+  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoOnlineFileAdded(file);
 }

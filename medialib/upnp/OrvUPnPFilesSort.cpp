@@ -145,12 +145,7 @@ void* OrvUPnPFilesSort::getSelectedObject(int n) {
 void OrvUPnPFilesSort::addPhotoFile(int, OrvUPnPFile* file) {
   Entry entry;
   entry.setOrvPhotoFile(file);
-  if (Compare less = comparator(m_sortType, m_sortOrder))
-    m_entries.insert(viewalgo::insertPosition(m_entries, entry, less), entry);
-  else if (m_sortType == 0)
-    m_entries.append(entry);
-  else
-    m_entries.prepend(entry);
+  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoFileAdded(file);
 }

@@ -24,12 +24,13 @@ const char* const kStringFiles[] = {"Camera.xml", "TolvaneRes.xml"};
 const QStringList kSameEverywhere = {
     "ZeloCamera", "%1:%2:%3", "sRGB", "%1 GB free", "%1 MB free", "%1 KB free"};
 
-// Further texts a language writes as English does (loanwords, units, names).
-const QHash<QString, QStringList>& sameAsEnglish() {
-  static const QHash<QString, QStringList> lists = {
-#include "language_same_as_english.inc"
-  };
-  return lists;
+// Further texts a language writes as English does (loanwords, units, names),
+// one a line in same-as-english/<language>.txt beside this test.
+QStringList sameAsEnglish(const QString& language) {
+  QFile file(QString::fromLocal8Bit(qgetenv("ZELO_SOURCE_DIR")) +
+             QStringLiteral("/tests/app/plugin/same-as-english/%1.txt").arg(language));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString programFolder() { return QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QLatin1Char('/'); }
@@ -127,7 +128,7 @@ void LanguageDataTest::stringFiles_data() { addLanguageRows(); }
 
 void LanguageDataTest::stringFiles() {
   QFETCH(QString, language);
-  const QStringList allowed = kSameEverywhere + sameAsEnglish().value(language);
+  const QStringList allowed = kSameEverywhere + sameAsEnglish(language);
   for (const char* name : kStringFiles) {
     const QString path = programFolder() + language + "/UI/" + name;
     CStringTable table;

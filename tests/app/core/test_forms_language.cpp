@@ -98,7 +98,9 @@ void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage() {
   program.setProcessEnvironment(environmentWithLang(lang));
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("-Embedding")});
   QVERIFY(program.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(!mappedForms(program.processId()).isEmpty(), 10000);
+  // The first image maps the English build before it restarts itself.
+  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms), 10000);
+  QTest::qWait(1000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
   program.waitForFinished(5000);

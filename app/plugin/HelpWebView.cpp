@@ -90,6 +90,7 @@ void HelpWebView::UpdateNavigation() {
 void HelpWebView::ClearTempFiles() { RemoveTempFiles(TempFolder()); }
 
 void HelpWebView::RemoveTempFiles(const QString& folder) {
+  if (folder.isEmpty()) return;  // QDir would take the working folder
   QDir dir(folder);
   const QStringList names =
       dir.entryList(QStringList(QStringLiteral("*") + m_tempSuffix), QDir::Files, QDir::Unsorted);

@@ -10,6 +10,8 @@
 #include <QWebHistory>
 #include <QWebView>
 
+#include <unistd.h>
+
 namespace {
 
 const char* const kHit = "background-color: rgb(160, 255, 255);";
@@ -56,7 +58,9 @@ class HelpSearchTest : public QObject {
   void angleBracketsOnlyAdvanceTheCounter();
   void emptyMatchPatternsEnd_data();
   void emptyMatchPatternsEnd();
+  void runawayPatternEndsAndFindsNothing();
   void filesGoToThePrivateFolderAndGoWithThePane();
+  void refusedPrivateFolderLeavesTheWorkingFolderAlone();
   void linksReachTheHelpFolder();
   void fileNamesInLinkPatternAreEscaped();
   void navigationReportedOnChange();
@@ -221,6 +225,26 @@ void HelpSearchTest::emptyMatchPatternsEnd() {
   QVERIFY(QFile::exists(resultPage(1)));
 }
 
+// An expression that backtracks without end (nested repeats that fail at
+// the end) once held the GUI thread for minutes: each page has a budget and
+// a page that runs out of it counts as no hit.
+void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
+  const QString words = QStringLiteral("word ").repeated(400);
+  for (const char* name : {"A.html", "B.html", "C.html"})
+    writeFile(m_folder.filePath(name), page(name, QStringLiteral("<p>%1</p><p>%1 QQ</p>").arg(words)));
+  std::unique_ptr<HelpWebView> pane(makePane("ja-JP"));
+  QElapsedTimer clock;
+  clock.start();
+  pane->DoSearch(QStringLiteral("((\\w{0,30}){0,30}){0,30}QQ"));
+  QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY(!QFile::exists(copyOf("A", 1)));
+  const QString result = readFile(resultPage(1));
+  QVERIFY(result.contains(GetStringById(88)));
+  // An ordinary search of the same pages still finds them.
+  pane->DoSearch(QStringLiteral("QQ"));
+  QVERIFY(QFile::exists(copyOf("A", 2)));
+}
+
 void HelpSearchTest::filesGoToThePrivateFolderAndGoWithThePane() {
   QCOMPARE(HelpWebView::TempFolder(), win32::privateTempFolder());
   QCOMPARE(QFileInfo(HelpWebView::TempFolder()).permissions() &
@@ -240,6 +264,36 @@ void HelpSearchTest::filesGoToThePrivateFolderAndGoWithThePane() {
   QVERIFY(!QFile::exists(resultPage(3)));
   QVERIFY(!QFile::exists(copyOf("Video", 1)));
   QVERIFY(QFile::exists(stranger));
+}
+
+// A private temporary folder that another could read is refused; the
+// search then writes nothing, and the pane deletes nothing, anywhere else
+// (the working folder in particular).
+void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
+  writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
+  QTemporaryDir work;
+  QTemporaryDir openTemp;
+  const QString openFolder = QDir(openTemp.path()).filePath(QStringLiteral("zelo-%1").arg(getuid()));
+  QVERIFY(QDir().mkpath(openFolder));
+  QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                        QFile::ExeOther);
+  const QString oldTemp = qEnvironmentVariable("TMPDIR");
+  const QString oldWorking = QDir::currentPath();
+  qputenv("TMPDIR", QFile::encodeName(openTemp.path()));
+  QDir::setCurrent(work.path());
+  const QString earlier = QDir(work.path()).filePath(QStringLiteral("Result.1.$search.$tmp.htm"));
+  writeFile(earlier, "mine");
+  QCOMPARE(HelpWebView::TempFolder(), QString());
+  auto* pane = makePane("en-US");
+  pane->DoSearch("video");
+  const QStringList written = QDir(work.path()).entryList(QDir::Files);
+  delete pane;
+  const QStringList left = QDir(work.path()).entryList(QDir::Files);
+  QDir::setCurrent(oldWorking);
+  qputenv("TMPDIR", QFile::encodeName(oldTemp));
+  QCOMPARE(written, QStringList(QStringLiteral("Result.1.$search.$tmp.htm")));
+  QCOMPARE(left, written);
+  QCOMPARE(QDir(openFolder).entryList(QDir::Files), QStringList());
 }
 
 void HelpSearchTest::linksReachTheHelpFolder() {

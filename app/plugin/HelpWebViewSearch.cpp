@@ -12,7 +12,6 @@
 #include <QRegExp>
 #include <QTextCodec>
 #include <QTextStream>
-#include <QWebView>
 
 namespace {
 
@@ -111,7 +110,7 @@ void HelpWebView::DoSearch(QString text) {
   for (const QString& folder : m_helpFolders) SearchHelpFolder(folder, text, results);
   const QString path = QDir(TempFolder()).filePath(
       QStringLiteral("Result.%1").arg(m_searchCount) + m_tempSuffix);
-  if (WriteResultPage(path, results)) m_webView->setUrl(QUrl(FileAddress(path)));
+  if (WriteResultPage(path, results)) ShowAddress(FileAddress(path));
 }
 
 bool HelpWebView::SearchHelpFolder(const QString& folder, const QString& text,

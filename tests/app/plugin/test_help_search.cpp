@@ -34,9 +34,6 @@ QString readFile(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-RecordingHost g_host;
-
-HRESULT createHost(IUnknown*, REFIID riid, void** ppv) { return g_host.QueryInterface(riid, ppv); }
 
 }  // namespace
 
@@ -78,23 +75,20 @@ class HelpSearchTest : public QObject {
 
   QTemporaryDir m_folder;
   QWidget* m_hostWindow = nullptr;
-  DWORD m_cookie = 0;
+  std::unique_ptr<RegisteredHost> m_registered;
 };
 
 void HelpSearchTest::initTestCase() {
   CoInitialize(nullptr);
   LoadStringTable(u"Camera.xml", nullptr);
-  auto* factory = new com::ClassFactory(&createHost);
-  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER,
-                                 REGCLS_MULTIPLEUSE, &m_cookie),
-           S_OK);
-  factory->Release();
+  m_registered = std::make_unique<RegisteredHost>();
+  QVERIFY(m_registered->registered());
 }
 
 void HelpSearchTest::init() {
   m_hostWindow = new QWidget;
   m_hostWindow->resize(640, 480);
-  g_host.calls.clear();
+  m_registered->host.calls.clear();
   QDir(m_folder.path()).mkpath(QStringLiteral("images"));
   writeFile(m_folder.filePath("CameraOverview.html"),
             page("Camera overview", "<p>Take a photo or record a video.</p>"));
@@ -186,7 +180,7 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   QCOMPARE(result.count(QStringLiteral("<p class=\"bodyText\">")), 1);
   QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) + QStringLiteral("</p>")));
   QVERIFY(!GetStringById(88).isEmpty());
-  QTRY_COMPARE(pane->WebView()->url().toString(), HelpWebView::FileAddress(resultPage(1)));
+  QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(), HelpWebView::FileAddress(resultPage(1)));
 }
 
 void HelpSearchTest::emptyTextChangesNothing() {
@@ -331,13 +325,13 @@ void HelpSearchTest::fileNamesInLinkPatternAreEscaped() {
 void HelpSearchTest::navigationReportedOnChange() {
   writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
-  QTRY_VERIFY(!pane->WebView()->url().isEmpty());
+  QTRY_VERIFY(!qobject_cast<QWebView*>(pane->WebView())->url().isEmpty());
   QTest::qWait(50);
-  QCOMPARE(g_host.calls, QStringList());
+  QCOMPARE(m_registered->host.calls, QStringList());
   pane->DoSearch("video");
-  QTRY_COMPARE(g_host.calls, QStringList{"SetHelpNavigation(-1,0)"});
+  QTRY_COMPARE(m_registered->host.calls, QStringList{"SetHelpNavigation(-1,0)"});
   pane->Back();
-  QTRY_COMPARE(g_host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
+  QTRY_COMPARE(m_registered->host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
 }
 
 void HelpSearchTest::shippedHelpLinksTogetherAndIsSearchable() {

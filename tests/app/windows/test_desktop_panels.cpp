@@ -7,7 +7,9 @@
 #include "FullScreenWnd.h"
 #include "FunctionBtnCat.h"
 #include "OrvCameraMainPage.h"
+#include "ScreenMaskDlg.h"
 #include "SelectDeviceCat.h"
+#include "TranslucencyFallback.h"
 #include "WindowPattern.h"
 
 #include <QApplication>
@@ -17,6 +19,16 @@
 #include <memory>
 
 namespace {
+
+std::unique_ptr<QWidget> PlainWindow(const QColor& colour, const QRect& geometry) {
+  std::unique_ptr<QWidget> window(new QWidget);
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, colour);
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+  window->setGeometry(geometry);
+  return window;
+}
 
 // The page's windows as the page wires them: the full screen shows the
 // capture bar and moves the camera switch into itself; leaving it moves the
@@ -62,6 +74,7 @@ class DesktopPanelsTest : public QObject {
   void panelsStandAboveTheFullScreenWindow();
   void oneEscReachesThePage();
   void switchKeepsItsPlaceAcrossFullScreenRoundTrips();
+  void maskBackdropFollowsTheStacking();
 };
 
 void DesktopPanelsTest::initTestCase() {
@@ -129,6 +142,27 @@ void DesktopPanelsTest::switchKeepsItsPlaceAcrossFullScreenRoundTrips() {
     QVERIFY(WaitUntilShown(w.fullScreen));
     QVERIFY(w.cameraSwitch->isVisible());
     QCOMPARE(ServerPosition(w.cameraSwitch), inFullScreen);
+  }
+}
+
+// Without a compositor the mask paints the windows beneath it itself, in
+// the display's stacking order, also when a window manager frames them.
+void DesktopPanelsTest::maskBackdropFollowsTheStacking() {
+  QVERIFY(TranslucencyFallback::Needed());
+  const QRect place(200, 150, 400, 300);
+  const std::unique_ptr<QWidget> page = PlainWindow(Qt::red, place);
+  const std::unique_ptr<QWidget> cover = PlainWindow(Qt::blue, place);
+  for (QWidget* top : {cover.get(), page.get()}) {
+    page->show();
+    cover->show();
+    QVERIFY(WaitUntilShown(page.get()) && WaitUntilShown(cover.get()));
+    top->raise();
+    top->activateWindow();
+    QTRY_VERIFY(ClientStacking().indexOf(top->winId()) == ClientStacking().size() - 1);
+    ScreenMaskDlg mask(page.get());
+    mask.TakeBackdrop();
+    const QImage backdrop = mask.Backdrop().toImage();
+    QCOMPARE(QColor(backdrop.pixel(backdrop.rect().center())), top->palette().color(QPalette::Window));
   }
 }
 

@@ -41,8 +41,8 @@ void UseCharset(QTextStream& stream, const QString& charset) {
 // "((\\w{0,30}){0,30}){0,30}QQ" would backtrack for hours. Each match gets a
 // step budget and each page a time budget; a page that runs out of either
 // counts as no hit.
-const uint32_t kStepsPerMatch = 200000;
-const qint64 kMillisecondsPerPage = 150;
+const uint32_t kStepsPerMatch = 100000;
+const qint64 kMillisecondsPerPage = 100;
 
 // A case-insensitive expression over UTF-16 text, matched with a budget.
 class BudgetedPattern {

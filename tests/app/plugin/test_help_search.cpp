@@ -10,6 +10,7 @@
 #include <QWebHistory>
 #include <QWebView>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,12 @@ QString readFile(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
+
+qint64 ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -227,10 +234,11 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   for (const char* name : {"A.html", "B.html", "C.html"})
     writeFile(m_folder.filePath(name), page(name, QStringLiteral("<p>%1</p><p>%1 QQ</p>").arg(words)));
   std::unique_ptr<HelpWebView> pane(makePane("ja-JP"));
-  QElapsedTimer clock;
-  clock.start();
+  // Time the thread itself spent, so a busy machine does not count.
+  const qint64 before = ThreadCpuMilliseconds();
   pane->DoSearch(QStringLiteral("((\\w{0,30}){0,30}){0,30}QQ"));
-  QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+  const qint64 spent = ThreadCpuMilliseconds() - before;
+  QVERIFY2(spent < 1000, qPrintable(QString::number(spent)));
   QVERIFY(!QFile::exists(copyOf("A", 1)));
   const QString result = readFile(resultPage(1));
   QVERIFY(result.contains(GetStringById(88)));

@@ -1,14 +1,18 @@
 // The pictures the forms show per state: the icon each mode and state
 // resolves to, and the border picture a button is drawn with when checked,
 // unchecked or disabled (compared pixel for pixel with a button of the same
-// size that has only the expected picture).
+// size that has only the expected picture); and the margins of the capture
+// panels' layouts, which place those pictures.
+#include "pavisk/IGreenTipsWidgetClass.h"
 #include "pavisk/IRecSnapForm.h"
+#include "pavisk/IRecordDetail.h"
 #include "pavisk/ISelectDeviceClass.h"
 #include "pavisk/IToolbar.h"
 #include "pavisk/IUIFactory.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -35,6 +39,10 @@ struct Built {
             factory->create_Toolbar()->setupUi(&host);
         else if (form == QLatin1String("SelectDeviceClass"))
             factory->create_SelectDeviceClass()->setupUi(&host);
+        else if (form == QLatin1String("RecordDetail"))
+            factory->create_RecordDetail()->setupUi(&host);
+        else if (form == QLatin1String("GreenTipsWidgetClass"))
+            factory->create_GreenTipsWidgetClass()->setupUi(&host);
         host.resize(host.sizeHint().expandedTo(QSize(200, 400)));
         host.show();
         QApplication::processEvents();
@@ -69,6 +77,8 @@ QImage iconPicture(const QIcon& icon, const QString& file, QIcon::Mode mode, QIc
 
 } // namespace
 
+Q_DECLARE_METATYPE(QMargins)
+
 class FormsPicturesTest : public QObject
 {
     Q_OBJECT
@@ -78,6 +88,8 @@ private slots:
     void buttonPictureByState();
     void iconByModeAndState_data();
     void iconByModeAndState();
+    void panelLayoutMargins_data();
+    void panelLayoutMargins();
 };
 
 void FormsPicturesTest::buttonPictureByState_data()
@@ -165,6 +177,32 @@ void FormsPicturesTest::iconByModeAndState()
     const QImage expected(file);
     QVERIFY(!expected.isNull());
     QCOMPARE(iconPicture(button->icon(), file, QIcon::Mode(mode), QIcon::State(state)), expected);
+}
+
+void FormsPicturesTest::panelLayoutMargins_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QMargins>("margins");
+    QTest::newRow("capture bar") << "RecSnapForm" << "verticalLayout" << QMargins(0, 0, 12, 0);
+    QTest::newRow("capture bar modes") << "RecSnapForm" << "verticalLayout_2" << QMargins(4, 3, 2, 3);
+    QTest::newRow("camera switch") << "SelectDeviceClass" << "horizontalLayout" << QMargins(0, 0, 0, 0);
+    QTest::newRow("camera switch buttons") << "SelectDeviceClass" << "verticalLayout" << QMargins(4, 3, 2, 3);
+    QTest::newRow("recording panel") << "RecordDetail" << "verticalLayout" << QMargins(0, 0, 0, 0);
+    QTest::newRow("recording panel frame") << "RecordDetail" << "verticalLayout_3" << QMargins(15, 15, 15, 15);
+    QTest::newRow("status badge") << "GreenTipsWidgetClass" << "verticalLayout_2" << QMargins(0, 0, 0, 0);
+    QTest::newRow("status badge frame") << "GreenTipsWidgetClass" << "verticalLayout" << QMargins(0, 6, 0, 0);
+}
+
+void FormsPicturesTest::panelLayoutMargins()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, layout);
+    QFETCH(QMargins, margins);
+    Built built(form);
+    auto* found = built.host.findChild<QLayout*>(layout);
+    QVERIFY(found);
+    QCOMPARE(found->contentsMargins(), margins);
 }
 
 QTEST_MAIN(FormsPicturesTest)

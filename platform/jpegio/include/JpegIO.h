@@ -27,10 +27,10 @@ struct DecodeResult {
   QSize storedSize; // the size the file stores
 };
 
-// The picture of bytes. With a valid atLeast, the codec reduces the picture
-// as far as it can while both sides stay at least atLeast's (never below
-// 1/8); the caller fits the rest. An invalid atLeast decodes at full size.
-DecodeResult decode(const QByteArray& bytes, const QSize& atLeast = QSize());
+// The picture of bytes at size: the codec reduces it as far as it can
+// while both sides stay at least size's (down to 1/8), smooth scaling does
+// the rest. An invalid size decodes the picture at its stored size.
+DecodeResult decode(const QByteArray& bytes, const QSize& size = QSize());
 
 // The stored size from the header alone; invalid for no readable header.
 QSize storedSize(const QByteArray& bytes);

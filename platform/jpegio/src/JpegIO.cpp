@@ -133,18 +133,19 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, DecodeResult* res
   result->status = Decoded::Done;
 }
 
-// Grows the output as the codec fills it.
+// Grows the output as the codec fills it. It starts at a byte a pixel,
+// which holds a photo even at quality 100, so it rarely grows.
 struct Destination {
   jpeg_destination_mgr base;
   QByteArray* out;
-  int written = 0;
 };
 
-constexpr int kOutputChunk = 256 * 1024;
+constexpr int kSmallestOutput = 64 * 1024;
 
 void startOutput(j_compress_ptr codec) {
   auto* d = reinterpret_cast<Destination*>(codec->dest);
-  d->out->resize(kOutputChunk);
+  const qint64 estimate = qint64(codec->image_width) * codec->image_height;
+  d->out->resize(int(qBound<qint64>(kSmallestOutput, estimate, 1 << 30)));
   d->base.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data());
   d->base.free_in_buffer = size_t(d->out->size());
 }
@@ -152,6 +153,8 @@ void startOutput(j_compress_ptr codec) {
 boolean growOutput(j_compress_ptr codec) {
   auto* d = reinterpret_cast<Destination*>(codec->dest);
   const int used = d->out->size();
+  if (used > (1 << 29))
+    ERREXIT(codec, JERR_OUT_OF_MEMORY);
   d->out->resize(used * 2);
   d->base.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data()) + used;
   d->base.free_in_buffer = size_t(d->out->size() - used);
@@ -229,11 +232,13 @@ QImage encodable(const QImage& image) {
 
 }  // namespace
 
-DecodeResult decode(const QByteArray& bytes, const QSize& atLeast) {
+DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   DecodeResult result;
   if (!looksLikeJpeg(bytes))
     return result;
-  decodeInto(bytes, atLeast, &result);
+  decodeInto(bytes, size, &result);
+  if (result.status == Decoded::Done && size.isValid() && result.image.size() != size)
+    result.image = result.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return result;
 }
 

@@ -79,9 +79,7 @@ int decodeJpeg(const QByteArray& bytes, const KelLoadBlock& block, KelDecoded* o
   if (decoded.status != jpegio::Decoded::Done)
     return KelLoadUndecodable;
   out->size = decoded.storedSize;
-  out->image = decoded.image.size() == wanted
-                   ? decoded.image
-                   : decoded.image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  out->image = decoded.image;
   return 0;
 }
 

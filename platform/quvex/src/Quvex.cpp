@@ -57,11 +57,8 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
   const jpegio::DecodeResult decoded = jpegio::decode(bytes, storedTarget);
   if (decoded.status != jpegio::Decoded::Done)
     return QImage();
-  QImage image = decoded.image;
-  if (image.size() != storedTarget)
-    image = image.scaled(storedTarget, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   *originalSize = upright;
-  return turnedUpright(image, turn);
+  return turnedUpright(decoded.image, turn);
 }
 
 // Reads the picture fitted into the box; the stored size (upright) goes to

@@ -91,9 +91,9 @@ void readRows(jpeg_decompress_struct* codec, QImage* image) {
   }
 }
 
-// Decodes into result; the setjmp frame holds no object with a destructor
-// that a jump could skip.
-void decodeInto(const QByteArray& bytes, const QSize& atLeast, DecodeResult* result) {
+// Decodes into result (with headerOnly, only the stored size); the setjmp
+// frame holds no object with a destructor that a jump could skip.
+void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, DecodeResult* result) {
   jpeg_decompress_struct codec;
   ErrorManager errors;
   codec.err = &errors.base;
@@ -109,9 +109,9 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, DecodeResult* res
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&codec, TRUE);
   result->storedSize = QSize(int(codec.image_width), int(codec.image_height));
-  if (codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK) {
+  if (headerOnly || codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&codec);
-    result->status = Decoded::Unsupported;
+    result->status = headerOnly ? Decoded::Done : Decoded::Unsupported;
     return;
   }
   codec.out_color_space = JCS_EXT_BGRX;  // QImage::Format_RGB32 in memory
@@ -236,30 +236,18 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   DecodeResult result;
   if (!looksLikeJpeg(bytes))
     return result;
-  decodeInto(bytes, size, &result);
+  decodeInto(bytes, size, false, &result);
   if (result.status == Decoded::Done && size.isValid() && result.image.size() != size)
     result.image = result.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return result;
 }
 
 QSize storedSize(const QByteArray& bytes) {
+  DecodeResult result;
   if (!looksLikeJpeg(bytes))
     return QSize();
-  jpeg_decompress_struct codec;
-  ErrorManager errors;
-  codec.err = &errors.base;
-  useManager(&errors);
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&codec);
-    return QSize();
-  }
-  jpeg_create_decompress(&codec);
-  jpeg_mem_src(&codec, reinterpret_cast<const unsigned char*>(bytes.constData()),
-               static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&codec, TRUE);
-  const QSize size(int(codec.image_width), int(codec.image_height));
-  jpeg_destroy_decompress(&codec);
-  return size;
+  decodeInto(bytes, QSize(), true, &result);
+  return result.status == Decoded::Done ? result.storedSize : QSize();
 }
 
 QByteArray encode(const QImage& image, const EncodeOptions& options) {

@@ -61,10 +61,10 @@ bool progressionComplete(const jpeg_decompress_struct& codec) {
 // A missing end marker shows as the end-of-file warning alone; a cut into
 // the picture data adds a corrupt-data warning (or leaves progressive
 // refinements missing).
-bool pictureDataComplete(const jpeg_decompress_struct& codec, const ErrorManager& errors) {
+bool pictureDataComplete(const ErrorManager& errors, bool refined) {
   if (errors.warnings == 0)
     return true;
-  return errors.warnings == errors.endOfFileWarnings && progressionComplete(codec);
+  return errors.warnings == errors.endOfFileWarnings && refined;
 }
 
 // The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
@@ -122,8 +122,9 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, 
   if (result->image.isNull())
     failed(reinterpret_cast<j_common_ptr>(&codec));
   readRows(&codec, &result->image);
+  const bool refined = progressionComplete(codec);  // its table goes with the finish
   jpeg_finish_decompress(&codec);
-  const bool complete = pictureDataComplete(codec, errors);
+  const bool complete = pictureDataComplete(errors, refined);
   jpeg_destroy_decompress(&codec);
   if (!complete) {
     result->image = QImage();

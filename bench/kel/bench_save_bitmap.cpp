@@ -11,6 +11,8 @@
 #include "imaging/RoruriDuzade.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -45,43 +47,54 @@ _EXIF_INFORMATION cameraRecord() {
   return record;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  Kel0InitCore();
-  QTemporaryDir dir;
-  QByteArray dib = dibOf(bench::photoLike(kWidth, kHeight));
-  const uint8_t* rows = reinterpret_cast<const uint8_t*>(dib.constData()) + sizeof(BITMAPINFOHEADER);
+// Both saves into folder, alternated; the yardstick's sync cost measured
+// apart. False when a save fails.
+bool compareIn(const QString& folder, const QString& label, QByteArray* dib) {
+  QTemporaryDir dir(folder + "/bench_save_bitmap-XXXXXX");
+  if (!dir.isValid())
+    return false;
+  const uint8_t* rows = reinterpret_cast<const uint8_t*>(dib->constData()) + sizeof(BITMAPINFOHEADER);
   _EXIF_INFORMATION record = cameraRecord();
   const QString ours = dir.filePath("ours.jpg"), theirs = dir.filePath("theirs.jpg");
   const std::u16string path = ours.toStdU16String();
-
   const auto saveOurs = [&] {
     RoruriDuzade saver;
-    return saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), path.c_str(), &record,
+    return saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib->data()), path.c_str(), &record,
                                   kWidth, kHeight, 0) == 1;
   };
   if (!saveOurs())
-    return 1;
+    return false;
   const QByteArray exif = yardstick::exifBlockOf(ours);  // the same EXIF block on both sides
   const auto saveTheirs = [&](bool durable) {
     const QByteArray jpeg = yardstick::compressDib(rows, kWidth, kHeight, kStride, 100, exif);
     return yardstick::writeFile(theirs, jpeg, durable);
   };
-
   const int rounds = 15;
   bench::Timing oursTiming, theirsTiming, syncedTiming, unsyncedTiming;
   if (!bench::alternate(rounds, saveOurs, [&] { return saveTheirs(true); }, &oursTiming, &theirsTiming) ||
       !bench::alternate(rounds, [&] { return saveTheirs(true); }, [&] { return saveTheirs(false); },
                         &syncedTiming, &unsyncedTiming))
-    return 1;
-  std::printf("files: ours %lld bytes, libjpeg-turbo %lld bytes, EXIF block %d bytes, in %s\n",
-              QFileInfo(ours).size(), QFileInfo(theirs).size(), exif.size(), qPrintable(dir.path()));
-  std::printf("sync to disk costs %.2f ms (median with %.2f, without %.2f)\n",
-              syncedTiming.medianMs - unsyncedTiming.medianMs, syncedTiming.medianMs,
+    return false;
+  std::printf("%s (%s): ours %lld bytes, libjpeg-turbo %lld bytes, EXIF block %d bytes; "
+              "the sync costs %.2f ms (median with %.2f, without %.2f)\n",
+              qPrintable(label), qPrintable(folder), QFileInfo(ours).size(), QFileInfo(theirs).size(),
+              exif.size(), syncedTiming.medianMs - unsyncedTiming.medianMs, syncedTiming.medianMs,
               unsyncedTiming.medianMs);
-  bench::report("SaveBitmaptoFile 1280x720 q100 vs libjpeg-turbo", oursTiming, theirsTiming, 1.3);
+  bench::report(qPrintable("SaveBitmaptoFile 1280x720 q100, " + label), oursTiming, theirsTiming, 1.3);
+  return true;
+}
+
+}  // namespace
+
+// On the disk the sync takes a large, shared part of both saves; in memory
+// (tmpfs) it costs nothing, which shows the coding work alone.
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  QByteArray dib = dibOf(bench::photoLike(kWidth, kHeight));
+  bool ok = compareIn(QDir::tempPath(), "on disk", &dib);
+  if (QFileInfo("/dev/shm").isWritable())
+    ok = compareIn("/dev/shm", "in memory", &dib) && ok;
   Kel0UninitCore();
-  return 0;
+  return ok ? 0 : 1;
 }

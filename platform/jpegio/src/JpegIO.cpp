@@ -167,6 +167,8 @@ void finishOutput(j_compress_ptr codec) {
   d->out->resize(d->out->size() - int(d->base.free_in_buffer));
 }
 
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 pixels lie in memory as B, G, R, X");
+
 J_COLOR_SPACE inputSpace(QImage::Format format) {
   return format == QImage::Format_RGB888 ? JCS_RGB : JCS_EXT_BGRX;
 }

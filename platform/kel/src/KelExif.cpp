@@ -369,6 +369,27 @@ Exiv2::ExifData savedExif(const KelExifContents& contents, const QByteArray& thu
   return exif;
 }
 
+// Runs work with exiv2; any exiv2 failure becomes false and a message of
+// the given kind.
+template <typename Work>
+bool exiv2Guarded(const char* failure, QtMsgType kind, Work work) {
+  kelQuietExiv2();
+  const auto say = [&](const char* why) {
+    if (kind == QtDebugMsg)
+      qDebug("kel: %s%s", failure, why);
+    else
+      qWarning("kel: %s%s", failure, why);
+  };
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    say((std::string(": ") + e.what()).c_str());
+  } catch (...) {
+    say("");
+  }
+  return false;
+}
+
 }  // namespace
 
 void kelQuietExiv2() {
@@ -385,8 +406,7 @@ bool kelIsExifProperty(int id) {
 }
 
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out) {
-  kelQuietExiv2();
-  try {
+  return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     Exiv2::Image::AutoPtr image =
         bytes.isEmpty()
             ? Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()))
@@ -401,34 +421,22 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
     if (out->present)
       out->original = std::make_shared<const Exiv2::ExifData>(exif);
     return true;
-  } catch (const std::exception& e) {
-    qDebug("kel: no EXIF data read: %s", e.what());
-  } catch (...) {
-    qDebug("kel: no EXIF data read");
-  }
-  return false;
+  });
 }
 
 bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJpeg, QByteArray* block) {
-  kelQuietExiv2();
-  try {
+  return exiv2Guarded("EXIF data not made", QtWarningMsg, [&] {
     const Exiv2::ExifData exif = savedExif(contents, thumbnailJpeg, true);
     Exiv2::Blob blob;
     if (!exif.empty())
       Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
     *block = QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
     return true;
-  } catch (const std::exception& e) {
-    qWarning("kel: EXIF data not made: %s", e.what());
-  } catch (...) {
-    qWarning("kel: EXIF data not made");
-  }
-  return false;
+  });
 }
 
 bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QByteArray& thumbnailJpeg) {
-  kelQuietExiv2();
-  try {
+  return exiv2Guarded("EXIF data not written", QtWarningMsg, [&] {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
         reinterpret_cast<const Exiv2::byte*>(encoded->constData()), long(encoded->size()));
     if (!image.get())
@@ -442,12 +450,7 @@ bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QB
       return false;
     *encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), int(data.size_));
     return true;
-  } catch (const std::exception& e) {
-    qWarning("kel: EXIF data not written: %s", e.what());
-  } catch (...) {
-    qWarning("kel: EXIF data not written");
-  }
-  return false;
+  });
 }
 
 bool kelExifDensity(const KelProperties& properties, int* unit, int* x, int* y) {

@@ -50,7 +50,8 @@ inline QByteArray compressDib(const uint8_t* rows, int width, int height, int st
   return out;
 }
 
-// Writes bytes beside path, syncs them to the disk when durable, and
+// Writes bytes beside path, syncs them to the disk when durable (with
+// fdatasync, as the platform's save does), and
 // renames the file over path: what a safe save does.
 inline bool writeFile(const QString& path, const QByteArray& bytes, bool durable) {
   const QByteArray temporary = (path + ".part").toLocal8Bit();
@@ -58,7 +59,7 @@ inline bool writeFile(const QString& path, const QByteArray& bytes, bool durable
   if (fd < 0)
     return false;
   const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
-                       (!durable || ::fsync(fd) == 0);
+                       (!durable || ::fdatasync(fd) == 0);
   return ::close(fd) == 0 && written &&
          ::rename(temporary.constData(), path.toLocal8Bit().constData()) == 0;
 }

@@ -51,8 +51,8 @@ inline QByteArray compressDib(const uint8_t* rows, int width, int height, int st
 }
 
 // Writes bytes beside path, syncs them to the disk when durable (with
-// fdatasync, as the platform's save does), and
-// renames the file over path: what a safe save does.
+// fdatasync, as the platform's save does) and renames the file over path:
+// what a safe save does.
 inline bool writeFile(const QString& path, const QByteArray& bytes, bool durable) {
   const QByteArray temporary = (path + ".part").toLocal8Bit();
   const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -324,6 +324,10 @@ private slots:
       listView.addPhotoAlbum(id, lists.back().get());
       mixedView.addPhotoAlbum(id, lists.back().get());
     }
+    // A focused and selected entry spares the focus look-up its walk over
+    // the entries, which would move the window's centre as well.
+    listView.getOrvViewPhotoAlbum(0)->setSelected(true);
+    listView.getOrvViewPhotoAlbum(0)->setFocus(true);
     listView.getOrvPhotoAlbum(900);
     mixedView.getOrvPhotoFile(900);
     for (int id = 1000; id > 450; --id) {

@@ -226,6 +226,10 @@ private slots:
       if (id < 500)
         firstHalf.addPhotoFile(-1, video);
     }
+    // A focused and selected entry spares the focus look-up its walk over
+    // the entries, which would move the window's centre as well.
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    view.getOrvViewPhotoFile(0)->setFocus(true);
     view.getOrvPhotoFile(900);
     if (how == "delete") {
       for (int i = 999; i >= 500; --i)

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QVector>
 
 #include "DBVideoInfo.h"
@@ -103,13 +102,18 @@ private:
   bool _deletePhotoFile(OrvVideoFile* file);
   void clearPhotoFiles();
   void loadRows(const QString& sql, bool withCaptured, bool skipKnownIds);
-  void mergeVideoInfo(const DBVideoInfo& info, bool read);
+  bool isCompleted(int id) const;
+  void mergeCompletedReads();
 
   QVector<OrvVideoFile*> m_files;  // guarded by m_lock
   QMutex m_lock;
   VideoBackgroundService* m_service;
   QVector<OrvVideoFile*> m_removed;  // guarded by m_lock
-  // Ids whose service result is on its way to the stored items;
-  // GetNextFileToDO passes them over.
-  QSet<int> m_completing;  // guarded by m_lock
+  // Service results waiting for the collection's thread; GetNextFileToDO
+  // passes their videos over.
+  struct CompletedRead {
+    DBVideoInfo info;
+    bool read;
+  };
+  QVector<CompletedRead> m_completed;  // guarded by m_lock
 };

@@ -267,7 +267,7 @@ OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
 {
   QMutexLocker locker(&m_lock);
   for (OrvVideoFile* file : qAsConst(m_files)) {
-    if (!file->m_infoDone && !m_completing.contains(file->m_dbVideoInfo.id)) {
+    if (!file->m_infoDone && !isCompleted(file->m_dbVideoInfo.id)) {
       auto* copy = new (std::nothrow) OrvVideoFile(*file);
       if (copy && m_service)
         m_service->Restart();
@@ -289,34 +289,44 @@ void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
       return;  // it left the collection during the read
     if ((*listed)->m_dbVideoInfo.fIsDeleted)
       read = false;  // it left the library: its row takes nothing
-    m_completing.insert(id);
   }
   // A failed write still marks the video done in memory, so that the same
   // video is not read again at once, over and over.
   VideoInfoDB* table = videoTable();
   if (read && (!table || !writeColumns(table, item.m_dbVideoInfo, kServiceColumns)))
     read = false;
-  const DBVideoInfo info = item.m_dbVideoInfo;
-  QMetaObject::invokeMethod(this, [this, info, read] { mergeVideoInfo(info, read); });
+  {
+    QMutexLocker locker(&m_lock);
+    m_completed.append({item.m_dbVideoInfo, read});
+  }
+  QMetaObject::invokeMethod(this, [this] { mergeCompletedReads(); });
 }
 
-// Runs on the collection's thread. Every listed item of the row (a row
-// loaded twice is listed twice) takes the result.
-void OrvVideoFiles::mergeVideoInfo(const DBVideoInfo& info, bool read)
+bool OrvVideoFiles::isCompleted(int id) const
+{
+  return std::any_of(m_completed.cbegin(), m_completed.cend(),
+                     [id](const CompletedRead& done) { return done.info.id == id; });
+}
+
+// Runs on the collection's thread. Every listed item of a row (a row loaded
+// twice is listed twice) takes its result.
+void OrvVideoFiles::mergeCompletedReads()
 {
   QVector<int> merged;
   {
     QMutexLocker locker(&m_lock);
-    m_completing.remove(info.id);
-    for (int i = 0; i < m_files.size(); ++i) {
-      OrvVideoFile* stored = m_files.at(i);
-      if (stored->m_dbVideoInfo.id != info.id)
-        continue;
-      if (read)
-        copyServiceColumns(info, stored->m_dbVideoInfo);
-      stored->m_infoDone = true;
-      merged << i;
+    for (const CompletedRead& done : qAsConst(m_completed)) {
+      for (int i = 0; i < m_files.size(); ++i) {
+        OrvVideoFile* stored = m_files.at(i);
+        if (stored->m_dbVideoInfo.id != done.info.id)
+          continue;
+        if (done.read)
+          copyServiceColumns(done.info, stored->m_dbVideoInfo);
+        stored->m_infoDone = true;
+        merged << i;
+      }
     }
+    m_completed.clear();
   }
   for (int index : qAsConst(merged))
     emit photoFileUpdated(index, getPhotoFile(index));

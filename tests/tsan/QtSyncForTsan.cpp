@@ -32,6 +32,19 @@ void annotateUnlock(void* mutex)
   __tsan_mutex_post_unlock(mutex, 0);
 }
 
+// A wait releases the mutex and takes it again inside QtCore.
+template <class Wait>
+bool waitUnlocked(QMutex* mutex, Wait wait)
+{
+  const bool plain = mutex && !mutex->isRecursive();
+  if (plain)
+    annotateUnlock(mutex);
+  const bool woken = wait();
+  if (plain)
+    annotateLock(mutex);
+  return woken;
+}
+
 } // namespace
 
 void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
@@ -66,31 +79,18 @@ void QMutex::unlock() noexcept
   __tsan_mutex_post_unlock(this, 0);
 }
 
-// The wait releases the mutex and takes it again inside QtCore.
 bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
 {
   static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>(
       "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
-  const bool plain = mutex && !mutex->isRecursive();
-  if (plain)
-    annotateUnlock(mutex);
-  const bool woken = next(this, mutex, deadline);
-  if (plain)
-    annotateLock(mutex);
-  return woken;
+  return waitUnlocked(mutex, [&] { return next(this, mutex, deadline); });
 }
 
 bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
 {
   static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, unsigned long)>(
       "_ZN14QWaitCondition4waitEP6QMutexm");
-  const bool plain = mutex && !mutex->isRecursive();
-  if (plain)
-    annotateUnlock(mutex);
-  const bool woken = next(this, mutex, time);
-  if (plain)
-    annotateLock(mutex);
-  return woken;
+  return waitUnlocked(mutex, [&] { return next(this, mutex, time); });
 }
 
 // Interceptors called from QtCore's own code would report what QtCore's

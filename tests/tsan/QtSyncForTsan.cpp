@@ -100,9 +100,11 @@ extern "C" const char* __tsan_default_options()
   return "ignore_noninstrumented_modules=1";
 }
 
-// The arguments of a queued call are copied in by the emitting thread and
-// handed over through QtCore's event queue, whose lock cannot be seen here.
+// The arguments and the functor of a queued call are made by the calling
+// thread and handed over through QtCore's event queue, whose lock cannot be
+// seen here.
 extern "C" const char* __tsan_default_suppressions()
 {
-  return "race:QtMetaTypePrivate::QMetaTypeFunctionHelper*::Construct\n";
+  return "race:QtMetaTypePrivate::QMetaTypeFunctionHelper*::Construct\n"
+         "race:QtPrivate::QFunctorSlotObject*::QFunctorSlotObject\n";
 }

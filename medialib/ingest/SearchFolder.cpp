@@ -14,6 +14,7 @@
 #include "imaging/RoruriDuzade.h"
 #include "ingest/IngestSql.h"
 #include "ingest/PhotoExif.h"
+#include "ingest/StoredDate.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -41,7 +42,8 @@ Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFile
     return Stored::Unknown;
   if (!query.next())
     return Stored::None;
-  return query.value(0).toDateTime() == file.lastModified() ? Stored::Same : Stored::Changed;
+  return storeddate::sameFileTime(query.value(0), file.lastModified()) ? Stored::Same
+                                                                        : Stored::Changed;
 }
 
 // A small thumbnail row (photo or online photo) for the file as it is now.
@@ -189,8 +191,9 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   return true;
 }
 
-// A video changed since it was stored: its whole-file row is read again and
-// rewritten, and the collection takes the new values.
+// A video changed since it was stored: the file is read again, its row takes
+// the new file and media facts and keeps the user's columns, and the
+// collection takes the row as stored.
 bool SearchFolder::refreshVideo(QFileInfo& file) {
   VideoInfoDB* table = getDatabaseService()->getVideoInfoDB();
   const int id = videorows::wholeFileId(table, file.absoluteFilePath());
@@ -199,7 +202,7 @@ bool SearchFolder::refreshVideo(QFileInfo& file) {
   DBVideoInfo row;
   getVideoInfoFromFile(file, row);
   row.id = id;
-  if (!videorows::rewrite(table, row))
+  if (!videorows::refresh(table, row))
     return false;
   notifyUpdateChanges(row);
   return true;

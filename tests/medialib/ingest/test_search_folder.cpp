@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <QImage>
+#include <ctime>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,44 @@ QVector<dbtest::Row> videoRows(const QString& path) {
                       {path});
 }
 
+const char* const kUserColumns =
+    "select rating, description, lastPlayed, mostPlayed, fIsDeleted, fIsEdited, originalPath, "
+    "name from VideoInfo where fullPath=?";
+
+// Gives the video's row what a user would: a rating, a description, play
+// counts, the trash and edited flags and an original path.
+void setUserColumns(const QString& path) {
+  dbtest::rows(videoInfo(),
+               "update VideoInfo set rating=5, description='beach day', "
+               "lastPlayed='2026-01-02T03:04:05.000', mostPlayed=7, fIsDeleted=1, fIsEdited=1, "
+               "originalPath='/originals/a.mp4', name='My beach' where fullPath=?",
+               {path});
+}
+
+const dbtest::Row kUserValues = {5, "beach day", "2026-01-02T03:04:05.000", 7, 1, 1,
+                                 "/originals/a.mp4", "My beach"};
+
+// Runs the rest of a test under another time zone of the process.
+class TimeZoneScope {
+ public:
+  explicit TimeZoneScope(const char* zone)
+      : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~TimeZoneScope() {
+    if (m_had)
+      qputenv("TZ", m_old);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray m_old;
+  bool m_had;
+};
+
 // Records the files handed to processFile; stops itself at a chosen file.
 class RecordingSearch : public SearchFolder {
  public:
@@ -62,6 +101,8 @@ class TestSearchFolder : public QObject {
   void newVideoIsStoredAndHandedOver();
   void failedVideoInsertIsNotHandedOver();
   void changedVideoIsRereadAndHandedOver();
+  void changedVideoKeepsUserColumns();
+  void timeZoneChangeLeavesUnchangedFilesAlone();
   void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
   void stopEndsScanAfterCurrentFile();
@@ -197,6 +238,76 @@ void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
   QCOMPARE(link.addedVideos.size(), 1);
   QCOMPARE(link.updatedVideos.size(), 1);
   QCOMPARE(link.updatedVideos[0].id, id);
+}
+
+// A changed video gets its new size and picture; what the user gave it (a
+// rating, a description, the trash flag ...) stays, in the row and in what
+// the collection is handed.
+void TestSearchFolder::changedVideoKeepsUserColumns() {
+  const QString dir = folder("userColumns");
+  const QString path = dir + "/kept.mp4";
+  QVERIFY(videofixture::write(path));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  setUserColumns(path);
+
+  videofixture::VideoParams larger;
+  larger.width = 640;
+  larger.height = 360;
+  QVERIFY(videofixture::write(path, larger));
+  QVERIFY(ingesttest::touch(path, 10));
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(videoRows(path).value(0).value(4).toInt(), 640);
+  const dbtest::Row stored = dbtest::rows(videoInfo(), kUserColumns, {path}).value(0);
+  for (int i = 0; i < kUserValues.size(); ++i)
+    QCOMPARE(stored.value(i).toString(), kUserValues[i].toString());
+
+  QCOMPARE(link.updatedVideos.size(), 1);
+  const DBVideoInfo& handed = link.updatedVideos[0];
+  QCOMPARE(handed.resolutionX, 640);
+  QCOMPARE(handed.rating, 5);
+  QCOMPARE(handed.description, QStringLiteral("beach day"));
+  QCOMPARE(handed.mostPlayed, 7);
+  QVERIFY(handed.fIsDeleted);
+  QVERIFY(handed.fIsEdited);
+  QCOMPARE(handed.originalPath, QStringLiteral("/originals/a.mp4"));
+}
+
+// Rows keep local time without an offset; a scan under another time zone
+// must still see unchanged files as unchanged: no row rewritten, no
+// thumbnail decoded again, no rating lost.
+void TestSearchFolder::timeZoneChangeLeavesUnchangedFilesAlone() {
+  const QString dir = folder("timeZones");
+  const QString video = dir + "/zone.mp4";
+  const QString picture = dir + "/zone.jpg";
+  QVERIFY(videofixture::write(video));
+  QVERIFY(ingesttest::writePicture(picture, 40, 30));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVariant stamp;
+  {
+    TimeZoneScope utc("UTC");
+    QVERIFY(search.start(dir, false));
+    stamp = thumbnailRows(picture).value(0).value(1);
+    QVERIFY(stamp.isValid());
+  }
+  setUserColumns(video);
+  {
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QVERIFY(search.start(dir, false));
+  }
+  QCOMPARE(thumbnailRows(picture).value(0).value(1), stamp);
+  QVERIFY(link.updatedVideos.isEmpty());
+  QCOMPARE(dbtest::rows(videoInfo(), kUserColumns, {video}).value(0).value(0).toInt(), 5);
+
+  // A real change is still seen under the new zone.
+  QVERIFY(ingesttest::touch(picture, 10));
+  {
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QVERIFY(search.start(dir, false));
+  }
+  QVERIFY(thumbnailRows(picture).value(0).value(1) != stamp);
 }
 
 // Dates are stored and compared to the millisecond, so a row written once

@@ -6,6 +6,7 @@
 #include "DatabaseService.h"
 #include "VideoBasicInfo.h"
 #include "VideoLibrary.h"
+#include "ingest/RegularFile.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -75,6 +76,8 @@ void AddFileToVideoLibrary::run() {
 }
 
 bool AddFileToVideoLibrary::addVideoFile(QString path) {
+  if (!ingestfile::isRegularFile(path))
+    return true;
   DatabaseService* service = getDatabaseService();
   service->Initialize(false);
   VideoInfoDB* table = service->getVideoInfoDB();

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "ingest/RegularFile.h"
+
 namespace mediainfo {
 namespace {
 
@@ -131,7 +133,7 @@ QString performer(const QString& path, const std::atomic_bool* cancel) {
     return QString();
   if (path.contains(QLatin1String("://")))
     return readUrlPerformer(lib, path, cancel);
-  return readPerformer(lib, path);
+  return ingestfile::isRegularFile(path) ? readPerformer(lib, path) : QString();
 }
 
 }  // namespace mediainfo

@@ -2,6 +2,9 @@
 // thumbnails, video rows from caller information or from the file, the
 // thumbnail fit, repeated adds and refused second starts.
 #include <KelCore.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <QImage>
@@ -114,6 +117,7 @@ class TestAddFileWorkers : public QObject {
   void videoAddedTwiceKeepsOneRow();
   void videoAddedAgainKeepsUserColumns();
   void secondStartWhileRunningIsRefused();
+  void namedPipeIsRefusedByBothWorkers();
 
  private:
   QTemporaryDir m_dir;
@@ -436,6 +440,31 @@ void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
   QVERIFY(videoRows(second).isEmpty());
   GlobalFree(firstInfo.thumbnailDib);
   GlobalFree(secondInfo.thumbnailDib);
+}
+
+// A named pipe would keep either worker waiting in its open for good, and
+// Stop with it; both refuse it and write nothing.
+void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
+  ingesttest::useBuildProgramFolder();
+  const QString photo = m_dir.filePath("pipe.jpg");
+  const QString video = m_dir.filePath("pipe.mp4");
+  AddFileToPhotoLibrary photoWorker;
+  AddFileToVideoLibrary videoWorker;
+  for (const QString& path : {photo, video})
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  QVERIFY(photoWorker.Start(photo));
+  QVERIFY(videoWorker.Start(video, nullptr));
+  const bool photoEnded = photoWorker.wait(5000);
+  const bool videoEnded = videoWorker.wait(5000);
+  for (const QString& path : {photo, video}) {
+    // Lets a worker that waits in the open go on, so the test can end.
+    ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+  }
+  QVERIFY(photoWorker.wait(10000) && videoWorker.wait(10000));
+  QVERIFY2(photoEnded, "the photo worker waited in the pipe");
+  QVERIFY2(videoEnded, "the video worker waited in the pipe");
+  QVERIFY(photoRows(photo).isEmpty());
+  QVERIFY(videoRows(video).isEmpty());
 }
 
 QTEST_MAIN(TestAddFileWorkers)

@@ -74,6 +74,13 @@ bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
   return true;
 }
 
+// Hidden by its attribute, as the camera hides the video it is recording;
+// dot files are left out by the listing already.
+bool hasHiddenAttribute(const QFileInfo& file) {
+  const DWORD attributes = GetFileAttributesW(win32::wptr(file.absoluteFilePath()));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 void commitIfOpen(SQLiteDatabase* table, bool transactionOpen) {
   if (!transactionOpen)
     return;
@@ -121,6 +128,8 @@ bool SearchFolder::start(QString folder, bool online) {
   for (QFileInfo& entry : entries) {
     if (m_stop)
       break;
+    if (hasHiddenAttribute(entry))
+      continue;
     result = processFile(folder, entry, online);
     if (!result)
       break;

@@ -1,6 +1,7 @@
 // The folder scanner: thumbnail and video upserts, the hand-over of new
 // videos, listing rules, stopping, online mode, GPS texts.
 #include <KelCore.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <QImage>
@@ -357,6 +358,11 @@ void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
   QFile song(dir + "/song.mp3");
   QVERIFY(song.open(QIODevice::WriteOnly));
   song.close();
+  // The camera hides the video it is recording with the hidden attribute.
+  const QString recording = dir + "/recording.mp4";
+  QVERIFY(videofixture::write(recording));
+  QVERIFY(SetFileAttributesW(win32::wptr(recording), FILE_ATTRIBUTE_HIDDEN));
+  QCOMPARE(mkfifo(QFile::encodeName(dir + "/pipe.jpg").constData(), 0600), 0);
 
   RecordingSearch search;
   QVERIFY(search.start(dir, false));
@@ -364,6 +370,7 @@ void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
   QCOMPARE(thumbnailRows(dir + "/a.jpg").size(), 1);
   QVERIFY(thumbnailRows(dir + "/sub/c.jpg").isEmpty());
   QVERIFY(thumbnailRows(dir + "/.hidden.jpg").isEmpty());
+  QVERIFY(videoRows(recording).isEmpty());
 }
 
 void TestSearchFolder::stopEndsScanAfterCurrentFile() {

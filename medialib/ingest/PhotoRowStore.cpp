@@ -44,16 +44,12 @@ bool saveThumbnails(const QVector<Thumbnail>& thumbnails, bool onlyMissing) {
 }
 
 bool writeContentFacts(ImageInfoDB* table, const DBImageInfo& row) {
-  bool ok = false;
-  ingestsql::run(
-      table,
+  return table->execBound(
       QStringLiteral("update %1 set fileSize=?, mediaModifyDate=?, exifDate=?, orientation=?, "
                      "latitude=?, longitude=?, altitude=? where id=?")
           .arg(table->getTableName()),
       {row.fileSize, row.mediaModifyDate, row.exifDate, row.orientation, row.latitude,
-       row.longitude, row.altitude, row.id},
-      &ok);
-  return ok;
+       row.longitude, row.altitude, row.id});
 }
 
 bool insert(ImageInfoDB* table, DBImageInfo& row) {

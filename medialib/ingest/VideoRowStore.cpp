@@ -87,18 +87,14 @@ bool refresh(VideoInfoDB* table, DBVideoInfo& row) {
 }
 
 bool writeMediaFacts(VideoInfoDB* table, const DBVideoInfo& row) {
-  bool ok = false;
-  ingestsql::run(
-      table,
+  return table->execBound(
       QStringLiteral("update %1 set fileSize=?, createDate=?, accessDate=?, modifyDate=?, "
                      "artist=?, duration=?, thumbnail=?, resolutionX=?, resolutionY=?, "
                      "aspectRatioX=?, aspectRatioY=? where id=?")
           .arg(table->getTableName()),
       {row.fileSize, row.createDate, row.accessDate, row.modifyDate, row.artist, row.duration,
        row.thumbnail, row.resolutionX, row.resolutionY, row.aspectRatioX, row.aspectRatioY,
-       row.id},
-      &ok);
-  return ok;
+       row.id});
 }
 
 int wholeFileId(VideoInfoDB* table, const QString& path) {

@@ -30,12 +30,16 @@ int remainingWaitMs()
   return int(qBound(qint64(0), t_waitDeadline.remainingTime(), qint64(kBusyWaitMs)));
 }
 
-// Gives the connection what is left of the operation's wait.
+// Gives the connection what is left of the operation's wait. A timeout set
+// earlier that exceeds it by at most kWaitSlackMs stays, so the wait is not
+// set again before every statement.
 void applyRemainingWait(QSqlDatabase& db)
 {
+  const int kWaitSlackMs = 250;
   const int wanted = remainingWaitMs();
   auto known = t_busyTimeouts.find(db.connectionName());
-  if (known != t_busyTimeouts.end() && known.value() == wanted)
+  if (known != t_busyTimeouts.end() && known.value() >= wanted &&
+      known.value() - wanted <= kWaitSlackMs)
     return;
   QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wanted));
   t_busyTimeouts.insert(db.connectionName(), wanted);
@@ -88,14 +92,15 @@ QMutex* writeTurnOf(const QString& path)
 
 // Runs a write in an immediate transaction of its own: taking the write
 // lock first lets SQLite wait for another writer, where a statement that
-// already reads would be refused at once to avoid a deadlock. Inside a
-// transaction of the caller the statement simply joins it.
+// already reads would be refused at once to avoid a deadlock. When the
+// connection is inside a transaction of the caller already, nothing runs
+// and *inCallersTransaction is set.
 Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                          bool* joined)
+                          bool* inCallersTransaction)
 {
   QSqlQuery begin(db);
   if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-    *joined = !isBusy(begin.lastError());
+    *inCallersTransaction = !isBusy(begin.lastError());
     return Outcome::Busy;
   }
   Outcome outcome = Outcome::Failed;
@@ -112,18 +117,18 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
   return outcome;
 }
 
+// A write in its own transaction, taking this process's turn on the file;
+// inside a caller's transaction the statement simply joins it.
 Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
-  bool joined = false;
-  {
-    QMutex* turn = writeTurnOf(db.databaseName());
-    if (!turn->tryLock(remainingWaitMs()))
-      return Outcome::Busy;
-    const Outcome outcome = runOwnTransaction(db, sql, values, &joined);
-    turn->unlock();
-    if (!joined)
-      return outcome;
-  }
+  QMutex* turn = writeTurnOf(db.databaseName());
+  if (!turn->tryLock(remainingWaitMs()))
+    return Outcome::Busy;
+  bool inCallersTransaction = false;
+  const Outcome outcome = runOwnTransaction(db, sql, values, &inCallersTransaction);
+  turn->unlock();
+  if (!inCallersTransaction)
+    return outcome;
   QSqlQuery query(db);
   return outcomeOf(runBound(query, sql, values), query);
 }

@@ -207,8 +207,7 @@ void TestAddFileWorkers::changedPhotoKeepsUserColumnsAndGetsNewThumbnails() {
   const QString path = m_dir.filePath("turned.jpg");
   QVERIFY(ingesttest::writePicture(path, 400, 300));
   AddFileToPhotoLibrary worker;
-  QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path));
   dbtest::rows(photoInfo(),
                "update ImageInfo set mediaRating=5, mediaTag='sea,boat', "
                "address='Harbour Road 1', fIsDeleted=1, fIsEdited=1, name='My boat' "
@@ -217,8 +216,7 @@ void TestAddFileWorkers::changedPhotoKeepsUserColumnsAndGetsNewThumbnails() {
 
   QVERIFY(ingesttest::writePicture(path, 300, 400));
   QVERIFY(ingesttest::touch(path, 30));
-  QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path));
   QVERIFY(keepsUserValues(photoInfo(), kPhotoUserColumns, path, kPhotoUserValues));
   QCOMPARE(photoRows(path).value(0).value(8).toDateTime(), QFileInfo(path).lastModified());
   const QString large = getDatabaseService()->getImageThumbnailLargeDB()->getDatabasePath();
@@ -236,21 +234,18 @@ void TestAddFileWorkers::photoRowWaitsForItsThumbnails() {
   dbtest::rows(large, "CREATE TRIGGER diskFull BEFORE INSERT ON ImageThumbnail "
                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   AddFileToPhotoLibrary worker;
-  QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path));
   dbtest::rows(large, "DROP TRIGGER diskFull");
   QVERIFY(photoRows(path).isEmpty());
 
-  QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path));
   QCOMPARE(photoRows(path).size(), 1);
   const char* const thumbnailOf = "select thumbnail from ImageThumbnail where fullPath=?";
   QCOMPARE(bmpSize(dbtest::scalar(large, thumbnailOf, {path})), QSize(384, 192));
 
   const QString medium = getDatabaseService()->getImageThumbnailMediumDB()->getDatabasePath();
   dbtest::rows(medium, "delete from ImageThumbnail where fullPath=?", {path});
-  QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path));
   QCOMPARE(bmpSize(dbtest::scalar(medium, thumbnailOf, {path})), QSize(256, 128));
 }
 
@@ -380,24 +375,17 @@ void TestAddFileWorkers::videoAddedAgainKeepsUserColumns() {
   const QString path = m_dir.filePath("steps.mp4");
   QVERIFY(videofixture::write(path));
   AddFileToVideoLibrary worker;
-  QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
   dbtest::rows(videoInfo(),
                "update VideoInfo set rating=5, description='first steps', mostPlayed=7, "
                "fIsDeleted=1, fIsEdited=1, originalPath='/originals/steps.mp4' where fullPath=?",
                {path});
 
-  QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
   QVERIFY(keepsUserValues(videoInfo(), kVideoUserColumns, path, kVideoUserValues));
 
-  videofixture::VideoParams larger;
-  larger.width = 640;
-  larger.height = 360;
-  QVERIFY(videofixture::write(path, larger));
-  QVERIFY(ingesttest::touch(path, 30));
-  QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(ingesttest::rewriteLarger(path));
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
   QVERIFY(keepsUserValues(videoInfo(), kVideoUserColumns, path, kVideoUserValues));
   QCOMPARE(videoRows(path).value(0).value(5).toInt(), 640);
 }

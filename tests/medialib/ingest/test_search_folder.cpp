@@ -101,8 +101,7 @@ class TestSearchFolder : public QObject {
   void imageThumbnailIsWrittenOnceAndUpdatedInPlace();
   void newVideoIsStoredAndHandedOver();
   void failedVideoInsertIsNotHandedOver();
-  void changedVideoIsRereadAndHandedOver();
-  void changedVideoKeepsUserColumns();
+  void changedVideoIsRereadKeepsUserColumnsAndIsHandedOver();
   void timeZoneChangeLeavesUnchangedFilesAlone();
   void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
@@ -215,7 +214,10 @@ void TestSearchFolder::failedVideoInsertIsNotHandedOver() {
   QVERIFY(link.addedVideos.isEmpty());
 }
 
-void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
+// A changed video gets its new size and picture; what the user gave it (a
+// rating, a description, the trash flag ...) stays, in the row and in what
+// the collection is handed.
+void TestSearchFolder::changedVideoIsRereadKeepsUserColumnsAndIsHandedOver() {
   const QString dir = folder("changed");
   const QString path = dir + "/change.mp4";
   QVERIFY(videofixture::write(path));
@@ -224,48 +226,23 @@ void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
   QVERIFY(search.start(dir, false));
   const int id = videoRows(path).value(0).value(0).toInt();
   QVERIFY(id > 0);
+  setUserColumns(path);
 
-  videofixture::VideoParams larger;
-  larger.width = 640;
-  larger.height = 360;
-  QVERIFY(videofixture::write(path, larger));
-  QVERIFY(ingesttest::touch(path, 10));
+  QVERIFY(ingesttest::rewriteLarger(path));
   QVERIFY(search.start(dir, false));
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][0].toInt(), id);
   QCOMPARE(rows[0][4].toInt(), 640);
   QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
-  QCOMPARE(link.addedVideos.size(), 1);
-  QCOMPARE(link.updatedVideos.size(), 1);
-  QCOMPARE(link.updatedVideos[0].id, id);
-}
-
-// A changed video gets its new size and picture; what the user gave it (a
-// rating, a description, the trash flag ...) stays, in the row and in what
-// the collection is handed.
-void TestSearchFolder::changedVideoKeepsUserColumns() {
-  const QString dir = folder("userColumns");
-  const QString path = dir + "/kept.mp4";
-  QVERIFY(videofixture::write(path));
-  ingesttest::RecordingLink link;
-  SearchFolder search;
-  QVERIFY(search.start(dir, false));
-  setUserColumns(path);
-
-  videofixture::VideoParams larger;
-  larger.width = 640;
-  larger.height = 360;
-  QVERIFY(videofixture::write(path, larger));
-  QVERIFY(ingesttest::touch(path, 10));
-  QVERIFY(search.start(dir, false));
-  QCOMPARE(videoRows(path).value(0).value(4).toInt(), 640);
   const dbtest::Row stored = dbtest::rows(videoInfo(), kUserColumns, {path}).value(0);
   for (int i = 0; i < kUserValues.size(); ++i)
     QCOMPARE(stored.value(i).toString(), kUserValues[i].toString());
 
+  QCOMPARE(link.addedVideos.size(), 1);
   QCOMPARE(link.updatedVideos.size(), 1);
   const DBVideoInfo& handed = link.updatedVideos[0];
+  QCOMPARE(handed.id, id);
   QCOMPARE(handed.resolutionX, 640);
   QCOMPARE(handed.rating, 5);
   QCOMPARE(handed.description, QStringLiteral("beach day"));

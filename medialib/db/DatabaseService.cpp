@@ -60,6 +60,9 @@ void DatabaseService::Initialize(bool photo)
   } else {
     for (SQLiteDatabase* table : tables)
       table->createTable();
+    // A new video is looked up by its path; files made before the index
+    // get it here.
+    m_videoInfoDB.createIndex();
   }
 }
 

@@ -86,7 +86,7 @@ QMutex* writeTurnOf(const QString& path)
   QMutexLocker locker(&lock);
   QMutex*& turn = turns[path];
   if (!turn)
-    turn = new QMutex;
+    turn = new QMutex(QMutex::Recursive);  // a write batch holds it across its writes
   return turn;
 }
 
@@ -145,6 +145,19 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
   return outcomeOf(runBound(query, sql, values), query);
 }
 
+// A commit appends to the write-ahead log and syncs only at checkpoints
+// instead of syncing the journal and the database file on every commit. A
+// crash of the process loses nothing committed; a power loss may lose the
+// last commits since the latest checkpoint, never the database itself.
+// The log mode stays with the file; the sync level is per connection.
+void useWriteAheadLog(QSqlDatabase& db)
+{
+  QSqlQuery query(db);
+  if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+    qWarning() << "no write-ahead log for" << db.databaseName() << query.lastError().text();
+  query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
 } // namespace
 
 SQLiteDatabase::OperationWait::OperationWait()
@@ -156,6 +169,63 @@ SQLiteDatabase::OperationWait::OperationWait()
 SQLiteDatabase::OperationWait::~OperationWait()
 {
   --t_waitDepth;
+}
+
+SQLiteDatabase::WriteBatch::WriteBatch(SQLiteDatabase* table) : m_table(table)
+{
+  begin();
+}
+
+SQLiteDatabase::WriteBatch::~WriteBatch()
+{
+  end(QStringLiteral("COMMIT"));
+}
+
+void SQLiteDatabase::WriteBatch::begin()
+{
+  OperationWait wait;
+  QSqlDatabase db = m_table->getDatabase();
+  if (!db.isOpen())
+    return;
+  applyRemainingWait(db);
+  m_turn = writeTurnOf(db.databaseName());
+  if (!m_turn->tryLock(remainingWaitMs())) {
+    m_turn = nullptr;
+    return;
+  }
+  QSqlQuery query(db);
+  if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    m_open = true;
+    return;
+  }
+  qWarning() << "write batch not begun on" << db.databaseName() << query.lastError().text();
+  m_turn->unlock();
+  m_turn = nullptr;
+}
+
+bool SQLiteDatabase::WriteBatch::end(const QString& statement)
+{
+  if (!m_open)
+    return false;
+  QSqlDatabase db = m_table->getDatabase();
+  QSqlQuery query(db);
+  const bool done = query.exec(statement);
+  if (!done) {
+    qWarning() << "write batch" << statement << "failed on" << db.databaseName()
+               << query.lastError().text();
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+  }
+  m_open = false;
+  m_turn->unlock();
+  m_turn = nullptr;
+  return done;
+}
+
+bool SQLiteDatabase::WriteBatch::commit()
+{
+  const bool done = end(QStringLiteral("COMMIT"));
+  begin();
+  return done;
 }
 
 SQLiteDatabase::SQLiteDatabase() = default;
@@ -197,7 +267,10 @@ bool SQLiteDatabase::openConnection()
   db.setDatabaseName(getDatabasePath());
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
   t_busyTimeouts.insert(name, kBusyWaitMs);
-  return db.open();
+  if (!db.open())
+    return false;
+  useWriteAheadLog(db);
+  return true;
 }
 
 void SQLiteDatabase::closeConnection()

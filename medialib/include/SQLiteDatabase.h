@@ -70,6 +70,31 @@ public:
     OperationWait& operator=(const OperationWait&) = delete;
   };
 
+  // Holds the write lock of the table's database file for a run of writes
+  // of the calling thread, so that they commit together: one commit and
+  // its sync instead of one per row. Writes of the thread to that file join
+  // the batch; writers of other threads wait for it (within their wait), so
+  // keep a batch short. Commits when destroyed. Not open when the lock
+  // could not be had within the wait: the writes then commit one by one.
+  class WriteBatch {
+  public:
+    explicit WriteBatch(SQLiteDatabase* table);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    bool isOpen() const { return m_open; }
+    // Commits the writes so far and begins the next batch. False when the
+    // commit failed (its writes are rolled back) or no batch was open.
+    bool commit();
+
+  private:
+    void begin();
+    bool end(const QString& statement);
+    SQLiteDatabase* m_table;
+    QMutex* m_turn = nullptr;
+    bool m_open = false;
+  };
+
 protected:
   // Runs createStatement unless the table already exists; false without a
   // statement run when the database is busy.

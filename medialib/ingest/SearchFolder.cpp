@@ -3,9 +3,14 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
@@ -81,13 +86,32 @@ bool hasHiddenAttribute(const QFileInfo& file) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
-void commitIfOpen(SQLiteDatabase* table, bool transactionOpen) {
-  if (!transactionOpen)
-    return;
-  QSqlDatabase db = table->getDatabase();
-  if (!db.commit())
-    qWarning() << "scan commit failed on" << table->getTableName() << db.lastError().text();
-}
+// The scan's writes to the picture tables, committed in batches: every
+// commit costs a sync, and a short batch lets other writers in between.
+class ScanBatches {
+ public:
+  explicit ScanBatches(std::initializer_list<SQLiteDatabase*> tables) : m_tables(tables) {
+    open();
+  }
+  void fileDone() {
+    const qint64 kBatchMs = 250;
+    if (m_age.elapsed() < kBatchMs)
+      return;
+    m_batches.clear();
+    QThread::yieldCurrentThread();
+    open();
+  }
+
+ private:
+  void open() {
+    for (SQLiteDatabase* table : m_tables)
+      m_batches.push_back(std::make_unique<SQLiteDatabase::WriteBatch>(table));
+    m_age.start();
+  }
+  std::vector<SQLiteDatabase*> m_tables;
+  std::vector<std::unique_ptr<SQLiteDatabase::WriteBatch>> m_batches;
+  QElapsedTimer m_age;
+};
 
 }  // namespace
 
@@ -116,8 +140,7 @@ bool SearchFolder::start(QString folder, bool online) {
   if (!imageInfo || !service->getVideoInfoDB() || !thumbnails || !onlineInfo ||
       !onlineThumbnails)
     return false;
-  const bool imageTransaction = imageInfo->getDatabase().transaction();
-  const bool onlineTransaction = onlineInfo->getDatabase().transaction();
+  ScanBatches batches({imageInfo, thumbnails, onlineInfo, onlineThumbnails});
 
   QDir dir(folder);
   dir.setNameFilters(m_mediaTypes.getOrvFilters());
@@ -133,10 +156,8 @@ bool SearchFolder::start(QString folder, bool online) {
     result = processFile(folder, entry, online);
     if (!result)
       break;
+    batches.fileDone();
   }
-
-  commitIfOpen(onlineInfo, onlineTransaction);
-  commitIfOpen(imageInfo, imageTransaction);
   return result;
 }
 

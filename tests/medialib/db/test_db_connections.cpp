@@ -224,10 +224,16 @@ void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing()
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
+  table.closeConnection();
   QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
   blocker.setDatabaseName(table.getDatabasePath());
   QVERIFY(blocker.open());
+  // With the write-ahead log readers pass a plain exclusive transaction;
+  // the exclusive locking mode, taken while no one else has the file
+  // open, keeps them out as well.
+  QVERIFY(QSqlQuery(blocker).exec("PRAGMA locking_mode=EXCLUSIVE"));
   QVERIFY(QSqlQuery(blocker).exec("BEGIN EXCLUSIVE"));
+  table.openConnection();
 
   QElapsedTimer clock;
   clock.start();

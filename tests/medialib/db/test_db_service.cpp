@@ -152,7 +152,8 @@ void TestDbService::videoSideCreatesOnlyVideoInfo()
   QCOMPARE(tablesIn(dbtest::videoFile("VideoInfo.db")),
            QStringList({"VideoInfo", "VideoPlayList", "VideoPlayListMapping"}));
   QCOMPARE(dbtest::scalar(dbtest::videoFile("VideoInfo.db"),
-                          "select count(*) from sqlite_master where type='index'").toInt(), 0);
+                          "select name from sqlite_master where type='index'").toString(),
+           QStringLiteral("IDX_VideoInfo_fullPath"));
   QCOMPARE(databaseFilesIn(photoFolder), QStringList());
   service()->UnInitialize();
 }

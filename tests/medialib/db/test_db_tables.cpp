@@ -94,7 +94,7 @@ private slots:
   void indexesArePresent_data();
   void indexesArePresent();
   void createTableRunsOnlyWhenMissing();
-  void videoIndexIsOfferedButNotCreated();
+  void videoIndexIsCreatedWhenOpened();
 
   void imageInfoStoresEveryColumnAndDefaults();
   void imageInfoKeepsDuplicatePathsAndDeletesThemAll();
@@ -297,14 +297,22 @@ void TestDbTables::createTableRunsOnlyWhenMissing()
   service()->Initialize(false);
 }
 
-void TestDbTables::videoIndexIsOfferedButNotCreated()
+// New videos are looked up by their path: the video side gets the index
+// when it is opened, on new and older files alike, and offering it again
+// changes nothing.
+void TestDbTables::videoIndexIsCreatedWhenOpened()
 {
   VideoInfoDB* videos = service()->getVideoInfoDB();
   const QString sql = "select count(*) from sqlite_master where type='index' and name='IDX_VideoInfo_fullPath'";
-  QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 0);
-  QVERIFY(videos->createIndex());
+  QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 1);
+  service()->UnInitialize();
+  QVERIFY(videos->openConnection());
+  QVERIFY(videos->execBound("DROP INDEX IDX_VideoInfo_fullPath"));
+  videos->closeConnection();
+  service()->Initialize(false);  // an older file, made before the index
   QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 1);
   QVERIFY(videos->createIndex());
+  QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 1);
 }
 
 void TestDbTables::imageInfoStoresEveryColumnAndDefaults()

@@ -1,0 +1,248 @@
+// The catalogue as it grows. Each row runs at two sizes ten times apart and
+// prints min and median of the rounds, the ratio against its yardstick
+// where it has one, and the growth from the small to the large size (10.0
+// is linear; a quadratic path shows as about 100).
+//
+//   scan: the folder scanner on a folder of new pictures, against a plain
+//         Qt loop doing the same thumbnail decodes and inserting the rows
+//         in one transaction (goal: within 1.15x).
+//   videos: 1,000 (or 100) new videos looked up by path and inserted into a
+//         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
+//         under 3 s).
+//
+// Runs in a private temporary data folder; never touches the user's own.
+#include <KelCore.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "CommonFunc.h"
+#include "DatabaseService.h"
+#include "SearchFolder.h"
+#include "imaging/RoruriDuzade.h"
+
+namespace {
+
+const int kRounds = 5;
+
+struct Times {
+  qint64 min = 0;
+  qint64 median = 0;
+};
+
+Times summary(QVector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  return {values.first(), values[values.size() / 2]};
+}
+
+// Runs ours and yardstick (when given) alternately, kRounds times each;
+// prepare runs untimed before every round of either.
+void measure(const std::function<void()>& prepare, const std::function<void()>& ours,
+             const std::function<void()>& yardstick, Times* oursTimes, Times* yardTimes) {
+  QVector<qint64> a;
+  QVector<qint64> b;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer timer;
+    prepare();
+    timer.start();
+    ours();
+    a.append(timer.elapsed());
+    if (!yardstick)
+      continue;
+    prepare();
+    timer.start();
+    yardstick();
+    b.append(timer.elapsed());
+  }
+  *oursTimes = summary(a);
+  if (yardstick)
+    *yardTimes = summary(b);
+}
+
+void printRow(const char* row, int size, const Times& ours, const Times* yard) {
+  std::printf("%-8s n=%-7d ours min %6lld ms median %6lld ms", row, size,
+              static_cast<long long>(ours.min), static_cast<long long>(ours.median));
+  if (yard)
+    std::printf(" | yardstick min %6lld median %6lld | ratio (median) %.2f",
+                static_cast<long long>(yard->min), static_cast<long long>(yard->median),
+                double(ours.median) / double(std::max<qint64>(yard->median, 1)));
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void printGrowth(const char* row, const Times& small, const Times& large) {
+  std::printf("%-8s growth x10 items: %.1f (min) %.1f (median)\n", row,
+              double(large.min) / double(std::max<qint64>(small.min, 1)),
+              double(large.median) / double(std::max<qint64>(small.median, 1)));
+}
+
+void removeDatabase(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    QFile::remove(path + QLatin1String(suffix));
+}
+
+// --- scan ------------------------------------------------------------------
+
+QString makePictures(const QString& root, int count) {
+  const QString folder = root + QStringLiteral("/pictures%1").arg(count);
+  QDir().mkpath(folder);
+  QImage image(1024, 768, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+  for (int i = 0; i < count; ++i)
+    image.save(folder + QStringLiteral("/p%1.jpg").arg(i, 5, 10, QLatin1Char('0')), "JPG", 85);
+  return folder;
+}
+
+QByteArray decodeThumbnail(const QString& path) {
+  RoruriDuzade imaging;
+  int width = 0;
+  int height = 0;
+  return imaging.GetThumbnailUseKelLib(win32::wptr(path), 128, 128, &width, &height, true);
+}
+
+// The plain loop: the same decodes, rows into an equal table in one
+// transaction with SQLite's default settings.
+void baselineScan(const QString& folder, const QString& database) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "baseline");
+    db.setDatabaseName(database);
+    db.open();
+    QSqlQuery query(db);
+    query.exec(
+        "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT "
+        "NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)");
+    query.exec("CREATE INDEX [IDX_ImageThumbnail_fullPath] ON [ImageThumbnail] ([fullPath] ASC)");
+    db.transaction();
+    query.prepare(
+        "INSERT INTO ImageThumbnail(fullPath, mediaModifyDate, thumbnail, recordTimestamp) "
+        "VALUES(?, ?, ?, ?)");
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+      query.addBindValue(file.absoluteFilePath());
+      query.addBindValue(file.lastModified());
+      query.addBindValue(decodeThumbnail(file.absoluteFilePath()));
+      query.addBindValue(QDateTime::currentDateTime());
+      query.exec();
+    }
+    db.commit();
+  }
+  QSqlDatabase::removeDatabase("baseline");
+}
+
+// The picture databases of the library, removed so that every file is new.
+void resetPhotoDatabases() {
+  DatabaseService* service = getDatabaseService();
+  const QDir folder = QFileInfo(service->getImageThumbnailSmallDB()->getDatabasePath()).dir();
+  service->UnInitialize();
+  for (const QString& file : folder.entryList(QDir::Files))
+    QFile::remove(folder.filePath(file));
+  service->Initialize(true);
+}
+
+void scanRow(const QString& root, int count, Times* ours) {
+  const QString folder = makePictures(root, count);
+  const QString baselineDb = root + QStringLiteral("/baseline.db");
+  Times yard;
+  measure(
+      [&] {
+        resetPhotoDatabases();
+        removeDatabase(baselineDb);
+      },
+      [&] { SearchFolder().start(folder, false); }, [&] { baselineScan(folder, baselineDb); },
+      ours, &yard);
+  printRow("scan", count, *ours, &yard);
+}
+
+// --- videos ----------------------------------------------------------------
+
+DBVideoInfo videoRow(const QString& path) {
+  DBVideoInfo row;
+  row.name = QFileInfo(path).fileName();
+  row.fullPath = path;
+  row.fileSize = 12345678;
+  row.format = QStringLiteral("mp4");
+  row.modifyDate = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7));
+  row.rating = 3;
+  row.duration = 60000;
+  return row;
+}
+
+// As the scanner: is the path stored, and if not, the insert.
+void addVideos(VideoInfoDB* table, const QString& prefix, int count) {
+  for (int i = 0; i < count; ++i) {
+    DBVideoInfo row = videoRow(prefix + QStringLiteral("/clip%1.mp4").arg(i));
+    QSqlQuery query(table->getDatabase());
+    query.prepare(QStringLiteral("select modifyDate from VideoInfo where fullPath=?"));
+    query.addBindValue(row.fullPath);
+    query.exec();
+    if (!query.next())
+      table->insertRecord(&row);
+  }
+}
+
+void resetVideoTable(int rows) {
+  DatabaseService* service = getDatabaseService();
+  service->UnInitialize();
+  removeDatabase(service->getVideoInfoDB()->getDatabasePath());
+  service->Initialize(false);
+  VideoInfoDB* table = service->getVideoInfoDB();
+  QSqlDatabase db = table->getDatabase();
+  db.transaction();
+  for (int i = 0; i < rows; ++i) {
+    DBVideoInfo row = videoRow(QStringLiteral("/videos/old/clip%1.mp4").arg(i));
+    table->insertRecord(&row);
+  }
+  db.commit();
+}
+
+void videoRow(int tableRows, int newVideos, Times* ours) {
+  Times none;
+  measure([&] { resetVideoTable(tableRows); },
+          [&] { addVideos(getDatabaseService()->getVideoInfoDB(), "/videos/new", newVideos); },
+          nullptr, ours, &none);
+  printRow("videos", newVideos, *ours, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  qputenv("ZELO_PROGRAM_PATH", ZELO_BIN_DIR "/ZeloCamera");
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  const QStringList rows = app.arguments().mid(1);
+  const auto wanted = [&](const char* row) {
+    return rows.isEmpty() || rows.contains(QLatin1String(row));
+  };
+  // One side of the library open at a time: each row reopens it.
+  if (wanted("scan")) {
+    getDatabaseService()->Initialize(true);
+    Times small, large;
+    scanRow(home.path(), 50, &small);
+    scanRow(home.path(), 500, &large);
+    printGrowth("scan", small, large);
+    getDatabaseService()->UnInitialize();
+  }
+  if (wanted("videos")) {
+    getDatabaseService()->Initialize(false);
+    Times small, large;
+    videoRow(2000, 100, &small);
+    videoRow(20000, 1000, &large);
+    printGrowth("videos", small, large);
+    getDatabaseService()->UnInitialize();
+  }
+  Kel0UninitCore();
+  return 0;
+}

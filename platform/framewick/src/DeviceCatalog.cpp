@@ -42,11 +42,19 @@ QVector<QSize> sizesFromJson(const QJsonArray& array) {
 
 }  // namespace
 
-bool DeviceInfo::fits(QSize size) const {
+QSize DeviceInfo::sourceSizeFor(QSize size) const {
+  QSize best;
   for (const QSize& s : sizes) {
-    if (size.width() <= s.width() && size.height() <= s.height()) return true;
+    const bool holds = size.width() <= s.width() && size.height() <= s.height();
+    if (holds && (best.isEmpty() || qint64(s.width()) * s.height() < qint64(best.width()) * best.height()))
+      best = s;
   }
-  return false;
+  if (!best.isEmpty()) return best;
+  const QSize top = largest();
+  const int longSide = qMax(top.width(), top.height());
+  const bool scalable = qint64(size.width()) * size.height() <= qint64(top.width()) * top.height() &&
+                        size.width() <= longSide && size.height() <= longSide;
+  return scalable ? top : QSize();
 }
 
 QSize DeviceInfo::largest() const {
@@ -180,7 +188,7 @@ void DeviceCatalog::markLost(int number) {
 }
 
 std::unique_ptr<CameraSource> DeviceCatalog::createSource(const DeviceInfo& device) const {
-  if (device.source == SourceV4l2) return std::make_unique<V4l2Camera>(device.path);
+  if (device.source == SourceV4l2) return std::make_unique<V4l2Camera>(device);
   return std::make_unique<SyntheticCamera>(device.number);
 }
 

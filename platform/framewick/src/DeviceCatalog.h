@@ -24,7 +24,12 @@ struct DeviceInfo {
   QVector<QSize> sizes;
   bool inward = false;
 
-  bool fits(QSize size) const;  // within one of the sizes
+  // The size the camera runs at to deliver size: the smallest of its sizes
+  // that holds it (the picture is scaled down), else the largest when size
+  // has no more pixels than that and neither side is longer than its
+  // longer side (the picture is scaled, as a camera's scaler would); an
+  // empty size when the camera cannot deliver it.
+  QSize sourceSizeFor(QSize size) const;
   QSize largest() const;
 };
 

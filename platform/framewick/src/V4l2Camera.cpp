@@ -64,7 +64,7 @@ bool queryCapture(const QString& path, Capabilities* out) {
 }  // namespace
 
 struct V4l2Camera::Private {
-  QString path;
+  DeviceInfo device;
   AVFormatContext* input = nullptr;
   AVCodecContext* decoder = nullptr;
   SwsContext* scaler = nullptr;
@@ -84,7 +84,7 @@ struct V4l2Camera::Private {
   bool decodeInto(Frame& frame);
 };
 
-V4l2Camera::V4l2Camera(const QString& path) : d(std::make_unique<Private>()) { d->path = path; }
+V4l2Camera::V4l2Camera(const DeviceInfo& device) : d(std::make_unique<Private>()) { d->device = device; }
 
 V4l2Camera::~V4l2Camera() { d->close(); }
 
@@ -124,11 +124,13 @@ bool V4l2Camera::start(QSize size) {
   avdevice_register_all();
   const AVInputFormat* format = av_find_input_format("video4linux2");
   if (!format) return false;
+  const QSize source = d->device.sourceSizeFor(size);
+  if (source.isEmpty()) return false;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "video_size",
-              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1().constData(), 0);
+              QStringLiteral("%1x%2").arg(source.width()).arg(source.height()).toLatin1().constData(), 0);
   av_dict_set(&options, "framerate", "30", 0);
-  const int opened = avformat_open_input(&d->input, QFile::encodeName(d->path).constData(),
+  const int opened = avformat_open_input(&d->input, QFile::encodeName(d->device.path).constData(),
                                          format, &options);
   av_dict_free(&options);
   if (opened < 0 || avformat_find_stream_info(d->input, nullptr) < 0 ||

@@ -16,7 +16,9 @@ struct DeviceInfo;
 
 class V4l2Camera : public CameraSource {
  public:
-  explicit V4l2Camera(const QString& path);
+  // Runs the device at the size it can deliver a wanted size from and
+  // scales its pictures to the wanted size.
+  explicit V4l2Camera(const DeviceInfo& device);
   ~V4l2Camera() override;
 
   // Capture nodes under root ("video*"), with their discrete frame sizes.

@@ -2,6 +2,7 @@
 // synthetic cameras: start-up, photos, recordings, Esc, power and display
 // events, closing; and the faults mended in them.
 #include "ProgramFolder.h"
+#include "SmallVolume.h"
 
 #include "CommonFunc.h"
 #include "DeviceManager.h"
@@ -110,14 +111,19 @@ class TestCameraPage : public QObject {
   void startsInPhotoModeWithOneCamera();
   void videoArgumentHidesTakePhotoAndStartsVideo();
   void noCameraMessageWhenDisplayIsNotInternal();
+  void previewAtTheMaximumSizeFromAWiderCamera();
   void photoIsSavedAtOnceWithoutSelfTimer_data();
   void photoIsSavedAtOnceWithoutSelfTimer();
   void triggeredStillIsSavedOnTheWorker();
   void selfTimerCountsDownAndTakesThePhoto();
   void countdownLastSecondCanBeCancelled();
   void querySuspendCancelsCountdownInItsLastSecond();
+  void standbyThenResumeEndsThePendingCountdown();
   void photoRefusedBelowSpaceLimitOf4096MegabytesAndMore();
+  void photoThatCannotBeSavedIsReported_data();
+  void photoThatCannotBeSavedIsReported();
   void recordingHidesFileAndStopShowsIt();
+  void diskFullDuringRecordingStopsAndTells();
   void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
   void escStopsRecordingFirst();
   void workerWaitedBeforeReuse();
@@ -232,6 +238,16 @@ void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
 }
 
+// The widest size, 1280 x 720, is above the preview maximum of 1024 x 768:
+// the camera previews at the maximum, which the engine scales from it.
+void TestCameraPage::previewAtTheMaximumSizeFromAWiderCamera() {
+  configure(OneCameraConfig("[[640,480],[1280,720]]"));
+  makePage();
+  QSize size;
+  QVERIFY(m_page->GetDeviceManager()->GetCaptureSize(0, &size, 1));
+  QCOMPARE(size, QSize(1024, 768));
+}
+
 void TestCameraPage::photoIsSavedAtOnceWithoutSelfTimer_data() {
   QTest::addColumn<int>("snapshotType");
   QTest::addColumn<QString>("extension");
@@ -310,6 +326,24 @@ void TestCameraPage::querySuspendCancelsCountdownInItsLastSecond() {
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
 }
 
+// Standby halts the self-timer but leaves the countdown pending: the
+// resume ends it, gives the controls back and takes no photo.
+void TestCameraPage::standbyThenResumeEndsThePendingCountdown() {
+  CDeviceConfigInfoMgr().SetCaptureDelay(5);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QTest::qWait(1200);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  QVERIFY(!m_page->GetWorker()->isRunning());
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  QVERIFY(!m_page->IsCountdownActive());
+  for (QPushButton* button : {bar()->get_btnTakeAPhoto(), bar()->get_btnSetting(), bar()->get_btnVideo()})
+    QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+  QTest::qWait(1200);
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+}
+
 // A limit of 4096 MB or more wraps to a tiny number of bytes in 32 bits.
 void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), kWrappingLimit);  
@@ -319,6 +353,33 @@ void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
   QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+void TestCameraPage::photoThatCannotBeSavedIsReported_data() {
+  QTest::addColumn<QString>("sizes");
+  QTest::newRow("frame of the stream") << QStringLiteral("[[640,480]]");
+  QTest::newRow("triggered still") << QStringLiteral("[[1920,1080]]");
+}
+
+// A bitmap photo on a volume with 64 KB free: the save fails, the user is
+// told (the disk is not below the limit of 0 MB) and the controls return
+// without the snapshot animation.
+void TestCameraPage::photoThatCannotBeSavedIsReported() {
+  QFETCH(QString, sizes);
+  configure(OneCameraConfig(sizes.toLatin1().constData()));
+  SmallVolume volume(GetMyPicturesPath(), 64);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), 0);
+  CDeviceConfigInfoMgr().SetSnapshotType(1u);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
+  QCOMPARE(m_boxes[0].buttons, 2);
+  QCOMPARE(m_boxes[0].title, GetStringById(20));
+  QCOMPARE(m_boxes[0].text, GetStringById(93));
+  QVERIFY(!GetStringById(93).isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  QVERIFY(m_page->GetLastPhotoFile().isEmpty());
 }
 
 void TestCameraPage::recordingHidesFileAndStopShowsIt() {
@@ -340,6 +401,33 @@ void TestCameraPage::recordingHidesFileAndStopShowsIt() {
   QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
+}
+
+// The disk fills while recording: the engine cannot complete the file and
+// removes it; the user is told with the low-space text and the controls
+// return to their idle state.
+void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
+  SmallVolume volume(GetMyVideosPath(), 4096);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), 1);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  const QString file = m_page->GetCurrentRecordFile();
+  QTest::qWait(300);
+  volume.fill();
+  // The engine finds out at its next write or at the latest when the file
+  // is closed; the page stops by itself at the next tick after the former,
+  // or here.
+  QTest::qWait(1000);
+  bar()->get_btnRecord()->setChecked(false);
+  QTRY_COMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(1));
+  QVERIFY(bar()->get_btnSetting()->isEnabled());
+  QVERIFY(bar()->get_btnPhoto()->isEnabled());
+  QVERIFY(!m_page->GetWorker()->isRunning());
+  QVERIFY(!QFile::exists(file));
+  QVERIFY(m_page->GetLastVideoFile() != file);
 }
 
 void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {

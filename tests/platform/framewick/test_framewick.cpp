@@ -291,31 +291,41 @@ void TestFramewick::previewRotates() {
   QVERIFY(at(black) < 40);
 }
 
+// A size inside one of the camera's sizes is scaled down from it; one
+// that is not, but has no more pixels than the largest size and no side
+// longer than its longer side, is scaled from the largest (as the 1024 x 768
+// preview of the inward camera, whose largest size is 1280 x 720).
 void TestFramewick::captureSizes_data() {
+  QTest::addColumn<int>("camera");
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
   QTest::addColumn<int>("status");
-  QTest::newRow("capability") << 1280 << 720 << 0;
-  QTest::newRow("below a capability") << 1024 << 576 << 0;
-  QTest::newRow("zero") << 0 << 0 << 1;
-  QTest::newRow("negative") << -640 << 480 << 1;
-  QTest::newRow("odd width") << 641 << 480 << 1;
-  QTest::newRow("larger than any") << 2600 << 1944 << 1;
-  QTest::newRow("too tall") << 640 << 2000 << 1;
+  QTest::newRow("capability") << 1 << 1280 << 720 << 0;
+  QTest::newRow("below a capability") << 1 << 1024 << 576 << 0;
+  QTest::newRow("zero") << 1 << 0 << 0 << 1;
+  QTest::newRow("negative") << 1 << -640 << 480 << 1;
+  QTest::newRow("odd width") << 1 << 641 << 480 << 1;
+  QTest::newRow("larger than any") << 1 << 2600 << 1944 << 1;
+  QTest::newRow("longer than the longest side") << 1 << 640 << 2600 << 1;
+  QTest::newRow("scaled from the largest") << 0 << 1024 << 768 << 0;
+  QTest::newRow("more pixels than the largest") << 0 << 1280 << 1024 << 1;
 }
 
 void TestFramewick::captureSizes() {
+  QFETCH(int, camera);
   QFETCH(int, width);
   QFETCH(int, height);
   QFETCH(int, status);
-  const intptr_t h = openCamera(1);
+  const intptr_t h = openCamera(camera);
   QVERIFY(h);
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
-  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &width, &height), status);
   int w = 0, hh = 0;
   QCOMPARE(m_engine.send(h, CmdGetVideoSize, &w, &hh), 0);
-  const QSize expected = status == 0 ? QSize(width, height) : QSize(640, 480);
+  const QSize first(w, hh);
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &width, &height), status);
+  QCOMPARE(m_engine.send(h, CmdGetVideoSize, &w, &hh), 0);
+  const QSize expected = status == 0 ? QSize(width, height) : first;
   QCOMPARE(QSize(w, hh), expected);
   // Frames of the new size reach the still road.
   QTRY_COMPARE_WITH_TIMEOUT(m_engine.stillWidth(h), expected.width(), 3000);

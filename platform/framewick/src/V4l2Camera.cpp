@@ -3,6 +3,7 @@
 #include "DeviceCatalog.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -61,7 +62,30 @@ bool queryCapture(const QString& path, Capabilities* out) {
   return ok;
 }
 
+// What the kernel says of the port of a USB camera: "fixed" for one built
+// into the machine, "removable", or "unknown" (empty when not told).
+QString removableOf(const QString& node) {
+  QFile file(QStringLiteral("/sys/class/video4linux/%1/device/../removable").arg(node));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromLatin1(file.readAll()).trimmed();
+}
+
 }  // namespace
+
+bool builtInByBus(const QString& bus, const QString& removable) {
+  if (!bus.startsWith(QLatin1String("usb-"))) return !bus.isEmpty();  // a camera of the board itself
+  return removable == QLatin1String("fixed");
+}
+
+DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes, bool builtIn) {
+  DeviceInfo d;
+  d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(bus, name);
+  d.name = name;
+  d.source = SourceV4l2;
+  d.sizes = sizes;
+  d.builtIn = builtIn;
+  return d;
+}
 
 struct V4l2Camera::Private {
   DeviceInfo device;
@@ -97,12 +121,9 @@ QVector<DeviceInfo> V4l2Camera::scan(const QString& root) {
     Capabilities caps;
     const QString path = dir.filePath(node);
     if (!queryCapture(path, &caps)) continue;
-    DeviceInfo d;
+    DeviceInfo d = realCamera(caps.card, caps.bus, caps.sizes, builtInByBus(caps.bus, removableOf(node)));
     d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(caps.bus, path);
-    d.name = caps.card;
-    d.source = SourceV4l2;
     d.path = path;
-    d.sizes = caps.sizes;
     found << d;
   }
   return found;

@@ -64,6 +64,8 @@ class TestFramewick : public QObject {
   void cleanup();
 
   void enumeratesInwardCameraFirst();
+  void catalogueChoosesCamerasAndRoles_data();
+  void catalogueChoosesCamerasAndRoles();
   void enumerationRejectsBadIndexes_data();
   void enumerationRejectsBadIndexes();
   void previewPaintsFramesIntoOwner();
@@ -192,6 +194,50 @@ void TestFramewick::enumeratesInwardCameraFirst() {
   QCOMPARE(m_engine.send(e2, CmdVideoDeviceCount, &count), 0);
   QCOMPARE(count, 3);
   m_engine.uninit(KindEnumeration, e2);
+}
+
+// Scripted device lists as the V4L2 scan would report them: the synthetic
+// cameras stand in only without a real one (unless kept beside them), and
+// a built-in real camera (the board's own bus, or a fixed USB port) is the
+// inward one, listed first.
+void TestFramewick::catalogueChoosesCamerasAndRoles_data() {
+  QTest::addColumn<QString>("devices");
+  QTest::addColumn<bool>("keepSynthetic");
+  QTest::addColumn<QStringList>("expected");  // names, "*" marks the inward camera
+  const QString usbCam = QStringLiteral(R"({"name": "USB Cam", "bus": "usb-0000:00:14.0-2", "removable": "removable", "sizes": [[640,480]]})");
+  const QString fixedCam = QStringLiteral(R"({"name": "Integrated Cam", "bus": "usb-0000:00:14.0-5", "removable": "fixed", "sizes": [[1280,720]]})");
+  const QString boardCam = QStringLiteral(R"({"name": "Board Cam", "bus": "platform:csi0", "sizes": [[1280,720]]})");
+  QTest::newRow("no real camera") << QString() << false
+                                  << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera")};
+  QTest::newRow("one external camera") << usbCam << false << QStringList{QStringLiteral("USB Cam")};
+  QTest::newRow("built-in after external") << usbCam + QLatin1Char(',') + fixedCam << false
+                                           << QStringList{QStringLiteral("*Integrated Cam"), QStringLiteral("USB Cam")};
+  QTest::newRow("camera of the board") << boardCam << false << QStringList{QStringLiteral("*Board Cam")};
+  QTest::newRow("synthetic kept beside") << fixedCam << true
+                                         << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera"),
+                                                        QStringLiteral("Integrated Cam")};
+}
+
+void TestFramewick::catalogueChoosesCamerasAndRoles() {
+  QFETCH(QString, devices);
+  QFETCH(bool, keepSynthetic);
+  QFETCH(QStringList, expected);
+  const QString config = QStringLiteral(R"({"v4l2Devices": [%1], "listSyntheticWithReal": %2})")
+                             .arg(devices, keepSynthetic ? QStringLiteral("true") : QStringLiteral("false"));
+  QCOMPARE(m_engine.configure(config.toUtf8().constData()), 0);
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int a = 1, b = 1, count = -1;
+  QCOMPARE(m_engine.send(e, CmdRefresh, &a, &b), 0);
+  QCOMPARE(m_engine.send(e, CmdVideoDeviceCount, &count), 0);
+  m_engine.uninit(KindEnumeration, e);
+  QStringList listed;
+  for (int i = 0; i < count; ++i) {
+    VideoDeviceRecord record;
+    QVERIFY(m_engine.videoRecord(i, &record));
+    const bool inward = QString::fromUtf16(record.moniker) == QString::fromUtf16(kInwardMoniker);
+    listed << (inward ? QStringLiteral("*") : QString()) + QString::fromUtf16(record.friendlyName);
+  }
+  QCOMPARE(listed, expected);
 }
 
 void TestFramewick::enumerationRejectsBadIndexes_data() {

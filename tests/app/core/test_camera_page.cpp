@@ -13,11 +13,16 @@
 
 #include "framewick/FramewickTest.h"
 #include "pavisk/IToolbar.h"
+#include "win32/desktop.h"
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QProcess>
+#include <QScreen>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QtTest>
@@ -107,6 +112,7 @@ class TestCameraPage : public QObject {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase();
 
   void startsInPhotoModeWithOneCamera();
   void videoArgumentHidesTakePhotoAndStartsVideo();
@@ -136,6 +142,8 @@ class TestCameraPage : public QObject {
   void scheduledRecordingStopsByItself();
   void mp4RecordingSplitsAfterItsHours();
   void suspendClosesAndResumeReopensTheCamera();
+  void sleepAndWakeOfTheDesktopReachThePage();
+  void screenRotationOfTheDesktopReachesThePage();
   void deviceLossStopsRecordingAndClosesTheDevice();
   void firstRunShowsTheGpsPrompt();
   void embeddedPageReportsToItsHost();
@@ -150,8 +158,12 @@ class TestCameraPage : public QObject {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
   }
 
+  bool startPrivateSystemBus();
+  void sendPrepareForSleep(bool sleeping);
+
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
+  QProcess m_systemBus;  // a private bus in the system bus's place
   QVector<MessageBoxCall> m_boxes;
   int m_boxAnswer = 1;
 };
@@ -181,6 +193,34 @@ void TestCameraPage::cleanup() {
   COrvCameraMainPage::SetMessageBoxHandler(nullptr);
   FreeStringTable();
   m_folder.reset();
+}
+
+void TestCameraPage::cleanupTestCase() {
+  if (m_systemBus.state() == QProcess::NotRunning) return;
+  m_systemBus.terminate();
+  m_systemBus.waitForFinished(3000);
+}
+
+// A message bus of the test's own, taken as the system bus from here on.
+bool TestCameraPage::startPrivateSystemBus() {
+  if (m_systemBus.state() == QProcess::Running) return true;
+  m_systemBus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+  if (!m_systemBus.waitForReadyRead(5000)) return false;
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.readLine().trimmed());
+  // logind's stand-in owns its name before anyone listens for it.
+  QDBusConnection logind = QDBusConnection::connectToBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("logind"));
+  return logind.isConnected() && logind.registerService(QStringLiteral("org.freedesktop.login1"));
+}
+
+// logind's signal, sent by a stand-in that owns logind's name on the bus.
+void TestCameraPage::sendPrepareForSleep(bool sleeping) {
+  QDBusConnection logind(QStringLiteral("logind"));
+  QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                   QStringLiteral("org.freedesktop.login1.Manager"),
+                                                   QStringLiteral("PrepareForSleep"));
+  signal << sleeping;
+  QVERIFY(logind.send(signal));
 }
 
 void TestCameraPage::configure(const QString& json) {
@@ -607,6 +647,44 @@ void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
   QVERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+}
+
+// Going to sleep and waking up, as logind announces them on the system bus.
+void TestCameraPage::sleepAndWakeOfTheDesktopReachThePage() {
+  if (!startPrivateSystemBus()) QFAIL("no private message bus could be started");
+  win32::startDesktopEvents();
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QTest::qWait(200);  // the page's listener learns logind's owner
+  sendPrepareForSleep(true);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  sendPrepareForSleep(false);
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+}
+
+// A rotation of the primary screen becomes the display orientation, and
+// the page turns the camera's picture with it.
+void TestCameraPage::screenRotationOfTheDesktopReachesThePage() {
+  win32::startDesktopEvents();
+  makePage();
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  auto clearLog = reinterpret_cast<FramewickTestClearLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_CLEAR_LOG));
+  auto commandLog = reinterpret_cast<FramewickTestCommandLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_COMMAND_LOG));
+  QVERIFY(clearLog && commandLog);
+  clearLog();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  emit screen->orientationChanged(Qt::InvertedLandscapeOrientation);
+  QTRY_COMPARE(GetDisplayOrientation(), 180);
+  QTRY_VERIFY(QString::fromLatin1([commandLog] {
+                QByteArray log(1 << 16, 0);
+                commandLog(log.data(), log.size());
+                return log;
+              }()).contains(QLatin1String("2097 ")));
+  emit screen->orientationChanged(screen->nativeOrientation());
+  QTRY_COMPARE(GetDisplayOrientation(), 0);
+  FreeLibrary(engine);
 }
 
 void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {

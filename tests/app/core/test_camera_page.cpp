@@ -110,6 +110,7 @@ class TestCameraPage : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
   void cleanupTestCase();
@@ -194,6 +195,10 @@ void TestCameraPage::cleanup() {
   FreeStringTable();
   m_folder.reset();
 }
+
+// The message bus library reads the bus addresses once, at its first use
+// by anyone: the private system bus is set before any page exists.
+void TestCameraPage::initTestCase() { QVERIFY2(startPrivateSystemBus(), "no private message bus could be started"); }
 
 void TestCameraPage::cleanupTestCase() {
   if (m_systemBus.state() == QProcess::NotRunning) return;
@@ -651,7 +656,6 @@ void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
 
 // Going to sleep and waking up, as logind announces them on the system bus.
 void TestCameraPage::sleepAndWakeOfTheDesktopReachThePage() {
-  if (!startPrivateSystemBus()) QFAIL("no private message bus could be started");
   win32::startDesktopEvents();
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);

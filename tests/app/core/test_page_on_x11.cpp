@@ -1,7 +1,6 @@
 // What needs a real X display and a GUI thread that is really blocked: the
 // busy indicator painting meanwhile, and clicks made meanwhile being
-// dropped afterwards. The program starts its own X server (Xvfb).
-#include "PrivateDisplay.h"
+// dropped afterwards. Runs on an X display of its own (Xvfb).
 #include "ProgramFolder.h"
 
 #include "CommonFunc.h"
@@ -136,15 +135,5 @@ void TestPageOnX11::clicksMadeDuringABlockAreDropped() {
   QTRY_COMPARE_WITH_TIMEOUT(pictures().size(), 1, 5000);
 }
 
-int main(int argc, char** argv) {
-  PrivateDisplay display;
-  if (!display.start()) {
-    qCritical("no X server (Xvfb) could be started");
-    return 1;
-  }
-  QApplication app(argc, argv);
-  TestPageOnX11 test;
-  return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestPageOnX11)
 #include "test_page_on_x11.moc"

@@ -57,14 +57,8 @@ std::thread ClickLater(QPoint at, int delayMs) {
 void TestPageOnX11::init() {
   m_folder = std::make_unique<ProgramFolder>();
   LoadStringTable(u"Camera.xml", nullptr);
-  HMODULE engine = LoadLibraryW(u"Framewick.dll");
-  QVERIFY(engine);
-  auto configure = reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
-  QVERIFY(configure);
-  QCOMPARE(configure(R"({"v4l2": false, "cameras": [
-      {"name": "Zelo HD Camera", "moniker": "@device:pnp:outward", "sizes": [[640,480]]}]})"),
-           0);
-  FreeLibrary(engine);
+  QVERIFY(ConfigureEngine(QStringLiteral(R"({"v4l2": false, "cameras": [
+      {"name": "Zelo HD Camera", "moniker": "@device:pnp:outward", "sizes": [[640,480]]}]})")));
   COrvCameraMainPage::SetMessageBoxHandler([](int, const QString&, const QString&) { return 1; });
   const int firstRunDone = 0;
   CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);

@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "ClipTable.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
@@ -255,12 +257,16 @@ void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
     uint8_t* y = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
     for (int x = 0; x < width; ++x, s += rgbBytes) y[x] = RgbToLuma(s[0], s[1], s[2]);
   }
-  for (int cy = 0; cy < dst.chromaHeight; ++cy) {
+  // Only whole 2x2 blocks of the converted size, whatever room the
+  // destination's planes have.
+  const int chromaRows = std::min(dst.chromaHeight, height / 2);
+  const int chromaWidth = std::min(dst.chromaWidth, width / 2);
+  for (int cy = 0; cy < chromaRows; ++cy) {
     const uint8_t* top = src + static_cast<ptrdiff_t>(2 * cy) * srcStride;
     const uint8_t* bottom = top + srcStride;
     uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
-    for (int cx = 0; cx < dst.chromaWidth; ++cx) {
+    for (int cx = 0; cx < chromaWidth; ++cx) {
       const uint8_t* a = top + 2 * cx * rgbBytes;
       const uint8_t* b = bottom + 2 * cx * rgbBytes;
       int sum[3];

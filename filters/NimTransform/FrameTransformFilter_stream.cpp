@@ -112,12 +112,14 @@ bool CFrameTransformFilter::fitOutputTo(IMediaSample* out, int width, int height
 }
 
 // The host's sink hears of a changed turn before the first frame of it.
+// The input pin exists while frames flow; InputPin() would take the filter
+// lock, which is never taken after the settings lock.
 void CFrameTransformFilter::passToSink(IMediaSample* frame, bool turned) {
   CAutoLock locker(&m_settingsLock);
   if (!m_sink) return;
   if (turned != m_sinkTurned) {
     AM_MEDIA_TYPE mt{};
-    turnedInputType(InputPin()->CurrentMediaType(), turned, &mt);
+    turnedInputType(m_pInput->CurrentMediaType(), turned, &mt);
     m_sink->OnMediaType(&mt);
     FreeMediaType(mt);
     m_sinkTurned = turned;

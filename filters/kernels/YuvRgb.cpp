@@ -54,6 +54,9 @@ uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift) {
 
 namespace {
 
+bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
+bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
+
 inline void putRgb(int y, int u, int v, uint8_t* out, int rgbBytes) {
   YuvToRgbPixel(y, u, v, out);
   if (rgbBytes == 4) out[3] = 0xFF;
@@ -272,6 +275,7 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
   const int chromaRows = std::min(dst.chromaHeight, height / 2);
   const int chromaWidth = std::min(dst.chromaWidth, width / 2);
   const int blocks = chromaWidth / 4;  // 8 pixels each
+  const int wideBlocks = useAvx2() ? chromaWidth / 8 : 0;  // 16 pixels each
   int row = 0;
   for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
     const uint8_t* top = asRgb32Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes, width, 0);
@@ -280,7 +284,8 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
     uint8_t* yBottom = yTop + dst.yStride;
     uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
-    for (int i = 0; i < blocks; ++i)
+    if (wideBlocks) avx2::Rgb32RowPairTo420(top, bottom, yTop, yBottom, u, v, wideBlocks);
+    for (int i = wideBlocks * 2; i < blocks; ++i)
       rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
     for (int x = blocks * 8; x < width; ++x) {
       yTop[x] = RgbToLuma(top[4 * x], top[4 * x + 1], top[4 * x + 2]);
@@ -303,8 +308,6 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
 
 bool isUyvy(PackedYuvOrder o) { return o.y0 == kUyvyOrder.y0; }
 
-bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
-bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
 
 // The chroma sample of a 4:2:0 plane for pixel (x, y); a frame narrower or
 // lower than two pixels has no chroma and counts as grey.

@@ -153,30 +153,27 @@ std::vector<Case> conversionCases(Frames& f) {
   for (int kind : {nim::FRAME_I420, nim::FRAME_YV12}) {
     const std::string from = kind == nim::FRAME_I420 ? "I420" : "YV12";
     const Bytes& src = kind == nim::FRAME_I420 ? f.i420 : f.yv12;
-    add(from + " to RGB32", "I420ToARGB", convert(f, kind, nim::FRAME_RGB32, src),
-        [&f, in420, kind, w, h] {
-          const auto p = in420(kind);
-          libyuv::I420ToARGB(p.y, w, p.u, w / 2, p.v, w / 2, f.theirs.data(), w * 4, w, h);
-        },
-        luma * 4);
-    add(from + " to RGB24", "I420ToRGB24", convert(f, kind, nim::FRAME_RGB24, src),
-        [&f, in420, kind, w, h] {
-          const auto p = in420(kind);
-          libyuv::I420ToRGB24(p.y, w, p.u, w / 2, p.v, w / 2, f.theirs.data(), w * 3, w, h);
-        },
-        luma * 3);
-    add(from + " to YUY2", "I420ToYUY2", convert(f, kind, nim::FRAME_YUY2, src),
-        [&f, in420, kind, w, h] {
-          const auto p = in420(kind);
-          libyuv::I420ToYUY2(p.y, w, p.u, w / 2, p.v, w / 2, f.theirs.data(), w * 2, w, h);
-        },
-        luma * 2);
-    add(from + " to UYVY", "I420ToUYVY", convert(f, kind, nim::FRAME_UYVY, src),
-        [&f, in420, kind, w, h] {
-          const auto p = in420(kind);
-          libyuv::I420ToUYVY(p.y, w, p.u, w / 2, p.v, w / 2, f.theirs.data(), w * 2, w, h);
-        },
-        luma * 2);
+    // libyuv's planar 4:2:0 to packed outputs share one signature.
+    typedef int (*FromI420)(const uint8_t*, int, const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
+    struct Packed {
+      const char* to;
+      const char* yardstick;
+      int kind;
+      FromI420 theirs;
+    };
+    const Packed outputs[] = {{" to RGB32", "I420ToARGB", nim::FRAME_RGB32, libyuv::I420ToARGB},
+                              {" to RGB24", "I420ToRGB24", nim::FRAME_RGB24, libyuv::I420ToRGB24},
+                              {" to YUY2", "I420ToYUY2", nim::FRAME_YUY2, libyuv::I420ToYUY2},
+                              {" to UYVY", "I420ToUYVY", nim::FRAME_UYVY, libyuv::I420ToUYVY}};
+    for (const Packed& out : outputs) {
+      const int outBytes = nim::FrameStride(out.kind, w) / w;
+      add(from + out.to, out.yardstick, convert(f, kind, out.kind, src),
+          [&f, in420, kind, w, h, out, outBytes] {
+            const auto p = in420(kind);
+            out.theirs(p.y, w, p.u, w / 2, p.v, w / 2, f.theirs.data(), w * outBytes, w, h);
+          },
+          luma * outBytes);
+    }
     add(from + " to I420", "I420Copy", convert(f, kind, nim::FRAME_I420, src),
         [&f, in420, out420, kind, w, h] {
           const auto p = in420(kind);

@@ -159,6 +159,14 @@ inline __m128i lumaOf4(__m128i p01, __m128i p23) {
   return _mm_add_epi32(_mm_srai_epi32(sum, 16), _mm_set1_epi32(16));
 }
 
+// Channel sums of the pixel pairs (0, 1) and (2, 3).
+inline __m128i pairSums(__m128i p01, __m128i p23) {
+  return _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
+}
+
+// The B, G, R coefficients of U or V for each BGRA pixel sum (A counts 0).
+inline __m128i chromaCoefficients(int b, int g, int r) { return _mm_set_epi16(0, r, g, b, 0, r, g, b); }
+
 // Chroma of four pixel pairs (Shift 17) or 2x2 blocks (Shift 18) whose
 // channel sums are in s01 and s23.
 template <int Shift = 17>
@@ -178,10 +186,10 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
   const __m128i luma = _mm_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67));
 
   // Channel sums of each pair: macropixels 0, 1 and 2, 3.
-  const __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
-  const __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(p45, p67), _mm_unpackhi_epi64(p45, p67));
-  const __m128i uCoef = _mm_set_epi16(0, -kRToU, -kGToU, kBToU, 0, -kRToU, -kGToU, kBToU);
-  const __m128i vCoef = _mm_set_epi16(0, kRToV, -kGToV, -kBToV, 0, kRToV, -kGToV, -kBToV);
+  const __m128i s01 = pairSums(p01, p23);
+  const __m128i s23 = pairSums(p45, p67);
+  const __m128i uCoef = chromaCoefficients(kBToU, -kGToU, -kRToU);
+  const __m128i vCoef = chromaCoefficients(-kBToV, -kGToV, kRToV);
   const __m128i u = chromaOf4(s01, s23, uCoef);
   const __m128i v = chromaOf4(s01, s23, vCoef);
   // U0 V0 U1 V1 ... as 16-bit lanes, each reduced to its byte.
@@ -234,13 +242,10 @@ inline void rgb32RowPairTo420Block(const uint8_t* top, const uint8_t* bottom, ui
   _mm_storel_epi64(reinterpret_cast<__m128i*>(yBottom), _mm_packus_epi16(lumaBottom, lumaBottom));
 
   // Channel sums of each 2x2 block: blocks 0, 1 and 2, 3.
-  auto pairSums = [](__m128i p01, __m128i p23) {
-    return _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
-  };
   const __m128i s01 = _mm_add_epi16(pairSums(t01, t23), pairSums(b01, b23));
   const __m128i s23 = _mm_add_epi16(pairSums(t45, t67), pairSums(b45, b67));
-  const __m128i uCoef = _mm_set_epi16(0, -kRToU, -kGToU, kBToU, 0, -kRToU, -kGToU, kBToU);
-  const __m128i vCoef = _mm_set_epi16(0, kRToV, -kGToV, -kBToV, 0, kRToV, -kGToV, -kBToV);
+  const __m128i uCoef = chromaCoefficients(kBToU, -kGToU, -kRToU);
+  const __m128i vCoef = chromaCoefficients(-kBToV, -kGToV, kRToV);
   const __m128i uv = _mm_packs_epi32(chromaOf4<18>(s01, s23, uCoef), chromaOf4<18>(s01, s23, vCoef));
   const __m128i bytes = _mm_packus_epi16(uv, uv);  // U0..U3 V0..V3
   const int uBytes = _mm_cvtsi128_si32(bytes);

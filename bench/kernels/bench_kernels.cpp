@@ -182,22 +182,22 @@ std::vector<Case> conversionCases(Frames& f) {
         },
         luma * 3 / 2);
   }
-  add("RGB32 to YUY2", "ARGBToYUY2", convert(f, nim::FRAME_RGB32, nim::FRAME_YUY2, f.argb),
-      [&f, w, h] { libyuv::ARGBToYUY2(f.argb.data(), w * 4, f.theirs.data(), w * 2, w, -h); }, luma * 2);
-  add("RGB32 to UYVY", "ARGBToUYVY", convert(f, nim::FRAME_RGB32, nim::FRAME_UYVY, f.argb),
-      [&f, w, h] { libyuv::ARGBToUYVY(f.argb.data(), w * 4, f.theirs.data(), w * 2, w, -h); }, luma * 2);
-  add("RGB24 to YUY2", "RGB24ToARGB+ARGBToYUY2", convert(f, nim::FRAME_RGB24, nim::FRAME_YUY2, f.rgb24),
-      [&f, w, h] {
-        libyuv::RGB24ToARGB(f.rgb24.data(), w * 3, f.scratch.data(), w * 4, w, -h);
-        libyuv::ARGBToYUY2(f.scratch.data(), w * 4, f.theirs.data(), w * 2, w, h);
-      },
-      luma * 2);
-  add("RGB24 to UYVY", "RGB24ToARGB+ARGBToUYVY", convert(f, nim::FRAME_RGB24, nim::FRAME_UYVY, f.rgb24),
-      [&f, w, h] {
-        libyuv::RGB24ToARGB(f.rgb24.data(), w * 3, f.scratch.data(), w * 4, w, -h);
-        libyuv::ARGBToUYVY(f.scratch.data(), w * 4, f.theirs.data(), w * 2, w, h);
-      },
-      luma * 2);
+  // RGB to packed 4:2:2; libyuv has no RGB24 function: RGB24ToARGB first.
+  typedef int (*FromArgb)(const uint8_t*, int, uint8_t*, int, int, int);
+  for (int kind : {nim::FRAME_YUY2, nim::FRAME_UYVY}) {
+    const bool yuy2 = kind == nim::FRAME_YUY2;
+    const FromArgb theirs = yuy2 ? libyuv::ARGBToYUY2 : libyuv::ARGBToUYVY;
+    const std::string to = yuy2 ? " to YUY2" : " to UYVY";
+    const std::string yardstick = yuy2 ? "ARGBToYUY2" : "ARGBToUYVY";
+    add("RGB32" + to, yardstick, convert(f, nim::FRAME_RGB32, kind, f.argb),
+        [&f, theirs, w, h] { theirs(f.argb.data(), w * 4, f.theirs.data(), w * 2, w, -h); }, luma * 2);
+    add("RGB24" + to, "RGB24ToARGB+" + yardstick, convert(f, nim::FRAME_RGB24, kind, f.rgb24),
+        [&f, theirs, w, h] {
+          libyuv::RGB24ToARGB(f.rgb24.data(), w * 3, f.scratch.data(), w * 4, w, -h);
+          theirs(f.scratch.data(), w * 4, f.theirs.data(), w * 2, w, h);
+        },
+        luma * 2);
+  }
   add("RGB32 to I420", "ARGBToI420", convert(f, nim::FRAME_RGB32, nim::FRAME_I420, f.argb),
       [&f, out420, w, h] {
         const auto o = out420();

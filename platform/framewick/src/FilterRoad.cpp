@@ -184,20 +184,22 @@ void FilterRoad::tearDown() {
   m_width = m_height = 0;
 }
 
-bool FilterRoad::pass(const Frame& in, Frame& out) {
+bool FilterRoad::pass(const Frame& in, Frame* out) {
   std::lock_guard<std::mutex> lock(m_lock);
   if ((in.width != m_width || in.height != m_height) && !build(in.width, in.height)) {
     Engine::instance().log().record(QStringLiteral("filter-road failed"));
     tearDown();
     return false;
   }
-  m_target = &out;
+  m_target = out;
   m_delivered = false;
   const bool fed = feed(in);
   m_target = nullptr;
   if (!fed || !m_delivered) return false;
-  out.index = in.index;
-  out.timestampUs = in.timestampUs;
+  if (out) {
+    out->index = in.index;
+    out->timestampUs = in.timestampUs;
+  }
   return true;
 }
 
@@ -231,9 +233,13 @@ void FilterRoad::takeOutput(IMediaSample* sample, const void* changedType) {
     }
   }
   BYTE* data = nullptr;
-  if (!m_target || FAILED(sample->GetPointer(&data)) || !data) return;
+  if (FAILED(sample->GetPointer(&data)) || !data) return;
   const size_t bytes = static_cast<size_t>(m_outWidth) * static_cast<size_t>(m_outHeight) * 2;
   if (static_cast<size_t>(sample->GetActualDataLength()) != bytes) return;
+  if (!m_target) {
+    m_delivered = true;  // only its snapshot is wanted
+    return;
+  }
   m_target->resize(m_outWidth, m_outHeight);
   std::memcpy(m_target->data.data(), data, bytes);
   m_delivered = true;

@@ -44,10 +44,11 @@ class FilterRoad {
   // Mirrors through the named flip plug-in, or stops mirroring.
   void setMirror(const QString& plugin, bool on);
 
-  // Runs one camera frame through the road; out receives the frame as it
-  // leaves the transform filter (turned and mirrored). False when the road
-  // cannot be built or the frame did not come through.
-  bool pass(const Frame& in, Frame& out);
+  // Runs one camera frame through the road; out (unless null: only the
+  // snapshot is wanted) receives the frame as it leaves the transform
+  // filter (turned and mirrored). False when the road cannot be built or
+  // the frame did not come through.
+  bool pass(const Frame& in, Frame* out);
   // The last frame that passed, as a packed bottom-up 24-bit DIB; empty
   // when no frame passed yet.
   std::vector<uint8_t> snapshot();

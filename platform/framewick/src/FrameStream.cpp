@@ -180,7 +180,7 @@ bool FrameStream::produceFrame(QSize size) {
     rotation = m_rotation;
   }
   if (consumer) consumer->push(frame);
-  const bool passed = m_road.pass(*frame, m_roadFrame);
+  const bool passed = m_road.pass(*frame, &m_roadFrame);
   takeStill(frame, passed);
   if (passed)
     showPreview(m_roadFrame, 0);
@@ -216,8 +216,7 @@ std::vector<uint8_t> FrameStream::stillAtOtherSize(const Frame& frame, QSize siz
   Frame still;
   if (!m_source->renderStill(frame, size, still)) return {};
   m_chain.apply(still);
-  Frame turned;
-  if (m_road.pass(still, turned)) return m_road.snapshot();
+  if (m_road.pass(still, nullptr)) return m_road.snapshot();
   return m_converter.toDib(still, rotation);
 }
 

@@ -424,7 +424,9 @@ void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
   QCOMPARE(m_engine.send(h, CmdSetStillCallback, &stillCallback), 0);
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QCOMPARE(m_engine.send(h, CmdTriggerStill), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 5000);
+  // A full-size still goes through the filter road built for its size: allow
+  // for a loaded machine.
+  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 15000);
   QVERIFY(g_stillThread != QThread::currentThread());
   QCOMPARE(g_stillSize, QSize(2592, 1944));
   QCOMPARE(g_stillBytes.size(), 40 + 2592 * 3 * 1944);

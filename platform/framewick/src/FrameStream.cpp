@@ -45,6 +45,7 @@ bool FrameStream::start(QSize size) {
     if (m_lost) return false;
   }
   if (!m_source->start(size)) return false;
+  prepareRoad(size);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
@@ -52,6 +53,17 @@ bool FrameStream::start(QSize size) {
   }
   m_wake.notify_all();
   return true;
+}
+
+// The preview road is built before the first frame (on a thread of its own
+// with COM, while the stream thread is idle), so that no frame of a running
+// stream, nor a recording started right away, waits for the filters to load.
+void FrameStream::prepareRoad(QSize size) {
+  std::thread([this, size] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    m_road.prepare(size.width(), size.height());
+    CoUninitialize();
+  }).join();
 }
 
 void FrameStream::stop() {

@@ -75,6 +75,7 @@ class FrameStream {
  private:
   void run();
   void runFrames();
+  void prepareRoad(QSize size);
   bool produceFrame(QSize size);
   void takeStill(const FramePtr& frame, bool passedRoad);
   std::vector<uint8_t> stillAtOtherSize(const Frame& frame, QSize size, int rotation);

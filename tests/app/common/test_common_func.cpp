@@ -112,6 +112,21 @@ void TestCommonFunc::regionFromMask_data() {
   QTest::newRow("two runs, two rows")
       << 5 << QVector<QVector<BYTE>>{{1, 0, 0, 1, 1}, {0, 0, 7, 0, 0}} << DWORD(0) << 256
       << QVector<QRect>{QRect(0, 0, 1, 1), QRect(3, 0, 2, 1), QRect(2, 1, 1, 1)};
+  QTest::newRow("block over three rows is one rectangle")
+      << 4 << QVector<QVector<BYTE>>{{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}} << DWORD(0) << 256
+      << QVector<QRect>{QRect(1, 0, 2, 3)};
+  QTest::newRow("equal rows apart stay apart")
+      << 3 << QVector<QVector<BYTE>>{{1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {1, 0, 1}} << DWORD(0)
+      << 256 << QVector<QRect>{QRect(0, 0, 2, 2), QRect(0, 3, 2, 1), QRect(0, 4, 1, 1), QRect(2, 4, 1, 1)};
+  QVector<QVector<BYTE>> checkerboard(13, QVector<BYTE>(11));
+  QVector<QRect> squares;
+  for (int y = 0; y < checkerboard.size(); ++y)
+    for (int x = 0; x < checkerboard[y].size(); ++x)
+      if ((x + y) % 2) {
+        checkerboard[y][x] = 255;
+        squares << QRect(x, y, 1, 1);
+      }
+  QTest::newRow("checkerboard of odd size") << 11 << checkerboard << DWORD(0) << 256 << squares;
 }
 
 void TestCommonFunc::regionFromMask() {

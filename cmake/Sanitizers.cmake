@@ -14,6 +14,13 @@ set(ZELO_SANITIZER_ENV)
 set(ZELO_FUZZ OFF)
 if(ZELO_SANITIZE)
   set(flags -fsanitize=address,undefined -fno-sanitize-recover=all)
+  # clang's check of a call's function type is left out: functions found by
+  # name (GetProcAddress, plug-in entry points) are called over their C
+  # interface, whose parameter types caller and library (or its test
+  # stand-in) declare each on their own side.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND flags -fno-sanitize=function)
+  endif()
   # Built with clang, the AddressSanitizer build also carries the fuzz
   # targets (fuzz/): the code they reach is compiled with libFuzzer's
   # coverage counters.

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
-class QWebView;
+#include <memory>
+
+class HelpBrowser;
 struct IOrvPluginHost;
 
 // One page with a hit.
@@ -44,7 +46,8 @@ class HelpWebView : public QWinWidget {
   void Back();
   void Forward();
 
-  QWebView* WebView() const { return m_webView; }
+  // The web view; null when the web-view module could not be loaded.
+  QWidget* WebView() const;
   QString Charset() const { return m_charset; }
   bool WordMatch() const { return m_wordMatch; }
   int SearchCount() const { return m_searchCount; }
@@ -67,10 +70,11 @@ class HelpWebView : public QWinWidget {
   void RewriteLinks(const QString& folder, const HelpFolderNames& names, QString& pageText);
   bool WriteResultPage(const QString& path, const QList<HelpSearchResult>& results);
   void UpdateNavigation();
+  void ShowAddress(const QString& address);
   void ClearTempFiles();
   void RemoveTempFiles(const QString& folder);
 
-  QWebView* m_webView = nullptr;
+  std::unique_ptr<HelpBrowser> m_browser;
   QStringList m_helpFolders;
   QString m_startPage;
   QString m_tempSuffix;

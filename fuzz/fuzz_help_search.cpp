@@ -11,6 +11,8 @@ namespace {
 
 // The panes write a highlighted copy per search into the temporary folder
 // and delete them when they go; a fresh pair now and then keeps it small.
+// The last pair is left to the end of the process: destroyed at exit, after
+// Qt's own statics, a pane could no longer list its files.
 constexpr int kSearchesPerPane = 200;
 
 struct Panes {
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Panes panes;
+  static Panes& panes = *new Panes;
   if (panes.searches++ % kSearchesPerPane == 0) {
     panes.words.reset(makePane(QStringLiteral("en-US")));
     panes.substrings.reset(makePane(QStringLiteral("ja-JP")));

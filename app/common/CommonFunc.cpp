@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QVector>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -68,6 +69,7 @@ void addRowRuns(const BYTE* row, int width, int y, QVector<QRect>& rects, int& b
 
 HRGN regionFromMaskBits(const BITMAPINFOHEADER& header, const BYTE* rows, quint64 available) {
   const int width = header.biWidth;
+  if (header.biHeight == INT_MIN) return nullptr;  // no positive height to match
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const bool bottomUp = header.biHeight > 0;
   const quint64 stride = ((8ull * static_cast<quint64>(width) + 31) / 32) * 4;

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -154,6 +155,12 @@ void TestCommonFunc::regionRefusesShortOrWrongDibs() {
   HGLOBAL empty = makeMask(4, {{0, 0, 0, 0}}, 0, 256);
   QCOMPARE(CreateRegionFromMask(empty), HRGN(nullptr));
   GlobalFree(empty);
+  // The lowest height has no positive counterpart (its negation overflowed).
+  HGLOBAL lowest = makeMask(4, {{9, 9, 9, 9}}, 0, 256);
+  static_cast<BITMAPINFOHEADER*>(GlobalLock(lowest))->biHeight = INT_MIN;
+  GlobalUnlock(lowest);
+  QCOMPARE(CreateRegionFromMask(lowest), HRGN(nullptr));
+  GlobalFree(lowest);
   // biClrUsed 0 but no palette stored: the rows would lie past the end.
   HGLOBAL shortDib = makeMask(4, {{9, 9, 9, 9}}, 0, 0);
   QCOMPARE(CreateRegionFromMask(shortDib), HRGN(nullptr));

@@ -72,8 +72,9 @@ function(zelo_register_test name target)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "ZELO_BIN_DIR=${ZELO_BIN_DIR};ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera;ZELO_SHELL_DRY_RUN=1")
+  set(environment "ZELO_BIN_DIR=${ZELO_BIN_DIR}" "ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1" ${ZELO_SANITIZER_ENV})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
   if(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
     list(APPEND T_LABELS x11)
   endif()

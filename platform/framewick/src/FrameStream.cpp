@@ -3,6 +3,8 @@
 #include "FramePluginChain.h"
 #include "PreviewSink.h"
 
+#include <com/apartment.h>
+
 #include <chrono>
 
 namespace framewick {
@@ -43,6 +45,7 @@ bool FrameStream::start(QSize size) {
     if (m_lost) return false;
   }
   if (!m_source->start(size)) return false;
+  prepareRoad(size);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
@@ -50,6 +53,17 @@ bool FrameStream::start(QSize size) {
   }
   m_wake.notify_all();
   return true;
+}
+
+// The preview road is built before the first frame (on a thread of its own
+// with COM, while the stream thread is idle), so that no frame of a running
+// stream, nor a recording started right away, waits for the filters to load.
+void FrameStream::prepareRoad(QSize size) {
+  std::thread([this, size] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    m_road.prepare(size.width(), size.height());
+    CoUninitialize();
+  }).join();
 }
 
 void FrameStream::stop() {
@@ -86,8 +100,18 @@ bool FrameStream::requestStill(QSize size) {
 }
 
 void FrameStream::setRotation(int degrees) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_rotation = degrees;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rotation = degrees;
+  }
+  m_road.setRotation(degrees);
+}
+
+void FrameStream::setMirror(const QString& plugin, bool on) { m_road.setMirror(plugin, on); }
+
+std::vector<uint8_t> FrameStream::stillFromRoad(const Frame& frame) {
+  if (!m_road.pass(frame, nullptr)) return {};
+  return m_road.snapshot();
 }
 
 int FrameStream::rotation() const {
@@ -114,6 +138,13 @@ bool FrameStream::lost() const {
 }
 
 void FrameStream::run() {
+  // The filters of the preview road are made on this thread.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  runFrames();
+  CoUninitialize();
+}
+
+void FrameStream::runFrames() {
   std::unique_lock<std::mutex> lock(m_mutex);
   Clock::time_point due = Clock::now();
   for (;;) {
@@ -146,6 +177,10 @@ void FrameStream::run() {
   }
 }
 
+// The camera's frame goes through the frame plug-ins to the recorder; the
+// preview and stills take it through the filter road (turned and
+// mirrored there), or, when the road cannot take it, as it is. Frames that
+// no preview image and no still wants skip the road.
 bool FrameStream::produceFrame(QSize size) {
   FramePtr frame = m_pool.acquire(size.width(), size.height());
   frame->timestampUs = nowUs();
@@ -153,44 +188,50 @@ bool FrameStream::produceFrame(QSize size) {
   frame->index = m_count++;
   m_chain.apply(*frame);
   std::shared_ptr<FrameConsumer> consumer;
+  int rotation;
+  QSize stillSize;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
     consumer = m_consumer;
+    rotation = m_rotation;
+    stillSize = m_stillSize;
+    m_stillSize = QSize();
   }
-  takeStill(frame);
   if (consumer) consumer->push(frame);
-  showPreview(*frame);
+  const QSize wanted = m_preview->wantedSize();
+  const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;
+  const bool passed = (!wanted.isEmpty() || stillOfFrame) &&
+                      m_road.pass(*frame, wanted.isEmpty() ? nullptr : &m_roadFrame);
+  if (!stillSize.isEmpty()) takeStill(*frame, stillSize, rotation, passed);
+  if (!wanted.isEmpty()) showPreview(passed ? m_roadFrame : *frame, passed ? 0 : rotation, wanted);
   return true;
 }
 
-void FrameStream::takeStill(const FramePtr& frame) {
-  QSize size;
-  int rotation;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    size = m_stillSize;
-    rotation = m_rotation;
-    m_stillSize = QSize();
-  }
-  if (size.isEmpty()) return;
+void FrameStream::takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad) {
   std::vector<uint8_t> dib;
-  if (size == QSize(frame->width, frame->height)) {
-    dib = m_converter.toDib(*frame, rotation);
-  } else {
-    Frame still;
-    if (m_source->renderStill(*frame, size, still)) {
-      m_chain.apply(still);
-      dib = m_converter.toDib(still, rotation);
-    }
-  }
+  if (size != QSize(frame.width, frame.height))
+    dib = stillAtOtherSize(frame, size, rotation);
+  else if (passedRoad)
+    dib = m_road.snapshot();
+  else
+    dib = m_converter.toDib(frame, rotation);
   m_listener.streamStillTaken(dib);
 }
 
-void FrameStream::showPreview(const Frame& frame) {
-  const QSize wanted = m_preview->wantedSize();
-  if (wanted.isEmpty()) return;
-  const QImage image = m_converter.toPreview(frame, wanted, m_preview->rotation());
+// A still the camera renders at another size goes through the road too
+// (which is built again for its size, and for the next preview frame): the
+// flip plug-in is one object per process, so a second road would share it.
+std::vector<uint8_t> FrameStream::stillAtOtherSize(const Frame& frame, QSize size, int rotation) {
+  Frame still;
+  if (!m_source->renderStill(frame, size, still)) return {};
+  m_chain.apply(still);
+  if (m_road.pass(still, nullptr)) return m_road.snapshot();
+  return m_converter.toDib(still, rotation);
+}
+
+void FrameStream::showPreview(const Frame& frame, int rotationLeft, QSize wanted) {
+  const QImage image = m_converter.toPreview(frame, wanted, rotationLeft);
   if (!image.isNull()) m_preview->deliver(image);
 }
 

@@ -36,9 +36,11 @@ struct ModuleTable {
   bool fakesInitialised = false;                         // guarded by lock
 };
 
+// Never destroyed: the system modules stay pinned in it until the process
+// ends, and modules may still be freed by other objects' destructors at exit.
 ModuleTable& table() {
-  static ModuleTable t;
-  return t;
+  static ModuleTable* t = new ModuleTable;
+  return *t;
 }
 
 // The functions callers look up by name in the built-in modules.

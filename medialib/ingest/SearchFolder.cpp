@@ -93,9 +93,12 @@ class ScanBatches {
   explicit ScanBatches(std::initializer_list<SQLiteDatabase*> tables) : m_tables(tables) {
     open();
   }
+  // Commits after 64 files or 250 ms, whichever comes first: the rows of a
+  // long scan show up as it goes, and a kill loses only the last batch.
   void fileDone() {
     const qint64 kBatchMs = 250;
-    if (m_age.elapsed() < kBatchMs)
+    const int kBatchFiles = 64;
+    if (++m_files < kBatchFiles && m_age.elapsed() < kBatchMs)
       return;
     m_batches.clear();
     QThread::yieldCurrentThread();
@@ -106,11 +109,13 @@ class ScanBatches {
   void open() {
     for (SQLiteDatabase* table : m_tables)
       m_batches.push_back(std::make_unique<SQLiteDatabase::WriteBatch>(table));
+    m_files = 0;
     m_age.start();
   }
   std::vector<SQLiteDatabase*> m_tables;
   std::vector<std::unique_ptr<SQLiteDatabase::WriteBatch>> m_batches;
   QElapsedTimer m_age;
+  int m_files = 0;
 };
 
 }  // namespace

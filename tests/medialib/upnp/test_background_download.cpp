@@ -5,9 +5,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "BackgroundDownloadFile.h"
 #include "LoopbackHttpServer.h"
@@ -178,6 +183,94 @@ class TestBackgroundDownload : public QObject {
     QCOMPARE(http.heads().size(), 1);
     QCOMPARE(headerOf(http.heads().first(), "Authorization"),
              "Basic " + QByteArray("user:secret").toBase64());
+  }
+
+  // Regression: long titles (about 84 CJK characters) made names over the
+  // file systems' 255-byte limit, and nothing was downloaded.
+  void longTitlesAreShortenedToFit() {
+    LoopbackHttpServer http;
+    http.setRoute("/1.jpg", {200, jpegBytes(), false});
+    http.setRoute("/2.jpg", {200, jpegBytes(), false});
+    const std::string title = QString(120, QChar(0x5199)).toStdString();
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", title, http.url("/1.jpg")),
+                        imageAt("2", title + "x", http.url("/2.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 2));
+    QSet<QString> names;
+    for (int i = 0; i < 2; ++i) {
+      const QString path = list.getPhotoFile(i)->m_fileInfo.localPath;
+      QVERIFY2(QFile::exists(path), qPrintable(path));
+      const QString name = QFileInfo(path).fileName();
+      QVERIFY(name.toUtf8().size() <= 255);
+      QVERIFY(name.endsWith(".jpg"));
+      QVERIFY(name.startsWith(QChar(0x5199)));
+      names << name;
+    }
+    QCOMPARE(names.size(), 2);
+  }
+
+  // Regression: write errors were ignored, and a picture cut short when the
+  // disk filled up was handed back as done, with its local path.
+  void failedWriteIsAFailedItem() {
+    LoopbackHttpServer http;
+    http.setRoute("/big.jpg", {200, QByteArray(3000000, 'x'), false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "Big", http.url("/big.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    // Files of this process cannot grow past 2 MiB: writes beyond fail.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2 * 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    const bool settled = settle(*m_agent);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 1); }, 10000);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    QVERIFY(settled && done);
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
+  }
+
+  // Regression: a server that stopped sending held the worker for good.
+  void stalledDownloadEndsAsAFailedItem() {
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    http.setRoute("/next.jpg", {200, jpegBytes(), false});
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", "A slow", http.url("/slow.jpg")),
+                        imageAt("2", "B next", http.url("/next.jpg"))});
+    BackgroundDownloadFile::SetTransferTimeLimit(300);
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    const bool settled = settle(*m_agent);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 2); }, 10000);
+    BackgroundDownloadFile::SetTransferTimeLimit(30000);
+    QVERIFY(settled && done);
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QVERIFY(QFile::exists(list.getPhotoFile(1)->m_fileInfo.localPath));
+  }
+
+  // Regression: a server-given "file:" URL was read from the local disk.
+  void onlyHttpIsFetched() {
+    QTemporaryDir dir;
+    QFile secret(dir.path() + "/secret.jpg");
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write(jpegBytes());
+    secret.close();
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", "Secret", QUrl::fromLocalFile(secret.fileName()).toString())});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY(allDone(list, 1));
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QVERIFY(list.getPhotoFile(0)->m_thumbnail.isEmpty());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
   }
 
   void stopWhileAnAnswerIsAwaited() {

@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// Generous but bounded: the first video library load of a process (seconds on
+// a busy machine) holds the dynamic loader that the agent needs.
+constexpr int kWaitMs = 60000;
 constexpr const char* kInsideMark = "ZELO_UPNP_PRIVATE_NETWORK";
 constexpr int kSmallPhotos = 205;  // narrower than 160 px, more than one answer holds
 constexpr int kPhotos = kSmallPhotos + 1;

@@ -81,6 +81,9 @@ class OrvUPnPFiles : public QObject {
   // Takes every item out of the list; they are freed with the list.
   void retirePhotoFiles();
   int _addPhotoFile(OrvUPnPFile* file);
+  // Inserts new items (owned, not yet stored) in title order; the caller
+  // holds m_mutex.
+  void _mergePhotoFiles(QList<OrvUPnPFile*> fresh);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);

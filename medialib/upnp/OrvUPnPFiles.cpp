@@ -9,6 +9,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QMutexLocker>
+#include <QVector>
+
+#include <algorithm>
 
 #include "BackgroundDownloadFile.h"
 #include "BrowseEvent.h"
@@ -113,10 +116,18 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
 void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
                                         _BrowseContentParams*) {
   int added = 0;
-  for (const UPnPFileInfo* info : files) {
-    OrvUPnPFile file;
-    file.m_fileInfo = *info;
-    if (addPhotoFile(&file)) ++added;
+  {
+    QMutexLocker lock(&m_mutex);
+    QList<OrvUPnPFile*> fresh;
+    for (const UPnPFileInfo* info : files) {
+      OrvUPnPFile file;
+      file.m_fileInfo = *info;
+      if (_isSameFile(&file)) continue;
+      fresh << new OrvUPnPFile(file);
+      m_keys.add(fresh.last()->m_fileInfo);
+    }
+    added = fresh.size();
+    _mergePhotoFiles(fresh);
   }
   if (added > 0 && m_downloader) {
     _CreateTempFolder();
@@ -216,6 +227,44 @@ void OrvUPnPFiles::retirePhotoFiles() {
   m_retired.append(m_files);
   m_files.clear();
   m_keys.clear();
+}
+
+// One chunk goes in with one pass over the list instead of one insertion
+// (and one move of the list's tail) per item: a large folder stays linear.
+// The order is the one that adding the items one by one gives: among equal
+// titles the last stored item stays last, and the items added before it
+// keep their order; a title new to the list keeps its first item last.
+// photoFileAdded is emitted from the front, so each index is where the
+// item stands once the items before it are in.
+void OrvUPnPFiles::_mergePhotoFiles(QList<OrvUPnPFile*> fresh) {
+  if (fresh.isEmpty()) return;
+  auto less = [](const OrvUPnPFile* a, const OrvUPnPFile* b) {
+    return QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
+  };
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+  QVector<OrvUPnPFile*> merged;
+  merged.reserve(m_files.size() + fresh.size());
+  QVector<int> addedAt;  // indexes in merged, ascending
+  auto stored = m_files.cbegin();
+  for (auto first = fresh.cbegin(); first != fresh.cend();) {
+    const auto end = std::upper_bound(first, fresh.cend(), *first, less);
+    const auto equal = std::lower_bound(stored, m_files.cend(), *first, less);
+    const auto after = std::upper_bound(equal, m_files.cend(), *first, less);
+    std::copy(stored, equal, std::back_inserter(merged));
+    // Before the last stored item of this title, or the first new one last.
+    if (equal != after) std::copy(equal, after - 1, std::back_inserter(merged));
+    for (auto item = (equal == after ? first + 1 : first); item != end; ++item) {
+      addedAt << merged.size();
+      merged << *item;
+    }
+    if (equal == after) addedAt << merged.size();
+    merged << (equal == after ? *first : *(after - 1));
+    stored = after;
+    first = end;
+  }
+  std::copy(stored, m_files.cend(), std::back_inserter(merged));
+  m_files = merged.toList();
+  for (int index : addedAt) emit photoFileAdded(index, m_files.at(index));
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {

@@ -42,15 +42,14 @@ bool isBetterImage(const BrowseContentResource& candidate, const BrowseContentRe
   return isLargerImage(candidate, chosen);
 }
 
-// What the resource's file type is called: the extension of the URL's
-// path, then the usual suffixes of the MIME type that protocolInfo names.
-QStringList typeNamesOf(const BrowseContentResource& resource) {
-  QStringList names{GetFileExtension(QUrl(utf8(resource.url)).path())};
+// The usual suffixes of the MIME type that protocolInfo names.
+QStringList suffixesOfMimeType(const BrowseContentResource& resource) {
   const QString mime = protocolField(resource.protocolInfo, 2);
-  if (mime.isEmpty()) return names;
-  const QMimeType type = QMimeDatabase().mimeTypeForName(mime);
-  for (const QString& suffix : type.suffixes()) names << QLatin1Char('.') + suffix;
-  return names;
+  QStringList suffixes;
+  if (mime.isEmpty()) return suffixes;
+  for (const QString& suffix : QMimeDatabase().mimeTypeForName(mime).suffixes())
+    suffixes << QLatin1Char('.') + suffix;
+  return suffixes;
 }
 
 }  // namespace
@@ -81,9 +80,13 @@ UPnPFileEvent::UPnPFileEvent(CUPnPControler* controller, int value, BrowseConten
 
 UPnPFileEvent::~UPnPFileEvent() { qDeleteAll(m_files); }
 
+// The type is the extension of the URL's path or, when that one is not
+// supported, one that the MIME type in protocolInfo is known by.
 bool UPnPFileEvent::isSupported(const BrowseContentResource& resource, MEDIA_ITEM_TYPE kind) {
-  for (QString& extension : typeNamesOf(resource)) {
-    if (isSupportedType(extension, kind)) return true;
+  QString extension = GetFileExtension(QUrl(utf8(resource.url)).path());
+  if (isSupportedType(extension, kind)) return true;
+  for (QString& suffix : suffixesOfMimeType(resource)) {
+    if (isSupportedType(suffix, kind)) return true;
   }
   return false;
 }

@@ -1,7 +1,10 @@
-// Fitted load of a 12-megapixel JPEG into a 128 box against
-// "djpeg -scale 1/8", and a 1280x720 quality-100 save with EXIF data
-// against "cjpeg -quality 100" of the same pixels.
+// The imaging platform's JPEG work against libjpeg-turbo in this process: a
+// fitted load of a 12-megapixel JPEG into a 128 box against a 1/8 scaled
+// decode, and a 1280x720 quality-100 save with EXIF data against
+// compressing the same pixels with the same EXIF block and writing the file
+// the same durable way.
 #include "bench_util.h"
+#include "jpeg_yardstick.h"
 
 #include <KelCore.h>
 
@@ -28,23 +31,22 @@ bool fittedLoad(const QString& path) {
   return ok;
 }
 
-KelObj* pictureOf(const QImage& source) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB888).rgbSwapped();
+KelObj* pictureOf(const QImage& bgr) {
   KelObj* picture = Kel0CreateObj(KelTagPicture);
-  KelSize size{image.width(), image.height()};
+  KelSize size{bgr.width(), bgr.height()};
   Kel0Call(picture, KelIfPicture, KelPicSetSize, &size);
   KelObj* layer = Kel0CreateObj(KelTagLayer);
-  KelRect rect{0, 0, image.width(), image.height()};
+  KelRect rect{0, 0, bgr.width(), bgr.height()};
   Kel0Call(layer, KelIfLayer, KelLaySetRect, &rect);
-  KelPixelBlock pixels{2, image.constBits(), 0, 0, image.width(), image.height(), 24,
-                       int32_t(image.bytesPerLine()), nullptr, 0, 0};
+  KelPixelBlock pixels{2, bgr.constBits(), 0, 0, bgr.width(), bgr.height(), 24,
+                       int32_t(bgr.bytesPerLine()), nullptr, 0, 0};
   Kel0Call(layer, KelIfLayer, KelLaySetPixels, 0, &pixels);
   Kel0Call(picture, KelIfPicture, KelPicInsertLayer, 1, layer);
   return picture;
 }
 
-bool saveWithExif(const QImage& image, const QString& path) {
-  KelObj* picture = pictureOf(image);
+bool saveWithExif(const QImage& bgr, const QString& path) {
+  KelObj* picture = pictureOf(bgr);
   const QString make = "Zelo";
   KelPropertyBlock makeBlock{11007, const_cast<WCHAR*>(w(make)), int32_t(make.size() * 2 + 2)};
   Kel0Call(picture, KelIfPicture, KelPicSetExif, &makeBlock);
@@ -66,24 +68,33 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Kel0InitCore();
   QTemporaryDir dir;
-  const int runs = 15;
+  const int rounds = 15;
+  bool ok = true;
 
   const QString large = dir.filePath("large.jpg");
   bench::photoLike(4000, 3000).save(large, "JPEG", 90);
-  const double ours = bench::medianMs(runs, [&] { return fittedLoad(large); });
-  const double djpeg = bench::medianMs(runs, [&] {
-    return bench::runTool("djpeg", {"-scale", "1/8", "-outfile", dir.filePath("small.ppm"), large});
-  });
-  bench::report("fitted load 12 MP into 128 vs djpeg 1/8", ours, djpeg, 1.5);
+  bench::Timing load, decode;
+  ok = ok && bench::alternate(rounds, [&] { return fittedLoad(large); },
+                              [&] { return yardstick::decodeScaled(large, 8) > 0; }, &load, &decode);
+  bench::report("fitted load 12 MP into 128 vs 1/8 decode", load, decode, 1.2);
 
-  const QImage frame = bench::photoLike(1280, 720);
-  const QString ppm = dir.filePath("frame.ppm");
-  frame.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM");
-  const double save = bench::medianMs(runs, [&] { return saveWithExif(frame, dir.filePath("ours.jpg")); });
-  const double cjpeg = bench::medianMs(runs, [&] {
-    return bench::runTool("cjpeg", {"-quality", "100", "-outfile", dir.filePath("theirs.jpg"), ppm});
-  });
-  bench::report("save 1280x720 q100 with EXIF vs cjpeg", save, cjpeg, 1.3);
+  // The same picture as BGR rows: top-down for the platform's pixel block,
+  // bottom-up for the yardstick, which reads DIB rows.
+  const QImage bgr = bench::photoLike(1280, 720).convertToFormat(QImage::Format_RGB888).rgbSwapped();
+  const QImage bottomUp = bgr.mirrored();
+  const QString ours = dir.filePath("ours.jpg"), theirs = dir.filePath("theirs.jpg");
+  ok = ok && saveWithExif(bgr, ours);
+  const QByteArray exif = yardstick::exifBlockOf(ours);
+  bench::Timing save, compress;
+  ok = ok && bench::alternate(
+                 rounds, [&] { return saveWithExif(bgr, ours); },
+                 [&] {
+                   const QByteArray jpeg = yardstick::compressDib(bottomUp.constBits(), 1280, 720,
+                                                                  int(bottomUp.bytesPerLine()), 100, exif);
+                   return yardstick::writeFile(theirs, jpeg, true);
+                 },
+                 &save, &compress);
+  bench::report("save 1280x720 q100 with EXIF vs libjpeg-turbo", save, compress, 1.3);
   Kel0UninitCore();
-  return ours > 0 && djpeg > 0 && save > 0 && cjpeg > 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

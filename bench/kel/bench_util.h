@@ -1,11 +1,9 @@
-// Timing helpers of the imaging benchmarks: best-of and median wall times,
-// external tools run the way a user runs them.
+// Timing helpers of the imaging benchmarks: our call and its yardstick run
+// in the same process, in alternated rounds, reported by minimum and median.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
-#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
@@ -14,29 +12,40 @@
 
 namespace bench {
 
-// Median wall time in milliseconds of runs calls of work, after one warm-up.
-inline double medianMs(int runs, const std::function<bool()>& work) {
-  if (!work())
-    return -1;
-  QVector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-      return -1;
-    times.append(timer.nsecsElapsed() / 1e6);
-  }
+struct Timing {
+  double minMs = -1;
+  double medianMs = -1;
+};
+
+inline Timing summary(QVector<double> times) {
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Timing{times.first(), times[times.size() / 2]};
 }
 
-inline bool runTool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.start(program, arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-         process.exitCode() == 0;
+inline bool timed(const std::function<bool()>& work, QVector<double>* times) {
+  QElapsedTimer timer;
+  timer.start();
+  const bool done = work();
+  times->append(timer.nsecsElapsed() / 1e6);
+  return done;
+}
+
+// One warm-up of each, then rounds rounds of ours followed by theirs, so
+// that both meet the same caches, clock and neighbours. False when either
+// fails.
+inline bool alternate(int rounds, const std::function<bool()>& ours,
+                      const std::function<bool()>& theirs, Timing* oursTiming,
+                      Timing* theirsTiming) {
+  if (!ours() || !theirs())
+    return false;
+  QVector<double> oursTimes, theirsTimes;
+  for (int i = 0; i < rounds; ++i) {
+    if (!timed(ours, &oursTimes) || !timed(theirs, &theirsTimes))
+      return false;
+  }
+  *oursTiming = summary(oursTimes);
+  *theirsTiming = summary(theirsTimes);
+  return true;
 }
 
 // A photo-like picture: smooth gradients, edges and fine noise, so that
@@ -58,10 +67,14 @@ inline QImage photoLike(int width, int height) {
   return image;
 }
 
-inline void report(const char* name, double ours, double yardstick, double goal) {
-  const double ratio = ours / yardstick;
-  std::printf("%-40s ours %8.2f ms  yardstick %8.2f ms  ratio %.2f (goal <= %.2f) %s\n", name, ours,
-              yardstick, ratio, goal, ratio <= goal ? "MET" : "MISSED");
+// The ratio is that of the medians; the minimums are shown beside them.
+inline bool report(const char* name, const Timing& ours, const Timing& yardstick, double goal) {
+  const double ratio = ours.medianMs / yardstick.medianMs;
+  std::printf("%-44s ours min %7.2f med %7.2f ms | yardstick min %7.2f med %7.2f ms | "
+              "ratio %.2f (min %.2f), goal <= %.2f %s\n",
+              name, ours.minMs, ours.medianMs, yardstick.minMs, yardstick.medianMs, ratio,
+              ours.minMs / yardstick.minMs, goal, ratio <= goal ? "MET" : "MISSED");
+  return ratio <= goal;
 }
 
 }  // namespace bench

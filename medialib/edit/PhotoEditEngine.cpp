@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cmath>
+
 using namespace kelcall;
 
 namespace {
@@ -20,6 +22,24 @@ QString shortExtension(const WCHAR* path) {
   const WCHAR* extension = KelPathFindExtension(path);
   const QString text = extension ? QString::fromUtf16(extension) : QString();
   return text.size() <= 7 ? text.toLower() : QString();
+}
+
+// Where a layer lies after the picture turned by angle (counter-clockwise)
+// about its centre: the layer's centre turns with the picture and the
+// turned layer, of turnedSize, sits centred on it. For quarter turns the
+// result is exact: (x, y) goes to (y, W - x) for 90 degrees.
+KelRect turnedPlace(const KelRect& rect, const KelSize& turnedSize, int angle, const KelSize& before,
+                    const KelSize& after) {
+  const double radians = angle * M_PI / 180.0;
+  const double c = std::round(std::cos(radians) * 1e12) / 1e12;
+  const double s = std::round(std::sin(radians) * 1e12) / 1e12;
+  const double dx = (rect.left + rect.right) / 2.0 - before.width / 2.0;
+  const double dy = (rect.top + rect.bottom) / 2.0 - before.height / 2.0;
+  const double centreX = after.width / 2.0 + c * dx + s * dy;
+  const double centreY = after.height / 2.0 - s * dx + c * dy;
+  const int left = int(std::lround(centreX - turnedSize.width / 2.0));
+  const int top = int(std::lround(centreY - turnedSize.height / 2.0));
+  return KelRect{left, top, left + turnedSize.width, top + turnedSize.height};
 }
 
 // Gives back the thumbnail blocks an earlier save left on the picture.
@@ -39,19 +59,24 @@ int RotateAllLayers(KelPicture* picture, int angle) {
     return 0;
   const KelSize size = pictureSize(picture);
   const int turn = angle % 360;
+  const KelSize turnedSize = quarterTurn(turn) ? KelSize{size.height, size.width} : size;
   for (int i = 1; i <= layerCount(picture); ++i) {
     KelObj* current = layerAt(picture, i);
     if (!current)
       continue;
     const KelRect rect = layerRect(current);
     KelRotateBlock block{turn, rect.right - rect.left, rect.bottom - rect.top, {0, 0}, 0, 0, 0};
-    if (KelObj* turned = asObject(layer(current, KelLayRotate, nullptr, &block)))
-      replaceLayer(picture, i, turned);
+    KelObj* turned = asObject(layer(current, KelLayRotate, nullptr, &block));
+    if (!turned)
+      continue;
+    const KelRect own = layerRect(turned);
+    const KelSize ownSize{own.right - own.left, own.bottom - own.top};
+    const KelRect placed = turnedPlace(rect, ownSize, turn, size, turnedSize);
+    layer(turned, KelLayMoveRect, &placed);
+    replaceLayer(picture, i, turned);
   }
-  if (quarterTurn(turn)) {
-    KelSize exchanged{size.height, size.width};
-    kelcall::picture(picture, KelPicSetTurnedSize, &exchanged);
-  }
+  if (quarterTurn(turn))
+    kelcall::picture(picture, KelPicSetTurnedSize, &turnedSize);
   kelcall::picture(picture, KelPicSelectLayer, FindPaintBrushLayer(picture));
   return 1;
 }

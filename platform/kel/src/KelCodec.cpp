@@ -1,5 +1,7 @@
 #include "KelCodec.h"
 
+#include <JpegIO.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -43,32 +45,6 @@ QByteArray formatOfPath(const QString& path) {
   return QByteArray();
 }
 
-// Whether the JPEG's compressed data runs to its end marker. Qt's reader
-// fills a cut-off picture with grey and reports success; we call it a
-// failure. Header segments are skipped by their lengths, so an end marker
-// inside an embedded thumbnail does not count.
-bool jpegComplete(const QByteArray& bytes) {
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-  const int size = bytes.size();
-  int at = 2;  // after the start marker
-  while (at + 4 <= size) {
-    if (data[at] != 0xFF)
-      return false;
-    const uint8_t marker = data[at + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    const int length = (data[at + 2] << 8) | data[at + 3];
-    if (length < 2)
-      return false;
-    at += 2 + length;
-    if (marker == 0xDA)
-      return at <= size && bytes.indexOf("\xFF\xD9", at) >= 0;
-  }
-  return false;
-}
-
 QImage normalised(const QImage& image) {
   const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   return image.format() == format ? image : image.convertToFormat(format);
@@ -95,23 +71,21 @@ int loadProperties(const QString& path, KelDecoded* out) {
   return 0;
 }
 
-int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-    return KelLoadUnreadable;
-  const QByteArray bytes = file.readAll();
-  if (bytes.isEmpty())
+// JPEG pictures are decoded here, reduced by the codec for fitted loads.
+int decodeJpeg(const QByteArray& bytes, const KelLoadBlock& block, KelDecoded* out) {
+  const QSize stored = jpegio::storedSize(bytes);
+  const QSize wanted = fittedSize(stored, block);
+  jpegio::DecodeResult decoded = jpegio::decode(bytes, wanted);
+  if (decoded.status != jpegio::Decoded::Done)
     return KelLoadUndecodable;
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+  out->size = decoded.storedSize;
+  out->image = decoded.image;
+  return 0;
+}
+
+int decodeOther(QBuffer* buffer, const KelLoadBlock& block, KelDecoded* out) {
+  QImageReader reader(buffer);
   reader.setAutoTransform(false);
-  if (!reader.canRead())
-    return KelLoadUndecodable;
-  out->kind = kindOfFormat(reader.format());
-  if (out->kind == KelKindJpeg && !jpegComplete(bytes))
-    return KelLoadUndecodable;
   out->size = reader.size();
   const QSize wanted = fittedSize(out->size, block);
   if (wanted.isValid() && wanted != out->size)
@@ -126,8 +100,65 @@ int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) 
       image = image.scaled(late, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   out->image = normalised(image);
-  if (mayCarryExif(out->kind))
+  return 0;
+}
+
+int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    return KelLoadUnreadable;
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty())
+    return KelLoadUndecodable;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  {
+    QImageReader probe(&buffer);
+    if (!probe.canRead())
+      return KelLoadUndecodable;
+    out->kind = kindOfFormat(probe.format());
+  }
+  buffer.seek(0);
+  const int result = out->kind == KelKindJpeg ? decodeJpeg(bytes, block, out)
+                                              : decodeOther(&buffer, block, out);
+  if (result == 0 && mayCarryExif(out->kind))
     kelReadExif(bytes, path, &out->exif);
+  return result;
+}
+
+// The JPEG of the request: pixels straight from the picture's rows, the
+// EXIF segment written by the encoder, and a JFIF density that agrees with
+// the EXIF resolution. An EXIF block too large for its segment loses the
+// thumbnail first.
+int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
+  jpegio::EncodeOptions options;
+  options.quality = request.quality;
+  int unit = 0, x = 1, y = 1;
+  if (kelExifDensity(request.exif.properties, &unit, &x, &y)) {
+    options.densityUnit = jpegio::DensityUnit(unit);
+    options.xDensity = uint16_t(x);
+    options.yDensity = uint16_t(y);
+  }
+  if (!kelExifBlock(request.exif, request.thumbnailJpeg, &options.exif))
+    return KelSaveExifFailed;
+  if (options.exif.size() > jpegio::kMaxExifBytes && !request.thumbnailJpeg.isEmpty() &&
+      !kelExifBlock(request.exif, QByteArray(), &options.exif))
+    return KelSaveExifFailed;
+  if (options.exif.size() > jpegio::kMaxExifBytes)
+    return KelSaveExifFailed;
+  *encoded = jpegio::encode(request.image, options);
+  return encoded->isEmpty() ? KelSaveEncodeFailed : 0;
+}
+
+int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByteArray* encoded) {
+  QBuffer buffer(encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(request.image))
+    return KelSaveEncodeFailed;
+  if (format == "tiff" && !kelEmbedExif(encoded, request.exif, request.thumbnailJpeg))
+    return KelSaveExifFailed;
   return 0;
 }
 
@@ -150,18 +181,11 @@ int kelSaveFile(const QString& path, const KelEncodeRequest& request) {
   if (format.isEmpty())
     return KelSaveUnknownFormat;
   QByteArray encoded;
-  {
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (format == "jpeg")
-      writer.setQuality(qBound(1, request.quality, 100));
-    if (!writer.write(request.image))
-      return KelSaveEncodeFailed;
-  }
-  if ((format == "jpeg" || format == "tiff") &&
-      !kelEmbedExif(&encoded, request.properties, request.thumbnailJpeg))
-    return KelSaveExifFailed;
+  const int encodeResult = format == "jpeg" ? encodeJpeg(request, &encoded)
+                                            : encodeOther(format, request, &encoded);
+  if (encodeResult != 0)
+    return encodeResult;
+  // QSaveFile writes beside the target, syncs, then renames over it.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
     return KelSaveWriteFailed;
@@ -169,12 +193,7 @@ int kelSaveFile(const QString& path, const KelEncodeRequest& request) {
 }
 
 QByteArray kelEncodeThumbnail(const QImage& image) {
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(90);
-  if (!writer.write(image))
-    return QByteArray();
-  return encoded;
+  jpegio::EncodeOptions options;
+  options.quality = 90;
+  return jpegio::encode(image, options);
 }

@@ -24,11 +24,12 @@ int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out)
 struct KelEncodeRequest {
   QImage image;
   int quality = 95;               // JPEG only
-  KelProperties properties;       // JPEG and TIFF only
+  KelExifContents exif;           // JPEG and TIFF only
   QByteArray thumbnailJpeg;       // JPEG and TIFF only
 };
 
-// Save errors (0 = done). The file appears whole or not at all.
+// Save errors (0 = done). The file appears whole or not at all, and is on
+// the disk (synced) before the save reports done.
 enum : int { KelSaveBadArguments = 1, KelSaveUnknownFormat = 2, KelSaveEncodeFailed = 3,
              KelSaveExifFailed = 4, KelSaveWriteFailed = 5 };
 

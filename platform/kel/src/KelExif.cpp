@@ -27,6 +27,7 @@ enum class Kind {
   Byte,       // 8-bit unsigned byte tag
   Undefined,  // 8-bit undefined tag
   Reference,  // one letter: UTF-16 letter and terminator
+  ByteQuad,   // four 8-bit unsigned bytes (GPSVersionID)
 };
 
 struct ExifProperty {
@@ -46,6 +47,7 @@ const ExifProperty kProperties[] = {
     {11019, "Exif.Image.Software", Kind::Text},
     {11020, "Exif.Image.DateTime", Kind::Text},
     {11021, "Exif.Image.Artist", Kind::Text},
+    {11028, "Exif.Image.YCbCrPositioning", Kind::Short},
     {11501, "Exif.Photo.ExposureTime", Kind::URational},
     {11502, "Exif.Photo.FNumber", Kind::URational},
     {11503, "Exif.Photo.ExposureProgram", Kind::Short},
@@ -53,6 +55,7 @@ const ExifProperty kProperties[] = {
     {11507, "Exif.Photo.ExifVersion", Kind::Version},
     {11508, "Exif.Photo.DateTimeOriginal", Kind::Text},
     {11509, "Exif.Photo.DateTimeDigitized", Kind::Text},
+    {11510, "Exif.Photo.ComponentsConfiguration", Kind::Version},
     {11511, "Exif.Photo.CompressedBitsPerPixel", Kind::URational},
     {11512, "Exif.Photo.ShutterSpeedValue", Kind::SRational},
     {11513, "Exif.Photo.ApertureValue", Kind::URational},
@@ -65,6 +68,7 @@ const ExifProperty kProperties[] = {
     {11520, "Exif.Photo.Flash", Kind::Short},
     {11521, "Exif.Photo.FocalLength", Kind::URational},
     {11523, "Exif.Photo.UserComment", Kind::Comment},
+    {11527, "Exif.Photo.FlashpixVersion", Kind::Version},
     {11528, "Exif.Photo.ColorSpace", Kind::Short},
     {11529, "Exif.Photo.PixelXDimension", Kind::Long},
     {11530, "Exif.Photo.PixelYDimension", Kind::Long},
@@ -86,6 +90,7 @@ const ExifProperty kProperties[] = {
     {11555, "Exif.Photo.DeviceSettingDescription", Kind::Text},
     {11556, "Exif.Photo.SubjectDistanceRange", Kind::Short},
     {11557, "Exif.Photo.ImageUniqueID", Kind::Text},
+    {11701, "Exif.GPSInfo.GPSVersionID", Kind::ByteQuad},
     {11702, "Exif.GPSInfo.GPSLatitudeRef", Kind::Reference},
     {11703, "Exif.GPSInfo.GPSLatitude", Kind::Triple},
     {11704, "Exif.GPSInfo.GPSLongitudeRef", Kind::Reference},
@@ -172,7 +177,8 @@ QByteArray propertyBytes(Kind kind, const Exiv2::Value& value) {
       QByteArray text(comment ? comment->comment().c_str() : value.toString().c_str());
       return text.append('\0');
     }
-    case Kind::Version: {
+    case Kind::Version:
+    case Kind::ByteQuad: {
       QByteArray bytes(4, '\0');
       for (int i = 0; i < 4 && i < value.count(); ++i)
         bytes[i] = char(value.toLong(i));
@@ -207,10 +213,14 @@ Exiv2::URationalValue unsignedRationals(const QByteArray& bytes, int count) {
   return value;
 }
 
-void setUndefined(Exiv2::ExifData& exif, const char* key, const QByteArray& bytes) {
+void setBytes(Exiv2::ExifData& exif, const char* key, const QByteArray& bytes, Exiv2::TypeId type) {
   Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
-                         Exiv2::invalidByteOrder, Exiv2::undefined);
+                         Exiv2::invalidByteOrder, type);
   exif[key].setValue(&value);
+}
+
+void setUndefined(Exiv2::ExifData& exif, const char* key, const QByteArray& bytes) {
+  setBytes(exif, key, bytes, Exiv2::undefined);
 }
 
 void setProperty(Exiv2::ExifData& exif, const ExifProperty& property, const QByteArray& bytes) {
@@ -254,12 +264,12 @@ void setProperty(Exiv2::ExifData& exif, const ExifProperty& property, const QByt
     case Kind::Long:
       exif[property.key] = valueOf<uint32_t>(bytes);
       return;
-    case Kind::Byte: {
-      Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), 1,
-                             Exiv2::invalidByteOrder, Exiv2::unsignedByte);
-      exif[property.key].setValue(&value);
+    case Kind::Byte:
+      setBytes(exif, property.key, bytes.left(1), Exiv2::unsignedByte);
       return;
-    }
+    case Kind::ByteQuad:
+      setBytes(exif, property.key, bytes.left(4), Exiv2::unsignedByte);
+      return;
     case Kind::Undefined:
       setUndefined(exif, property.key, bytes.left(1));
       return;
@@ -278,6 +288,108 @@ void readProperties(const Exiv2::ExifData& exif, KelExifContents* out) {
     out->soundFile = textValue(sound->value());
 }
 
+// IFD0 tags that describe how the old file stored its picture; a saved
+// file describes its own.
+const char* const kEncodingKeys[] = {
+    "Exif.Image.NewSubfileType", "Exif.Image.ImageWidth", "Exif.Image.ImageLength",
+    "Exif.Image.BitsPerSample", "Exif.Image.Compression", "Exif.Image.PhotometricInterpretation",
+    "Exif.Image.StripOffsets", "Exif.Image.SamplesPerPixel", "Exif.Image.RowsPerStrip",
+    "Exif.Image.StripByteCounts", "Exif.Image.PlanarConfiguration", "Exif.Image.YCbCrSubSampling",
+    "Exif.Image.TileWidth", "Exif.Image.TileLength", "Exif.Image.TileOffsets",
+    "Exif.Image.TileByteCounts", "Exif.Image.JPEGInterchangeFormat",
+    "Exif.Image.JPEGInterchangeFormatLength", "Exif.Image.SubIFDs",
+};
+
+// The original's tags without its thumbnail and encoding tags.
+Exiv2::ExifData keptOriginal(const KelExifContents& contents) {
+  Exiv2::ExifData exif;
+  if (!contents.original)
+    return exif;
+  for (const Exiv2::Exifdatum& datum : *contents.original) {
+    if (datum.groupName() == "Thumbnail" ||
+        std::any_of(std::begin(kEncodingKeys), std::end(kEncodingKeys),
+                    [&](const char* key) { return datum.key() == key; }))
+      continue;
+    exif.add(datum);
+  }
+  return exif;
+}
+
+// Writes the properties over the kept tags; a property that reads back
+// the same as the kept tag leaves it as the original stored it.
+void applyProperties(Exiv2::ExifData& exif, const KelProperties& properties) {
+  for (const ExifProperty& property : kProperties) {
+    const auto value = properties.constFind(property.id);
+    if (value == properties.constEnd())
+      continue;
+    const auto kept = exif.findKey(Exiv2::ExifKey(property.key));
+    if (kept != exif.end() && kept->count() > 0 && propertyBytes(property.kind, kept->value()) == *value)
+      continue;
+    setProperty(exif, property, *value);
+  }
+}
+
+bool hasKey(const Exiv2::ExifData& exif, const char* key) {
+  return exif.findKey(Exiv2::ExifKey(key)) != exif.end();
+}
+
+bool hasGps(const Exiv2::ExifData& exif) {
+  return std::any_of(exif.begin(), exif.end(),
+                     [](const Exiv2::Exifdatum& datum) { return datum.groupName() == "GPSInfo"; });
+}
+
+// The tags a camera writes into every photo, where EXIF data lacks them:
+// versions, colour space, the YCbCr layout of a JPEG (4:2:0 with centred
+// chroma), and the GPS version beside GPS tags.
+void addCameraTags(Exiv2::ExifData& exif, bool jpeg) {
+  if (!hasKey(exif, "Exif.Photo.ExifVersion"))
+    setUndefined(exif, "Exif.Photo.ExifVersion", QByteArray("0230"));
+  if (!hasKey(exif, "Exif.Photo.FlashpixVersion"))
+    setUndefined(exif, "Exif.Photo.FlashpixVersion", QByteArray("0100"));
+  if (!hasKey(exif, "Exif.Photo.ColorSpace"))
+    exif["Exif.Photo.ColorSpace"] = uint16_t(1);  // sRGB
+  if (jpeg && !hasKey(exif, "Exif.Photo.ComponentsConfiguration"))
+    setUndefined(exif, "Exif.Photo.ComponentsConfiguration", QByteArray("\x01\x02\x03\x00", 4));
+  if (jpeg && !hasKey(exif, "Exif.Image.YCbCrPositioning"))
+    exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);  // centred
+  if (hasGps(exif) && !hasKey(exif, "Exif.GPSInfo.GPSVersionID"))
+    setBytes(exif, "Exif.GPSInfo.GPSVersionID", QByteArray("\x02\x03\x00\x00", 4), Exiv2::unsignedByte);
+}
+
+Exiv2::ExifData savedExif(const KelExifContents& contents, const QByteArray& thumbnailJpeg, bool jpeg) {
+  Exiv2::ExifData exif = keptOriginal(contents);
+  applyProperties(exif, contents.properties);
+  if (!exif.empty())
+    addCameraTags(exif, jpeg);
+  if (!thumbnailJpeg.isEmpty()) {
+    Exiv2::ExifThumb thumb(exif);
+    thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
+                           long(thumbnailJpeg.size()), Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
+  }
+  return exif;
+}
+
+// Runs work with exiv2; any exiv2 failure becomes false and a message of
+// the given kind.
+template <typename Work>
+bool exiv2Guarded(const char* failure, QtMsgType kind, Work work) {
+  kelQuietExiv2();
+  const auto say = [&](const char* why) {
+    if (kind == QtDebugMsg)
+      qDebug("kel: %s%s", failure, why);
+    else
+      qWarning("kel: %s%s", failure, why);
+  };
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    say((std::string(": ") + e.what()).c_str());
+  } catch (...) {
+    say("");
+  }
+  return false;
+}
+
 }  // namespace
 
 void kelQuietExiv2() {
@@ -294,8 +406,7 @@ bool kelIsExifProperty(int id) {
 }
 
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out) {
-  kelQuietExiv2();
-  try {
+  return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     Exiv2::Image::AutoPtr image =
         bytes.isEmpty()
             ? Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()))
@@ -307,34 +418,30 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
     const Exiv2::ExifData& exif = image->exifData();
     out->present = !exif.empty();
     readProperties(exif, out);
+    if (out->present)
+      out->original = std::make_shared<const Exiv2::ExifData>(exif);
     return true;
-  } catch (const std::exception& e) {
-    qDebug("kel: no EXIF data read: %s", e.what());
-  } catch (...) {
-    qDebug("kel: no EXIF data read");
-  }
-  return false;
+  });
 }
 
-bool kelEmbedExif(QByteArray* encoded, const KelProperties& properties, const QByteArray& thumbnailJpeg) {
-  kelQuietExiv2();
-  try {
+bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJpeg, QByteArray* block) {
+  return exiv2Guarded("EXIF data not made", QtWarningMsg, [&] {
+    const Exiv2::ExifData exif = savedExif(contents, thumbnailJpeg, true);
+    Exiv2::Blob blob;
+    if (!exif.empty())
+      Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    *block = QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
+    return true;
+  });
+}
+
+bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QByteArray& thumbnailJpeg) {
+  return exiv2Guarded("EXIF data not written", QtWarningMsg, [&] {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
         reinterpret_cast<const Exiv2::byte*>(encoded->constData()), long(encoded->size()));
     if (!image.get())
       return false;
-    Exiv2::ExifData exif;
-    for (const ExifProperty& property : kProperties) {
-      const auto it = properties.constFind(property.id);
-      if (it != properties.constEnd())
-        setProperty(exif, property, *it);
-    }
-    if (!thumbnailJpeg.isEmpty()) {
-      Exiv2::ExifThumb thumb(exif);
-      thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
-                             long(thumbnailJpeg.size()));
-    }
-    image->setExifData(exif);
+    image->setExifData(savedExif(contents, thumbnailJpeg, false));
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
     io.seek(0, Exiv2::BasicIo::beg);
@@ -343,12 +450,26 @@ bool kelEmbedExif(QByteArray* encoded, const KelProperties& properties, const QB
       return false;
     *encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), int(data.size_));
     return true;
-  } catch (const std::exception& e) {
-    qWarning("kel: EXIF data not written: %s", e.what());
-  } catch (...) {
-    qWarning("kel: EXIF data not written");
-  }
-  return false;
+  });
+}
+
+bool kelExifDensity(const KelProperties& properties, int* unit, int* x, int* y) {
+  const auto xs = properties.constFind(11014), ys = properties.constFind(11015);
+  if (xs == properties.constEnd() || ys == properties.constEnd())
+    return false;
+  const uint16_t exifUnit = properties.contains(11017) ? valueOf<uint16_t>(properties[11017]) : 2;
+  const auto density = [](const QByteArray& bytes) {
+    const auto r = valueOf<_KELDIV>(bytes);
+    return r.denominator > 0 && r.numerator > 0 ? (int64_t(r.numerator) + r.denominator / 2) / r.denominator
+                                                : int64_t(0);
+  };
+  const int64_t dx = density(*xs), dy = density(*ys);
+  if (dx < 1 || dy < 1 || dx > 65535 || dy > 65535 || exifUnit < 1 || exifUnit > 3)
+    return false;
+  *unit = exifUnit - 1;  // EXIF 1 none, 2 inch, 3 cm; JFIF 0 aspect, 1 inch, 2 cm
+  *x = int(dx);
+  *y = int(dy);
+  return true;
 }
 
 #pragma GCC diagnostic pop

@@ -7,12 +7,21 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
+namespace Exiv2 {
+class ExifData;
+}
+
 typedef QMap<int, QByteArray> KelProperties;
 
 struct KelExifContents {
   KelProperties properties;
   bool present = false;   // the file carried EXIF data
   QString soundFile;      // the related sound file named in it, if any
+  // Every tag the file carried, also those the property table does not
+  // know; a save keeps them.
+  std::shared_ptr<const Exiv2::ExifData> original;
 };
 
 // Reads the EXIF data of a file held in memory, or of the file at path when
@@ -20,10 +29,21 @@ struct KelExifContents {
 // read it; every exiv2 failure is caught here.
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out);
 
-// Puts properties and (when not empty) a JPEG thumbnail into an encoded
-// JPEG or TIFF held in memory. Any thumbnail the properties came with is
-// dropped when none is given.
-bool kelEmbedExif(QByteArray* encoded, const KelProperties& properties, const QByteArray& thumbnailJpeg);
+// The EXIF data of a saved file: the original's tags (less its thumbnail
+// and the tags that described the old file's own encoding), the properties
+// over them, the thumbnail when not empty, and the tags every camera file
+// carries where they are missing. Given as a TIFF-structured block for a
+// JPEG's APP1 segment (empty for no EXIF data); false when it cannot be
+// made.
+bool kelExifBlock(const KelExifContents& exif, const QByteArray& thumbnailJpeg, QByteArray* block);
+
+// The same EXIF data put into an encoded TIFF held in memory.
+bool kelEmbedExif(QByteArray* encoded, const KelExifContents& exif, const QByteArray& thumbnailJpeg);
+
+// The JFIF density that agrees with the properties' XResolution,
+// YResolution and ResolutionUnit: unit 1 per inch, 2 per centimetre, 0 for
+// a plain aspect ratio; false when they give no usable resolution.
+bool kelExifDensity(const KelProperties& properties, int* unit, int* x, int* y);
 
 // Whether id names an EXIF property of the table.
 bool kelIsExifProperty(int id);

@@ -161,7 +161,7 @@ intptr_t KelPictureObj::save(const KelSaveBlock* block, const WCHAR* path) {
   const auto quality = m_attributes.constFind(KelAttrJpegQuality);
   if (quality != m_attributes.constEnd())
     std::memcpy(&request.quality, quality->constData(), std::min<size_t>(4, size_t(quality->size())));
-  request.properties = m_exif.properties;
+  request.exif = m_exif;
   request.thumbnailJpeg = thumbnailJpeg();
   return kelSaveFile(win32::toQString(path), request);
 }

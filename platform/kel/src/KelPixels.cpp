@@ -40,6 +40,20 @@ QRgb pixelAt(const KelPixelBlock& block, const uint8_t* row, int x) {
   }
 }
 
+// 24-bit BGR to 0xffRRGGBB: four bytes are read at once and the next
+// pixel's byte masked off; the last pixel, whose fourth byte may lie past
+// the rows, is read byte by byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "a BGR pixel read as a word is 0x..RRGGBB");
+void widenBgrRow(const uint8_t* row, int width, QRgb* out) {
+  for (int x = 0; x + 1 < width; ++x, row += 3) {
+    uint32_t pixel;
+    std::memcpy(&pixel, row, 4);
+    out[x] = 0xff000000u | (pixel & 0x00ffffffu);
+  }
+  if (width > 0)
+    out[width - 1] = qRgb(row[2], row[1], row[0]);
+}
+
 bool supportedDepth(int bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -57,8 +71,7 @@ bool kelCopyPixelsIn(const KelPixelBlock& block, QImage* image) {
     const uint8_t* row = block.firstRow + intptr_t(y) * block.rowStep;
     auto* out = reinterpret_cast<QRgb*>(image->scanLine(target.top() + y)) + target.left();
     if (block.bitsPerPixel == 24) {
-      for (int x = 0; x < target.width(); ++x, row += 3)
-        out[x] = qRgb(row[2], row[1], row[0]);
+      widenBgrRow(row, target.width(), out);
     } else {
       for (int x = 0; x < target.width(); ++x)
         out[x] = pixelAt(block, row, x);

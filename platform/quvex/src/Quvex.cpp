@@ -3,11 +3,15 @@
 
 #include "DibImage.h"
 
+#include <JpegIO.h>
+
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 
@@ -24,11 +28,56 @@ QSize fitted(const QSize& size, int boxWidth, int boxHeight) {
   return size.scaled(boxWidth, boxHeight, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+bool turnsQuarter(QImageIOHandler::Transformations turn) {
+  return turn & QImageIOHandler::TransformationRotate90;
+}
+
+// Turns a picture as its EXIF orientation says: mirror and flip first,
+// then the quarter turn clockwise.
+QImage turnedUpright(const QImage& image, QImageIOHandler::Transformations turn) {
+  QImage upright = image.mirrored(turn & QImageIOHandler::TransformationMirror,
+                                  turn & QImageIOHandler::TransformationFlip);
+  return turnsQuarter(turn) ? upright.transformed(QTransform().rotate(90)) : upright;
+}
+
+// A JPEG fitted into the box by the codec's scaled decoding; a null image
+// when bytes hold no JPEG this way can read.
+QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSize* originalSize) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader probe(&buffer, "jpeg");
+  const QImageIOHandler::Transformations turn = probe.transformation();
+  const QSize stored = jpegio::storedSize(bytes);
+  if (!stored.isValid())
+    return QImage();
+  const QSize upright = turnsQuarter(turn) ? stored.transposed() : stored;
+  const QSize target = fitted(upright, boxWidth, boxHeight);
+  const QSize storedTarget = turnsQuarter(turn) ? target.transposed() : target;
+  const jpegio::DecodeResult decoded = jpegio::decode(bytes, storedTarget);
+  if (decoded.status != jpegio::Decoded::Done)
+    return QImage();
+  *originalSize = upright;
+  return turnedUpright(decoded.image, turn);
+}
+
 // Reads the picture fitted into the box; the stored size (upright) goes to
-// originalSize.
+// originalSize. JPEG files are reduced while they are decoded.
 QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* originalSize,
                   const QByteArray& format = QByteArray()) {
-  QImageReader reader(path, format);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QImage();
+  const QByteArray bytes = file.readAll();
+  if (format.isEmpty() && jpegio::storedSize(bytes).isValid()) {
+    const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize);
+    if (!image.isNull())
+      return image;
+  }
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
   QImage image = reader.read();
   if (image.isNull())

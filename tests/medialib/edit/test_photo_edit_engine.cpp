@@ -1,6 +1,7 @@
 // The edit engine's free functions and the undo manager, on pictures built
 // in memory.
 #include "../dib_util.h"
+#include "../photo_tools.h"
 
 #include "edit/PhotoEditEngine.h"
 #include "edit/UndoManager.h"
@@ -56,25 +57,71 @@ class TestPhotoEditEngine : public QObject {
   void init() { m_live = Kel0LiveObjects(); }
   void cleanup() { QCOMPARE(Kel0LiveObjects(), m_live); }
 
+  // A 40 x 20 layer at the top right corner of a 400 x 300 picture turns
+  // with the picture about its centre (positive angles counter-clockwise).
   void rotateAllLayers_data() {
     QTest::addColumn<int>("angle");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("90") << 90 << QSize(300, 400);
-    QTest::newRow("180") << 180 << QSize(400, 300);
-    QTest::newRow("450 as 90") << 450 << QSize(300, 400);
-    QTest::newRow("-90") << -90 << QSize(300, 400);
+    QTest::addColumn<QRect>("second");  // left, top, right, bottom
+    const QRect top(QPoint(0, 0), QPoint(20, 40)), bottom(QPoint(280, 360), QPoint(300, 400));
+    QTest::newRow("90") << 90 << QSize(300, 400) << top;
+    QTest::newRow("180") << 180 << QSize(400, 300) << QRect(QPoint(0, 280), QPoint(40, 300));
+    QTest::newRow("270") << 270 << QSize(300, 400) << bottom;
+    QTest::newRow("450 as 90") << 450 << QSize(300, 400) << top;
+    QTest::newRow("-90") << -90 << QSize(300, 400) << bottom;
+    QTest::newRow("-270 as 90") << -270 << QSize(300, 400) << top;
+    QTest::newRow("360 stays") << 360 << QSize(400, 300) << QRect(QPoint(360, 0), QPoint(400, 20));
   }
   void rotateAllLayers() {
     QFETCH(int, angle);
     QFETCH(QSize, size);
+    QFETCH(QRect, second);
     KelPicture* p = pictureOf(dibtest::quadrants(400, 300));
-    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(40, 20), 0, 0, "MyPaintBrushLayer"));
+    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(40, 20), 360, 0, "MyPaintBrushLayer"));
     QCOMPARE(RotateAllLayers(p, angle), 1);
     const KelSize turned = pictureSize(p);
     QCOMPARE(QSize(turned.width, turned.height), size);
-    const KelRect second = layerRect(layerAt(p, 2));
-    QCOMPARE(second.right - second.left, angle % 180 == 0 ? 40 : 20);
+    const KelRect first = layerRect(layerAt(p, 1));
+    QCOMPARE(QRect(QPoint(first.left, first.top), QPoint(first.right, first.bottom)),
+             QRect(QPoint(0, 0), QPoint(size.width(), size.height())));
+    const KelRect r = layerRect(layerAt(p, 2));
+    QCOMPARE(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)), second);
     QCOMPARE(int(picture(p, KelPicSelectedLayer)), 2);  // the paint-brush layer stays selected
+    QCOMPARE(RotateAllLayers(p, 360 - angle % 360), 1);  // the undo's turn puts it back
+    const KelRect back = layerRect(layerAt(p, 2));
+    QCOMPARE(QRect(QPoint(back.left, back.top), QPoint(back.right, back.bottom)),
+             QRect(QPoint(360, 0), QPoint(400, 20)));
+    Kel0Release(p);
+  }
+
+  // The turned picture, all layers drawn, matches ImageMagick's turn of the
+  // picture drawn before the turn, pixel for pixel.
+  void turnedLayersMatchImageMagick_data() {
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QString>("clockwise");  // ImageMagick turns clockwise
+    QTest::newRow("90") << 90 << "-90";
+    QTest::newRow("180") << 180 << "180";
+    QTest::newRow("270") << 270 << "90";
+  }
+  void turnedLayersMatchImageMagick() {
+    QFETCH(int, angle);
+    QFETCH(QString, clockwise);
+    KelPicture* p = pictureOf(dibtest::quadrants(400, 300));
+    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(40, 20), 360, 0));
+    picture(p, KelPicInsertLayer, 3, namedLayer(dibtest::quadrants(30, 50), 100, 220));
+    const QString before = m_dir.filePath("layers-before.png");
+    const QString expected = m_dir.filePath(QString("layers-im-%1.png").arg(angle));
+    QVERIFY(drawn(p).save(before));
+    QVERIFY(phototools::run("convert", {before, "-rotate", clockwise, expected}));
+    QCOMPARE(RotateAllLayers(p, angle), 1);
+    const QImage ours = drawn(p);
+    const QImage theirs = QImage(expected).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ours.size(), theirs.size());
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x)
+        differing += ours.pixel(x, y) != theirs.pixel(x, y);
+    QCOMPARE(differing, 0);
     Kel0Release(p);
   }
 
@@ -141,6 +188,32 @@ class TestPhotoEditEngine : public QObject {
     Exiv2::DataBuf jpeg = Exiv2::ExifThumbC(data).copy();
     const QImage thumb = QImage::fromData(jpeg.pData_, int(jpeg.size_), "JPEG");
     QCOMPARE(thumb.size(), QSize(160, 120));
+  }
+
+  // A photo carrying tags that the platform's property table does not know
+  // (set by exiftool) keeps them through an edit's save.
+  void editedCopyKeepsTagsOfTheOriginal() {
+    const QString original = m_dir.filePath("camera.jpg");
+    QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", original}));
+    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo", "-SubSecTime=042",
+                                         "-LensInfo=24 70 2.8 4", "-ExposureTime=1/125",
+                                         "-OffsetTime=+02:00", original}));
+    RoruriDuzade reader;
+    KelPicture* p = reader.ReadPicture(w(original), false);
+    QVERIFY(p);
+    const QString copy = m_dir.filePath("camera-edited.jpg");
+    QCOMPARE(SavePictureFile(p, w(copy)), 1);
+    Kel0Release(p);
+    auto image = Exiv2::ImageFactory::open(copy.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& data = image->exifData();
+    QCOMPARE(QString::fromStdString(data["Exif.Image.Make"].toString()), QString("Zelo"));
+    QCOMPARE(QString::fromStdString(data["Exif.Photo.SubSecTime"].toString()), QString("042"));
+    QCOMPARE(QString::fromStdString(data["Exif.Photo.OffsetTime"].toString()), QString("+02:00"));
+    QCOMPARE(data["Exif.Photo.LensSpecification"].count(), 4L);
+    QCOMPARE(data["Exif.Photo.ExposureTime"].toRational(), Exiv2::Rational(1, 125));
+    QCOMPARE(data["Exif.Image.Orientation"].toLong(), 0L);  // what the edit changes is written anew
+    QCOMPARE(data["Exif.Photo.PixelXDimension"].toLong(), 64L);
   }
 
   void gifSaveSetsItsOptionAndWritesNoExif() {

@@ -2,6 +2,7 @@
 // data, read back by our reader and by exiv2; BMP bytes; thumbnails turned
 // by their orientation; bad input.
 #include "../dib_util.h"
+#include "../photo_tools.h"
 
 #include "ExifInformation.h"
 #include "exif/ExifPropertyWriter.h"
@@ -46,6 +47,29 @@ Exiv2::ExifData exivData(const QString& path) {
   auto image = Exiv2::ImageFactory::open(path.toStdString());
   image->readMetadata();
   return image->exifData();
+}
+
+// Saves a 64 x 48 camera photo with the camera's record; its path.
+QString savedCameraPhoto(const QTemporaryDir& dir, const QString& name, bool withGps) {
+  QByteArray dib = dibtest::dib24(dibtest::quadrants(64, 48));
+  _EXIF_INFORMATION record = cameraRecord(withGps);
+  const QString path = dir.filePath(name);
+  RoruriDuzade saver;
+  if (saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record, 0, 0, 0) != 1)
+    return QString();
+  return path;
+}
+
+// The JFIF segment's density: unit, x, y; all -1 without a JFIF segment.
+QVector<int> jfifDensity(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {-1, -1, -1};
+  const QByteArray head = file.read(20);
+  if (head.size() < 18 || head.mid(6, 5) != QByteArray("JFIF\0", 5))
+    return {-1, -1, -1};
+  const auto word = [&](int at) { return (uchar(head[at]) << 8) | uchar(head[at + 1]); };
+  return {uchar(head[13]), word(14), word(16)};
 }
 
 }  // namespace
@@ -137,6 +161,59 @@ class TestRoruriDuzade : public QObject {
       QCOMPARE(read.GPSLatitude[1].numerator, 36);
       QCOMPARE(read.GPSAltitude.numerator, 56);
     }
+  }
+
+  // The tags every camera file carries, as exiv2 reads them back.
+  void cameraTagsOfASavedPhoto_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("withGps");
+    QTest::newRow("ExifVersion") << "Exif.Photo.ExifVersion" << "48 50 51 48" << false;
+    QTest::newRow("ComponentsConfiguration") << "Exif.Photo.ComponentsConfiguration" << "1 2 3 0" << false;
+    QTest::newRow("FlashpixVersion") << "Exif.Photo.FlashpixVersion" << "48 49 48 48" << false;
+    QTest::newRow("ColorSpace") << "Exif.Photo.ColorSpace" << "1" << false;
+    QTest::newRow("PixelXDimension") << "Exif.Photo.PixelXDimension" << "64" << false;
+    QTest::newRow("PixelYDimension") << "Exif.Photo.PixelYDimension" << "48" << false;
+    QTest::newRow("YCbCrPositioning") << "Exif.Image.YCbCrPositioning" << "1" << false;
+    QTest::newRow("GPSVersionID") << "Exif.GPSInfo.GPSVersionID" << "2 3 0 0" << true;
+    QTest::newRow("no GPSVersionID without GPS") << "Exif.GPSInfo.GPSVersionID" << QString() << false;
+  }
+  void cameraTagsOfASavedPhoto() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, withGps);
+    const QString path = savedCameraPhoto(m_dir, withGps ? "tags-gps.jpg" : "tags.jpg", withGps);
+    QVERIFY(!path.isEmpty());
+    const Exiv2::ExifData exif = exivData(path);
+    const auto it = exif.findKey(Exiv2::ExifKey(key.toStdString()));
+    QCOMPARE(it == exif.end() ? QString() : QString::fromStdString(it->toString()), value);
+  }
+
+  void exiftoolFindsNothingToWarnAbout_data() {
+    QTest::addColumn<bool>("withGps");
+    QTest::newRow("gps off") << false;
+    QTest::newRow("gps on") << true;
+  }
+  void exiftoolFindsNothingToWarnAbout() {
+    QFETCH(bool, withGps);
+    const QString path = savedCameraPhoto(m_dir, withGps ? "valid-gps.jpg" : "valid.jpg", withGps);
+    QVERIFY(!path.isEmpty());
+    QByteArray output;
+    QVERIFY(phototools::run("exiftool", {"-validate", "-warning", "-a", path}, &output));
+    QVERIFY2(!output.contains("Warning"), output.constData());
+    QVERIFY2(output.contains("Validate") && output.contains("OK"), output.constData());
+  }
+
+  // The JFIF header and the EXIF data state the same resolution.
+  void jfifAndExifResolutionAgree() {
+    const QString path = savedCameraPhoto(m_dir, "resolution.jpg", false);
+    QVERIFY(!path.isEmpty());
+    const Exiv2::ExifData exif = exivData(path);
+    QCOMPARE(exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"))->toLong(), 2L);  // inches
+    const long x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"))->toLong();
+    const long y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"))->toLong();
+    QCOMPARE(x, 180L);
+    QCOMPARE(jfifDensity(path), (QVector<int>{1, int(x), int(y)}));  // 1: dots per inch
   }
 
   void transFloat2Degree_data() {

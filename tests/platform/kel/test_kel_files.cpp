@@ -2,6 +2,8 @@
 // by extension, EXIF properties both ways, and hostile input.
 #include "kel_test_util.h"
 
+#include "../../medialib/photo_tools.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
@@ -325,6 +327,46 @@ class TestKelFiles : public QObject {
       }
       Kel0Release(picture);
     }
+  }
+
+  // Files that cjpeg writes, cut: without only their end marker they decode
+  // to the same pixels as the whole file; cut into the picture data they
+  // are refused.
+  void cutJpegFiles_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("cutIntoData");
+    QTest::newRow("baseline without end marker") << QStringList() << false;
+    QTest::newRow("progressive without end marker") << QStringList{"-progressive"} << false;
+    QTest::newRow("baseline cut into data") << QStringList() << true;
+    QTest::newRow("progressive cut into data") << QStringList{"-progressive"} << true;
+  }
+  void cutJpegFiles() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, cutIntoData);
+    const QString source = m_dir.filePath("cut-source.ppm");
+    QVERIFY(kt::quadrants(120, 80).convertToFormat(QImage::Format_RGB888).save(source, "PPM"));
+    const QString whole = m_dir.filePath("cut-whole.jpg");
+    QVERIFY(phototools::run("cjpeg", options + QStringList{"-outfile", whole, source}));
+    QFile file(whole);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\xff\xd9"));
+    const QString cut = m_dir.filePath("cut.jpg");
+    writeBytes(cut, bytes.left(cutIntoData ? bytes.size() - 200 : bytes.size() - 2));
+
+    KelObj* wholePicture = Kel0CreateObj(KelTagPicture);
+    KelObj* cutPicture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(KelLoadWhole);
+    QCOMPARE(Kel0Call(wholePicture, KelIfPicture, KelPicLoad, &block, kt::w(whole)), intptr_t(0));
+    const intptr_t result = Kel0Call(cutPicture, KelIfPicture, KelPicLoad, &block, kt::w(cut));
+    if (cutIntoData) {
+      QVERIFY(result != 0);
+    } else {
+      QCOMPARE(result, intptr_t(0));
+      QCOMPARE(kt::drawn(cutPicture), kt::drawn(wholePicture));
+    }
+    Kel0Release(wholePicture);
+    Kel0Release(cutPicture);
   }
 
   // Bytes of the header and EXIF block changed at fixed, seeded places: no

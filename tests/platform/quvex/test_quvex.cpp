@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../../medialib/photo_tools.h"
+
 #include <cstring>
 
 namespace {
@@ -23,6 +25,19 @@ QByteArray bytesOf(HGLOBAL memory) {
   const QByteArray bytes(static_cast<const char*>(GlobalLock(memory)), int(GlobalSize(memory)));
   GlobalUnlock(memory);
   return bytes;
+}
+
+// A 24-bit DIB read back through a BMP file header.
+QImage dibToImage(HGLOBAL dib) {
+  const QByteArray packed = bytesOf(dib);
+  QByteArray file("BM");
+  const quint32 fields[3] = {quint32(14 + packed.size()), 0, 14 + 40};
+  file.append(reinterpret_cast<const char*>(fields), sizeof fields);
+  return QImage::fromData(file + packed, "BMP");
+}
+
+bool nearColour(QRgb a, QRgb b) {
+  return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
 }
 
 BITMAPINFOHEADER headerOf(HGLOBAL dib) {
@@ -98,6 +113,8 @@ class TestQuvex : public QObject {
   void resampleGivesRequestedSize();
   void fileThumbnailFitsBox_data();
   void fileThumbnailFitsBox();
+  void jpegThumbnailTurnedUpright_data();
+  void jpegThumbnailTurnedUpright();
   void pngKeepsAlpha();
   void bmpAtFullSizeKeepsPalette();
   void displayNeedsPainter();
@@ -233,6 +250,55 @@ void TestQuvex::fileThumbnailFitsBox() {
   const QString missing = m_dir.filePath(QStringLiteral("missing.jpg"));
   QVERIFY(!ZqOpenFileThumbnail(win32::wptr(missing), 128, 128, &originalWidth, &originalHeight));
   QCOMPARE(originalWidth, 0);
+}
+
+// A large JPEG (reduced while it is decoded) carrying an EXIF orientation
+// set by exiftool comes out upright, fitted into a box that is not square;
+// one without its end marker still gives its thumbnail.
+void TestQuvex::jpegThumbnailTurnedUpright_data() {
+  QTest::addColumn<int>("orientation");
+  QTest::addColumn<bool>("withoutEndMarker");
+  QTest::addColumn<QSize>("upright");
+  QTest::addColumn<QVector<QRgb>>("corners");  // top left, top right, bottom left, bottom right
+  const QRgb red = 0xffff0000, green = 0xff00ff00, yellow = 0xffffff00, blue = 0xff0000ff;
+  QTest::newRow("1 upright") << 1 << false << QSize(100, 50) << QVector<QRgb>{red, green, yellow, blue};
+  QTest::newRow("6 turned clockwise") << 6 << false << QSize(100, 200)
+                                      << QVector<QRgb>{yellow, red, blue, green};
+  QTest::newRow("8 turned anticlockwise") << 8 << false << QSize(100, 200)
+                                          << QVector<QRgb>{green, blue, red, yellow};
+  QTest::newRow("6 without end marker") << 6 << true << QSize(100, 200)
+                                        << QVector<QRgb>{yellow, red, blue, green};
+}
+
+void TestQuvex::jpegThumbnailTurnedUpright() {
+  QFETCH(int, orientation);
+  QFETCH(bool, withoutEndMarker);
+  QFETCH(QSize, upright);
+  QFETCH(QVector<QRgb>, corners);
+  QImage image(1600, 800, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, x < 800 ? (y < 400 ? 0xffff0000 : 0xffffff00) : (y < 400 ? 0xff00ff00 : 0xff0000ff));
+  const QString path = m_dir.filePath(QString("turned-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+  QVERIFY(image.save(path, "JPEG", 95));
+  QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", QString("-Orientation#=%1").arg(orientation), path}));
+  if (withoutEndMarker) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(file.size() - 2));
+  }
+  int originalWidth = 0, originalHeight = 0;
+  HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), 100, 200, &originalWidth, &originalHeight);
+  QVERIFY(dib);
+  QCOMPARE(QSize(originalWidth, originalHeight),
+           upright.width() > upright.height() ? QSize(1600, 800) : QSize(800, 1600));
+  QImage thumbnail = dibToImage(dib);
+  GlobalFree(dib);
+  QCOMPARE(thumbnail.size(), upright);
+  const int right = upright.width() - 5, bottom = upright.height() - 5;
+  const QVector<QPoint> at{{4, 4}, {right, 4}, {4, bottom}, {right, bottom}};
+  for (int i = 0; i < 4; ++i)
+    QVERIFY2(nearColour(thumbnail.pixel(at[i]), corners[i]), qPrintable(QString::number(i)));
 }
 
 void TestQuvex::pngKeepsAlpha() {

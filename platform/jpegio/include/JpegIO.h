@@ -1,0 +1,57 @@
+// JPEG decoding and encoding on libjpeg-turbo.
+//
+// Decoding reduces by the codec's own DCT scaling (1/2, 1/4, 1/8) when a
+// smaller picture is asked for, so a thumbnail of a large photo never pays
+// for the full picture. A file that lacks only its end marker decodes; a
+// file whose picture data was cut off is refused.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+
+namespace jpegio {
+
+enum class Decoded {
+  Done,
+  NotJpeg,      // no JPEG header
+  Unsupported,  // a JPEG this decoder leaves to others (CMYK, YCCK)
+  Corrupt,      // broken or cut-off picture data
+};
+
+struct DecodeResult {
+  Decoded status = Decoded::NotJpeg;
+  QImage image;     // Format_RGB32 when done
+  QSize storedSize; // the size the file stores
+};
+
+// The picture of bytes at size: the codec reduces it as far as it can
+// while both sides stay at least size's (down to 1/8), smooth scaling does
+// the rest. An invalid size decodes the picture at its stored size.
+DecodeResult decode(const QByteArray& bytes, const QSize& size = QSize());
+
+// The stored size from the header alone; invalid for no readable header.
+QSize storedSize(const QByteArray& bytes);
+
+// JFIF density units.
+enum DensityUnit : uint8_t { AspectOnly = 0, PerInch = 1, PerCentimetre = 2 };
+
+struct EncodeOptions {
+  int quality = 95;                 // 1-100
+  DensityUnit densityUnit = AspectOnly;
+  uint16_t xDensity = 1;
+  uint16_t yDensity = 1;
+  QByteArray exif;                  // a TIFF-structured EXIF block, or empty
+};
+
+// Encodes image (any format; RGB32 and ARGB32 are read in place) as a
+// baseline JFIF JPEG, 4:2:0, with an APP1 EXIF segment when options carry
+// one. Empty on failure (also for an EXIF block that a segment cannot hold).
+QByteArray encode(const QImage& image, const EncodeOptions& options);
+
+// The largest EXIF block an APP1 segment holds.
+constexpr int kMaxExifBytes = 65533 - 6;
+
+}  // namespace jpegio

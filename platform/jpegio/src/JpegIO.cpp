@@ -1,0 +1,267 @@
+#include "JpegIO.h"
+
+#include <csetjmp>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace jpegio {
+namespace {
+
+// Errors jump back to the call that set the codec up; warnings are counted
+// so that a cut-off file can be told from one that only lacks its end
+// marker.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  int warnings = 0;
+  int endOfFileWarnings = 0;
+};
+
+void failed(j_common_ptr codec) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(codec->err)->jump, 1);
+}
+
+void message(j_common_ptr codec, int level) {
+  auto* manager = reinterpret_cast<ErrorManager*>(codec->err);
+  if (level >= 0)
+    return;  // trace output
+  ++manager->warnings;
+  if (codec->err->msg_code == JWRN_JPEG_EOF)
+    ++manager->endOfFileWarnings;
+}
+
+void quietly(j_common_ptr) {}
+
+void useManager(ErrorManager* manager) {
+  jpeg_std_error(&manager->base);
+  manager->base.error_exit = failed;
+  manager->base.emit_message = message;
+  manager->base.output_message = quietly;
+}
+
+bool looksLikeJpeg(const QByteArray& bytes) {
+  return bytes.size() > 4 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8;
+}
+
+// Every coefficient of every component refined to its last bit: the
+// progressive picture is all there.
+bool progressionComplete(const jpeg_decompress_struct& codec) {
+  if (!codec.progressive_mode || !codec.coef_bits)
+    return true;
+  for (int c = 0; c < codec.num_components; ++c) {
+    for (int k = 0; k < DCTSIZE2; ++k) {
+      if (codec.coef_bits[c][k] != 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+// A missing end marker shows as the end-of-file warning alone; a cut into
+// the picture data adds a corrupt-data warning (or leaves progressive
+// refinements missing).
+bool pictureDataComplete(const ErrorManager& errors, bool refined) {
+  if (errors.warnings == 0)
+    return true;
+  return errors.warnings == errors.endOfFileWarnings && refined;
+}
+
+// The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
+// atLeast's.
+unsigned int scaleDenominator(const jpeg_decompress_struct& codec, const QSize& atLeast) {
+  if (!atLeast.isValid() || atLeast.width() <= 0 || atLeast.height() <= 0)
+    return 1;
+  unsigned int denominator = 1;
+  while (denominator < 8) {
+    const unsigned int next = denominator * 2;
+    const unsigned int width = (codec.image_width + next - 1) / next;
+    const unsigned int height = (codec.image_height + next - 1) / next;
+    if (width < unsigned(atLeast.width()) || height < unsigned(atLeast.height()))
+      break;
+    denominator = next;
+  }
+  return denominator;
+}
+
+void readRows(jpeg_decompress_struct* codec, QImage* image) {
+  while (codec->output_scanline < codec->output_height) {
+    JSAMPROW row = image->scanLine(int(codec->output_scanline));
+    jpeg_read_scanlines(codec, &row, 1);
+  }
+}
+
+// Decodes into result (with headerOnly, only the stored size); the setjmp
+// frame holds no object with a destructor that a jump could skip.
+void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, DecodeResult* result) {
+  jpeg_decompress_struct codec;
+  ErrorManager errors;
+  codec.err = &errors.base;
+  useManager(&errors);
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&codec);
+    result->image = QImage();
+    result->status = Decoded::Corrupt;
+    return;
+  }
+  jpeg_create_decompress(&codec);
+  jpeg_mem_src(&codec, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&codec, TRUE);
+  result->storedSize = QSize(int(codec.image_width), int(codec.image_height));
+  if (headerOnly || codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK) {
+    jpeg_destroy_decompress(&codec);
+    result->status = headerOnly ? Decoded::Done : Decoded::Unsupported;
+    return;
+  }
+  codec.out_color_space = JCS_EXT_BGRX;  // QImage::Format_RGB32 in memory
+  codec.scale_num = 1;
+  codec.scale_denom = scaleDenominator(codec, atLeast);
+  jpeg_start_decompress(&codec);
+  result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
+  if (result->image.isNull())
+    failed(reinterpret_cast<j_common_ptr>(&codec));
+  readRows(&codec, &result->image);
+  const bool refined = progressionComplete(codec);  // its table goes with the finish
+  jpeg_finish_decompress(&codec);
+  const bool complete = pictureDataComplete(errors, refined);
+  jpeg_destroy_decompress(&codec);
+  if (!complete) {
+    result->image = QImage();
+    result->status = Decoded::Corrupt;
+    return;
+  }
+  result->status = Decoded::Done;
+}
+
+// Grows the output as the codec fills it. It starts at a byte a pixel,
+// which holds a photo even at quality 100, so it rarely grows.
+struct Destination {
+  jpeg_destination_mgr base;
+  QByteArray* out;
+};
+
+constexpr int kSmallestOutput = 64 * 1024;
+
+void startOutput(j_compress_ptr codec) {
+  auto* d = reinterpret_cast<Destination*>(codec->dest);
+  const qint64 estimate = qint64(codec->image_width) * codec->image_height;
+  d->out->resize(int(qBound<qint64>(kSmallestOutput, estimate, 1 << 30)));
+  d->base.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data());
+  d->base.free_in_buffer = size_t(d->out->size());
+}
+
+boolean growOutput(j_compress_ptr codec) {
+  auto* d = reinterpret_cast<Destination*>(codec->dest);
+  const int used = d->out->size();
+  if (used > (1 << 29))
+    ERREXIT(codec, JERR_OUT_OF_MEMORY);
+  d->out->resize(used * 2);
+  d->base.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data()) + used;
+  d->base.free_in_buffer = size_t(d->out->size() - used);
+  return TRUE;
+}
+
+void finishOutput(j_compress_ptr codec) {
+  auto* d = reinterpret_cast<Destination*>(codec->dest);
+  d->out->resize(d->out->size() - int(d->base.free_in_buffer));
+}
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 pixels lie in memory as B, G, R, X");
+
+J_COLOR_SPACE inputSpace(QImage::Format format) {
+  return format == QImage::Format_RGB888 ? JCS_RGB : JCS_EXT_BGRX;
+}
+
+void writeExif(jpeg_compress_struct* codec, const QByteArray& exif) {
+  if (exif.isEmpty())
+    return;
+  static const char kHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+  jpeg_write_m_header(codec, JPEG_APP0 + 1, unsigned(sizeof kHeader + exif.size()));
+  for (char c : kHeader)
+    jpeg_write_m_byte(codec, c);
+  for (char c : exif)
+    jpeg_write_m_byte(codec, c);
+}
+
+bool encodeInto(const QImage& image, const EncodeOptions& options, QByteArray* out) {
+  jpeg_compress_struct codec;
+  ErrorManager errors;
+  Destination destination;
+  codec.err = &errors.base;
+  useManager(&errors);
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&codec);
+    return false;
+  }
+  jpeg_create_compress(&codec);
+  destination.out = out;
+  destination.base.init_destination = startOutput;
+  destination.base.empty_output_buffer = growOutput;
+  destination.base.term_destination = finishOutput;
+  codec.dest = &destination.base;
+  codec.image_width = JDIMENSION(image.width());
+  codec.image_height = JDIMENSION(image.height());
+  codec.input_components = image.format() == QImage::Format_RGB888 ? 3 : 4;
+  codec.in_color_space = inputSpace(image.format());
+  jpeg_set_defaults(&codec);
+  jpeg_set_quality(&codec, options.quality, TRUE);
+  codec.density_unit = options.densityUnit;
+  codec.X_density = options.xDensity;
+  codec.Y_density = options.yDensity;
+  jpeg_start_compress(&codec, TRUE);
+  writeExif(&codec, options.exif);
+  while (codec.next_scanline < codec.image_height) {
+    JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(codec.next_scanline)));
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  return true;
+}
+
+// Formats the encoder reads without a conversion.
+QImage encodable(const QImage& image) {
+  switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB888:
+      return image;
+    default:
+      return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                           : QImage::Format_RGB32);
+  }
+}
+
+}  // namespace
+
+DecodeResult decode(const QByteArray& bytes, const QSize& size) {
+  DecodeResult result;
+  if (!looksLikeJpeg(bytes))
+    return result;
+  decodeInto(bytes, size, false, &result);
+  if (result.status == Decoded::Done && size.isValid() && result.image.size() != size)
+    result.image = result.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return result;
+}
+
+QSize storedSize(const QByteArray& bytes) {
+  DecodeResult result;
+  if (!looksLikeJpeg(bytes))
+    return QSize();
+  decodeInto(bytes, QSize(), true, &result);
+  return result.status == Decoded::Done ? result.storedSize : QSize();
+}
+
+QByteArray encode(const QImage& image, const EncodeOptions& options) {
+  if (image.isNull() || options.exif.size() > kMaxExifBytes)
+    return QByteArray();
+  EncodeOptions bounded = options;
+  bounded.quality = qBound(1, options.quality, 100);
+  QByteArray out;
+  if (!encodeInto(encodable(image), bounded, &out))
+    return QByteArray();
+  return out;
+}
+
+}  // namespace jpegio

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "CUPnPControler.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPFilesSort.h"
 #include "UPnPTestSupport.h"
@@ -65,6 +66,51 @@ class TestUPnPFiles : public QObject {
     QCOMPARE(added[0][0].toInt(), 0);
     QCOMPARE(added[1][0].toInt(), 0);
     QCOMPARE(added[2][0].toInt(), 2);
+  }
+
+  // A browsed chunk goes in at once; the order is the one that adding its
+  // items one by one gives, equal titles included, and a host that inserts
+  // each signalled item at its index ends with the list's order.
+  void chunkIsStoredAsIfAddedOneByOne() {
+    const QStringList stored{"b", "d", "b"};
+    const QStringList browsed{"c", "b", "A", "e", "b", "A", "d", "A"};
+    OrvUPnPFiles one(nullptr, 0);
+    OrvUPnPFiles chunk(nullptr, 0);
+    std::vector<YrlFakeEntry> entries;
+    for (int i = 0; i < stored.size(); ++i) {
+      OrvUPnPFile file = fileWith(QString("s%1").arg(i), stored[i]);
+      one.addPhotoFile(&file);
+      chunk.addPhotoFile(&file);
+    }
+    QStringList host = titles(chunk);
+    for (int i = 0; i < browsed.size(); ++i) {
+      const QString id = QString("n%1").arg(i);
+      OrvUPnPFile file = fileWith(id, browsed[i]);
+      one.addPhotoFile(&file);
+      entries.push_back(imageEntry(id.toStdString(), browsed[i].toStdString()));
+    }
+    m_agent->setFolder(m_server, "0", entries);
+    QList<UPnPFileInfo*> infos;
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    controler.BrowseContent(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QSignalSpy added(&chunk, &OrvUPnPFiles::photoFileAdded);
+    for (UPnPFileInfo& info : sink.files) infos << &info;
+    UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+    event.m_files = infos;
+    QCoreApplication::sendEvent(&chunk, &event);
+    event.m_files.clear();  // the records belong to the sink
+    QStringList ids;
+    for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
+    QStringList chunkIds;
+    for (int i = 0; i < chunk.photoFilesCount(); ++i)
+      chunkIds << chunk.getPhotoFile(i)->m_fileInfo.id;
+    QCOMPARE(chunkIds, ids);
+    QCOMPARE(added.size(), browsed.size());
+    for (const QList<QVariant>& signal : added)
+      host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.title);
+    QCOMPARE(host, titles(chunk));
   }
 
   void sameItemFromTwoFoldersIsStoredOnce() {

@@ -127,27 +127,21 @@ class TestUPnPControler : public QObject {
     QFETCH(QList<int>, widths);
     QFETCH(QList<int>, heights);
     QFETCH(int, chosen);
-    EventSink sink;
-    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
-    void* server = m_agent->addServer("NAS");
-    YrlFakeEntry entry = imageEntry("p", "p");
-    entry.resources.clear();
+    std::vector<YrlFakeResource> resources;
     for (int i = 0; i < widths.size(); ++i) {
       YrlFakeResource resource;
       resource.url = "http://127.0.0.1:9/r" + std::to_string(i) + ".jpg";
       resource.width = widths[i];
       resource.height = heights[i];
       resource.size = 100 + i;
-      entry.resources.push_back(resource);
+      resources.push_back(resource);
     }
-    m_agent->setFolder(server, "0", {entry});
-    controler.BrowseContent(server, const_cast<char*>("0"));
-    QVERIFY(settle(*m_agent));
-    QCOMPARE(sink.files.size(), 1);
-    QCOMPARE(sink.files[0].url, QString("http://127.0.0.1:9/r%1.jpg").arg(chosen));
-    QCOMPARE(sink.files[0].size, qint64(100 + chosen));
-    QCOMPARE(sink.files[0].width, widths[chosen]);
-    QCOMPARE(sink.files[0].height, heights[chosen]);
+    const QList<UPnPFileInfo> files = browseImageWith(resources);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].url, QString("http://127.0.0.1:9/r%1.jpg").arg(chosen));
+    QCOMPARE(files[0].size, qint64(100 + chosen));
+    QCOMPARE(files[0].width, widths[chosen]);
+    QCOMPARE(files[0].height, heights[chosen]);
   }
 
   // Regression: a server-made resize (".jpg?width=160,height=120") was
@@ -180,24 +174,18 @@ class TestUPnPControler : public QObject {
     QFETCH(QStringList, protocols);
     QFETCH(QList<int>, widths);
     QFETCH(int, chosen);
-    EventSink sink;
-    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
-    void* server = m_agent->addServer("NAS");
-    YrlFakeEntry entry = imageEntry("p", "p");
-    entry.resources.clear();
+    std::vector<YrlFakeResource> resources;
     for (int i = 0; i < urls.size(); ++i) {
       YrlFakeResource resource;
       resource.url = "http://127.0.0.1:9" + urls[i].toStdString();
       resource.protocolInfo = protocols[i].toStdString();
       resource.width = widths[i];
-      entry.resources.push_back(resource);
+      resources.push_back(resource);
     }
-    m_agent->setFolder(server, "0", {entry});
-    controler.BrowseContent(server, const_cast<char*>("0"));
-    QVERIFY(settle(*m_agent));
-    QCOMPARE(sink.files.size(), 1);
-    QCOMPARE(sink.files[0].url, "http://127.0.0.1:9" + urls[chosen]);
-    QCOMPARE(sink.files[0].protocolInfo, protocols[chosen]);
+    const QList<UPnPFileInfo> files = browseImageWith(resources);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].url, "http://127.0.0.1:9" + urls[chosen]);
+    QCOMPARE(files[0].protocolInfo, protocols[chosen]);
   }
 
   // Regression: the cancelled request stayed counted and the next browse
@@ -413,6 +401,20 @@ class TestUPnPControler : public QObject {
   }
 
  private:
+  // Browses one image item with these resources: what the controller made
+  // of it.
+  QList<UPnPFileInfo> browseImageWith(const std::vector<YrlFakeResource>& resources) {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    YrlFakeEntry entry = imageEntry("p", "p");
+    entry.resources = resources;
+    m_agent->setFolder(server, "0", {entry});
+    controler.BrowseContent(server, const_cast<char*>("0"));
+    if (!settle(*m_agent)) return {};
+    return sink.files;
+  }
+
   std::unique_ptr<YrlFakeAgent> m_agent;
 };
 

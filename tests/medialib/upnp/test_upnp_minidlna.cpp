@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -93,6 +94,12 @@ QString makeMedia(const QString& root) {
   return errors.join('\n');
 }
 
+// A child process that the kernel ends when the test ends, however it ends.
+class ChildProcess : public QProcess {
+ protected:
+  void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
 // One minidlna server run in the foreground, with its files under folder.
 class MiniDlna {
  public:
@@ -144,7 +151,7 @@ class MiniDlna {
   int logCount(const QString& text) const { return log().count(text); }
 
   QString m_folder;
-  QProcess m_process;
+  ChildProcess m_process;
 };
 
 QStringList urlsOf(OrvUPnPFiles& list) {

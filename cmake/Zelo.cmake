@@ -33,13 +33,16 @@ function(zelo_add_data_files data_dir)
   add_custom_target(zelo_data ALL DEPENDS ${outputs})
 endfunction()
 
-# zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s]
+#                [DISPLAY offscreen|desktop|bare-x])
 # A QtTest executable registered with CTest. Each run gets a private HOME,
-# XDG folders and TMPDIR and the offscreen Qt platform (tests/run-isolated).
+# XDG folders and TMPDIR (tests/run-isolated) and, by DISPLAY, Qt's offscreen
+# platform (the default), an X display of its own with a window manager
+# (desktop) or one without (bare-x).
 # The Windows stand-in sees build/bin as the program folder
 # (ZELO_PROGRAM_PATH) and only records shell launches (ZELO_SHELL_DRY_RUN).
 function(zelo_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;DISPLAY" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
   zelo_warnings(${name})
@@ -48,13 +51,32 @@ function(zelo_add_test name)
   if(TARGET zelo_data)
     add_dependencies(${name} zelo_data)
   endif()
-  add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/run-isolated $<TARGET_FILE:${name}>)
+  zelo_register_test(${name} ${name} DISPLAY "${T_DISPLAY}" TIMEOUT "${T_TIMEOUT}" LABELS ${T_LABELS})
+endfunction()
+
+# zelo_register_test(<test name> <executable target> [DISPLAY ...] [TIMEOUT s]
+#                    [LABELS ...] [ARGS ...])
+# Registers one more CTest run of a test executable, for instance the same
+# window test once with and once without a window manager.
+function(zelo_register_test name target)
+  cmake_parse_arguments(T "" "TIMEOUT;DISPLAY" "LABELS;ARGS" ${ARGN})
+  set(runner ${CMAKE_SOURCE_DIR}/tests/run-isolated)
+  if(T_DISPLAY STREQUAL "desktop")
+    set(runner ${runner} --desktop)
+  elseif(T_DISPLAY STREQUAL "bare-x")
+    set(runner ${runner} --bare-x)
+  elseif(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
+    message(FATAL_ERROR "zelo_register_test: unknown DISPLAY ${T_DISPLAY}")
+  endif()
+  add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${target}> ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "ZELO_BIN_DIR=${ZELO_BIN_DIR};ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera;ZELO_SHELL_DRY_RUN=1")
+  if(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
+    list(APPEND T_LABELS x11)
+  endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

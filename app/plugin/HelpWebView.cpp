@@ -1,5 +1,6 @@
 #include "HelpWebView.h"
 
+#include "HelpBrowser.h"
 #include "IOrvPluginHost.h"
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 #include <QRegExp>
 #include <QTextStream>
 #include <QUrl>
-#include <QWebHistory>
-#include <QWebView>
 
 bool UsesWordMatch(const QString& language) {
   return !QRegExp(QStringLiteral("(zh|ar|th|ja)-.+")).exactMatch(language);
@@ -28,13 +27,16 @@ HelpWebView::HelpWebView(HWND parent, QString startPage, QStringList helpFolders
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
   m_startPage.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  m_webView = new QWebView(this);
-  m_webView->setUrl(QUrl(FileAddress(m_startPage)));
-  layout->addWidget(m_webView);
-  m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+  // The web-view library is bound here, on the first pane, not at start.
+  m_browser.reset(CreateHelpBrowser(this));
+  if (m_browser) {
+    m_browser->Load(QUrl(FileAddress(m_startPage)));
+    layout->addWidget(m_browser->Widget());
+    m_browser->Widget()->setContextMenuPolicy(Qt::NoContextMenu);
+  }
   DetectCharset(m_startPage, m_charset);
   m_wordMatch = UsesWordMatch(language);
-  connect(m_webView, SIGNAL(urlChanged(QUrl)), this, SLOT(sltUrlChanged()));
+  if (m_browser) connect(m_browser->Widget(), SIGNAL(urlChanged(QUrl)), this, SLOT(sltUrlChanged()));
   m_host = ConnectOrvPluginHost();
 }
 
@@ -54,9 +56,19 @@ QString HelpWebView::FileAddress(const QString& path) {
                                            : QStringLiteral("file:///") + path;
 }
 
-void HelpWebView::Back() { m_webView->back(); }
+QWidget* HelpWebView::WebView() const { return m_browser ? m_browser->Widget() : nullptr; }
 
-void HelpWebView::Forward() { m_webView->forward(); }
+void HelpWebView::ShowAddress(const QString& address) {
+  if (m_browser) m_browser->Load(QUrl(address));
+}
+
+void HelpWebView::Back() {
+  if (m_browser) m_browser->Back();
+}
+
+void HelpWebView::Forward() {
+  if (m_browser) m_browser->Forward();
+}
 
 bool HelpWebView::DetectCharset(const QString& pagePath, QString& charset) {
   QFile file(pagePath);
@@ -76,9 +88,9 @@ bool HelpWebView::DetectCharset(const QString& pagePath, QString& charset) {
 void HelpWebView::sltUrlChanged() { UpdateNavigation(); }
 
 void HelpWebView::UpdateNavigation() {
-  QWebHistory* history = m_webView->history();
-  const bool back = history->canGoBack();
-  const bool forward = history->canGoForward();
+  if (!m_browser) return;
+  const bool back = m_browser->CanGoBack();
+  const bool forward = m_browser->CanGoForward();
   if (back == m_canGoBack && forward == m_canGoForward) return;
   m_canGoBack = back;
   m_canGoForward = forward;
@@ -90,6 +102,7 @@ void HelpWebView::UpdateNavigation() {
 void HelpWebView::ClearTempFiles() { RemoveTempFiles(TempFolder()); }
 
 void HelpWebView::RemoveTempFiles(const QString& folder) {
+  if (folder.isEmpty()) return;  // QDir would take the working folder
   QDir dir(folder);
   const QStringList names =
       dir.entryList(QStringList(QStringLiteral("*") + m_tempSuffix), QDir::Files, QDir::Unsorted);

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
-class QWebView;
+#include <memory>
+
+class HelpBrowser;
 struct IOrvPluginHost;
 
 // One page with a hit.
@@ -36,7 +38,8 @@ class HelpWebView : public QWinWidget {
   void Back();
   void Forward();
 
-  QWebView* WebView() const { return m_webView; }
+  // The web view; null when the web-view module could not be loaded.
+  QWidget* WebView() const;
   QString Charset() const { return m_charset; }
   bool WordMatch() const { return m_wordMatch; }
   int SearchCount() const { return m_searchCount; }
@@ -58,10 +61,11 @@ class HelpWebView : public QWinWidget {
   void RewriteLinks(const QString& folder, QString& pageText);
   bool WriteResultPage(const QString& path, const QList<HelpSearchResult>& results);
   void UpdateNavigation();
+  void ShowAddress(const QString& address);
   void ClearTempFiles();
   void RemoveTempFiles(const QString& folder);
 
-  QWebView* m_webView = nullptr;
+  std::unique_ptr<HelpBrowser> m_browser;
   QStringList m_helpFolders;
   QString m_startPage;
   QString m_tempSuffix;

@@ -3,12 +3,15 @@
 
 #include "StringTable.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegExp>
 #include <QTextCodec>
 #include <QTextStream>
-#include <QWebView>
 
 namespace {
 
@@ -34,6 +37,61 @@ void UseCharset(QTextStream& stream, const QString& charset) {
   if (QTextCodec* codec = QTextCodec::codecForName(charset.toLatin1())) stream.setCodec(codec);
 }
 
+// The search text is an expression of the user's: one like
+// "((\\w{0,30}){0,30}){0,30}QQ" would backtrack for hours. Each match gets a
+// step budget and each page a time budget; a page that runs out of either
+// counts as no hit.
+const uint32_t kStepsPerMatch = 100000;
+const qint64 kMillisecondsPerPage = 100;
+
+// A case-insensitive expression over UTF-16 text, matched with a budget.
+class BudgetedPattern {
+ public:
+  enum Outcome { Match, NoMatch, OutOfBudget };
+
+  explicit BudgetedPattern(const QString& pattern) {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                           PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    if (!m_code) return;
+    m_context = pcre2_match_context_create(nullptr);
+    pcre2_set_match_limit(m_context, kStepsPerMatch);
+    m_data = pcre2_match_data_create_from_pattern(m_code, nullptr);
+  }
+  ~BudgetedPattern() {
+    pcre2_match_data_free(m_data);
+    pcre2_match_context_free(m_context);
+    pcre2_code_free(m_code);
+  }
+  BudgetedPattern(const BudgetedPattern&) = delete;
+  BudgetedPattern& operator=(const BudgetedPattern&) = delete;
+
+  bool IsValid() const { return m_code && m_context && m_data; }
+
+  Outcome MatchFrom(const QString& text, int from) {
+    const int result = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
+                                   PCRE2_SIZE(from), 0, m_data, m_context);
+    if (result == PCRE2_ERROR_NOMATCH) return NoMatch;
+    return result > 0 ? Match : OutOfBudget;
+  }
+  // Start of the group's text in the last match, -1 when it took no part.
+  int Start(int group) const {
+    if (group >= int(pcre2_get_ovector_count(m_data))) return -1;
+    const PCRE2_SIZE start = pcre2_get_ovector_pointer(m_data)[2 * group];
+    return start == PCRE2_UNSET ? -1 : int(start);
+  }
+  int Length() const {
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(m_data);
+    return int(vector[1] - vector[0]);
+  }
+
+ private:
+  pcre2_code* m_code = nullptr;
+  pcre2_match_context* m_context = nullptr;
+  pcre2_match_data* m_data = nullptr;
+};
+
 bool StartsWith(const QString& text, int at, const char* what) {
   return text.midRef(at, int(qstrlen(what))).compare(QLatin1String(what), Qt::CaseInsensitive) == 0;
 }
@@ -46,11 +104,13 @@ void HelpWebView::DoSearch(QString text) {
   text = EscapeSearchText(text);
   text.remove(QRegExp(QStringLiteral("<|>")));
   if (text.isEmpty()) return;
+  // Without the private folder there is nowhere safe to write the pages.
+  if (TempFolder().isEmpty()) return;
   QList<HelpSearchResult> results;
   for (const QString& folder : m_helpFolders) SearchHelpFolder(folder, text, results);
   const QString path = QDir(TempFolder()).filePath(
       QStringLiteral("Result.%1").arg(m_searchCount) + m_tempSuffix);
-  if (WriteResultPage(path, results)) m_webView->setUrl(QUrl(FileAddress(path)));
+  if (WriteResultPage(path, results)) ShowAddress(FileAddress(path));
 }
 
 bool HelpWebView::SearchHelpFolder(const QString& folder, const QString& text,
@@ -90,18 +150,23 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
   const QString key = wordMatch ? QStringLiteral("[>") + delimiters + QStringLiteral("]") + text +
                                       QStringLiteral("[<") + delimiters + QStringLiteral("]")
                                 : text;
-  QRegExp pattern(QStringLiteral("(<)|(&[a-z]+;)|(") + key + QStringLiteral(")"),
-                  Qt::CaseInsensitive);
+  BudgetedPattern pattern(QStringLiteral("(<)|(&[a-z]+;)|(") + key + QStringLiteral(")"));
+  if (!pattern.IsValid()) return false;
+  QElapsedTimer clock;
+  clock.start();
   // A hit needs at least one character of its own (plus the two delimiters
   // in word mode); a shorter match (a pattern that matches the empty
   // string) is no hit.
   const int shortestHit = wordMatch ? 3 : 1;
   bool found = false;
   forever {
-    const int at = pattern.indexIn(page, pos);
-    if (at < 0) break;
-    const int length = pattern.matchedLength();
-    if (pattern.pos(1) == at) {
+    if (clock.hasExpired(kMillisecondsPerPage)) return false;
+    const BudgetedPattern::Outcome outcome = pattern.MatchFrom(page, pos);
+    if (outcome == BudgetedPattern::OutOfBudget) return false;
+    if (outcome == BudgetedPattern::NoMatch) break;
+    const int at = pattern.Start(0);
+    const int length = pattern.Length();
+    if (pattern.Start(1) == at) {
       if (StartsWith(page, at, "</body")) break;
       if (StartsWith(page, at, "<script")) {
         const int end = page.indexOf(QStringLiteral("</script"), at);
@@ -114,7 +179,7 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
       pos = wordMatch ? close : close + 1;
       continue;
     }
-    if (pattern.pos(2) == at) {
+    if (pattern.Start(2) == at) {
       pos = at + length - (wordMatch ? 1 : 0);
       continue;
     }
@@ -141,7 +206,9 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
   const int dot = fileName.lastIndexOf(QLatin1Char('.'));
   const QString copyName = (dot >= 0 ? fileName.left(dot) : fileName) +
                            QStringLiteral(".%1").arg(m_searchCount) + m_tempSuffix;
-  const QString copyPath = QDir(TempFolder()).filePath(copyName);
+  const QString tempFolder = TempFolder();
+  if (tempFolder.isEmpty()) return false;
+  const QString copyPath = QDir(tempFolder).filePath(copyName);
   QFile copy(copyPath);
   if (!copy.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) return false;
   QTextStream out(&copy);

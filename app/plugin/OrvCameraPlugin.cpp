@@ -12,7 +12,6 @@
 #include <QBuffer>
 #include <QPixmap>
 #include <QPushButton>
-#include <QWebView>
 
 #include <cstring>
 

@@ -7,6 +7,24 @@
 #include "pavisk/IUIFactory.h"
 
 #include <QKeyEvent>
+#include <QWindow>
+#include <QX11Info>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+// Writes the panel's WM_TRANSIENT_FOR again. A window manager reads it when
+// it takes the panel on; the panel was mapped before its owner was, so the
+// manager found no owner then and stacks the panel as if it had none.
+void RestateTransientFor(QWidget* panel, QWidget* owner) {
+  if (!QX11Info::isPlatformX11()) return;
+  const xcb_window_t ownerWindow = xcb_window_t(owner->winId());
+  xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(panel->winId()),
+                      XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerWindow);
+}
+
+}  // namespace
 
 CFullScreenWnd::CFullScreenWnd(QWidget* previewFrame, COrvCameraMainPage* page)
     : QDialog(page, Qt::FramelessWindowHint), m_page(page), m_previewFrame(previewFrame) {
@@ -69,6 +87,25 @@ void CFullScreenWnd::showEvent(QShowEvent* event) {
   if (m_showOverlay) m_overlay->show();
   AdjustPosition();
   QDialog::showEvent(event);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+}
+
+// The panels of the full screen (capture bar, camera switch, overlay) are
+// shown from the show event above, before this window is mapped; a window
+// manager then stacks this window on top of them. Once it is on the screen
+// they are made its transients again and raised above it.
+bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+    RaisePanels();
+  return QDialog::eventFilter(watched, event);
+}
+
+void CFullScreenWnd::RaisePanels() {
+  for (QWidget* panel : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!panel->isWindow() || !panel->isVisible()) continue;
+    RestateTransientFor(panel, this);
+    panel->raise();
+  }
 }
 
 void CFullScreenWnd::hideEvent(QHideEvent* event) {

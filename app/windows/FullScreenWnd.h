@@ -42,9 +42,11 @@ class CFullScreenWnd : public QDialog {
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillMonitor();
+  void RaisePanels();
 
   IFullScreenWnd* m_form = nullptr;
   COrvCameraMainPage* m_page = nullptr;

@@ -83,7 +83,9 @@ void CSelectDeviceCat::AdjustPosition() {
     y = m_anchor->mapFromGlobal(QPoint(0, (screenHeight - height()) / 2)).y();
   else
     y = (m_anchor->height() - height()) / 2;
-  move(10, y);
+  // Placed by its own rectangle, not by its frame's: a window that was a
+  // native child window before keeps that child's offset as its frame.
+  setGeometry(10, y, width(), height());
 }
 
 void CSelectDeviceCat::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +52,23 @@ QList<WId> StackedRootChildren() {
   return stack;
 }
 
+// The child of the root that holds the window: the window itself without a
+// window manager, the manager's frame around it with one.
+WId RootChildOf(WId window) {
+  xcb_connection_t* connection = QX11Info::connection();
+  const xcb_window_t root = QX11Info::appRootWindow();
+  xcb_window_t current = xcb_window_t(window);
+  forever {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, current), nullptr);
+    if (!tree) return window;
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (parent == root || parent == XCB_WINDOW_NONE) return current;
+    current = parent;
+  }
+}
+
 }  // namespace
 
 QList<QWidget*> TranslucencyFallback::VisibleWindowsBottomToTop(QWidget* lowestGuess) {
@@ -62,9 +80,10 @@ QList<QWidget*> TranslucencyFallback::VisibleWindowsBottomToTop(QWidget* lowestG
     return windows;
   }
   const QList<WId> stack = StackedRootChildren();
-  std::stable_sort(windows.begin(), windows.end(), [&stack](QWidget* a, QWidget* b) {
-    return stack.indexOf(a->internalWinId()) < stack.indexOf(b->internalWinId());
-  });
+  QHash<QWidget*, int> level;
+  for (QWidget* window : windows) level.insert(window, stack.indexOf(RootChildOf(window->internalWinId())));
+  std::stable_sort(windows.begin(), windows.end(),
+                   [&level](QWidget* a, QWidget* b) { return level.value(a) < level.value(b); });
   return windows;
 }
 

@@ -7,12 +7,39 @@
 #include <QShortcut>
 #include <QWidget>
 
+namespace {
+
+// Keeps an Esc shortcut enabled only while its widget is a window of its
+// own. A bar or panel placed inside another window (the tool bar, the camera
+// switch outside full screen) would otherwise put a second window-wide Esc
+// beside that window's own, and Qt calls neither of two ambiguous shortcuts.
+class EscShortcutGate : public QObject {
+ public:
+  EscShortcutGate(QWidget* widget, QShortcut* shortcut) : QObject(shortcut), m_shortcut(shortcut) {
+    widget->installEventFilter(this);
+    Update(widget);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ParentChange) Update(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  void Update(QWidget* widget) { m_shortcut->setEnabled(widget->isWindow()); }
+
+  QShortcut* m_shortcut;
+};
+
+}  // namespace
+
 IUIFactory* NewFormFactory() { return MUICtrler::GetInstance()->CreateUIFactory(); }
 
 QShortcut* AddEscShortcut(QWidget* window, QObject* receiver, const char* slot) {
   auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window, nullptr, nullptr,
                                  Qt::WindowShortcut);
   if (receiver) QObject::connect(shortcut, SIGNAL(activated()), receiver, slot);
+  new EscShortcutGate(window, shortcut);
   return shortcut;
 }
 

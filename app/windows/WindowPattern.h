@@ -16,6 +16,8 @@ IUIFactory* NewFormFactory();
 
 // An Esc shortcut on the window (window context) whose activation calls
 // receiver's slot, given with SLOT(). Returns the shortcut (owned by window).
+// It is enabled only while the widget is a window of its own: inside another
+// window that window's Esc serves.
 QShortcut* AddEscShortcut(QWidget* window, QObject* receiver, const char* slot);
 
 // Title-label drag of a frameless dialog: press remembers the global

@@ -23,7 +23,7 @@ QDragTitle::QDragTitle(QWidget* parent, QWidget* window)
 
 bool QDragTitle::windowIsMovable() const
 {
-    return !(m_window->windowState() & kFixedStates);
+    return m_window && !(m_window->windowState() & kFixedStates);
 }
 
 void QDragTitle::mousePressEvent(QMouseEvent* event)
@@ -53,7 +53,7 @@ void QDragTitle::mouseReleaseEvent(QMouseEvent* event)
 
 void QDragTitle::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_window)
         return;
     if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         m_window->showNormal();

@@ -34,7 +34,7 @@ ResizePushButton::ResizePushButton(QWidget* parent)
 
 bool ResizePushButton::windowIsResizable() const
 {
-    return !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    return m_window && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
 QSize ResizePushButton::clampedSize(const QPoint& globalPos) const

@@ -342,6 +342,20 @@ void SkinPainter::addCommon()
         p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), kPaperEdge);
         p.fillRect(QRectF(r.left(), r.top() + 1, r.width(), 1), kWhite);
     });
+    // Corner masks of the settings dialog: black is kept, white is cut away,
+    // rounding each corner of the dialog with the radius of the skin's boxes.
+    const char* corners[4] = {"dialog_mask1.png", "dialog_mask2.png", "dialog_mask3.png", "dialog_mask4.png"};
+    for (int corner = 0; corner < 4; ++corner) {
+        const QString path = QStringLiteral("Common/Dialogs and Settings/dialog mask/") + QLatin1String(corners[corner]);
+        add("Common", path.toUtf8().constData(), 8, 8, [corner](QPainter& p, const QRectF& r) {
+            p.fillRect(r, Qt::white);
+            const QPointF centre(corner % 2 == 0 ? r.right() : r.left(), corner < 2 ? r.bottom() : r.top());
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(centre, r.width(), r.height());
+        });
+    }
     add("Common", "Common/Icon Button/import_export_status.png", 50, 35, [](QPainter& p, const QRectF& r) {
         roundedBox(p, r.adjusted(2, 2, -2, -2), QColor(46, 160, 90), QColor(30, 120, 64), 8);
     });
@@ -393,6 +407,10 @@ void SkinPainter::addSettings()
         p.fillRect(r, kWhite);
         p.setPen(pen(kPaperEdge, 1));
         p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    });
+    comboImage("combox2_drill_down_push.png", 200, 32, [](QPainter& p, const QRectF& r) {
+        p.fillRect(r, QColor(185, 217, 255));
+        p.fillRect(QRectF(r.left(), r.top(), 3, r.height()), kAccent);
     });
     // The drop-down chevron is part of the field: the arrow has no picture of its own.
     comboImage("combox2_normal.png", 200, 34, [](QPainter& p, const QRectF& r) {
@@ -589,6 +607,13 @@ void SkinPainter::addHomeScreen()
     add("WebCam", "Home Screen/contextual/contextual_background_line.png", 100, 2, [](QPainter& p, const QRectF& r) {
         p.fillRect(QRectF(r.left(), r.top(), r.width(), 1), QColor(0, 0, 0));
         p.fillRect(QRectF(r.left(), r.top() + 1, r.width(), 1), kEdge);
+    });
+    // The program's icon in the title bar: the camera glyph on the accent disc.
+    add("WebCam", "Home Screen/view area/view_thumbnail_camera.png", 64, 64, [](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+        cameraGlyph(p, centred(r, 30), kWhite, 3);
     });
     add("WebCam", "Home Screen/contextual/contextual_push.png", 100, 55, [](QPainter& p, const QRectF& r) {
         roundedBox(p, r.adjusted(2, 2, -2, -2), QColor(0, 138, 255, 70), QColor(0, 138, 255, 140), 6);

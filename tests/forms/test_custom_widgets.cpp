@@ -98,6 +98,7 @@ private slots:
     void resizeClamps_data();
     void resizeClamps();
     void resizeOfMaximisedWindowDoesNothing();
+    void windowDeletedAfterTheWidgetMovedAway();
 
     void shortContactClicks();
     void longContactEmitsRightButtonClicked();
@@ -244,6 +245,27 @@ void CustomWidgetsTest::resizeOfMaximisedWindowDoesNothing()
     const QSize before = w.top->size();
     drag(grip, QPoint(500, 500), QPoint(560, 560));
     QCOMPARE(w.top->size(), before);
+}
+
+// Title and grip moved into another window, their first window deleted:
+// they let go of it, and a press, drag or double click does nothing.
+void CustomWidgetsTest::windowDeletedAfterTheWidgetMovedAway()
+{
+    auto first = std::make_unique<Window>();
+    Window second;
+    auto* title = new QDragTitle(first->inner);
+    auto* grip = new ResizePushButton(first->inner);
+    title->setParent(second.inner);
+    grip->setParent(second.inner);
+    first.reset();
+    QVERIFY(!title->dragWindow());
+    QVERIFY(!grip->resizeWindow());
+    const QRect before = second.top->geometry();
+    drag(title, QPoint(120, 110), QPoint(170, 140));
+    drag(grip, QPoint(500, 500), QPoint(560, 560));
+    sendMouse(title, QEvent::MouseButtonDblClick, QPoint(120, 110), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(second.top->geometry(), before);
+    QCOMPARE(second.top->windowState(), Qt::WindowNoState);
 }
 
 void CustomWidgetsTest::shortContactClicks()

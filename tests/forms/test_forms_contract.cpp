@@ -42,9 +42,24 @@ const FormRow* formRow(const QString& name)
 
 QStringList g_styleWarnings;
 
+// The forms write four transparent grounds as rgb() with an alpha of 0; Qt
+// reads the alpha all the same and says so.
+const QStringList kAlphaInRgb = {
+    QStringLiteral("Specified color without alpha value but alpha given: 'rgb 255, 255, 255, 0'"),
+    QStringLiteral("Specified color without alpha value but alpha given: 'rgb 0, 0, 0, 0'"),
+};
+
+bool isAlphaInRgb(const QString& message)
+{
+    for (const QString& allowed : kAlphaInRgb)
+        if (message.endsWith(allowed))
+            return true;
+    return false;
+}
+
 void collectStyleWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtWarningMsg
+    if (type == QtWarningMsg && !isAlphaInRgb(message)
         && (message.contains(QLatin1String("QCssParser")) || message.contains(QLatin1String("stylesheet"))))
         g_styleWarnings.append(message);
 }
@@ -319,7 +334,7 @@ void FormContractTest::resourcesHoldTheSkin()
             QVERIFY2(!QImage(path).isNull(), qPrintable(path));
         }
     }
-    QCOMPARE(pictures, 87);
+    QCOMPARE(pictures, 93);
     for (const QString& missing : kMissingPictures)
         QVERIFY(!QFile::exists(missing));
 }
@@ -421,6 +436,18 @@ void FormContractTest::englishTexts_data()
         {"FormAbout", "labelVersion", "text", "Version: 1.0.0.101"},
         {"ExitFullButton", "@", "windowTitle", "Form"},
         {"ExitFullButton", "labelDetail1", "text", ""},
+        // Transparent grounds written as the forms give them.
+        {"ExitFullButton", "labelDetail1", "styleSheet",
+         "background-color: rgb(0, 0, 0, 0);\ncolor: rgb(0, 138, 255);"},
+        {"ExitFullButton", "labelDetail2", "styleSheet", "background-color: rgb(0, 0, 0, 0);"},
+        {"Toolbar", "btnGotoLibrary", "styleSheet",
+         "QToolButton{\nborder: 0px;\nbackground-color: rgb(255, 255, 255, 0);\n}\n"
+         "QToolButton:pressed{\npadding: 0;\n"
+         "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_push.png);\n}"},
+        {"Toolbar", "btnSetting", "styleSheet",
+         "QPushButton{\nbackground-color: rgb(255, 255, 255, 0);\n}\n"
+         "QPushButton:pressed{\n"
+         "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_push.png);\n}"},
         {"FrameDetail", "@", "windowTitle", "Form"},
         {"FrameDetail", "labelTime", "text", ""},
         {"frmResizeButtonClass", "@", "windowTitle", "frmResizeButton"},

@@ -54,6 +54,47 @@ const QStringList kTranslated = {
     "FirstPopup/btnGPSOn/text", "FirstPopup/btnClose/text",
 };
 
+// The translated texts that each build leaves as in English (names, units
+// and words the language borrows), in the order of the English texts.
+const QMap<QString, QStringList> kSameAsEnglish = {
+    {"ko", {"DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text"}},
+    {"es", {"DeviceSetting/label_10/text", "DeviceSetting/label_11/text", "DeviceSetting/label_9/text",
+            "DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text",
+            "MessageBoxClass/pushButton_No/text"}},
+    {"cs", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"hu", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"pl", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"sv", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "FormAbout/labelVersion/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"th", {"DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text"}},
+    {"da", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "FormAbout/labelVersion/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"zh-TW", {"DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text"}},
+    {"pt-BR", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"fr", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"bg", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"it", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_No/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"ro", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"sk", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"pt-PT", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"nb", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"zh-CN", {"DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text"}},
+    {"et", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"el", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"de", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "FormAbout/labelVersion/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+    {"hi", {"DeviceSetting/radio_Flicker1/text", "DeviceSetting/radio_Flicker2/text"}},
+    {"fi", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "MessageBoxClass/pushButton_OK/text"}},
+    {"nl", {"DeviceSetting/btnOk_2/text", "FirstPopup/btnClose/text", "FormAbout/labelTitle/text",
+            "MessageBoxClass/pushButton_OK/text", "TitlebarWidget/btnHelp/toolTip"}},
+    {"ja", {"DeviceSetting/btnOk_2/text", "DeviceSetting/radio_Flicker1/text",
+            "DeviceSetting/radio_Flicker2/text", "FirstPopup/btnClose/text",
+            "MessageBoxClass/pushButton_OK/text"}},
+};
+
 const QMap<QString, QString> kEastAsianFamilies = {
     {"ko", "Gulim"}, {"zh-TW", "PMingLiU"}, {"zh-CN", QString::fromUtf8("宋体")}, {"ja", "MS Gothic"}};
 
@@ -167,23 +208,23 @@ void FormLanguagesTest::languageBuild()
     QCOMPARE(look.formsBuilt, m_english.formsBuilt);
     QCOMPARE(look.texts.keys(), m_english.texts.keys());
 
-    int differing = 0;
-    int translated = 0;
+    QStringList sameAsEnglish;
     for (auto it = m_english.texts.cbegin(); it != m_english.texts.cend(); ++it) {
         const QString text = look.texts.value(it.key());
         if (!kTranslated.contains(it.key())) {
             QVERIFY2(text == it.value(), qPrintable(it.key() + QStringLiteral(": ") + text));
             continue;
         }
-        ++translated;
         QVERIFY2(!text.isEmpty(), qPrintable(it.key()));
         if (language == QLatin1String("en"))
             QCOMPARE(text, it.value());
-        else if (text != it.value())
-            ++differing;
+        else if (text == it.value())
+            sameAsEnglish << it.key();
     }
+    // A translated text equals English only where the build's list says so,
+    // and the list names nothing that is translated by now.
     if (language != QLatin1String("en"))
-        QVERIFY2(differing * 2 > translated, qPrintable(QStringLiteral("%1 of %2 translated").arg(differing).arg(translated)));
+        QCOMPARE(sameAsEnglish, kSameAsEnglish.value(language));
 
     const QString everything = look.sheets.join(QLatin1Char('\n')) + look.families.join(QLatin1Char('\n'));
     const QString family = kEastAsianFamilies.value(language);

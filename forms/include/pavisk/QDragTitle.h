@@ -2,6 +2,7 @@
 #define PAVISK_QDRAGTITLE_H
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
 
 // Title-bar frame: dragging it with the left button moves its window, a left
@@ -16,7 +17,8 @@ class QDragTitle : public QFrame
 public:
     explicit QDragTitle(QWidget* parent = nullptr, QWidget* window = nullptr);
 
-    // The window this frame moves; never null.
+    // The window this frame moves; null once that window is deleted (the frame
+    // then does nothing).
     QWidget* dragWindow() const { return m_window; }
 
 protected:
@@ -28,7 +30,8 @@ protected:
 private:
     bool windowIsMovable() const;
 
-    QWidget* m_window;
+    // Guarded: the frame may outlive the window it found (moved elsewhere).
+    QPointer<QWidget> m_window;
     bool m_dragging = false;
     QPoint m_lastGlobalPos;
 };

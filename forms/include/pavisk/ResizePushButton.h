@@ -2,6 +2,7 @@
 #define PAVISK_RESIZEPUSHBUTTON_H
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtWidgets/QPushButton>
 
@@ -18,7 +19,8 @@ class ResizePushButton : public QPushButton
 public:
     explicit ResizePushButton(QWidget* parent = nullptr);
 
-    // The window this grip resizes; never null.
+    // The window this grip resizes; null once that window is deleted (the grip
+    // then does nothing).
     QWidget* resizeWindow() const { return m_window; }
 
 protected:
@@ -30,7 +32,8 @@ private:
     bool windowIsResizable() const;
     QSize clampedSize(const QPoint& globalPos) const;
 
-    QWidget* m_window;
+    // Guarded: the frame may outlive the window it found (moved elsewhere).
+    QPointer<QWidget> m_window;
     bool m_resizing = false;
     QPoint m_startGlobalPos;
     QSize m_startSize;

@@ -6,6 +6,8 @@
 #include "DeviceConfigInfoMgr.h"
 #include "StringTable.h"
 
+#include "framewick/FramewickTest.h"
+
 #include <windows.h>
 
 #include <QDir>
@@ -47,3 +49,13 @@ class ProgramFolder {
  private:
   QTemporaryDir m_dir;
 };
+
+// Gives the capture engine stand-in the cameras described by json.
+inline bool ConfigureEngine(const QString& json) {
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  if (!engine) return false;
+  auto configure = reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
+  const bool done = configure && configure(json.toUtf8().constData()) == 0;
+  FreeLibrary(engine);
+  return done;
+}

@@ -10,6 +10,9 @@
 #include <QWebHistory>
 #include <QWebView>
 
+#include <time.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kHit = "background-color: rgb(160, 255, 255);";
@@ -32,9 +35,12 @@ QString readFile(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-RecordingHost g_host;
 
-HRESULT createHost(IUnknown*, REFIID riid, void** ppv) { return g_host.QueryInterface(riid, ppv); }
+qint64 ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -56,7 +62,9 @@ class HelpSearchTest : public QObject {
   void angleBracketsOnlyAdvanceTheCounter();
   void emptyMatchPatternsEnd_data();
   void emptyMatchPatternsEnd();
+  void runawayPatternEndsAndFindsNothing();
   void filesGoToThePrivateFolderAndGoWithThePane();
+  void refusedPrivateFolderLeavesTheWorkingFolderAlone();
   void linksReachTheHelpFolder();
   void fileNamesInLinkPatternAreEscaped();
   void navigationReportedOnChange();
@@ -74,23 +82,20 @@ class HelpSearchTest : public QObject {
 
   QTemporaryDir m_folder;
   QWidget* m_hostWindow = nullptr;
-  DWORD m_cookie = 0;
+  std::unique_ptr<RegisteredHost> m_registered;
 };
 
 void HelpSearchTest::initTestCase() {
   CoInitialize(nullptr);
   LoadStringTable(u"Camera.xml", nullptr);
-  auto* factory = new com::ClassFactory(&createHost);
-  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER,
-                                 REGCLS_MULTIPLEUSE, &m_cookie),
-           S_OK);
-  factory->Release();
+  m_registered = std::make_unique<RegisteredHost>();
+  QVERIFY(m_registered->registered());
 }
 
 void HelpSearchTest::init() {
   m_hostWindow = new QWidget;
   m_hostWindow->resize(640, 480);
-  g_host.calls.clear();
+  m_registered->host.calls.clear();
   QDir(m_folder.path()).mkpath(QStringLiteral("images"));
   writeFile(m_folder.filePath("CameraOverview.html"),
             page("Camera overview", "<p>Take a photo or record a video.</p>"));
@@ -182,7 +187,7 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   QCOMPARE(result.count(QStringLiteral("<p class=\"bodyText\">")), 1);
   QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) + QStringLiteral("</p>")));
   QVERIFY(!GetStringById(88).isEmpty());
-  QTRY_COMPARE(pane->WebView()->url().toString(), HelpWebView::FileAddress(resultPage(1)));
+  QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(), HelpWebView::FileAddress(resultPage(1)));
 }
 
 void HelpSearchTest::emptyTextChangesNothing() {
@@ -221,6 +226,27 @@ void HelpSearchTest::emptyMatchPatternsEnd() {
   QVERIFY(QFile::exists(resultPage(1)));
 }
 
+// An expression that backtracks without end (nested repeats that fail at
+// the end) once held the GUI thread for minutes: each page has a budget and
+// a page that runs out of it counts as no hit.
+void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
+  const QString words = QStringLiteral("word ").repeated(400);
+  for (const char* name : {"A.html", "B.html", "C.html"})
+    writeFile(m_folder.filePath(name), page(name, QStringLiteral("<p>%1</p><p>%1 QQ</p>").arg(words)));
+  std::unique_ptr<HelpWebView> pane(makePane("ja-JP"));
+  // Time the thread itself spent, so a busy machine does not count.
+  const qint64 before = ThreadCpuMilliseconds();
+  pane->DoSearch(QStringLiteral("((\\w{0,30}){0,30}){0,30}QQ"));
+  const qint64 spent = ThreadCpuMilliseconds() - before;
+  QVERIFY2(spent < 1000, qPrintable(QString::number(spent)));
+  QVERIFY(!QFile::exists(copyOf("A", 1)));
+  const QString result = readFile(resultPage(1));
+  QVERIFY(result.contains(GetStringById(88)));
+  // An ordinary search of the same pages still finds them.
+  pane->DoSearch(QStringLiteral("QQ"));
+  QVERIFY(QFile::exists(copyOf("A", 2)));
+}
+
 void HelpSearchTest::filesGoToThePrivateFolderAndGoWithThePane() {
   QCOMPARE(HelpWebView::TempFolder(), win32::privateTempFolder());
   QCOMPARE(QFileInfo(HelpWebView::TempFolder()).permissions() &
@@ -240,6 +266,36 @@ void HelpSearchTest::filesGoToThePrivateFolderAndGoWithThePane() {
   QVERIFY(!QFile::exists(resultPage(3)));
   QVERIFY(!QFile::exists(copyOf("Video", 1)));
   QVERIFY(QFile::exists(stranger));
+}
+
+// A private temporary folder that another could read is refused; the
+// search then writes nothing, and the pane deletes nothing, anywhere else
+// (the working folder in particular).
+void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
+  writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
+  QTemporaryDir work;
+  QTemporaryDir openTemp;
+  const QString openFolder = QDir(openTemp.path()).filePath(QStringLiteral("zelo-%1").arg(getuid()));
+  QVERIFY(QDir().mkpath(openFolder));
+  QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                        QFile::ExeOther);
+  const QString oldTemp = qEnvironmentVariable("TMPDIR");
+  const QString oldWorking = QDir::currentPath();
+  qputenv("TMPDIR", QFile::encodeName(openTemp.path()));
+  QDir::setCurrent(work.path());
+  const QString earlier = QDir(work.path()).filePath(QStringLiteral("Result.1.$search.$tmp.htm"));
+  writeFile(earlier, "mine");
+  QCOMPARE(HelpWebView::TempFolder(), QString());
+  auto* pane = makePane("en-US");
+  pane->DoSearch("video");
+  const QStringList written = QDir(work.path()).entryList(QDir::Files);
+  delete pane;
+  const QStringList left = QDir(work.path()).entryList(QDir::Files);
+  QDir::setCurrent(oldWorking);
+  qputenv("TMPDIR", QFile::encodeName(oldTemp));
+  QCOMPARE(written, QStringList(QStringLiteral("Result.1.$search.$tmp.htm")));
+  QCOMPARE(left, written);
+  QCOMPARE(QDir(openFolder).entryList(QDir::Files), QStringList());
 }
 
 void HelpSearchTest::linksReachTheHelpFolder() {
@@ -277,13 +333,13 @@ void HelpSearchTest::fileNamesInLinkPatternAreEscaped() {
 void HelpSearchTest::navigationReportedOnChange() {
   writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
-  QTRY_VERIFY(!pane->WebView()->url().isEmpty());
+  QTRY_VERIFY(!qobject_cast<QWebView*>(pane->WebView())->url().isEmpty());
   QTest::qWait(50);
-  QCOMPARE(g_host.calls, QStringList());
+  QCOMPARE(m_registered->host.calls, QStringList());
   pane->DoSearch("video");
-  QTRY_COMPARE(g_host.calls, QStringList{"SetHelpNavigation(-1,0)"});
+  QTRY_COMPARE(m_registered->host.calls, QStringList{"SetHelpNavigation(-1,0)"});
   pane->Back();
-  QTRY_COMPARE(g_host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
+  QTRY_COMPARE(m_registered->host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
 }
 
 void HelpSearchTest::shippedHelpLinksTogetherAndIsSearchable() {

@@ -4,6 +4,8 @@
 
 #include "IOrvPluginHost.h"
 
+#include "com/classfactory.h"
+
 #include <QStringList>
 
 // A media host that records the calls it receives (never deleted through
@@ -52,4 +54,33 @@ class RecordingHost : public IOrvPluginHost {
   }
 
   ULONG refs = 1;
+};
+
+// A recording host registered as the media host's class object while it
+// lives: whatever creates the media host through COM reaches it.
+class RegisteredHost {
+ public:
+  RegisteredHost() {
+    CoInitialize(nullptr);
+    s_host = &host;
+    auto* factory = new com::ClassFactory(&Create);
+    CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
+    factory->Release();
+  }
+  ~RegisteredHost() {
+    CoRevokeClassObject(m_cookie);
+    s_host = nullptr;
+  }
+  RegisteredHost(const RegisteredHost&) = delete;
+  RegisteredHost& operator=(const RegisteredHost&) = delete;
+
+  bool registered() const { return m_cookie != 0; }
+  RecordingHost host;
+
+ private:
+  static HRESULT Create(IUnknown*, REFIID riid, void** ppv) {
+    return s_host ? s_host->QueryInterface(riid, ppv) : E_FAIL;
+  }
+  static inline RecordingHost* s_host = nullptr;
+  DWORD m_cookie = 0;
 };

@@ -120,10 +120,16 @@ void MessageBoxTest::escTellsHostFree() {
   QCOMPARE(host.calls, (QStringList{"SetBusy(-1)", "SetBusy(0)"}));
 }
 
+// A box without a host calls none, not even a media host it could reach
+// through COM (one is registered here to see it).
 void MessageBoxTest::standAloneMakesNoHostCall() {
+  RegisteredHost registered;
+  QVERIFY(registered.registered());
   CMessageBox box(nullptr, nullptr);
   box.SetContent(2, QString(), QStringLiteral("!"));
   QCOMPARE(runBox(box, [](CMessageBox& b) { b.slot_ClickButtonOK(); }), 1);
+  QCOMPARE(registered.host.calls, QStringList());
+  QCOMPARE(registered.host.refs, ULONG(1));
 }
 
 void MessageBoxTest::titleDragMovesBoxNotMask() {

@@ -51,6 +51,7 @@ class SettingsDialogTest : public QObject {
   void padEditsAField();
   void titleDragLeavesMask();
   void diskInfo();
+  void cornersAreRounded();
 
  private:
   CDeviceConfigInfoMgr m_settings;
@@ -335,6 +336,19 @@ void SettingsDialogTest::diskInfo() {
   dialog.SetDiskInfo(QString(), QStringLiteral("2 h"));
   QCOMPARE(dialog.Form()->get_label_HDD()->text(), QStringLiteral("12 GB"));
   QCOMPARE(dialog.Form()->get_label_RecordTime()->text(), QStringLiteral("2 h"));
+}
+
+// The skin's corner masks cut the dialog's four corners round.
+void SettingsDialogTest::cornersAreRounded() {
+  COrvCameraMainPage page;
+  CDeviceSettingDlg dialog(&page, &page);
+  const QRegion shape = dialog.mask();
+  const QRect r = dialog.rect();
+  for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+    QVERIFY2(!shape.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+  for (const QPoint& inside : {r.center(), QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
+                               QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
+    QVERIFY(shape.contains(inside));
 }
 
 QTEST_MAIN(SettingsDialogTest)

@@ -1,0 +1,61 @@
+// Helpers of the window tests that run on a real X display (Xvfb, with or
+// without a window manager): stacking, server-side positions, typing.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QWidget>
+#include <QX11Info>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+// The client windows in the window manager's stacking order, the lowest
+// first; empty without a window manager.
+inline QList<WId> ClientStacking() {
+  QList<WId> stack;
+  xcb_connection_t* connection = QX11Info::connection();
+  const QByteArray name("_NET_CLIENT_LIST_STACKING");
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+  if (!atom) return stack;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+      nullptr);
+  std::free(atom);
+  if (!reply) return stack;
+  const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t));
+  for (int i = 0; i < count; ++i) stack << windows[i];
+  std::free(reply);
+  return stack;
+}
+
+// Where the X server has the widget's window, in root coordinates.
+inline QPoint ServerPosition(QWidget* widget) {
+  xcb_connection_t* connection = QX11Info::connection();
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      connection,
+      xcb_translate_coordinates(connection, xcb_window_t(widget->winId()), QX11Info::appRootWindow(), 0, 0),
+      nullptr);
+  if (!reply) return QPoint(-1, -1);
+  const QPoint position(reply->dst_x, reply->dst_y);
+  std::free(reply);
+  return position;
+}
+
+// Types a key into whatever window has the display's input focus.
+inline bool TypeKey(const char* key) {
+  return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)}) == 0;
+}
+
+// Shown, exposed, and the window manager done with it.
+inline bool WaitUntilShown(QWidget* window) {
+  if (!QTest::qWaitForWindowExposed(window)) return false;
+  QTest::qWait(200);
+  return true;
+}

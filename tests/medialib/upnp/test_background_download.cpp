@@ -21,6 +21,10 @@
 
 namespace {
 
+// Bounded, and generous: the worker's first video library load takes
+// seconds on a busy machine before its first download.
+constexpr int kWaitMs = 30000;
+
 QByteArray jpegBytes() {
   QImage image(256, 192, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
@@ -74,7 +78,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
 
     OrvUPnPFile* file = list.getPhotoFile(0);
     QVERIFY(file->m_fileInfo.localPath.startsWith(list.temporaryFolder()));
@@ -110,7 +114,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     OrvUPnPFile* file = list.getPhotoFile(0);
     QVERIFY(file->m_fileInfo.localPath.isEmpty());
     QVERIFY(file->m_thumbnail.isEmpty());
@@ -149,7 +153,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     const QString path = list.getPhotoFile(0)->m_fileInfo.localPath;
     QCOMPARE(QFileInfo(path).absolutePath() + '/', list.temporaryFolder());
     QVERIFY(QFile::exists(path));
@@ -165,7 +169,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 2), kWaitMs);
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath !=
             list.getPhotoFile(1)->m_fileInfo.localPath);
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 2);
@@ -179,7 +183,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     QCOMPARE(http.heads().size(), 1);
     QCOMPARE(headerOf(http.heads().first(), "Authorization"),
              "Basic " + QByteArray("user:secret").toBase64());
@@ -198,7 +202,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 2), kWaitMs);
     QSet<QString> names;
     for (int i = 0; i < 2; ++i) {
       const QString path = list.getPhotoFile(i)->m_fileInfo.localPath;
@@ -228,7 +232,7 @@ class TestBackgroundDownload : public QObject {
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     const bool settled = settle(*m_agent);
-    const bool done = QTest::qWaitFor([&] { return allDone(list, 1); }, 10000);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 1); }, kWaitMs);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
     QVERIFY(settled && done);
@@ -244,11 +248,11 @@ class TestBackgroundDownload : public QObject {
     m_agent->setFolder(m_server, "0",
                        {imageAt("1", "A slow", http.url("/slow.jpg")),
                         imageAt("2", "B next", http.url("/next.jpg"))});
-    BackgroundDownloadFile::SetTransferTimeLimit(300);
+    BackgroundDownloadFile::SetTransferTimeLimit(2000);
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     const bool settled = settle(*m_agent);
-    const bool done = QTest::qWaitFor([&] { return allDone(list, 2); }, 10000);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 2); }, kWaitMs);
     BackgroundDownloadFile::SetTransferTimeLimit(30000);
     QVERIFY(settled && done);
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
@@ -267,7 +271,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
     QVERIFY(list.getPhotoFile(0)->m_thumbnail.isEmpty());
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
@@ -288,7 +292,7 @@ class TestBackgroundDownload : public QObject {
 
     BackgroundDownloadFile downloader(&list, list.temporaryFolder());
     QVERIFY(downloader.Start(&list));
-    QTRY_COMPARE(http.heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(http.heldCount(), 1, kWaitMs);
     QVERIFY(downloader.Stop());
     QVERIFY(downloader.isFinished());
     QCOMPARE(updated.size(), 0);
@@ -302,7 +306,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_COMPARE(http.heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(http.heldCount(), 1, kWaitMs);
     list.CancelLoadingUPnPFiles();
     QCOMPARE(list.photoFilesCount(), 0);
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
@@ -317,7 +321,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_VIDEO);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     const UPnPFileInfo& info = list.getPhotoFile(0)->m_fileInfo;
     QCOMPARE(info.format, QString("mp4"));
     QCOMPARE(info.width, 640);

@@ -32,7 +32,10 @@ struct ModuleTable {
   QMutex lock;
   QHash<QString, Module*> byKey;                         // guarded by lock
   QHash<QString, QHash<QByteArray, void*>> fakeExports;  // guarded by lock
-  QString programPathOverride;                           // guarded by lock
+  // Apart from lock, which is held while a library loads (seconds for a
+  // large one): finding the program's folder never waits for a load.
+  QMutex programPathLock;
+  QString programPathOverride;  // guarded by programPathLock
   bool fakesInitialised = false;                         // guarded by lock
 };
 
@@ -90,7 +93,7 @@ namespace win32 {
 QString programPath() {
   ModuleTable& t = table();
   {
-    QMutexLocker locker(&t.lock);
+    QMutexLocker locker(&t.programPathLock);
     if (!t.programPathOverride.isEmpty()) return t.programPathOverride;
   }
   const QByteArray env = qgetenv("ZELO_PROGRAM_PATH");
@@ -105,7 +108,7 @@ QString programFolder() {
 }
 
 void setProgramPathOverride(const QString& path) {
-  QMutexLocker locker(&table().lock);
+  QMutexLocker locker(&table().programPathLock);
   table().programPathOverride = path;
 }
 

@@ -1,5 +1,6 @@
-// CPU time per second of a 1280 x 720, 30 fps preview painted into a widget.
-// Goal: under 25 % of one core.
+// CPU time per second of a 1280 x 720, 30 fps preview painted into a widget,
+// through the engine's filter road. Goal: under 25 % of one core.
+// Arguments: seconds (10), display rotation in degrees (0), mirror (0/1).
 #include "BenchSession.h"
 
 #include <QApplication>
@@ -16,6 +17,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not open the camera\n");
     return 1;
   }
+  const int rotation = argc > 2 ? atoi(argv[2]) : 0;
+  const int mirror = argc > 3 ? atoi(argv[3]) : 0;
+  int mode = 2, record[3] = {0, 0, rotation};
+  session.engine.send(session.handle, framewick::CmdSetRotation, &mode, record);
+  framewick::FlipControl* flip = nullptr;
+  session.engine.send(session.handle, framewick::CmdQueryFilterInterface, &framewick::kFlipInterfaceId, &flip);
+  if (flip) flip->SetFlip(mirror, 0);
   runEventLoop(1000);  // warm up
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
@@ -23,8 +31,8 @@ int main(int argc, char** argv) {
   runEventLoop(seconds * 1000);
   const double cpu = cpuSeconds() - cpu0;
   const double elapsed = wall.elapsed() / 1000.0;
-  std::printf("preview 1280x720@30 into a widget: %.1f s, CPU %.3f s per second = %.1f %% of one core"
-              " (goal < 25 %%)\n",
-              elapsed, cpu / elapsed, 100.0 * cpu / elapsed);
+  std::printf("preview 1280x720@30 into a widget, rotation %d, mirror %d: %.1f s, CPU %.3f s per"
+              " second = %.1f %% of one core (goal < 25 %%)\n",
+              rotation, mirror, elapsed, cpu / elapsed, 100.0 * cpu / elapsed);
   return 0;
 }

@@ -1,34 +1,60 @@
 // Recording 1280 x 720 at 30 fps into .mp4 while previewing: frames dropped
-// per minute (goal: none) and CPU per second, against the ffmpeg program
-// encoding its test source of the same size, rate and codec to a file.
+// per minute (goal: none) and CPU per second of the whole process, against
+// the ffmpeg program encoding the same camera's frames (rendered here by the
+// engine's own synthetic camera code and piped to it raw, in real time)
+// with the engine's codec settings. Goal: engine / ffmpeg <= 1.2.
 #include "BenchSession.h"
+#include "SyntheticCamera.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
-// CPU seconds of ffmpeg encoding `seconds` of testsrc in real time; -1 when
-// ffmpeg is missing.
+using Clock = std::chrono::steady_clock;
+
+// CPU seconds of ffmpeg encoding `seconds` of the outward synthetic
+// camera's 1280 x 720 YUY2 frames, fed at 30 per second; -1 when ffmpeg is
+// missing. The settings are the engine recorder's.
 double ffmpegCpu(const QString& codec, int seconds, const QString& file) {
-  QStringList args = {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                      QStringLiteral("testsrc=size=1280x720:rate=30"), "-t",
-                      QString::number(seconds), "-c:v", codec, "-b:v", "2800k", "-g", "30",
-                      "-bf", "0", "-pix_fmt", "yuv420p"};
+  QStringList args = {"-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuyv422",
+                      "-s", "1280x720", "-r", "30", "-i", "-", "-c:v", codec, "-b:v", "2800k",
+                      "-g", "30", "-bf", "0", "-pix_fmt", "yuv420p"};
   if (codec == QLatin1String("libx264")) args << "-preset" << "veryfast";
   args << "-y" << file;
   const double before = cpuSeconds(RUSAGE_CHILDREN);
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), args);
-  if (!ffmpeg.waitForStarted() || !ffmpeg.waitForFinished((seconds + 60) * 1000)) return -1;
+  if (!ffmpeg.waitForStarted()) return -1;
+  framewick::SyntheticCamera camera(1);
+  camera.start(QSize(1280, 720));
+  framewick::Frame frame;
+  frame.resize(1280, 720);
+  const auto interval = std::chrono::microseconds(1000000 / 30);
+  auto due = Clock::now();
+  for (int i = 0; i < seconds * 30; ++i) {
+    camera.render(frame, i);
+    ffmpeg.write(reinterpret_cast<const char*>(frame.data.data()), static_cast<qint64>(frame.data.size()));
+    while (ffmpeg.bytesToWrite() > 0) ffmpeg.waitForBytesWritten(1000);
+    due += interval;
+    std::this_thread::sleep_until(due);
+  }
+  ffmpeg.closeWriteChannel();
+  if (!ffmpeg.waitForFinished(60000)) return -1;
   return cpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
 }  // namespace
+
+// The synthetic camera's still path scales with the engine's converter; the
+// benchmark only renders frames.
+bool framewick::CameraSource::renderStill(const Frame&, QSize, Frame&) { return false; }
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
@@ -74,8 +100,8 @@ int main(int argc, char** argv) {
     std::printf("ffmpeg: not available\n");
     return 0;
   }
-  std::printf("ffmpeg -f lavfi -i testsrc (%s, real time): CPU %.3f s per second;"
-              " engine / ffmpeg = %.2f\n",
+  std::printf("ffmpeg encoding the same camera's frames (%s, real time): CPU %.3f s per second;"
+              " engine / ffmpeg = %.2f (goal <= 1.2)\n",
               qPrintable(codec), reference / seconds, (cpu / elapsed) / (reference / seconds));
   return 0;
 }

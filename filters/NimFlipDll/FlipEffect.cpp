@@ -68,6 +68,12 @@ int CFlipEffect::ProcessBuffer(uint8_t* buffer, long length, int width, int heig
   // width*height*2 bytes of data.
   if (width % 2 != 0) return 1;
   const int stride = ((width * 16 + 31) / 32) * 4;
+  if (flip && mirror) {
+    // Both in one pass over the frame: the same bytes as the flip and then
+    // the mirror.
+    nim::OrientPacked422(buffer, stride, width, height, nim::ORIENT_BOTH, nim::kYuy2Order);
+    return 0;
+  }
   if (flip) FlipRows(buffer, stride, height);
   if (mirror) MirrorYuy2(buffer, stride, width, height);
   return 0;

@@ -114,13 +114,13 @@ STDMETHODIMP CFrameFeedFilter::Stop() {
 
 HRESULT CFrameFeedFilter::CheckMediaType(const CMediaType* mt) {
   if (!mt) return E_POINTER;
-  CAutoLock locker(&m_lock);
+  CAutoLock locker(&m_typeLock);
   return *mt == m_offered ? S_OK : E_FAIL;
 }
 
 HRESULT CFrameFeedFilter::GetMediaType(int position, CMediaType* mt) {
   if (!mt) return E_POINTER;
-  CAutoLock locker(&m_lock);
+  CAutoLock locker(&m_typeLock);
   if (position != 0) return E_INVALIDARG;
   return mt->Set(m_offered);
 }
@@ -128,9 +128,14 @@ HRESULT CFrameFeedFilter::GetMediaType(int position, CMediaType* mt) {
 HRESULT CFrameFeedFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
   if (!allocator || !request) return E_POINTER;
   CAutoLock locker(&m_lock);
-  int64_t size = bitmapSize(m_offered);
-  if (m_offered.IsFixedSize() && m_offered.GetSampleSize() >= kLargeSampleSize)
-    size = m_offered.GetSampleSize();
+  CMediaType offered;
+  {
+    CAutoLock typeLocker(&m_typeLock);
+    offered = m_offered;
+  }
+  int64_t size = bitmapSize(offered);
+  if (offered.IsFixedSize() && offered.GetSampleSize() >= kLargeSampleSize)
+    size = offered.GetSampleSize();
   size = std::max<int64_t>(size, request->cbBuffer);
   if (size > LONG_MAX) return E_FAIL;
   ALLOCATOR_PROPERTIES wanted = *request;
@@ -146,7 +151,7 @@ HRESULT CFrameFeedFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_P
 
 STDMETHODIMP CFrameFeedFilter::SetMediaType(const AM_MEDIA_TYPE* mt) {
   if (!mt) return E_POINTER;
-  CAutoLock locker(&m_lock);
+  CAutoLock locker(&m_typeLock);
   return m_offered.Set(*mt);
 }
 

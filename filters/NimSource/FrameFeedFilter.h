@@ -5,7 +5,9 @@
 // frame rate by sending a frame twice or dropping one.
 //
 // Locking: m_lock (the filter lock) serialises DeliverSample, the setters,
-// the pin's type and buffer negotiation and Stop.
+// the pin's buffer negotiation and Stop. The offered type has a lock of
+// its own, taken last and never held while taking another: a downstream
+// filter that connects asks for the type while it holds its own lock.
 #pragma once
 
 #include <streams.h>
@@ -61,7 +63,8 @@ class CFrameFeedFilter : public CBaseFilter, public IFrameFeed {
 
   CCritSec m_lock;
   std::unique_ptr<CFrameFeedPin> m_pin;
-  CMediaType m_offered;             // guarded by m_lock
+  CCritSec m_typeLock;
+  CMediaType m_offered;             // guarded by m_typeLock
   BOOL m_restamp = TRUE;            // guarded by m_lock
   BOOL m_startAtZero = TRUE;        // guarded by m_lock
   REFERENCE_TIME m_lastClockTime = MAX_TIME;  // guarded by m_lock

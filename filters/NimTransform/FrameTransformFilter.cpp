@@ -61,6 +61,7 @@ HRESULT CFrameTransformFilter::CheckInputType(const CMediaType* mtIn) {
 
   const BITMAPINFOHEADER* header = nim::VideoBitmapHeader(mtIn);
   if (header && header->biWidth > 0 && header->biHeight > 0) {
+    if (quarterTurn() && !turnable(kind, header->biWidth, header->biHeight)) return E_FAIL;
     m_inWidth = header->biWidth;
     m_inHeight = header->biHeight;
     m_inBits = header->biBitCount;
@@ -255,6 +256,10 @@ void CFrameTransformFilter::reduceAspectRatio() {
   }
 }
 
+bool CFrameTransformFilter::turnable(int kind, int width, int height) {
+  return kind != nim::FRAME_YUY2 || (width % 2 == 0 && height % 2 == 0);
+}
+
 bool CFrameTransformFilter::quarterTurn() {
   CAutoLock locker(&m_settingsLock);
   return m_rotation == 90 || m_rotation == 270;
@@ -271,6 +276,7 @@ STDMETHODIMP CFrameTransformFilter::SetMirrorFlip(BOOL mirror, BOOL flip) {
 
 STDMETHODIMP CFrameTransformFilter::SetRotation(int degrees) {
   CAutoLock locker(&m_settingsLock);
+  if ((degrees == 90 || degrees == 270) && !turnable(m_inKind, m_inWidth, m_inHeight)) return E_FAIL;
   m_rotation = degrees;
   return S_OK;
 }
@@ -328,6 +334,7 @@ STDMETHODIMP CFrameTransformFilter::SetFrameSink(IFrameSink* sink) {
   if (sink) rotateInputType(&mt);
   CAutoLock locker(&m_settingsLock);
   m_sink = sink;
+  m_sinkTurned = m_rotation == 90 || m_rotation == 270;
   if (sink) sink->OnMediaType(&mt);
   FreeMediaType(mt);
   return S_OK;
@@ -341,8 +348,12 @@ STDMETHODIMP CFrameTransformFilter::GetRotatedInputType(AM_MEDIA_TYPE* mt) {
 
 void CFrameTransformFilter::rotateInputType(AM_MEDIA_TYPE* mt) {
   CAutoLock filterLocker(&m_csFilter);
-  CopyMediaType(mt, &InputPin()->CurrentMediaType());
-  if (!quarterTurn() || !mt->pbFormat) return;
+  turnedInputType(InputPin()->CurrentMediaType(), quarterTurn(), mt);
+}
+
+void CFrameTransformFilter::turnedInputType(const CMediaType& input, bool turned, AM_MEDIA_TYPE* mt) {
+  CopyMediaType(mt, &input);
+  if (!turned || !mt->pbFormat) return;
   if (mt->formattype == FORMAT_VideoInfo && mt->cbFormat >= sizeof(VIDEOINFOHEADER)) {
     BITMAPINFOHEADER& header = reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat)->bmiHeader;
     if (header.biWidth > 0 && header.biHeight > 0) std::swap(header.biWidth, header.biHeight);

@@ -102,16 +102,28 @@ class CFrameTransformFilter : public CTransformFilter,
   // A copy of the input connection type adapted to the rotation (takes the
   // filter lock, then the settings lock).
   void rotateInputType(AM_MEDIA_TYPE* mt);
+  // A copy of input with width and height exchanged when turned (no lock).
+  void turnedInputType(const CMediaType& input, bool turned, AM_MEDIA_TYPE* mt);
+  // Whether a quarter turn can be delivered for YUY2 frames of this size:
+  // the turned frame must fill whole macropixels.
+  static bool turnable(int kind, int width, int height);
 
   // Streaming steps (FrameTransformFilter_stream.cpp).
   HRESULT adoptOutputTypeChange(IMediaSample* out);
+  bool fitOutputTo(IMediaSample* out, int width, int height);
+  void passToSink(IMediaSample* frame, bool turned);
   bool orientYuy2(BYTE* frame, LONG length, LONG bufferSize, int rotation, int mode);
   void copySampleProperties(IMediaSample* in, IMediaSample* out);
   void stampOutput(IMediaSample* out);
   void postFrameEvent();
 
   // Output control (FrameTransformFilter_output.cpp).
-  void storeFrame(IMediaSample* sample);
+  // Keeps a copy of the frame for snapshots with its picture size and the
+  // turn still to be made on it (degrees; 0 when it was made already).
+  void storeFrame(IMediaSample* sample, int width, int height, int pendingTurn);
+  // A frame that skips the orientation step (delivery off): the snapshot
+  // turns it as the stream would have.
+  void storeUnturnedFrame(IMediaSample* sample);
   // Builds the snapshot bitmap of the stored frame (header and pixels);
   // E_FAIL when snapshots are off or no frame came within about a second.
   HRESULT buildSnapshot(std::vector<uint8_t>* bitmap);
@@ -153,6 +165,9 @@ class CFrameTransformFilter : public CTransformFilter,
   IReferenceClock* m_clock = nullptr;  // referenced
 
   nim::AlignedBuffer m_frameStore;   // guarded by m_settingsLock
+  int m_storedWidth = 0;             // guarded by m_settingsLock
+  int m_storedHeight = 0;            // guarded by m_settingsLock
+  int m_storedTurn = 0;              // guarded by m_settingsLock
   nim::AlignedBuffer m_bitmapStore;  // guarded by m_bitmapLock
   CCritSec m_bitmapLock;
   CCritSec m_settingsLock;
@@ -162,6 +177,7 @@ class CFrameTransformFilter : public CTransformFilter,
   int m_selectedGroup = -1;  // guarded by m_settingsLock
   CEffectList m_groups[3];   // guarded by m_settingsLock
   IFrameSink* m_sink = nullptr;  // not referenced; guarded by m_settingsLock
+  bool m_sinkTurned = false;     // the sink's last type was turned; m_settingsLock
 
   VexloLibrary m_vexlo;
   nim::AlignedBuffer m_conversionBuffer;  // streaming thread only

@@ -4,6 +4,7 @@
 #include "BlockCopy.h"
 #include "FrameConverter.h"
 #include "FrameTransformFilter.h"
+#include "MediaKinds.h"
 #include "Orientation.h"
 #include "Rotation.h"
 
@@ -17,7 +18,7 @@ HRESULT CFrameTransformFilter::Receive(IMediaSample* pSample) {
   if (m_pInput->SampleProps()->dwStreamId != AM_STREAM_MEDIA) return m_pOutput->Deliver(pSample);
   if (!m_deliver) {
     postFrameEvent();
-    storeFrame(pSample);
+    storeUnturnedFrame(pSample);
     return S_OK;
   }
   IMediaSample* out = nullptr;
@@ -56,27 +57,26 @@ HRESULT CFrameTransformFilter::Transform(IMediaSample* pIn, IMediaSample* pOut) 
     rotation = m_rotation;
     mode = m_mirrorFlipMode;
   }
-  const bool turned = rotation == 90 || rotation == 270;
+  // Only YUY2 frames are turned; every other kind keeps its size.
+  const bool turned = m_inKind == nim::FRAME_YUY2 && (rotation == 90 || rotation == 270);
   const int frameWidth = turned ? m_inHeight : m_inWidth;
   const int frameHeight = turned ? m_inWidth : m_inHeight;
+  if (!fitOutputTo(pOut, frameWidth, frameHeight)) return S_FALSE;
 
   if (m_inKind == nim::FRAME_YUY2) {
     if (!orientYuy2(source, length, pIn->GetSize(), rotation, mode)) return S_FALSE;
     runGroup(m_groups[2], pIn, frameWidth, frameHeight);
     runGroup(m_groups[0], pIn, frameWidth, frameHeight);
-    storeFrame(pIn);
-    {
-      CAutoLock locker(&m_settingsLock);
-      if (m_sink) m_sink->OnFrame(pIn);
-    }
+    storeFrame(pIn, frameWidth, frameHeight, 0);
+    passToSink(pIn, turned);
     runGroup(m_groups[1], pIn, frameWidth, frameHeight);
   } else if (m_inKind == nim::FRAME_UYVY) {
     if (rotation == 0 && mode != 0)
       nim::OrientPacked422(source, nim::PaddedStride(m_inWidth, 16), m_inWidth, m_inHeight, mode,
                            nim::kUyvyOrder);
-    storeFrame(pIn);
+    storeFrame(pIn, frameWidth, frameHeight, 0);
   } else {
-    storeFrame(pIn);
+    storeFrame(pIn, frameWidth, frameHeight, 0);
   }
 
   copySampleProperties(pIn, pOut);
@@ -91,6 +91,40 @@ HRESULT CFrameTransformFilter::Transform(IMediaSample* pIn, IMediaSample* pOut) 
   pOut->SetActualDataLength(outLength);
   stampOutput(pOut);
   return S_OK;
+}
+
+// The output connection describes frames of one size. A frame of another
+// size (the rotation changed while streaming) leaves with the output type
+// changed on its sample when downstream accepts that type and the buffer
+// holds it; otherwise it is dropped, never converted into the old size.
+bool CFrameTransformFilter::fitOutputTo(IMediaSample* out, int width, int height) {
+  if (width == m_outWidth && height == std::abs(m_outHeight)) return true;
+  IPin* peer = m_pOutput->GetConnected();
+  if (!peer) return false;
+  const LONG signedHeight = m_outHeight < 0 ? -height : height;
+  CMediaType type(m_pOutput->CurrentMediaType());
+  if (!nim::TurnVideoType(&type, width, signedHeight)) return false;
+  if (type.GetSampleSize() > static_cast<ULONG>(out->GetSize())) return false;
+  if (peer->QueryAccept(&type) != S_OK || FAILED(out->SetMediaType(&type))) return false;
+  m_outWidth = width;
+  m_outHeight = signedHeight;
+  return SUCCEEDED(m_pOutput->SetMediaType(&type));
+}
+
+// The host's sink hears of a changed turn before the first frame of it.
+// The input pin exists while frames flow; InputPin() would take the filter
+// lock, which is never taken after the settings lock.
+void CFrameTransformFilter::passToSink(IMediaSample* frame, bool turned) {
+  CAutoLock locker(&m_settingsLock);
+  if (!m_sink) return;
+  if (turned != m_sinkTurned) {
+    AM_MEDIA_TYPE mt{};
+    turnedInputType(m_pInput->CurrentMediaType(), turned, &mt);
+    m_sink->OnMediaType(&mt);
+    FreeMediaType(mt);
+    m_sinkTurned = turned;
+  }
+  m_sink->OnFrame(frame);
 }
 
 // A type change carried by the output sample is checked and adopted.

@@ -4,6 +4,9 @@
 
 #include <streams.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "FrameLayout.h"
 
 namespace nim {
@@ -34,6 +37,35 @@ inline BITMAPINFOHEADER* VideoBitmapHeader(const AM_MEDIA_TYPE* mt) {
   if (mt->formattype == FORMAT_VideoInfo2 && mt->cbFormat >= sizeof(VIDEOINFOHEADER2))
     return &reinterpret_cast<VIDEOINFOHEADER2*>(mt->pbFormat)->bmiHeader;
   return nullptr;
+}
+
+// Sets the picture size of a video type whose frames changed size (signed
+// height: negative for top-down RGB), with the image and sample size that
+// go with it. When the size is the old one exchanged (a quarter turn), the
+// rectangles are transposed and the picture aspect ratio exchanged too.
+// False for a type without a bitmap header.
+inline bool TurnVideoType(CMediaType* type, LONG width, LONG height) {
+  BITMAPINFOHEADER* header = VideoBitmapHeader(type);
+  if (!header) return false;
+  const bool exchanged = header->biWidth == std::abs(height) && std::abs(header->biHeight) == width;
+  header->biWidth = width;
+  header->biHeight = height;
+  header->biSizeImage = static_cast<DWORD>(std::abs(height)) *
+                        static_cast<DWORD>(PaddedStride(width, header->biBitCount));
+  type->SetSampleSize(header->biSizeImage);
+  if (!exchanged) return true;
+  auto transpose = [](RECT* r) { *r = RECT{r->top, r->left, r->bottom, r->right}; };
+  if (type->formattype == FORMAT_VideoInfo2) {
+    auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(type->pbFormat);
+    transpose(&info->rcSource);
+    transpose(&info->rcTarget);
+    std::swap(info->dwPictAspectRatioX, info->dwPictAspectRatioY);
+  } else {
+    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat);
+    transpose(&info->rcSource);
+    transpose(&info->rcTarget);
+  }
+  return true;
 }
 
 }  // namespace nim

@@ -5,6 +5,7 @@
 
 #include "AlignedBuffer.h"
 #include "FrameLayout.h"
+#include "RgbRows.h"
 #include "YuvResample.h"
 #include "YuvRgb.h"
 
@@ -37,16 +38,13 @@ void rgbToRgb(const Frame& in, const Frame& out, bool outTopDown, int w, int h) 
     RowCopy(s, in.stride, d, dStride, std::min(in.stride, out.stride), h);
     return;
   }
-  const int inBytes = rgbBytesOf(in.kind), outBytes = rgbBytesOf(out.kind);
   for (int row = 0; row < h; ++row) {
     const uint8_t* sp = s + static_cast<ptrdiff_t>(row) * in.stride;
     uint8_t* dp = d + static_cast<ptrdiff_t>(row) * dStride;
-    for (int x = 0; x < w; ++x, sp += inBytes, dp += outBytes) {
-      dp[0] = sp[0];
-      dp[1] = sp[1];
-      dp[2] = sp[2];
-      if (outBytes == 4) dp[3] = 0xFF;
-    }
+    if (out.kind == FRAME_RGB32)
+      Rgb24RowToRgb32(sp, dp, w);
+    else
+      Rgb32RowToRgb24(sp, dp, w);
   }
 }
 

@@ -76,15 +76,17 @@ void mirrorCrossSse2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
 
 // ---- the three paths of MirrorYuy2 -------------------------------------
 
-void mirrorRowSse2Streaming(uint8_t* row, int width, __m128i mask) {
+// Plain stores: the frame goes on to the next plug-in and the converter,
+// which want it in the cache (non-temporal stores measured 2-4x slower).
+void mirrorRowSse2(uint8_t* row, int width, __m128i mask) {
   const int steps = width / 16;
   uint8_t* left = row;
   uint8_t* right = row + width * 2 - 16;
   for (int i = 0; i < steps; ++i, left += 16, right -= 16) {
     const __m128i l = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
     const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(right));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(left), nim::sse2::MirrorMacropixels(r, mask));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(right), nim::sse2::MirrorMacropixels(l, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(left), nim::sse2::MirrorMacropixels(r, mask));
+    _mm_store_si128(reinterpret_cast<__m128i*>(right), nim::sse2::MirrorMacropixels(l, mask));
   }
 }
 
@@ -156,8 +158,7 @@ void MirrorYuy2(uint8_t* buffer, int stride, int width, int rows) {
   if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
     const __m128i lumaMask = _mm_set1_epi32(static_cast<int>(kYuy2Luma));
     for (int row = 0; row < rows; ++row)
-      mirrorRowSse2Streaming(buffer + static_cast<ptrdiff_t>(row) * stride, width, lumaMask);
-    _mm_sfence();
+      mirrorRowSse2(buffer + static_cast<ptrdiff_t>(row) * stride, width, lumaMask);
   } else if ((mask & CPU_FEATURE_MMX) && width % 8 == 0) {
     for (int row = 0; row < rows; ++row) mirrorRow64(buffer + static_cast<ptrdiff_t>(row) * stride, width);
   } else {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "AlignedBuffer.h"
 #include "CpuFeatures.h"
@@ -146,22 +146,77 @@ void rotateQuarterSse2(int degrees, const Yuy2Source& s, const RotatedFrame& out
   }
 }
 
+#define NIM_AVX2 __attribute__((target("avx2")))
+
+// Eight macropixels a step: the luma row's lumas and the chroma row's
+// chroma blended at the source, then reversed with their lumas exchanged
+// (one byte shuffle per half) and the halves exchanged. Returns the
+// macropixels done.
+NIM_AVX2 int rotateHalfRowAvx2(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d, int macropixels) {
+  const __m256i lumaMask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i mirror = _mm256_setr_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3,
+                                          14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3);
+  int j = 0;
+  for (; j + 8 <= macropixels; j += 8) {
+    const int from = (macropixels - 8 - j) * 4;
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lumaRow + from));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chromaRow + from));
+    const __m256i blended = _mm256_or_si256(_mm256_and_si256(l, lumaMask), _mm256_andnot_si256(lumaMask, c));
+    const __m256i turned = _mm256_shuffle_epi8(blended, mirror);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * j), _mm256_permute2x128_si256(turned, turned, 0x01));
+  }
+  return j;
+}
+
 // Half turn: each output row is a mirrored source row whose chroma comes
-// from the mirrored partner row.
+// from the mirrored partner row. Mirroring keeps lumas in luma bytes, so
+// the two rows are blended first and mirrored once.
 void rotateHalfSse2(const Yuy2Source& s, const RotatedFrame& out) {
   const int macropixels = s.width / 2;
+  const bool wide = (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0;
   const __m128i lumaMask = _mm_set1_epi32(0x00FF00FF);
   for (int y = 0; y < out.height; ++y) {
     const uint8_t* lumaRow = s.row(s.height - 1 - y);
     const uint8_t* chromaRow = s.row(s.height - 1 - clampTo(y ^ 1, out.height - 1));
     uint8_t* d = out.data + static_cast<ptrdiff_t>(y) * out.stride;
-    for (int j = 0; j + 4 <= macropixels; j += 4) {
+    for (int j = wide ? rotateHalfRowAvx2(lumaRow, chromaRow, d, macropixels) : 0; j + 4 <= macropixels; j += 4) {
       const int from = (macropixels - 4 - j) * 4;
-      const __m128i l = sse2::MirrorMacropixels(sse2::Load(lumaRow + from), lumaMask);
-      const __m128i c = sse2::MirrorMacropixels(sse2::Load(chromaRow + from), lumaMask);
-      sse2::Store(d + 4 * j, _mm_or_si128(_mm_and_si128(l, lumaMask), _mm_andnot_si128(lumaMask, c)));
+      const __m128i blended = _mm_or_si128(_mm_and_si128(sse2::Load(lumaRow + from), lumaMask),
+                                           _mm_andnot_si128(lumaMask, sse2::Load(chromaRow + from)));
+      sse2::Store(d + 4 * j, sse2::MirrorMacropixels(blended, lumaMask));
     }
   }
+}
+
+// The last freed frame block of this thread, kept for the next turn of the
+// same size: a stream turns one frame after the other, so that steady
+// streaming neither allocates nor faults in fresh pages per frame.
+class BlockCache {
+ public:
+  ~BlockCache() { FreeAligned(m_block); }
+  uint8_t* take(size_t size) {
+    if (m_block && m_size == size) {
+      uint8_t* block = m_block;
+      m_block = nullptr;
+      return block;
+    }
+    return AllocateAligned(size);
+  }
+  void give(uint8_t* block, size_t size) {
+    FreeAligned(m_block);
+    m_block = block;
+    m_size = size;
+  }
+
+ private:
+  uint8_t* m_block = nullptr;
+  size_t m_size = 0;
+};
+
+thread_local BlockCache t_blocks;
+
+size_t frameBytes(const RotatedFrame& frame) {
+  return static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height);
 }
 
 }  // namespace
@@ -174,7 +229,7 @@ bool RotateYuy2(const uint8_t* src, int width, int height, int srcStride, int de
   frame.width = degrees == 180 ? width : height;
   frame.height = degrees == 180 ? height : width;
   frame.stride = PaddedStride(frame.width, 16);
-  frame.data = AllocateAligned(static_cast<size_t>(frame.stride) * static_cast<size_t>(frame.height));
+  frame.data = t_blocks.take(frameBytes(frame));
   if (!frame.data) return false;
 
   const Yuy2Source s{src, srcStride, width, height};
@@ -198,7 +253,7 @@ bool RotateYuy2(const uint8_t* src, int width, int height, int srcStride, int de
 
 void FreeRotatedFrame(RotatedFrame* frame) {
   if (!frame) return;
-  FreeAligned(frame->data);
+  if (frame->data) t_blocks.give(frame->data, frameBytes(*frame));
   *frame = RotatedFrame();
 }
 

@@ -145,13 +145,19 @@ void Planar420ToPacked422(const Planes420<const uint8_t>& src,
 
 void Packed422ToPlanar420(const uint8_t* src, int srcStride, PackedYuvOrder order,
                           const Planes420<uint8_t>& dst, int width, int height) {
+  // Only whole row pairs of the converted size carry chroma, whatever room
+  // the destination's planes have.
+  const int chromaRows = std::min(dst.chromaHeight, height / 2);
+  const int chromaWidth = std::min(dst.chromaWidth, width / 2);
   int row = 0;
-  for (int cy = 0; cy < dst.chromaHeight; ++cy, row += 2) {
+  for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
     const uint8_t* a = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* ya = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
     packedRowPairTo420(a, a + srcStride, order, ya, ya + dst.yStride,
                        dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride,
-                       dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride, width);
+                       dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride, chromaWidth * 2);
+    packedLumaRow(a, order, ya, chromaWidth * 2, width);
+    packedLumaRow(a + srcStride, order, ya + dst.yStride, chromaWidth * 2, width);
   }
   for (; row < height; ++row)
     packedLumaRow(src + static_cast<ptrdiff_t>(row) * srcStride, order,

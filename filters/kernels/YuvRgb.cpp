@@ -2,7 +2,12 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "ClipTable.h"
+#include "RgbRows.h"
+#include "YuvResample.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
 #include "YuvRgbAvx2.h"
@@ -48,6 +53,9 @@ uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift) {
 }
 
 namespace {
+
+bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
+bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
 
 inline void putRgb(int y, int u, int v, uint8_t* out, int rgbBytes) {
   YuvToRgbPixel(y, u, v, out);
@@ -103,21 +111,25 @@ inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
   sse2::Store(d + 16, _mm_unpackhi_epi16(bg, ra));
 }
 
-// Rows by AVX2 blocks of 16 pixels (when wide is set), then SSE2 blocks of
-// 8, then pixel by pixel.
+// One row by AVX2 blocks of 16 pixels (when wide is set), then SSE2 blocks
+// of 8, then pixel by pixel.
 template <bool Uyvy>
-void packed422ToRgb32Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-                          int width, int height, bool wide) {
+void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width, bool wide) {
   const int wideBlocks = wide ? width / 16 : 0;
   const int blocks = width / 8;
-  const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
-    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    if (wideBlocks) avx2::Packed422ToRgb32(s, d, wideBlocks, Uyvy);
-    for (int i = wideBlocks * 2; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
-    packed422ToRgbRow(s, order, d, 4, blocks * 8, width);
-  }
+  if (wideBlocks) avx2::Packed422ToRgb32(s, d, wideBlocks, Uyvy);
+  for (int i = wideBlocks * 2; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
+  packed422ToRgbRow(s, Uyvy ? kUyvyOrder : kYuy2Order, d, 4, blocks * 8, width);
+}
+
+// A row to RGB32, or through a 32-bit scratch row to RGB24.
+void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width, bool wide) {
+  uint8_t* rgb32 = rgbBytes == 4 ? d : ScratchRow(0, width * 4);
+  if (uyvy)
+    packed422ToRgb32RowSse2<true>(s, rgb32, width, wide);
+  else
+    packed422ToRgb32RowSse2<false>(s, rgb32, width, wide);
+  if (rgbBytes == 3) Rgb32RowToRgb24(rgb32, d, width);
 }
 
 // ---- RGB to 4:2:2 ------------------------------------------------------
@@ -147,10 +159,20 @@ inline __m128i lumaOf4(__m128i p01, __m128i p23) {
   return _mm_add_epi32(_mm_srai_epi32(sum, 16), _mm_set1_epi32(16));
 }
 
-// Chroma of four pixel pairs whose channel sums are in s01 and s23.
+// Channel sums of the pixel pairs (0, 1) and (2, 3).
+inline __m128i pairSums(__m128i p01, __m128i p23) {
+  return _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
+}
+
+// The B, G, R coefficients of U or V for each BGRA pixel sum (A counts 0).
+inline __m128i chromaCoefficients(int b, int g, int r) { return _mm_set_epi16(0, r, g, b, 0, r, g, b); }
+
+// Chroma of four pixel pairs (Shift 17) or 2x2 blocks (Shift 18) whose
+// channel sums are in s01 and s23.
+template <int Shift = 17>
 inline __m128i chromaOf4(__m128i s01, __m128i s23, __m128i coef) {
   const __m128i sum = sse2::AddPairs32(_mm_madd_epi16(s01, coef), _mm_madd_epi16(s23, coef));
-  return _mm_add_epi32(_mm_srai_epi32(sum, 17), _mm_set1_epi32(128));
+  return _mm_add_epi32(_mm_srai_epi32(sum, Shift), _mm_set1_epi32(128));
 }
 
 template <bool Uyvy>
@@ -164,10 +186,10 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
   const __m128i luma = _mm_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67));
 
   // Channel sums of each pair: macropixels 0, 1 and 2, 3.
-  const __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(p01, p23), _mm_unpackhi_epi64(p01, p23));
-  const __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(p45, p67), _mm_unpackhi_epi64(p45, p67));
-  const __m128i uCoef = _mm_set_epi16(0, -kRToU, -kGToU, kBToU, 0, -kRToU, -kGToU, kBToU);
-  const __m128i vCoef = _mm_set_epi16(0, kRToV, -kGToV, -kBToV, 0, kRToV, -kGToV, -kBToV);
+  const __m128i s01 = pairSums(p01, p23);
+  const __m128i s23 = pairSums(p45, p67);
+  const __m128i uCoef = chromaCoefficients(kBToU, -kGToU, -kRToU);
+  const __m128i vCoef = chromaCoefficients(-kBToV, -kGToV, kRToV);
   const __m128i u = chromaOf4(s01, s23, uCoef);
   const __m128i v = chromaOf4(s01, s23, vCoef);
   // U0 V0 U1 V1 ... as 16-bit lanes, each reduced to its byte.
@@ -179,24 +201,118 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
 }
 
 template <bool Uyvy>
-void rgb32ToPacked422Sse2(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-                          int width, int height, bool wide) {
+void rgb32ToPacked422RowSse2(const uint8_t* s, uint8_t* d, int width, bool wide) {
   const int wideBlocks = wide ? width / 16 : 0;
   const int blocks = width / 8;
-  const PackedYuvOrder order = Uyvy ? kUyvyOrder : kYuy2Order;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
-    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    if (wideBlocks) avx2::Rgb32ToPacked422(s, d, wideBlocks, Uyvy);
-    for (int i = wideBlocks * 2; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
-    rgbToPacked422Row(s, 4, d, order, blocks * 8, width);
+  if (wideBlocks) avx2::Rgb32ToPacked422(s, d, wideBlocks, Uyvy);
+  for (int i = wideBlocks * 2; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
+  rgbToPacked422Row(s, 4, d, Uyvy ? kUyvyOrder : kYuy2Order, blocks * 8, width);
+}
+
+// A row of RGB32, or of RGB24 through a 32-bit scratch row.
+void rgbToPacked422RowFast(const uint8_t* s, int rgbBytes, uint8_t* d, bool uyvy, int width, bool wide) {
+  const uint8_t* rgb32 = s;
+  if (rgbBytes == 3) {
+    uint8_t* row = ScratchRow(0, width * 4);
+    Rgb24RowToRgb32(s, row, width);
+    rgb32 = row;
   }
+  if (uyvy)
+    rgb32ToPacked422RowSse2<true>(rgb32, d, width, wide);
+  else
+    rgb32ToPacked422RowSse2<false>(rgb32, d, width, wide);
+}
+
+// ---- RGB to 4:2:0 ------------------------------------------------------
+
+// Eight pixels of a row pair (RGB32): the luma of both rows and the chroma
+// of their four 2x2 blocks, with the plain path's integer results.
+inline void rgb32RowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                   uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i t0 = sse2::Load(top), t1 = sse2::Load(top + 16);
+  const __m128i b0 = sse2::Load(bottom), b1 = sse2::Load(bottom + 16);
+  const __m128i t01 = _mm_unpacklo_epi8(t0, zero), t23 = _mm_unpackhi_epi8(t0, zero);
+  const __m128i t45 = _mm_unpacklo_epi8(t1, zero), t67 = _mm_unpackhi_epi8(t1, zero);
+  const __m128i b01 = _mm_unpacklo_epi8(b0, zero), b23 = _mm_unpackhi_epi8(b0, zero);
+  const __m128i b45 = _mm_unpacklo_epi8(b1, zero), b67 = _mm_unpackhi_epi8(b1, zero);
+  const __m128i lumaTop = _mm_packs_epi32(lumaOf4(t01, t23), lumaOf4(t45, t67));
+  const __m128i lumaBottom = _mm_packs_epi32(lumaOf4(b01, b23), lumaOf4(b45, b67));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(yTop), _mm_packus_epi16(lumaTop, lumaTop));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(yBottom), _mm_packus_epi16(lumaBottom, lumaBottom));
+
+  // Channel sums of each 2x2 block: blocks 0, 1 and 2, 3.
+  const __m128i s01 = _mm_add_epi16(pairSums(t01, t23), pairSums(b01, b23));
+  const __m128i s23 = _mm_add_epi16(pairSums(t45, t67), pairSums(b45, b67));
+  const __m128i uCoef = chromaCoefficients(kBToU, -kGToU, -kRToU);
+  const __m128i vCoef = chromaCoefficients(-kBToV, -kGToV, kRToV);
+  const __m128i uv = _mm_packs_epi32(chromaOf4<18>(s01, s23, uCoef), chromaOf4<18>(s01, s23, vCoef));
+  const __m128i bytes = _mm_packus_epi16(uv, uv);  // U0..U3 V0..V3
+  const int uBytes = _mm_cvtsi128_si32(bytes);
+  const int vBytes = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+  std::memcpy(u, &uBytes, 4);
+  std::memcpy(v, &vBytes, 4);
+}
+
+// Luma of one row (RGB32) by blocks of 8, then pixel by pixel.
+void rgb32LumaRow(const uint8_t* s, uint8_t* y, int width) {
+  const __m128i zero = _mm_setzero_si128();
+  const int blocks = width / 8;
+  for (int i = 0; i < blocks; ++i) {
+    const __m128i in0 = sse2::Load(s + i * 32), in1 = sse2::Load(s + i * 32 + 16);
+    const __m128i luma = _mm_packs_epi32(lumaOf4(_mm_unpacklo_epi8(in0, zero), _mm_unpackhi_epi8(in0, zero)),
+                                         lumaOf4(_mm_unpacklo_epi8(in1, zero), _mm_unpackhi_epi8(in1, zero)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y + i * 8), _mm_packus_epi16(luma, luma));
+  }
+  for (int x = blocks * 8; x < width; ++x) y[x] = RgbToLuma(s[4 * x], s[4 * x + 1], s[4 * x + 2]);
+}
+
+// A row as RGB32: itself, or its copy in scratch row index.
+const uint8_t* asRgb32Row(const uint8_t* s, int rgbBytes, int width, int index) {
+  if (rgbBytes == 4) return s;
+  uint8_t* row = ScratchRow(index, width * 4);
+  Rgb24RowToRgb32(s, row, width);
+  return row;
+}
+
+void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
+                        int width, int height) {
+  const int chromaRows = std::min(dst.chromaHeight, height / 2);
+  const int chromaWidth = std::min(dst.chromaWidth, width / 2);
+  const int blocks = chromaWidth / 4;  // 8 pixels each
+  const int wideBlocks = useAvx2() ? chromaWidth / 8 : 0;  // 16 pixels each
+  int row = 0;
+  for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
+    const uint8_t* top = asRgb32Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes, width, 0);
+    const uint8_t* bottom = asRgb32Row(src + static_cast<ptrdiff_t>(row + 1) * srcStride, rgbBytes, width, 1);
+    uint8_t* yTop = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
+    uint8_t* yBottom = yTop + dst.yStride;
+    uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
+    uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
+    if (wideBlocks) avx2::Rgb32RowPairTo420(top, bottom, yTop, yBottom, u, v, wideBlocks);
+    for (int i = wideBlocks * 2; i < blocks; ++i)
+      rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+    for (int x = blocks * 8; x < width; ++x) {
+      yTop[x] = RgbToLuma(top[4 * x], top[4 * x + 1], top[4 * x + 2]);
+      yBottom[x] = RgbToLuma(bottom[4 * x], bottom[4 * x + 1], bottom[4 * x + 2]);
+    }
+    for (int cx = blocks * 4; cx < chromaWidth; ++cx) {
+      const uint8_t* a = top + 8 * cx;
+      const uint8_t* b = bottom + 8 * cx;
+      int sum[3];
+      for (int ch = 0; ch < 3; ++ch) sum[ch] = a[ch] + a[ch + 4] + b[ch] + b[ch + 4];
+      u[cx] = RgbSumsToU(sum[0], sum[1], sum[2], 18);
+      v[cx] = RgbSumsToV(sum[0], sum[1], sum[2], 18);
+    }
+  }
+  // Rows without a partner row (odd height) get luma only.
+  for (; row < height; ++row)
+    rgb32LumaRow(asRgb32Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes, width, 0),
+                 dst.y + static_cast<ptrdiff_t>(row) * dst.yStride, width);
 }
 
 bool isUyvy(PackedYuvOrder o) { return o.y0 == kUyvyOrder.y0; }
 
-bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
-bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
 
 // The chroma sample of a 4:2:0 plane for pixel (x, y); a frame narrower or
 // lower than two pixels has no chroma and counts as grey.
@@ -211,20 +327,37 @@ inline int chromaAt(const uint8_t* plane, const Planes420<const uint8_t>& p, int
 
 void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
-  if (rgbBytes == 4 && useSse2()) {
-    if (isUyvy(order))
-      packed422ToRgb32Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
+  const bool fast = useSse2();
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
+    if (fast)
+      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, useAvx2());
     else
-      packed422ToRgb32Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
-    return;
+      packed422ToRgbRow(s, order, d, rgbBytes, 0, width);
   }
-  for (int row = 0; row < height; ++row)
-    packed422ToRgbRow(src + static_cast<ptrdiff_t>(row) * srcStride, order,
-                      dst + static_cast<ptrdiff_t>(row) * dstStride, rgbBytes, 0, width);
 }
 
+// Each row is laid out as YUY2 in a scratch row first (the chroma of its
+// block row beside its luma), then converted as packed 4:2:2.
 void Planar420ToRgb(const Planes420<const uint8_t>& src,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
+  if (useSse2()) {
+    const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
+    uint8_t* packed = ScratchRow(1, (width + 1) / 2 * 4);
+    for (int row = 0; row < height; ++row) {
+      const int cy = hasChroma ? std::min(row / 2, src.chromaHeight - 1) : 0;
+      Planes420<const uint8_t> line = src;
+      line.y = src.y + static_cast<ptrdiff_t>(row) * src.yStride;
+      line.u = src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride;
+      line.v = src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride;
+      line.chromaHeight = hasChroma ? 1 : 0;
+      Planar420ToPacked422(line, packed, 0, kYuy2Order, width, 1);
+      packed422ToRgbRowFast(packed, false, dst + static_cast<ptrdiff_t>(row) * dstStride, rgbBytes, width,
+                            useAvx2());
+    }
+    return;
+  }
   for (int row = 0; row < height; ++row) {
     const uint8_t* y = src.y + static_cast<ptrdiff_t>(row) * src.yStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
@@ -236,31 +369,38 @@ void Planar420ToRgb(const Planes420<const uint8_t>& src,
 
 void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
                     uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
-  if (rgbBytes == 4 && useSse2()) {
-    if (isUyvy(order))
-      rgb32ToPacked422Sse2<true>(src, srcStride, dst, dstStride, width, height, useAvx2());
+  const bool fast = useSse2();
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+    uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
+    if (fast)
+      rgbToPacked422RowFast(s, rgbBytes, d, isUyvy(order), width, useAvx2());
     else
-      rgb32ToPacked422Sse2<false>(src, srcStride, dst, dstStride, width, height, useAvx2());
-    return;
+      rgbToPacked422Row(s, rgbBytes, d, order, 0, width);
   }
-  for (int row = 0; row < height; ++row)
-    rgbToPacked422Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes,
-                      dst + static_cast<ptrdiff_t>(row) * dstStride, order, 0, width);
 }
 
 void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
                     const Planes420<uint8_t>& dst, int width, int height) {
+  if (useSse2()) {
+    rgbToPlanar420Sse2(src, srcStride, rgbBytes, dst, width, height);
+    return;
+  }
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* y = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
     for (int x = 0; x < width; ++x, s += rgbBytes) y[x] = RgbToLuma(s[0], s[1], s[2]);
   }
-  for (int cy = 0; cy < dst.chromaHeight; ++cy) {
+  // Only whole 2x2 blocks of the converted size, whatever room the
+  // destination's planes have.
+  const int chromaRows = std::min(dst.chromaHeight, height / 2);
+  const int chromaWidth = std::min(dst.chromaWidth, width / 2);
+  for (int cy = 0; cy < chromaRows; ++cy) {
     const uint8_t* top = src + static_cast<ptrdiff_t>(2 * cy) * srcStride;
     const uint8_t* bottom = top + srcStride;
     uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
-    for (int cx = 0; cx < dst.chromaWidth; ++cx) {
+    for (int cx = 0; cx < chromaWidth; ++cx) {
       const uint8_t* a = top + 2 * cx * rgbBytes;
       const uint8_t* b = bottom + 2 * cx * rgbBytes;
       int sum[3];

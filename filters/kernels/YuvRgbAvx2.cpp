@@ -73,9 +73,20 @@ NIM_AVX2 inline __m256i lumaOf4(__m256i p01, __m256i p23) {
   return _mm256_add_epi32(_mm256_srai_epi32(addPairs32(m01, m23), 16), _mm256_set1_epi32(16));
 }
 
+template <int Shift = 17>
 NIM_AVX2 inline __m256i chromaOf4(__m256i s01, __m256i s23, __m256i coef) {
   const __m256i sum = addPairs32(_mm256_madd_epi16(s01, coef), _mm256_madd_epi16(s23, coef));
-  return _mm256_add_epi32(_mm256_srai_epi32(sum, 17), _mm256_set1_epi32(128));
+  return _mm256_add_epi32(_mm256_srai_epi32(sum, Shift), _mm256_set1_epi32(128));
+}
+
+// Channel sums of the pixel pairs (0, 1), (2, 3) | (4, 5), (6, 7).
+NIM_AVX2 inline __m256i pairSums(__m256i p01, __m256i p23) {
+  return _mm256_add_epi16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23));
+}
+
+// The B, G, R coefficients of U or V for each BGRA pixel sum (A counts 0).
+NIM_AVX2 inline __m256i chromaCoefficients(int b, int g, int r) {
+  return _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
 }
 
 template <bool Uyvy>
@@ -86,12 +97,10 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   const __m256i p01 = _mm256_unpacklo_epi8(in0, zero), p23 = _mm256_unpackhi_epi8(in0, zero);
   const __m256i p45 = _mm256_unpacklo_epi8(in1, zero), p67 = _mm256_unpackhi_epi8(in1, zero);
   const __m256i luma = _mm256_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67));
-  const __m256i s01 = _mm256_add_epi16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23));
-  const __m256i s23 = _mm256_add_epi16(_mm256_unpacklo_epi64(p45, p67), _mm256_unpackhi_epi64(p45, p67));
-  const __m256i uCoef = _mm256_set_epi16(0, -9713, -19070, 28784, 0, -9713, -19070, 28784,
-                                         0, -9713, -19070, 28784, 0, -9713, -19070, 28784);
-  const __m256i vCoef = _mm256_set_epi16(0, 28784, -24103, -4681, 0, 28784, -24103, -4681,
-                                         0, 28784, -24103, -4681, 0, 28784, -24103, -4681);
+  const __m256i s01 = pairSums(p01, p23);
+  const __m256i s23 = pairSums(p45, p67);
+  const __m256i uCoef = chromaCoefficients(28784, -19070, -9713);
+  const __m256i vCoef = chromaCoefficients(-4681, -24103, 28784);
   const __m256i u = chromaOf4(s01, s23, uCoef);
   const __m256i v = chromaOf4(s01, s23, vCoef);
   const __m256i uv = _mm256_and_si256(_mm256_or_si256(u, _mm256_slli_epi32(v, 16)), _mm256_set1_epi16(0x00FF));
@@ -101,7 +110,52 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   store(d, _mm256_permute4x64_epi64(out, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
+// Sixteen lumas of one row: pixels 0-3 | 4-7 and 8-11 | 12-15 as 32-bit
+// lanes, in order as bytes.
+NIM_AVX2 inline __m128i lumaOf16(__m256i p01, __m256i p23, __m256i p45, __m256i p67) {
+  const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67)),
+                                                 _MM_SHUFFLE(3, 1, 2, 0));
+  return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V.
+NIM_AVX2 inline void rgb32RowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                            uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i t0 = load(top), t1 = load(top + 32), b0 = load(bottom), b1 = load(bottom + 32);
+  const __m256i t01 = _mm256_unpacklo_epi8(t0, zero), t23 = _mm256_unpackhi_epi8(t0, zero);
+  const __m256i t45 = _mm256_unpacklo_epi8(t1, zero), t67 = _mm256_unpackhi_epi8(t1, zero);
+  const __m256i b01 = _mm256_unpacklo_epi8(b0, zero), b23 = _mm256_unpackhi_epi8(b0, zero);
+  const __m256i b45 = _mm256_unpacklo_epi8(b1, zero), b67 = _mm256_unpackhi_epi8(b1, zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), lumaOf16(t01, t23, t45, t67));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), lumaOf16(b01, b23, b45, b67));
+
+  // Blocks 0, 1 | 2, 3 and 4, 5 | 6, 7.
+  const __m256i s01 = _mm256_add_epi16(pairSums(t01, t23), pairSums(b01, b23));
+  const __m256i s23 = _mm256_add_epi16(pairSums(t45, t67), pairSums(b45, b67));
+  const __m256i uCoef = chromaCoefficients(28784, -19070, -9713);
+  const __m256i vCoef = chromaCoefficients(-4681, -24103, 28784);
+  // The sums come as blocks 0 1 4 5 | 2 3 6 7: put them in order.
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const __m256i uu = _mm256_permutevar8x32_epi32(chromaOf4<18>(s01, s23, uCoef), order);
+  const __m256i vv = _mm256_permutevar8x32_epi32(chromaOf4<18>(s01, s23, vCoef), order);
+  // Per half: U0-3 V0-3 | U4-7 V4-7 as words, then as bytes.
+  const __m256i words = _mm256_packs_epi32(uu, vv);
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
+  const __m128i uBytes = _mm_unpacklo_epi32(low, high);                      // U0-3 U4-7
+  const __m128i vBytes = _mm_unpacklo_epi32(_mm_srli_si128(low, 4), _mm_srli_si128(high, 4));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uBytes);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), vBytes);
+}
+
 }  // namespace
+
+NIM_AVX2 void Rgb32RowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
+                                uint8_t* u, uint8_t* v, int blocks) {
+  for (int i = 0; i < blocks; ++i)
+    rgb32RowPairTo420Block(top + i * 64, bottom + i * 64, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+}
 
 NIM_AVX2 void Packed422ToRgb32(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
   for (int i = 0; i < blocks; ++i) {

@@ -14,7 +14,7 @@ GraphSourcePin::GraphSourcePin(GraphSource* filter, CCritSec* lock, HRESULT* phr
 
 HRESULT GraphSourcePin::CheckMediaType(const CMediaType* pmt) {
   if (!pmt) return E_POINTER;
-  CAutoLock locker(m_pLock);
+  CAutoLock locker(&m_pSource->m_typesLock);
   for (const CMediaType& type : m_pSource->m_types)
     if (type == *pmt) return S_OK;
   return VFW_E_TYPE_NOT_ACCEPTED;
@@ -22,7 +22,7 @@ HRESULT GraphSourcePin::CheckMediaType(const CMediaType* pmt) {
 
 HRESULT GraphSourcePin::GetMediaType(int position, CMediaType* pmt) {
   if (!pmt) return E_POINTER;
-  CAutoLock locker(m_pLock);
+  CAutoLock locker(&m_pSource->m_typesLock);
   if (position < 0) return E_INVALIDARG;
   if (position >= m_pSource->m_types.size()) return VFW_S_NO_MORE_ITEMS;
   return pmt->Set(m_pSource->m_types.at(position));
@@ -81,7 +81,7 @@ GraphSource* GraphSource::create() {
 CBasePin* GraphSource::GetPin(int n) { return n == 0 ? &m_pin : nullptr; }
 
 void GraphSource::setMediaTypes(const QVector<CMediaType>& types) {
-  CAutoLock locker(&m_lock);
+  CAutoLock locker(&m_typesLock);
   m_types = types;
   m_pin.IncrementTypeVersion();
 }

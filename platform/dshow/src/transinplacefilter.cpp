@@ -32,6 +32,14 @@ CTransInPlaceOutputPin* CTransInPlaceFilter::OutputPin() {
   return static_cast<CTransInPlaceOutputPin*>(m_pOutput);
 }
 
+CTransInPlaceInputPin* CTransInPlaceFilter::MadeInputPin() const {
+  return static_cast<CTransInPlaceInputPin*>(m_pInput);
+}
+
+CTransInPlaceOutputPin* CTransInPlaceFilter::MadeOutputPin() const {
+  return static_cast<CTransInPlaceOutputPin*>(m_pOutput);
+}
+
 HRESULT CTransInPlaceFilter::CheckTransform(const CMediaType*, const CMediaType*) { return S_OK; }
 
 HRESULT CTransInPlaceFilter::GetMediaType(int, CMediaType*) { return E_UNEXPECTED; }

@@ -10,7 +10,7 @@ CTransInPlaceInputPin::CTransInPlaceInputPin(const char* objectName, CTransInPla
 
 STDMETHODIMP CTransInPlaceInputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
   if (!ppEnum) return E_POINTER;
-  CTransInPlaceOutputPin* output = m_pTIPFilter->OutputPin();
+  CTransInPlaceOutputPin* output = m_pTIPFilter->MadeOutputPin();
   if (output && output->IsConnected()) return output->GetConnected()->EnumMediaTypes(ppEnum);
   return CTransformInputPin::EnumMediaTypes(ppEnum);
 }
@@ -18,7 +18,7 @@ STDMETHODIMP CTransInPlaceInputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
 HRESULT CTransInPlaceInputPin::CheckMediaType(const CMediaType* pmt) {
   const HRESULT hr = m_pTIPFilter->CheckInputType(pmt);
   if (hr != S_OK) return hr;
-  CTransInPlaceOutputPin* output = m_pTIPFilter->OutputPin();
+  CTransInPlaceOutputPin* output = m_pTIPFilter->MadeOutputPin();
   if (output && output->IsConnected() && output->GetConnected()->QueryAccept(pmt) != S_OK)
     return VFW_E_TYPE_NOT_ACCEPTED;
   return S_OK;
@@ -27,7 +27,7 @@ HRESULT CTransInPlaceInputPin::CheckMediaType(const CMediaType* pmt) {
 STDMETHODIMP CTransInPlaceInputPin::GetAllocator(IMemAllocator** ppAllocator) {
   if (!ppAllocator) return E_POINTER;
   CAutoLock locker(m_pLock);
-  CTransInPlaceOutputPin* output = m_pTIPFilter->OutputPin();
+  CTransInPlaceOutputPin* output = m_pTIPFilter->MadeOutputPin();
   if (output && output->IsConnected() && output->PeekAllocator()) {
     *ppAllocator = output->PeekAllocator();
     (*ppAllocator)->AddRef();
@@ -39,7 +39,7 @@ STDMETHODIMP CTransInPlaceInputPin::GetAllocator(IMemAllocator** ppAllocator) {
 STDMETHODIMP CTransInPlaceInputPin::NotifyAllocator(IMemAllocator* pAllocator, BOOL bReadOnly) {
   if (!pAllocator) return E_POINTER;
   CAutoLock locker(m_pLock);
-  CTransInPlaceOutputPin* output = m_pTIPFilter->OutputPin();
+  CTransInPlaceOutputPin* output = m_pTIPFilter->MadeOutputPin();
   if (!output || !output->IsConnected())
     return CTransformInputPin::NotifyAllocator(pAllocator, bReadOnly);
 
@@ -62,7 +62,7 @@ STDMETHODIMP CTransInPlaceInputPin::NotifyAllocator(IMemAllocator* pAllocator, B
 }
 
 HRESULT CTransInPlaceInputPin::MakeOutputHold(IMemAllocator* upstream) {
-  IMemAllocator* outputAllocator = m_pTIPFilter->OutputPin()->PeekAllocator();
+  IMemAllocator* outputAllocator = m_pTIPFilter->MadeOutputPin()->PeekAllocator();
   if (!outputAllocator) return E_FAIL;
   ALLOCATOR_PROPERTIES in{}, out{};
   upstream->GetProperties(&in);
@@ -79,7 +79,7 @@ HRESULT CTransInPlaceInputPin::MakeOutputHold(IMemAllocator* upstream) {
 
 STDMETHODIMP CTransInPlaceInputPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES* pProps) {
   if (!pProps) return E_POINTER;
-  CTransInPlaceOutputPin* output = m_pTIPFilter->OutputPin();
+  CTransInPlaceOutputPin* output = m_pTIPFilter->MadeOutputPin();
   if (output && output->IsConnected() && output->ConnectedIMemInputPin())
     return output->ConnectedIMemInputPin()->GetAllocatorRequirements(pProps);
   return E_NOTIMPL;

@@ -9,7 +9,7 @@ CTransInPlaceOutputPin::CTransInPlaceOutputPin(const char* objectName,
 
 STDMETHODIMP CTransInPlaceOutputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
   if (!ppEnum) return E_POINTER;
-  CTransInPlaceInputPin* input = m_pTIPFilter->InputPin();
+  CTransInPlaceInputPin* input = m_pTIPFilter->MadeInputPin();
   if (input && input->IsConnected()) return input->GetConnected()->EnumMediaTypes(ppEnum);
   return CTransformOutputPin::EnumMediaTypes(ppEnum);
 }
@@ -17,7 +17,7 @@ STDMETHODIMP CTransInPlaceOutputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
 HRESULT CTransInPlaceOutputPin::CheckMediaType(const CMediaType* pmt) {
   const HRESULT hr = m_pTIPFilter->CheckInputType(pmt);
   if (hr != S_OK) return hr;
-  CTransInPlaceInputPin* input = m_pTIPFilter->InputPin();
+  CTransInPlaceInputPin* input = m_pTIPFilter->MadeInputPin();
   if (input && input->IsConnected() && !(input->CurrentMediaType() == *pmt))
     return VFW_E_TYPE_NOT_ACCEPTED;
   return S_OK;
@@ -32,7 +32,7 @@ HRESULT CTransInPlaceOutputPin::CheckConnect(IPin* pPin) {
 HRESULT CTransInPlaceOutputPin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAlloc) {
   if (!pPin || !ppAlloc) return E_POINTER;
   *ppAlloc = nullptr;
-  CTransInPlaceInputPin* input = m_pTIPFilter->InputPin();
+  CTransInPlaceInputPin* input = m_pTIPFilter->MadeInputPin();
   IMemAllocator* shared = input && input->IsConnected() ? input->PeekAllocator() : nullptr;
   if (shared && !(input->IsReadOnly() && m_pTIPFilter->ModifiesData())) {
     ALLOCATOR_PROPERTIES props{};

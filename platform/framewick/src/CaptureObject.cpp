@@ -184,6 +184,7 @@ int CaptureObject::open(const VideoDeviceRecord* record) {
   m_stream = std::make_unique<FrameStream>(Engine::instance().catalog().createSource(*device),
                                            m_plugins, m_preview, *this);
   m_stream->setRotation(m_rotation);
+  m_stream->setMirror(Engine::instance().catalog().flipPluginName(), m_mirror);
   return StatusOk;
 }
 
@@ -206,8 +207,8 @@ int CaptureObject::getStillImage(void** image, int* length) {
   *image = nullptr;
   const FramePtr frame = m_stream->running() ? m_stream->latestFrame() : nullptr;
   if (!frame) return StatusFailed;
-  FrameConverter converter;
-  const std::vector<uint8_t> dib = converter.toDib(*frame, m_rotation);
+  std::vector<uint8_t> dib = m_stream->stillFromRoad();
+  if (dib.empty()) dib = FrameConverter().toDib(*frame, m_rotation);
   void* memory = dib.empty() ? nullptr : allocateTaskMemory(dib.size());
   if (!memory) return StatusFailed;
   std::memcpy(memory, dib.data(), dib.size());
@@ -362,17 +363,15 @@ void CaptureObject::streamStillTaken(const std::vector<uint8_t>& dib) {
   postEvent(EventStillTaken, 0);
 }
 
+// The mirror is the transform filter's: it loads the flip plug-in into the
+// preview road.
 int CaptureObject::setMirror(int value) {
   const QString name = Engine::instance().catalog().flipPluginName();
   Engine::instance().log().record(QStringLiteral("flip %1").arg(value));
-  if (!value) {
-    m_plugins.move(name, -1);  // not mirroring: the flip plug-in leaves the chain
-    return StatusOk;
-  }
-  const int params[2] = {value, 0};
-  if (m_plugins.add(name, nullptr) != 0) return StatusFailed;
-  m_plugins.setParams(name, params);
-  return m_plugins.move(name, 0);
+  QMutexLocker locker(&m_lock);
+  m_mirror = value != 0;
+  if (m_stream) m_stream->setMirror(name, m_mirror);
+  return StatusOk;
 }
 
 bool CaptureObject::supportsProperty(int property) {

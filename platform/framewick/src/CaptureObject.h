@@ -74,6 +74,7 @@ class CaptureObject : public EngineObject, public StreamListener {
   QSize m_captureSize;
   int m_optionFlags = 0;
   int m_rotation = 0;
+  bool m_mirror = false;
   int m_powerLine = 0;
   QString m_soundFile;
   QString m_recordFile;

@@ -3,6 +3,8 @@
 #include "FramePluginChain.h"
 #include "PreviewSink.h"
 
+#include <com/apartment.h>
+
 #include <chrono>
 
 namespace framewick {
@@ -86,9 +88,16 @@ bool FrameStream::requestStill(QSize size) {
 }
 
 void FrameStream::setRotation(int degrees) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_rotation = degrees;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rotation = degrees;
+  }
+  m_road.setRotation(degrees);
 }
+
+void FrameStream::setMirror(const QString& plugin, bool on) { m_road.setMirror(plugin, on); }
+
+std::vector<uint8_t> FrameStream::stillFromRoad() { return m_road.snapshot(); }
 
 int FrameStream::rotation() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -114,6 +123,13 @@ bool FrameStream::lost() const {
 }
 
 void FrameStream::run() {
+  // The filters of the preview road are made on this thread.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  runFrames();
+  CoUninitialize();
+}
+
+void FrameStream::runFrames() {
   std::unique_lock<std::mutex> lock(m_mutex);
   Clock::time_point due = Clock::now();
   for (;;) {
@@ -146,6 +162,9 @@ void FrameStream::run() {
   }
 }
 
+// The camera's frame goes through the frame plug-ins to the recorder; the
+// preview and stills take it through the filter road (turned and
+// mirrored there), or, when the road cannot take it, as it is.
 bool FrameStream::produceFrame(QSize size) {
   FramePtr frame = m_pool.acquire(size.width(), size.height());
   frame->timestampUs = nowUs();
@@ -153,18 +172,24 @@ bool FrameStream::produceFrame(QSize size) {
   frame->index = m_count++;
   m_chain.apply(*frame);
   std::shared_ptr<FrameConsumer> consumer;
+  int rotation;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
     consumer = m_consumer;
+    rotation = m_rotation;
   }
-  takeStill(frame);
   if (consumer) consumer->push(frame);
-  showPreview(*frame);
+  const bool passed = m_road.pass(*frame, &m_roadFrame);
+  takeStill(frame, passed);
+  if (passed)
+    showPreview(m_roadFrame, 0);
+  else
+    showPreview(*frame, rotation);
   return true;
 }
 
-void FrameStream::takeStill(const FramePtr& frame) {
+void FrameStream::takeStill(const FramePtr& frame, bool passedRoad) {
   QSize size;
   int rotation;
   {
@@ -175,22 +200,30 @@ void FrameStream::takeStill(const FramePtr& frame) {
   }
   if (size.isEmpty()) return;
   std::vector<uint8_t> dib;
-  if (size == QSize(frame->width, frame->height)) {
+  if (size != QSize(frame->width, frame->height))
+    dib = stillAtOtherSize(*frame, size, rotation);
+  else if (passedRoad)
+    dib = m_road.snapshot();
+  else
     dib = m_converter.toDib(*frame, rotation);
-  } else {
-    Frame still;
-    if (m_source->renderStill(*frame, size, still)) {
-      m_chain.apply(still);
-      dib = m_converter.toDib(still, rotation);
-    }
-  }
   m_listener.streamStillTaken(dib);
 }
 
-void FrameStream::showPreview(const Frame& frame) {
+// A still the camera renders at another size goes through the road too
+// (which is built again for its size, and for the next preview frame): the
+// flip plug-in is one object per process, so a second road would share it.
+std::vector<uint8_t> FrameStream::stillAtOtherSize(const Frame& frame, QSize size, int rotation) {
+  Frame still;
+  if (!m_source->renderStill(frame, size, still)) return {};
+  m_chain.apply(still);
+  if (m_road.pass(still, nullptr)) return m_road.snapshot();
+  return m_converter.toDib(still, rotation);
+}
+
+void FrameStream::showPreview(const Frame& frame, int rotationLeft) {
   const QSize wanted = m_preview->wantedSize();
   if (wanted.isEmpty()) return;
-  const QImage image = m_converter.toPreview(frame, wanted, m_preview->rotation());
+  const QImage image = m_converter.toPreview(frame, wanted, rotationLeft);
   if (!image.isNull()) m_preview->deliver(image);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CameraSource.h"
+#include "FilterRoad.h"
 #include "Frame.h"
 #include "FrameConverter.h"
 
@@ -60,6 +61,12 @@ class FrameStream {
   bool requestStill(QSize size);
   void setRotation(int degrees);
   int rotation() const;
+  // Mirrors the preview and stills through the named flip plug-in, which
+  // the transform filter loads.
+  void setMirror(const QString& plugin, bool on);
+  // The last frame of the preview road as a packed DIB (turned and
+  // mirrored); empty when none passed yet.
+  std::vector<uint8_t> stillFromRoad();
   void setConsumer(std::shared_ptr<FrameConsumer> consumer);
   // The device is gone: the flow stops and reports it once.
   void markLost();
@@ -67,9 +74,11 @@ class FrameStream {
 
  private:
   void run();
+  void runFrames();
   bool produceFrame(QSize size);
-  void takeStill(const FramePtr& frame);
-  void showPreview(const Frame& frame);
+  void takeStill(const FramePtr& frame, bool passedRoad);
+  std::vector<uint8_t> stillAtOtherSize(const Frame& frame, QSize size, int rotation);
+  void showPreview(const Frame& frame, int rotationLeft);
 
   std::unique_ptr<CameraSource> m_source;  // used by the stream thread while running
   FramePluginChain& m_chain;
@@ -77,6 +86,8 @@ class FrameStream {
   StreamListener& m_listener;
   FrameConverter m_converter;  // stream thread only
   FramePool m_pool;            // stream thread only
+  FilterRoad m_road;           // frames pass on the stream thread
+  Frame m_roadFrame;           // stream thread only: the road's output
   int64_t m_count = 0;         // stream thread only
 
   mutable std::mutex m_mutex;

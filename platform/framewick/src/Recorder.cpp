@@ -2,6 +2,8 @@
 
 #include "framewick/Framewick.h"
 
+#include "YuvResample.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -60,6 +62,7 @@ struct Recorder::Private {
   bool openEncoder(const QString& codecName);
   void run();
   bool encode(const Frame* frame);  // null flushes
+  bool fillPicture(const Frame& frame);
   void complete(bool ok);
   void close();
 };
@@ -216,6 +219,27 @@ void Recorder::Private::complete(bool ok) {
   }
 }
 
+// The camera's YUY2 into the encoder's picture: 4:2:0 with the filters'
+// own kernel (same size, no scaling), any other format through libswscale.
+bool Recorder::Private::fillPicture(const Frame& frame) {
+  if (encoder->pix_fmt == AV_PIX_FMT_YUV420P) {
+    const nim::Planes420<uint8_t> planes{picture->data[0], picture->data[1], picture->data[2],
+                                         picture->linesize[0], picture->linesize[1],
+                                         frame.width / 2, frame.height / 2};
+    nim::Packed422ToPlanar420(frame.data.data(), frame.stride(), nim::kYuy2Order, planes, frame.width,
+                              frame.height);
+    return true;
+  }
+  scaler = sws_getCachedContext(scaler, frame.width, frame.height, AV_PIX_FMT_YUYV422, encoder->width,
+                                encoder->height, encoder->pix_fmt, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                nullptr);
+  if (!scaler) return false;
+  const uint8_t* src[1] = {frame.data.data()};
+  const int srcStride[1] = {frame.stride()};
+  sws_scale(scaler, src, srcStride, 0, frame.height, picture->data, picture->linesize);
+  return true;
+}
+
 bool Recorder::Private::encode(const Frame* frame) {
   if (frame) {
     if (frame->width != encoder->width || frame->height != encoder->height) return true;
@@ -232,13 +256,7 @@ bool Recorder::Private::encode(const Frame* frame) {
     }
     lastPts = pts;
     if (av_frame_make_writable(picture) < 0) return false;
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AV_PIX_FMT_YUYV422,
-                                  encoder->width, encoder->height, encoder->pix_fmt,
-                                  SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!scaler) return false;
-    const uint8_t* src[1] = {frame->data.data()};
-    const int srcStride[1] = {frame->stride()};
-    sws_scale(scaler, src, srcStride, 0, frame->height, picture->data, picture->linesize);
+    if (!fillPicture(*frame)) return false;
     picture->pts = pts;
   }
   if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;

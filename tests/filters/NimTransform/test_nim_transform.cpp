@@ -106,27 +106,42 @@ class TestFrameSink : public IFrameSink {
   QVector<QByteArray> frames;
 };
 
-// YUY2 turned a quarter counter-clockwise, pixel by pixel: output (x, y)
-// is input (W-1-y, x); an output macropixel takes its chroma from the
-// source row of its left pixel in even rows, of its right pixel in odd ones.
-QByteArray rotate90Reference(const QByteArray& in, int w, int h) {
-  const int outW = h, outH = w;
+// Where output pixel (x, y) of a YUY2 frame turned by degrees comes from:
+// 90 counter-clockwise, 270 clockwise, 180 upside down.
+QPoint turnSource(int degrees, int w, int h, int x, int y) {
+  if (degrees == 90) return QPoint(w - 1 - y, x);
+  if (degrees == 270) return QPoint(y, h - 1 - x);
+  return QPoint(w - 1 - x, h - 1 - y);
+}
+
+// YUY2 turned pixel by pixel. The chroma of an output macropixel (left
+// pixel x0, right pixel x1) comes from the source macropixel of: x0 in even
+// rows and x1 in odd ones for 90, the other way round for 270, and for 180
+// x0 of the other row of the output row pair.
+QByteArray turnReference(const QByteArray& in, int w, int h, int degrees) {
+  const bool quarter = degrees != 180;
+  const int outW = quarter ? h : w, outH = quarter ? w : h;
   QByteArray out(in.size(), 0);
-  auto at = [&](int x, int y, int byte) { return in[y * 2 * w + 2 * x + byte]; };
+  auto byteAt = [&](QPoint p, int byte) { return in[p.y() * 2 * w + 4 * (p.x() / 2) + byte]; };
   for (int y = 0; y < outH; ++y) {
     for (int x = 0; x < outW; ++x) {
-      const int sx = w - 1 - y, sy = x;
-      out[y * 2 * outW + 2 * x] = at(sx, sy, 0);
+      const QPoint p = turnSource(degrees, w, h, x, y);
+      out[y * 2 * outW + 2 * x] = in[p.y() * 2 * w + 2 * p.x()];
     }
     for (int m = 0; m < outW / 2; ++m) {
-      const int sourceRow = (y % 2 == 0) ? 2 * m : 2 * m + 1;
-      const int macropixel = (w - 1 - y) / 2;
-      out[y * 2 * outW + 4 * m + 1] = in[sourceRow * 2 * w + 4 * macropixel + 1];
-      out[y * 2 * outW + 4 * m + 3] = in[sourceRow * 2 * w + 4 * macropixel + 3];
+      const bool even = y % 2 == 0;
+      QPoint chroma;
+      if (degrees == 90) chroma = turnSource(90, w, h, even ? 2 * m : 2 * m + 1, y);
+      else if (degrees == 270) chroma = turnSource(270, w, h, even ? 2 * m + 1 : 2 * m, y);
+      else chroma = turnSource(180, w, h, 2 * m, y ^ 1);
+      out[y * 2 * outW + 4 * m + 1] = byteAt(chroma, 1);
+      out[y * 2 * outW + 4 * m + 3] = byteAt(chroma, 3);
     }
   }
   return out;
 }
+
+QByteArray rotate90Reference(const QByteArray& in, int w, int h) { return turnReference(in, w, h, 90); }
 
 // A packed 4:2:2 frame mirrored left to right; lumaFirst: YUY2, else UYVY.
 QByteArray mirrorReference(const QByteArray& in, int w, int h, bool lumaFirst) {
@@ -139,6 +154,13 @@ QByteArray mirrorReference(const QByteArray& in, int w, int h, bool lumaFirst) {
       out[y * 2 * w + 2 * x + chroma] = in[y * 2 * w + 4 * macropixel + 2 * (x & 1) + chroma];
     }
   }
+  return out;
+}
+
+// Rows of a packed frame in reverse order.
+QByteArray flipRowsReference(const QByteArray& in, int w, int h) {
+  QByteArray out(in.size(), 0);
+  for (int y = 0; y < h; ++y) out.replace(y * 2 * w, 2 * w, in.mid((h - 1 - y) * 2 * w, 2 * w));
   return out;
 }
 
@@ -191,7 +213,13 @@ class TestNimTransform : public QObject {
   void mirrorOnUyvyAndRefusalOnRgb();
   void rotationOtherThanQuarterTurnsLeavesFrame();
   void lengthMismatchDropsFrame();
-  void quarterTurnThatDoesNotFitIsDropped();
+  void oddSizedYuy2RefusesQuarterTurns();
+  void turnsAndBothOrientationsThroughTheFilter_data();
+  void turnsAndBothOrientationsThroughTheFilter();
+  void rotationChangedWhileStreaming_data();
+  void rotationChangedWhileStreaming();
+  void sinkHearsOfATurnChangedWhileStreaming();
+  void snapshotWithDeliveryOffIsTurned();
   void shortStoredFrameGivesBlackSnapshot();
   void effectGroupsRunInOrderAroundTheSink();
   void effectMethodsNeedYuy2AndAGroup();
@@ -424,15 +452,170 @@ void TestNimTransform::lengthMismatchDropsFrame() {
   QCOMPARE(rig.eventCount(EC_USER + 3), 2);
 }
 
-// An odd-sized frame turned a quarter needs padded rows that no longer fit
-// the sample's buffer: the frame is dropped instead of written past it.
-void TestNimTransform::quarterTurnThatDoesNotFitIsDropped() {
+// A YUY2 frame of odd width or height cannot be turned a quarter into
+// whole macropixels: the connection and the rotation say so instead of
+// reporting success and delivering nothing.
+void TestNimTransform::oddSizedYuy2RefusesQuarterTurns() {
+  {
+    Rig turnedFirst;
+    QCOMPARE(turnedFirst.orientation()->SetRotation(270), S_OK);
+    QVERIFY(FAILED(turnedFirst.connect(videoType(MEDIASUBTYPE_YUY2, 4, 3, 16))));
+  }
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, 4, 3, 16)), S_OK);
+  QCOMPARE(rig.orientation()->SetRotation(90), E_FAIL);
+  QCOMPARE(rig.orientation()->SetRotation(270), E_FAIL);
+  QCOMPARE(rig.orientation()->SetRotation(180), S_OK);
+  rig.graph.run();
+  QCOMPARE(rig.source->pushFrame(randomBytes(4 * 3 * 2, 3)), S_OK);
+  QCOMPARE(rig.sink->sampleCount(), 1);
+}
+
+void TestNimTransform::turnsAndBothOrientationsThroughTheFilter_data() {
+  QTest::addColumn<int>("rotation");
+  QTest::addColumn<bool>("mirror");
+  QTest::addColumn<bool>("flip");
+  QTest::newRow("90") << 90 << false << false;
+  QTest::newRow("180") << 180 << false << false;
+  QTest::newRow("270") << 270 << false << false;
+  QTest::newRow("mirror and flip") << 0 << true << true;
+  QTest::newRow("flip") << 0 << false << true;
+}
+
+// A 40x24 frame: the turns' block paths and their plain remainder both run.
+void TestNimTransform::turnsAndBothOrientationsThroughTheFilter() {
+  QFETCH(int, rotation);
+  QFETCH(bool, mirror);
+  QFETCH(bool, flip);
+  const int w = 40, h = 24;
+  Rig rig;
+  QCOMPARE(rig.orientation()->SetRotation(rotation), S_OK);
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, w, h, 16)), S_OK);
+  QCOMPARE(rig.orientation()->SetMirrorFlip(mirror, flip), S_OK);
+  rig.graph.run();
+  const QByteArray frame = randomBytes(w * h * 2, static_cast<quint32>(rotation + 7));
+  QCOMPARE(rig.source->pushFrame(frame), S_OK);
+  QCOMPARE(rig.sink->sampleCount(), 1);
+  QByteArray expected = frame;
+  if (rotation != 0) expected = turnReference(frame, w, h, rotation);
+  if (mirror) expected = mirrorReference(expected, w, h, true);
+  if (flip) expected = flipRowsReference(expected, w, h);
+  QVERIFY(rig.sink->samples()[0].data == expected);
+}
+
+void TestNimTransform::rotationChangedWhileStreaming_data() {
+  QTest::addColumn<int>("in");
+  QTest::addColumn<int>("out");
+  QTest::addColumn<int>("connectedAt");
+  QTest::addColumn<int>("changedTo");
+  QTest::addColumn<bool>("turnedAfter");  // the frames after the change are turned a quarter
+  const char* const names[] = {"yuy2", "rgb24", "rgb32", "i420", "uyvy", "yv12"};
+  for (int out : {int(I420), int(YV12), int(YUY2), int(RGB24)}) {
+    const QByteArray name = QByteArray("yuy2 to ") + names[out];
+    QTest::newRow(name + ", 0 to 90") << int(YUY2) << out << 0 << 90 << true;
+    QTest::newRow(name + ", 0 to 270") << int(YUY2) << out << 0 << 270 << true;
+    QTest::newRow(name + ", 90 to 0") << int(YUY2) << out << 90 << 0 << false;
+    QTest::newRow(name + ", 270 to 180") << int(YUY2) << out << 270 << 180 << false;
+    QTest::newRow(name + ", 90 to 270") << int(YUY2) << out << 90 << 270 << true;
+  }
+  // Other kinds are never turned: their frames keep the input's size.
+  QTest::newRow("rgb24 to i420, 0 to 90") << int(RGB24) << int(I420) << 0 << 90 << false;
+  QTest::newRow("rgb24 to yuy2, 90 to 0") << int(RGB24) << int(YUY2) << 90 << 0 << false;
+  QTest::newRow("rgb32 to rgb24, 270 to 0") << int(RGB32) << int(RGB24) << 270 << 0 << false;
+}
+
+// The output connection was made for one size; frames of another size
+// after the change leave with the output type changed on the sample (or
+// are dropped), never converted into or out of the other size.
+void TestNimTransform::rotationChangedWhileStreaming() {
+  QFETCH(int, in);
+  QFETCH(int, out);
+  QFETCH(int, connectedAt);
+  QFETCH(int, changedTo);
+  QFETCH(bool, turnedAfter);
+  const int w = 48, h = 64;  // portrait, as a phone camera's frames
+  const int inStride = (w * kBits[in] + 31) / 32 * 4;
+  Rig rig;
+  QCOMPARE(rig.orientation()->SetRotation(connectedAt), S_OK);
+  QCOMPARE(rig.format()->SetSubtype(FALSE, kSubtypes[out]), S_OK);
+  QCOMPARE(rig.connect(videoType(*kSubtypes[in], w, h, kBits[in])), S_OK);
+  rig.graph.run();
+  const QByteArray frame = randomBytes(inStride * h, 11);
+  QCOMPARE(rig.source->pushFrame(frame), S_OK);
+  QCOMPARE(rig.orientation()->SetRotation(changedTo), S_OK);
+  QCOMPARE(rig.source->pushFrame(frame), S_OK);
+  QCOMPARE(rig.source->pushFrame(frame), S_OK);
+
+  const QVector<dshow::ReceivedSample> samples = rig.sink->samples();
+  QCOMPARE(samples.size(), 3);
+  const int outW = turnedAfter ? h : w, outH = turnedAfter ? w : h;
+  // The type in force for a sample: the last one changed on a sample up to
+  // it, else the connection's.
+  auto typeOf = [&](int index) -> const AM_MEDIA_TYPE& {
+    for (int i = index; i >= 0; --i)
+      if (samples[i].sampleFlags & AM_SAMPLE_TYPECHANGED) return samples[i].mediaType;
+    return rig.outputType();
+  };
+  for (int i : {1, 2}) {
+    QCOMPARE(bitmapHeader(typeOf(i))->biWidth, LONG(outW));
+    QCOMPARE(std::abs(bitmapHeader(typeOf(i))->biHeight), LONG(outH));
+  }
+  QVERIFY(!(samples[2].sampleFlags & AM_SAMPLE_TYPECHANGED));
+  const int outStride = (outW * kBits[out] + 31) / 32 * 4;
+  QCOMPARE(samples[1].data.size(), outStride * outH);
+  QCOMPARE(samples[2].data.size(), outStride * outH);
+  if (in == YUY2 && out == YUY2) {
+    const QByteArray expected = changedTo == 0 ? frame : turnReference(frame, w, h, changedTo);
+    QVERIFY(samples[1].data == expected);
+  }
+}
+
+void TestNimTransform::sinkHearsOfATurnChangedWhileStreaming() {
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, 48, 64, 16)), S_OK);
+  TestFrameSink frameSink;
+  QCOMPARE(rig.sinkHost()->SetFrameSink(&frameSink), S_OK);
+  QCOMPARE(frameSink.typeWidth, LONG(48));
+  rig.graph.run();
+  QCOMPARE(rig.orientation()->SetRotation(90), S_OK);
+  QCOMPARE(rig.source->pushFrame(randomBytes(48 * 64 * 2, 4)), S_OK);
+  QCOMPARE(frameSink.frames.size(), 1);
+  QCOMPARE(frameSink.typeWidth, LONG(64));
+  QCOMPARE(frameSink.typeHeight, LONG(48));
+  rig.sinkHost()->SetFrameSink(nullptr);
+}
+
+// With delivery off the frame is stored before the orientation step; the
+// snapshot still shows the turned picture at the turned size.
+void TestNimTransform::snapshotWithDeliveryOffIsTurned() {
+  const int w = 64, h = 48;
   Rig rig;
   QCOMPARE(rig.orientation()->SetRotation(90), S_OK);
-  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, 2, 3, 16)), S_OK);
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, w, h, 16)), S_OK);
+  IFrameOutputControl* output = rig.output();
+  output->EnableSnapshot(TRUE);
+  output->SetDeliver(FALSE);
   rig.graph.run();
-  QCOMPARE(rig.source->pushFrame(randomBytes(12, 3)), S_OK);
-  QCOMPARE(rig.sink->sampleCount(), 0);
+  // Left half black, right half white: turned a quarter counter-clockwise
+  // the white half is on top.
+  QByteArray frame = uniformYuy2(w, h, 16, 128, 128);
+  for (int row = 0; row < h; ++row)
+    for (int x = w / 2; x < w; ++x) frame[row * w * 2 + 2 * x] = char(235);
+  QCOMPARE(rig.source->pushFrame(frame), S_OK);
+  HGLOBAL memory = nullptr;
+  QCOMPARE(output->GetSnapshot(&memory), S_OK);
+  const QByteArray bitmap = globalBytes(memory);
+  GlobalFree(memory);
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, bitmap.constData(), sizeof(header));
+  QCOMPARE(header.biWidth, LONG(h));
+  QCOMPARE(header.biHeight, LONG(w));
+  const int rowBytes = h * 3;
+  for (int row = 0; row < w; ++row) {
+    const bool top = row >= w / 2;  // bottom-up: the last rows are the top
+    QVERIFY2(allBytes(bitmap.mid(40 + row * rowBytes, rowBytes), top ? char(254) : char(0)),
+             qPrintable(QString("bitmap row %1").arg(row)));
+  }
 }
 
 // With delivery off frames are stored unchecked; a stored frame shorter

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "../support/FilterTestSupport.h"
@@ -72,6 +73,9 @@ class TestTintletFilter : public QObject {
   void pluginsRunInListOrder();
   void shippedFlipPluginTurnsThenFollowsParameters();
   void nonMediaSampleWithoutOutputIsDropped();
+  void nonMediaSampleGoesDownstreamUntouched();
+  void readOnlyBuffersAreCopiedBeforeThePluginsRun();
+  void connectingTheOutputTakesNoUpstreamFilterLock();
   void pluginsComeAndGoWhileFramesStream();
 };
 
@@ -186,6 +190,71 @@ void TestTintletFilter::nonMediaSampleWithoutOutputIsDropped() {
   control.streamId = AM_STREAM_CONTROL;
   QCOMPARE(rig.source->pushFrame(QByteArray(kSize, 1), control), S_OK);
   QCOMPARE(rig.sink->sampleCount(), 0);
+}
+
+// A sample of another stream passes the list unchanged to a sink that is
+// really connected.
+void TestTintletFilter::nonMediaSampleGoesDownstreamUntouched() {
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, kW, kH, 16)), S_OK);
+  QCOMPARE(rig.effects()->AddEffect(u"EffectStampA.dll", nullptr), S_OK);
+  rig.graph.run();
+  dshow::FrameProperties control;
+  control.streamId = AM_STREAM_CONTROL;
+  const QByteArray frame = randomBytes(kSize, 5);
+  QCOMPARE(rig.source->pushFrame(frame, control), S_OK);
+  QCOMPARE(rig.sink->sampleCount(), 1);
+  QCOMPARE(rig.sink->samples()[0].streamId, DWORD(AM_STREAM_CONTROL));
+  QVERIFY(rig.sink->samples()[0].data == frame);
+}
+
+// Upstream keeps its buffers read-only: the filter copies each frame into
+// a buffer of its output allocator and runs the list there, leaving the
+// upstream buffer as it was.
+void TestTintletFilter::readOnlyBuffersAreCopiedBeforeThePluginsRun() {
+  Rig rig;
+  rig.source->setReadOnlyBuffers(true);
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, kW, kH, 16)), S_OK);
+  QCOMPARE(rig.effects()->AddEffect(u"EffectStampA.dll", nullptr), S_OK);
+  rig.graph.run();
+  IMediaSample* upstream = nullptr;
+  QCOMPARE(rig.source->getBuffer(&upstream, 0), S_OK);
+  BYTE* bytes = nullptr;
+  upstream->GetPointer(&bytes);
+  const QByteArray frame(kSize, 0);  // the stamp goes into the first zero byte
+  std::memcpy(bytes, frame.constData(), kSize);
+  upstream->SetActualDataLength(kSize);
+  QCOMPARE(rig.source->deliver(upstream), S_OK);
+  QVERIFY(QByteArray(reinterpret_cast<const char*>(bytes), kSize) == frame);
+  upstream->Release();
+  QCOMPARE(rig.sink->sampleCount(), 1);
+  const dshow::ReceivedSample received = rig.sink->samples()[0];
+  QVERIFY(received.buffer != bytes);
+  QCOMPARE(received.data.left(2), QByteArray("A", 2));
+  QVERIFY(received.data.mid(1) == frame.mid(1));
+}
+
+// While the output connects, the filter holds its own lock and asks the
+// upstream pin for its types; upstream connects to this filter holding its
+// lock. So connecting the output must not need upstream's filter lock.
+void TestTintletFilter::connectingTheOutputTakesNoUpstreamFilterLock() {
+  Rig rig;
+  QCOMPARE(rig.connect(videoType(MEDIASUBTYPE_YUY2, kW, kH, 16), false), S_OK);
+  std::atomic<bool> connected{false};
+  std::thread connecting;
+  {
+    CAutoLock upstreamBusy(rig.source->filterLock());
+    connecting = std::thread([&] {
+      rig.graph.connectFilters(rig.filter, rig.sink);
+      connected = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!connected && waited.elapsed() < 3000) QThread::msleep(5);
+  }
+  connecting.join();
+  QVERIFY2(connected, "the output connected only after the upstream filter let its lock go");
+  QVERIFY(rig.sink->inputPin()->IsConnected());
 }
 
 // The list changes on this thread while another streams: every frame

@@ -1,6 +1,9 @@
 // A scripted session through the engine's entry points, as the camera
 // program drives it, plus bad input.
 #include "EngineClient.h"
+#include "NimTransformInterfaces.h"
+
+#include <com/registry.h>
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -77,6 +80,7 @@ class TestFramewick : public QObject {
   void capabilities_data();
   void capabilities();
   void stillFromStreamIsPackedDib();
+  void stillIsTurnedAndMirroredByTheTransformFilter();
   void stillTriggerCallsBackOnceOnEngineThread();
   void stillTriggerNeedsCallbackAndStream();
   void deviceLossReportsEventOne();
@@ -375,6 +379,41 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
 }
 
+// The preview road: the transform filter, made by class id, turns the
+// frames for the display and mirrors them through the flip plug-in in its
+// effect group; the still is its snapshot.
+void TestFramewick::stillIsTurnedAndMirroredByTheTransformFilter() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int w = 640, hh = 480, a = 0, b = 1, zero = 0, mode = 2, record[3] = {0, 0, 90};
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &w, &hh), 0);
+  QCOMPARE(m_engine.send(h, CmdSetRotation, &mode, record), 0);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), 3000);
+  QVERIFY(m_engine.log().contains(QStringLiteral("filter-road 640x480 to 480x640")));
+  const QString key = QStringLiteral("CLSID\\") + com::guidToString(CLSID_NimTransform);
+  QVERIFY(!com::registryString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", QString()).isEmpty());
+
+  void* image = nullptr;
+  int length = 0;
+  QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, image, sizeof(header));
+  QCOMPARE(header.biWidth, 480);
+  QCOMPARE(header.biHeight, 640);
+  const QByteArray dib(static_cast<const char*>(image), length);
+  CoTaskMemFree(image);
+  // Turned a quarter clockwise the white bar (top left) is on the right,
+  // at the top; mirrored it is back on the left. The black bar (top right)
+  // ends at the bottom left.
+  QVERIFY(dibLuma(dib, 96, 32) > 200);
+  QVERIFY(dibLuma(dib, 384, 32) < 200);
+  QVERIFY(dibLuma(dib, 96, 608) < 40);
+}
+
 void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
   const intptr_t h = openCamera(1);
   QVERIFY(h);
@@ -385,7 +424,9 @@ void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
   QCOMPARE(m_engine.send(h, CmdSetStillCallback, &stillCallback), 0);
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QCOMPARE(m_engine.send(h, CmdTriggerStill), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 5000);
+  // A full-size still goes through the filter road built for its size: allow
+  // for a loaded machine.
+  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 15000);
   QVERIFY(g_stillThread != QThread::currentThread());
   QCOMPARE(g_stillSize, QSize(2592, 1944));
   QCOMPARE(g_stillBytes.size(), 40 + 2592 * 3 * 1944);

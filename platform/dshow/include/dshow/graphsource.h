@@ -84,7 +84,11 @@ class GraphSource : public CBaseFilter {
 
   CCritSec m_lock;
   GraphSourcePin m_pin;
-  QVector<CMediaType> m_types;  // guarded by m_lock
+  // The types have a lock of their own, taken last: a downstream filter
+  // that connects asks for them while it holds its own lock, and this
+  // filter's lock is held while it connects to that filter.
+  CCritSec m_typesLock;
+  QVector<CMediaType> m_types;  // guarded by m_typesLock
   LONG m_bufferCount = 2;       // guarded by m_lock
   LONG m_bufferSize = 0;        // 0: the type's sample size
   LONG m_bufferAlign = 1;

@@ -44,6 +44,13 @@ class CTransInPlaceFilter : public CTransformFilter {
   // The pins, made when missing (null only when out of memory).
   CTransInPlaceInputPin* InputPin();
   CTransInPlaceOutputPin* OutputPin();
+  // The pins for the pins themselves, without the filter lock: a pin is
+  // handed out only after both were made, and they stay while the filter
+  // lives. Taking the lock there would take it after the lock of the
+  // filter upstream or downstream that is connecting, while connections
+  // from this filter take the two the other way round.
+  CTransInPlaceInputPin* MadeInputPin() const;
+  CTransInPlaceOutputPin* MadeOutputPin() const;
   bool ModifiesData() const { return m_bModifiesData; }
   // True when the input and output pins use different allocators.
   bool UsingDifferentAllocators() const;

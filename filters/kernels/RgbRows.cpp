@@ -1,0 +1,80 @@
+// The byte shuffles need SSSE3; they run when the kernels' mask has AVX2
+// (every processor with AVX2 has SSSE3), else the plain loops do.
+#include "RgbRows.h"
+
+#include <immintrin.h>
+
+#include <vector>
+
+#include "CpuFeatures.h"
+
+#define NIM_SSSE3 __attribute__((target("ssse3")))
+
+namespace nim {
+namespace {
+
+bool useShuffles() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
+
+inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Sixteen pixels a step: each 16-byte block of four BGRA pixels packs into
+// its 12 BGR bytes, and the four packs are laid end to end.
+NIM_SSSE3 int rgb32ToRgb24Blocks(const uint8_t* s, uint8_t* d, int width) {
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const int steps = width / 16;
+  for (int i = 0; i < steps; ++i, s += 64, d += 48) {
+    const __m128i a = _mm_shuffle_epi8(load(s), pack);
+    const __m128i b = _mm_shuffle_epi8(load(s + 16), pack);
+    const __m128i c = _mm_shuffle_epi8(load(s + 32), pack);
+    const __m128i e = _mm_shuffle_epi8(load(s + 48), pack);
+    store(d, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    store(d + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    store(d + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(e, 4)));
+  }
+  return steps * 16;
+}
+
+// Sixteen pixels a step: four runs of 12 BGR bytes spread to BGRA.
+NIM_SSSE3 int rgb24ToRgb32Blocks(const uint8_t* s, uint8_t* d, int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const int steps = width / 16;
+  for (int i = 0; i < steps; ++i, s += 48, d += 64) {
+    const __m128i in0 = load(s), in1 = load(s + 16), in2 = load(s + 32);
+    const __m128i runs[4] = {in0, _mm_alignr_epi8(in1, in0, 12), _mm_alignr_epi8(in2, in1, 8),
+                             _mm_srli_si128(in2, 4)};
+    for (int k = 0; k < 4; ++k) store(d + 16 * k, _mm_or_si128(_mm_shuffle_epi8(runs[k], spread), alpha));
+  }
+  return steps * 16;
+}
+
+}  // namespace
+
+void Rgb32RowToRgb24(const uint8_t* src, uint8_t* dst, int width) {
+  const int done = useShuffles() ? rgb32ToRgb24Blocks(src, dst, width) : 0;
+  for (int x = done; x < width; ++x) {
+    dst[3 * x] = src[4 * x];
+    dst[3 * x + 1] = src[4 * x + 1];
+    dst[3 * x + 2] = src[4 * x + 2];
+  }
+}
+
+void Rgb24RowToRgb32(const uint8_t* src, uint8_t* dst, int width) {
+  const int done = useShuffles() ? rgb24ToRgb32Blocks(src, dst, width) : 0;
+  for (int x = done; x < width; ++x) {
+    dst[4 * x] = src[3 * x];
+    dst[4 * x + 1] = src[3 * x + 1];
+    dst[4 * x + 2] = src[3 * x + 2];
+    dst[4 * x + 3] = 0xFF;
+  }
+}
+
+uint8_t* ScratchRow(int index, int bytes) {
+  thread_local std::vector<uint8_t> rows[2];
+  std::vector<uint8_t>& row = rows[index];
+  if (row.size() < static_cast<size_t>(bytes)) row.resize(static_cast<size_t>(bytes));
+  return row.data();
+}
+
+}  // namespace nim

@@ -28,6 +28,8 @@ class EngineClient {
         GetProcAddress(module, FRAMEWICK_TEST_CONFIGURE));
     simulateLoss = reinterpret_cast<FramewickTestSimulateLossFn>(
         GetProcAddress(module, FRAMEWICK_TEST_SIMULATE_LOSS));
+    simulateAudioLoss = reinterpret_cast<FramewickTestSimulateAudioLossFn>(
+        GetProcAddress(module, FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS));
     commandLog = reinterpret_cast<FramewickTestCommandLogFn>(
         GetProcAddress(module, FRAMEWICK_TEST_COMMAND_LOG));
     clearLog = reinterpret_cast<FramewickTestClearLogFn>(
@@ -39,8 +41,8 @@ class EngineClient {
     if (module) FreeLibrary(module);
   }
   bool loaded() const {
-    return init && uninit && call && configure && simulateLoss && commandLog && clearLog &&
-           failCommand;
+    return init && uninit && call && configure && simulateLoss && simulateAudioLoss &&
+           commandLog && clearLog && failCommand;
   }
 
   template <typename A = intptr_t, typename B = intptr_t, typename C = intptr_t>
@@ -65,6 +67,16 @@ class EngineClient {
     return ok;
   }
 
+  // Copies the record of engine audio device index into record; false when none.
+  bool audioRecord(int index, framewick::AudioDeviceRecord* record) {
+    const intptr_t e = init(framewick::KindEnumeration);
+    framewick::AudioDeviceRecord* p = nullptr;
+    const bool ok = send(e, framewick::CmdAudioDevice, &index, &p) == 0 && p;
+    if (ok) *record = *p;
+    uninit(framewick::KindEnumeration, e);
+    return ok;
+  }
+
   // Width of the current frame as the still road gives it; 0 without one.
   int stillWidth(intptr_t handle) {
     void* image = nullptr;
@@ -82,6 +94,7 @@ class EngineClient {
   FramewickInterfaceFn call = nullptr;
   FramewickTestConfigureFn configure = nullptr;
   FramewickTestSimulateLossFn simulateLoss = nullptr;
+  FramewickTestSimulateAudioLossFn simulateAudioLoss = nullptr;
   FramewickTestCommandLogFn commandLog = nullptr;
   FramewickTestClearLogFn clearLog = nullptr;
   FramewickTestFailCommandFn failCommand = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +42,64 @@ Probe probe(const QString& path) {
   return p;
 }
 
+// The streams of a file as ffprobe reads them; each stream's duration runs
+// from its first packet's time to the end of its last packet.
+struct StreamProbe {
+  QString type;
+  QString codec;
+  int channels = 0;
+  int sampleRate = 0;
+  double duration = 0;
+};
+
+QList<StreamProbe> probeStreams(const QString& path) {
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels,sample_rate",
+                 "-show_entries", "packet=stream_index,pts_time,dts_time,duration_time", "-of", "compact", path});
+  if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return {};
+  QList<StreamProbe> streams;
+  QVector<double> first, last;
+  for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+    QMap<QString, QString> field;
+    for (const QByteArray& pair : line.split('|')) {
+      const int eq = pair.indexOf('=');
+      if (eq > 0) field[QString::fromUtf8(pair.left(eq))] = QString::fromUtf8(pair.mid(eq + 1));
+    }
+    if (line.startsWith("stream|")) {
+      StreamProbe s;
+      s.type = field.value("codec_type");
+      s.codec = field.value("codec_name");
+      s.channels = field.value("channels").toInt();
+      s.sampleRate = field.value("sample_rate").toInt();
+      streams << s;
+      first << 1e9;
+      last << -1e9;
+    } else if (line.startsWith("packet|")) {
+      // A program stream leaves the time of some packets to their decode time.
+      bool timed = false;
+      double pts = field.value("pts_time").toDouble(&timed);
+      if (!timed) pts = field.value("dts_time").toDouble(&timed);
+      const int i = field.value("stream_index").toInt();
+      if (!timed || i < 0) continue;
+      while (first.size() <= i) first << 1e9, last << -1e9;
+      first[i] = qMin(first[i], pts);
+      last[i] = qMax(last[i], pts + field.value("duration_time").toDouble());
+    }
+  }
+  for (int i = 0; i < streams.size() && i < first.size(); ++i)
+    streams[i].duration = last[i] > first[i] ? last[i] - first[i] : 0;
+  return streams;
+}
+
+QList<StreamProbe> ofType(const QList<StreamProbe>& streams, const QString& type) {
+  QList<StreamProbe> found;
+  for (const StreamProbe& s : streams) {
+    if (s.type == type) found << s;
+  }
+  return found;
+}
+
 }  // namespace
 
 class TestFramewickRecord : public QObject {
@@ -51,6 +110,9 @@ class TestFramewickRecord : public QObject {
   void cleanup();
   void recordsEachType_data();
   void recordsEachType();
+  void recordsSoundIntoEachType_data();
+  void recordsSoundIntoEachType();
+  void lostMicrophoneEndsRecordingKeepingFile();
   void stopsAndStartsIntoNewFile();
   void stopsUnderHeavyLoad();
   void unwritableTargetFailsCleanly_data();
@@ -60,7 +122,8 @@ class TestFramewickRecord : public QObject {
   void enumeratesNoRealCameraWithoutDevices();
 
  private:
-  intptr_t openPreview(int engineIndex, QSize size);
+  // audioIndex: the engine's audio device to open with, -1 for none.
+  intptr_t openPreview(int engineIndex, QSize size, int audioIndex = -1);
   int startRecord(intptr_t h, const QString& path, int type = RecordMp4);
   int stopRecord(intptr_t h);
   int isRecording(intptr_t h);
@@ -72,7 +135,7 @@ class TestFramewickRecord : public QObject {
 
 void TestFramewickRecord::init() {
   QVERIFY(m_engine.loaded());
-  QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
+  QCOMPARE(m_engine.configure(R"({"v4l2": false, "realAudio": false})"), 0);
 }
 
 void TestFramewickRecord::cleanup() {
@@ -80,13 +143,16 @@ void TestFramewickRecord::cleanup() {
   m_handles.clear();
 }
 
-intptr_t TestFramewickRecord::openPreview(int engineIndex, QSize size) {
+intptr_t TestFramewickRecord::openPreview(int engineIndex, QSize size, int audioIndex) {
   VideoDeviceRecord record;
   if (!m_engine.videoRecord(engineIndex, &record)) return 0;
+  AudioDeviceRecord audio;
+  if (audioIndex >= 0 && !m_engine.audioRecord(audioIndex, &audio)) return 0;
   const intptr_t h = m_engine.init(KindCapture);
   m_handles << h;
   int w = size.width(), hh = size.height(), a = 0, b = 1;
-  if (m_engine.send(h, CmdInitialize) || m_engine.send(h, CmdOpen, &record, nullptr) ||
+  if (m_engine.send(h, CmdInitialize) ||
+      m_engine.send(h, CmdOpen, &record, audioIndex >= 0 ? &audio : nullptr) ||
       m_engine.send(h, CmdSetCaptureSize, &w, &hh) || m_engine.send(h, CmdStartPreview, &a, &b))
     return 0;
   return h;
@@ -146,6 +212,75 @@ void TestFramewickRecord::recordsEachType() {
   QCOMPARE(p.size, QSize(640, 480));
   QVERIFY2(qAbs(p.duration - recorded) <= 0.2,
            qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(p.duration).arg(recorded)));
+  // Opened without an audio device: pictures only.
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 0);
+}
+
+void TestFramewickRecord::recordsSoundIntoEachType_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QStringList>("codecs");
+  QTest::addColumn<int>("channels");
+  QTest::addColumn<int>("rate");
+  QTest::newRow("avi") << "avi" << 2 << QStringList{"mp3", "pcm_s16le"} << 2 << 48000;
+  QTest::newRow("mpg") << "mpg" << 10 << QStringList{"mp2"} << 2 << 48000;
+  QTest::newRow("mp4") << "mp4" << 21 << QStringList{"aac"} << 2 << 48000;
+  QTest::newRow("wmv") << "wmv" << 7 << QStringList{"wmav2"} << 2 << 48000;
+  QTest::newRow("mp4 mono 44.1 kHz") << "mp4" << 21 << QStringList{"aac"} << 1 << 44100;
+}
+
+// Three seconds from a synthetic camera and the synthetic microphone at the
+// format the program sets: one audio stream as long as the pictures.
+void TestFramewickRecord::recordsSoundIntoEachType() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  QFETCH(QStringList, codecs);
+  QFETCH(int, channels);
+  QFETCH(int, rate);
+  const intptr_t h = openPreview(0, QSize(640, 480), 0);
+  QVERIFY(h);
+  int bytesPerSample = 2;
+  QCOMPARE(m_engine.send(h, CmdSetAudioFormat, &channels, &bytesPerSample, &rate), 0);
+  const QString path = m_dir.filePath(QStringLiteral("sound.") + suffix);
+  QCOMPARE(startRecord(h, path, type), 0);
+  QTest::qWait(3000);
+  QCOMPARE(stopRecord(h), 0);
+  const QList<StreamProbe> streams = probeStreams(path);
+  const QList<StreamProbe> video = ofType(streams, "video");
+  const QList<StreamProbe> audio = ofType(streams, "audio");
+  QCOMPARE(video.size(), 1);
+  QCOMPARE(audio.size(), 1);
+  QVERIFY2(codecs.contains(audio[0].codec), qPrintable(audio[0].codec));
+  QCOMPARE(audio[0].channels, channels);
+  QCOMPARE(audio[0].sampleRate, rate);
+  QVERIFY2(video[0].duration > 2.7, qPrintable(QString::number(video[0].duration)));
+  QVERIFY2(qAbs(audio[0].duration - video[0].duration) <= 0.1,
+           qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio[0].duration).arg(video[0].duration)));
+}
+
+// An unplugged microphone ends the recording as failed; what was written
+// stays a playable file with both streams.
+void TestFramewickRecord::lostMicrophoneEndsRecordingKeepingFile() {
+  const intptr_t h = openPreview(0, QSize(640, 480), 0);
+  QVERIFY(h);
+  const QString path = m_dir.filePath(QStringLiteral("unplugged.mp4"));
+  QCOMPARE(startRecord(h, path), 0);
+  QTest::qWait(1000);
+  QCOMPARE(m_engine.simulateAudioLoss(0), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 1);
+  QVERIFY(ofType(streams, "video")[0].duration > 0.8);
+  // The device has left the list.
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int count = -1;
+  QCOMPARE(m_engine.send(e, CmdAudioDeviceCount, &count), 0);
+  QCOMPARE(count, 0);
+  m_engine.uninit(KindEnumeration, e);
 }
 
 void TestFramewickRecord::stopsAndStartsIntoNewFile() {

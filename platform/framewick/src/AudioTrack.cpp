@@ -12,9 +12,11 @@ namespace framewick {
 
 namespace {
 
-// How far the sound may run from the pictures' clock before it is pulled
-// back: three frames at 30 per second.
-constexpr int64_t kToleranceUs = 100000;
+// How far the sound may run from the pictures' clock on average before it
+// is pulled back: a little more than a frame at 30 per second. The average
+// keeps the jitter of a device's delivery from moving the sound.
+constexpr int64_t kToleranceUs = 40000;
+constexpr double kLeadSmoothing = 1.0 / 50;  // chunks of 20 ms: about a second
 
 bool canFill(AVSampleFormat format) {
   return format == AV_SAMPLE_FMT_S16 || format == AV_SAMPLE_FMT_S16P ||
@@ -85,17 +87,29 @@ void AudioTrack::place(const int16_t* samples, int64_t frames) {
   m_placed += frames;
 }
 
-bool AudioTrack::add(const AudioChunk& chunk, int64_t originUs, const PacketWriter& write) {
+bool AudioTrack::add(const AudioChunk& chunk, int64_t originUs, int64_t picturesUs,
+                     const PacketWriter& write) {
+  placeChunk(chunk, framesFor(chunk.timestampUs - originUs, m_format.sampleRate));
+  return encodeFull(framesFor(picturesUs, m_format.sampleRate), write);
+}
+
+void AudioTrack::placeChunk(const AudioChunk& chunk, int64_t due) {
   const int64_t frames = static_cast<int64_t>(chunk.samples.size()) / m_format.channels;
-  const int64_t due = framesFor(chunk.timestampUs - originUs, m_format.sampleRate);
-  const int64_t tolerance = framesFor(kToleranceUs, m_format.sampleRate);
   int64_t skip = 0;
-  // The first chunk starts the track at its time; later ones follow on
-  // unless the device's clock has run away.
-  if (m_placed == 0 || due > m_placed + tolerance) place(nullptr, due - m_placed);
-  if (due < m_placed && (m_placed == 0 || due < m_placed - tolerance)) skip = m_placed - due;
+  if (m_placed == 0) {
+    // The first chunk starts the track at its time.
+    if (due > 0) place(nullptr, due);
+    skip = std::max<int64_t>(0, -due);
+  } else {
+    m_lead += (double(due - m_placed) - m_lead) * kLeadSmoothing;
+    const int64_t lead = std::llround(m_lead);
+    if (std::abs(lead) > framesFor(kToleranceUs, m_format.sampleRate)) {
+      if (lead > 0) place(nullptr, lead);
+      skip = std::max<int64_t>(0, -lead);
+      m_lead = 0;
+    }
+  }
   if (skip < frames) place(chunk.samples.data() + skip * m_format.channels, frames - skip);
-  return encodeFull(write);
 }
 
 bool AudioTrack::finish(int64_t durationUs, const PacketWriter& write) {
@@ -107,7 +121,7 @@ bool AudioTrack::finish(int64_t durationUs, const PacketWriter& write) {
     m_pending.resize(m_pending.size() - static_cast<size_t>(cut * m_format.channels));
     m_placed -= cut;
   }
-  if (!encodeFull(write)) return false;
+  if (!encodeFull(m_placed, write)) return false;
   const int left = static_cast<int>(m_pending.size() / m_format.channels);
   const bool variable = m_encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
   if (left > 0 && (variable || m_encoder->frame_size == 0)) {
@@ -122,10 +136,12 @@ bool AudioTrack::finish(int64_t durationUs, const PacketWriter& write) {
   return drain(write);
 }
 
-bool AudioTrack::encodeFull(const PacketWriter& write) {
+// Encodes whole frames of pending sound that end by limit (sample frames).
+bool AudioTrack::encodeFull(int64_t limit, const PacketWriter& write) {
   const size_t step = static_cast<size_t>(m_frameSize * m_format.channels);
   size_t used = 0;
-  while (m_pending.size() - used >= step) {
+  int64_t end = m_encoded + m_frameSize;
+  for (; m_pending.size() - used >= step && end <= limit; end += m_frameSize) {
     if (!encodeFrame(m_pending.data() + used, m_frameSize, write)) return false;
     used += step;
   }

@@ -233,8 +233,10 @@ void Recorder::Private::run() {
 
 bool Recorder::Private::encodeAudio(std::deque<AudioChunk>& chunks) {
   if (!audio || firstUs < 0) return true;
+  const int64_t picturesUs = (lastPts + 1) * 1000000 / FrameStream::kFramesPerSecond;
   for (const AudioChunk& chunk : chunks) {
-    if (!audio->add(chunk, firstUs, [this](AVPacket* p) { return writePacket(p); })) return false;
+    if (!audio->add(chunk, firstUs, picturesUs, [this](AVPacket* p) { return writePacket(p); }))
+      return false;
   }
   return true;
 }

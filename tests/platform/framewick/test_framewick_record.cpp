@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +56,7 @@ class TestFramewickRecord : public QObject {
   void recordsSoundIntoEachType_data();
   void recordsSoundIntoEachType();
   void lostMicrophoneEndsRecordingKeepingFile();
+  void recordsFromSoundServer();
   void stopsAndStartsIntoNewFile();
   void stopsUnderHeavyLoad();
   void unwritableTargetFailsCleanly_data();
@@ -223,6 +225,44 @@ void TestFramewickRecord::lostMicrophoneEndsRecordingKeepingFile() {
   QCOMPARE(m_engine.send(e, CmdAudioDeviceCount, &count), 0);
   QCOMPARE(count, 0);
   m_engine.uninit(KindEnumeration, e);
+}
+
+// A private sound server with one microphone (a null source) in the
+// test's own runtime folder: listed by its desktop name, recorded, then
+// taken away mid-recording.
+void TestFramewickRecord::recordsFromSoundServer() {
+  if (QStandardPaths::findExecutable("pulseaudio").isEmpty()) QSKIP("no sound server here");
+  QProcess server;
+  server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                              "-L", "module-native-protocol-unix",
+                              "-L", "module-null-source source_name=testmic description=\"Test Microphone\""});
+  QVERIFY(server.waitForStarted());
+  auto pactl = [](const QStringList& args) {
+    QProcess p;
+    p.start("pactl", args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}), 10000);
+  QCOMPARE(m_engine.configure(R"({"v4l2": false, "realAudio": true})"), 0);
+  AudioDeviceRecord audio;
+  QVERIFY(m_engine.audioRecord(1, &audio));
+  QCOMPARE(QString::fromUtf16(audio.name), QStringLiteral("Test Microphone"));
+
+  const intptr_t h = openPreview(0, QSize(640, 480), 1);
+  QVERIFY(h);
+  const QString path = m_dir.filePath(QStringLiteral("server.mp4"));
+  QCOMPARE(startRecord(h, path), 0);
+  QTest::qWait(1500);
+  QVERIFY(pactl({"unload-module", "module-null-source"}));
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 1);
+  QCOMPARE(ofType(streams, "audio")[0].sampleRate, 48000);
+  QVERIFY(ofType(streams, "audio")[0].duration > 1.0);
+  server.terminate();
+  server.waitForFinished(5000);
 }
 
 void TestFramewickRecord::stopsAndStartsIntoNewFile() {

@@ -1,6 +1,7 @@
 // Process entry of the camera program: single-instance test, platform
 // libraries, then the COM module, which runs the event loop.
 #include "CamvaleModule.h"
+#include "FormsLanguage.h"
 #include "InstanceMutex.h"
 #include "MonitorCtrl.h"
 #include "StartUp.h"
@@ -9,6 +10,7 @@
 #include <objbase.h>
 
 int main(int argc, char** argv) {
+  LoadFormsOfUserLanguage(argv);
   static CInstanceMutex instanceGuard;
   if (instanceGuard.IsOtherInstanceRunning() >= 1) {
     LoadStringTable(u"Camera.xml", nullptr);

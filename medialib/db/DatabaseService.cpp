@@ -47,6 +47,9 @@ QVector<SQLiteDatabase*> DatabaseService::videoTables()
 
 void DatabaseService::Initialize(bool photo)
 {
+  // A database that another connection holds locked costs one wait in all,
+  // not one per statement.
+  SQLiteDatabase::OperationWait wait;
   m_mode = photo;
   pushMode(photo);
   const QVector<SQLiteDatabase*> tables = photo ? photoTables(OpeningOrder) : videoTables();

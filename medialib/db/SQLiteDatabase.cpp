@@ -1,11 +1,61 @@
 #include "SQLiteDatabase.h"
 
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QHash>
+#include <QMutex>
 #include <QMutexLocker>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "CommonFunc.h"
 
 namespace {
+
+// What a connection waits in all for a database that another connection
+// holds locked, per operation.
+const int kBusyWaitMs = 5000;
+
+// The calling thread's operation wait: depth of nested OperationWait
+// objects and the deadline of the outermost.
+thread_local int t_waitDepth = 0;
+thread_local QDeadlineTimer t_waitDeadline;
+// The busy timeout last set on each of the thread's connections, by name.
+thread_local QHash<QString, int> t_busyTimeouts;
+
+int remainingWaitMs()
+{
+  if (t_waitDepth == 0)
+    return kBusyWaitMs;
+  return int(qBound(qint64(0), t_waitDeadline.remainingTime(), qint64(kBusyWaitMs)));
+}
+
+// Gives the connection what is left of the operation's wait. A timeout set
+// earlier that exceeds it by at most kWaitSlackMs stays, so the wait is not
+// set again before every statement.
+void applyRemainingWait(QSqlDatabase& db)
+{
+  const int kWaitSlackMs = 250;
+  const int wanted = remainingWaitMs();
+  auto known = t_busyTimeouts.find(db.connectionName());
+  if (known != t_busyTimeouts.end() && known.value() >= wanted &&
+      known.value() - wanted <= kWaitSlackMs)
+    return;
+  QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wanted));
+  t_busyTimeouts.insert(db.connectionName(), wanted);
+}
+
+// SQLITE_BUSY and SQLITE_LOCKED: another connection held the database.
+bool isBusy(const QSqlError& error)
+{
+  const QString code = error.nativeErrorCode();
+  return code == QLatin1String("5") || code == QLatin1String("6");
+}
+
+bool writes(const QString& sql)
+{
+  return !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
 
 // Prepares sql, binds the values in order and runs it.
 bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
@@ -17,7 +67,96 @@ bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
   return query.exec();
 }
 
+enum class Outcome { Done, Failed, Busy };
+
+Outcome outcomeOf(bool done, const QSqlQuery& query)
+{
+  if (done)
+    return Outcome::Done;
+  return isBusy(query.lastError()) ? Outcome::Busy : Outcome::Failed;
+}
+
+// The writers of this process take turns per database file: SQLite's busy
+// handler only polls, so a writer that commits and begins again at once can
+// keep another connection out for its whole wait.
+QMutex* writeTurnOf(const QString& path)
+{
+  static QMutex lock;
+  static QHash<QString, QMutex*> turns;  // guarded by lock; kept for the process
+  QMutexLocker locker(&lock);
+  QMutex*& turn = turns[path];
+  if (!turn)
+    turn = new QMutex;
+  return turn;
+}
+
+// Runs a write in an immediate transaction of its own: taking the write
+// lock first lets SQLite wait for another writer, where a statement that
+// already reads would be refused at once to avoid a deadlock. When the
+// connection is inside a transaction of the caller already, nothing runs
+// and *inCallersTransaction is set.
+Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                          bool* inCallersTransaction)
+{
+  QSqlQuery begin(db);
+  if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    *inCallersTransaction = !isBusy(begin.lastError());
+    return Outcome::Busy;
+  }
+  Outcome outcome = Outcome::Failed;
+  {
+    QSqlQuery query(db);
+    outcome = outcomeOf(runBound(query, sql, values), query);
+  }
+  if (outcome == Outcome::Done) {
+    QSqlQuery commit(db);
+    outcome = outcomeOf(commit.exec(QStringLiteral("COMMIT")), commit);
+  }
+  if (outcome != Outcome::Done)
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+  return outcome;
+}
+
+// A write in its own transaction, taking this process's turn on the file;
+// inside a caller's transaction the statement simply joins it.
+Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+  QMutex* turn = writeTurnOf(db.databaseName());
+  if (!turn->tryLock(remainingWaitMs()))
+    return Outcome::Busy;
+  bool inCallersTransaction = false;
+  const Outcome outcome = runOwnTransaction(db, sql, values, &inCallersTransaction);
+  turn->unlock();
+  if (!inCallersTransaction)
+    return outcome;
+  QSqlQuery query(db);
+  return outcomeOf(runBound(query, sql, values), query);
+}
+
+// One statement of a table operation on the thread's connection.
+Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+  if (!db.isOpen())
+    return Outcome::Failed;
+  applyRemainingWait(db);
+  if (writes(sql))
+    return runWrite(db, sql, values);
+  QSqlQuery query(db);
+  return outcomeOf(runBound(query, sql, values), query);
+}
+
 } // namespace
+
+SQLiteDatabase::OperationWait::OperationWait()
+{
+  if (t_waitDepth++ == 0)
+    t_waitDeadline.setRemainingTime(kBusyWaitMs);
+}
+
+SQLiteDatabase::OperationWait::~OperationWait()
+{
+  --t_waitDepth;
+}
 
 SQLiteDatabase::SQLiteDatabase() = default;
 
@@ -56,6 +195,8 @@ bool SQLiteDatabase::openConnection()
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
   db.setDatabaseName(getDatabasePath());
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+  t_busyTimeouts.insert(name, kBusyWaitMs);
   return db.open();
 }
 
@@ -74,6 +215,7 @@ void SQLiteDatabase::closeConnection()
         db.close();
       }
       QSqlDatabase::removeDatabase(name);
+      t_busyTimeouts.remove(name);
       m_connections.remove(i);
     }
     return;
@@ -88,48 +230,64 @@ QSqlDatabase SQLiteDatabase::getDatabase()
 
 bool SQLiteDatabase::isTableCreated(QString tableName)
 {
+  return tableState(tableName) == TableState::Present;
+}
+
+SQLiteDatabase::TableState SQLiteDatabase::tableState(const QString& tableName)
+{
+  OperationWait wait;
   QSqlDatabase db = getDatabase();
   if (!db.isOpen())
-    return false;
+    return TableState::Missing;
+  applyRemainingWait(db);
   QSqlQuery query(db);
-  if (!query.prepare(QStringLiteral(
-          "select count(*) from sqlite_master where type='table' and name=?")))
-    return false;
-  query.bindValue(0, tableName);
-  if (!query.exec() || !query.next())
-    return false;
-  return query.value(0).toInt() > 0;
+  if (!runBound(query,
+                QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"),
+                {tableName}) ||
+      !query.next())
+    return isBusy(query.lastError()) ? TableState::Busy : TableState::Missing;
+  return query.value(0).toInt() > 0 ? TableState::Present : TableState::Missing;
 }
 
 bool SQLiteDatabase::createTableIfMissing(const QString& createStatement)
 {
-  if (isTableCreated(getTableName()))
+  OperationWait wait;
+  switch (tableState(getTableName())) {
+  case TableState::Present:
     return true;
+  case TableState::Busy:
+    qWarning() << "database busy:" << getDatabasePath();
+    return false;
+  case TableState::Missing:
+    break;
+  }
   return execBound(createStatement);
 }
 
 bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements)
 {
-  for (const QString& statement : statements)
-    execBound(statement);
+  OperationWait wait;
+  for (const QString& statement : statements) {
+    if (execute(getDatabase(), statement, {}) == Outcome::Busy)
+      return false;
+  }
   return true;
 }
 
 bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values)
 {
-  QSqlDatabase db = getDatabase();
-  if (!db.isOpen())
-    return false;
-  QSqlQuery query(db);
-  return runBound(query, sql, values);
+  OperationWait wait;
+  return execute(getDatabase(), sql, values) == Outcome::Done;
 }
 
 bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
                                QVector<int>* ids)
 {
+  OperationWait wait;
   QSqlDatabase db = getDatabase();
   if (!db.isOpen())
     return false;
+  applyRemainingWait(db);
   QSqlQuery query(db);
   if (!runBound(query, sql, values))
     return false;
@@ -140,10 +298,12 @@ bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
 
 QStringList SQLiteDatabase::selectSortedTexts(const QString& sql)
 {
+  OperationWait wait;
   QStringList texts;
   QSqlDatabase db = getDatabase();
   if (!db.isOpen())
     return texts;
+  applyRemainingWait(db);
   QSqlQuery query(db);
   if (!query.exec(sql))
     return texts;

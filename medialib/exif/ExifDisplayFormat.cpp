@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -57,7 +58,20 @@ bool isPlainRational(int id) {
 
 double fraction(const _KELDIV& r) { return r.denominator ? double(r.numerator) / r.denominator : 0.0; }
 
-int roundHalfUp(double v) { return int(std::floor(v + 0.5)); }
+// Rounded half up and held within int: 2 to the power of a huge shutter value
+// is infinite.
+int roundHalfUp(double v) {
+  const double rounded = std::floor(v + 0.5);
+  if (!(rounded > double(INT_MIN)))
+    return INT_MIN;
+  return rounded < double(INT_MAX) ? int(rounded) : INT_MAX;
+}
+
+// Quotient and remainder in 64 bits: INT_MIN / -1 does not fit 32 bits and
+// traps the processor.
+qint64 quotient(const _KELDIV& r) { return qint64(r.numerator) / r.denominator; }
+
+bool divides(const _KELDIV& r) { return qint64(r.numerator) % r.denominator == 0; }
 
 QString withUnit(const QString& number, const QString& unit) { return number + ' ' + unit; }
 
@@ -68,23 +82,23 @@ QString exposureTime(const _KELDIV& r, const QString& unit) {
   if (t > 60 || (t >= 0.28 && t < 4))
     return withUnit(QString::asprintf("%.1f", t), unit);
   if (t < 0.28)
-    return withUnit(QString::asprintf("1/%d", r.denominator / r.numerator), unit);
+    return withUnit(QString::asprintf("1/%lld", qint64(r.denominator) / r.numerator), unit);
   return withUnit(QString::number(roundHalfUp(t)), unit);
 }
 
 QString fNumber(const _KELDIV& r) {
   if (r.denominator == 0)
     return QString();
-  if (r.numerator % r.denominator == 0)
-    return QString::asprintf("F/%d", r.numerator / r.denominator);
+  if (divides(r))
+    return QString::asprintf("F/%lld", quotient(r));
   return QString::asprintf(r.denominator == 10 ? "F/%.1f" : "F/%.2f", fraction(r));
 }
 
 QString plainRational(const _KELDIV& r) {
   if (r.denominator == 0)
     return QString::number(r.numerator);
-  if (r.numerator % r.denominator == 0)
-    return QString::number(r.numerator / r.denominator);
+  if (divides(r))
+    return QString::number(quotient(r));
   return QString::asprintf(r.denominator == 10 ? "%.1f" : "%.2f", fraction(r));
 }
 

@@ -42,17 +42,42 @@ public:
   // has not opened the table.
   virtual QSqlDatabase getDatabase();
   virtual QString getDatabasePath();
+  // True when tableState(tableName) is Present.
   virtual bool isTableCreated(QString tableName);
 
-protected:
-  // Runs createStatement unless the table already exists.
-  bool createTableIfMissing(const QString& createStatement);
-  // Runs each statement in order; failures (an index that exists) are
-  // expected and ignored, so this always returns true.
-  bool runIgnoringFailures(const QStringList& statements);
+  enum class TableState { Present, Missing, Busy };
+  // Whether the table exists; Busy when another connection kept the
+  // database locked for the whole wait, so nothing could be told.
+  TableState tableState(const QString& tableName);
+
   // Prepares sql on the calling thread's connection, binds values to its
   // "?" placeholders in order and executes it. The result of exec().
+  // A statement that writes runs in an immediate transaction of its own
+  // unless the connection is inside one already: it waits for a writer on
+  // another connection (within the operation's wait) instead of failing at
+  // once, so concurrent writers never lose a row.
   bool execBound(const QString& sql, const QVariantList& values = {});
+
+  // The one wait for a database locked by another connection that a table
+  // operation may spend in all: statements run while an OperationWait
+  // lives on the thread share what is left of it. Nests; the outermost
+  // sets the limit. Every operation of this class holds one.
+  class OperationWait {
+  public:
+    OperationWait();
+    ~OperationWait();
+    OperationWait(const OperationWait&) = delete;
+    OperationWait& operator=(const OperationWait&) = delete;
+  };
+
+protected:
+  // Runs createStatement unless the table already exists; false without a
+  // statement run when the database is busy.
+  bool createTableIfMissing(const QString& createStatement);
+  // Runs each statement in order; failures (an index that exists) are
+  // expected and ignored. Stops and returns false when the database is
+  // busy; true otherwise.
+  bool runIgnoringFailures(const QStringList& statements);
   // As execBound, for a statement that returns ids in its first column.
   // ids receives the ids of every row, in the order returned.
   bool selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids);

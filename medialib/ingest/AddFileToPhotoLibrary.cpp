@@ -7,6 +7,7 @@
 #include "imaging/RoruriDuzade.h"
 #include "ingest/PhotoExif.h"
 #include "ingest/PhotoRowStore.h"
+#include "ingest/RegularFile.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void AddFileToPhotoLibrary::run() {
 }
 
 bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
+  if (!ingestfile::isRegularFile(path))
+    return true;
   DatabaseService* service = getDatabaseService();
   service->Initialize(true);
   QFileInfo file(path);

@@ -6,6 +6,7 @@
 #include "DatabaseService.h"
 #include "VideoBasicInfo.h"
 #include "VideoLibrary.h"
+#include "ingest/RegularFile.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -75,6 +76,8 @@ void AddFileToVideoLibrary::run() {
 }
 
 bool AddFileToVideoLibrary::addVideoFile(QString path) {
+  if (!ingestfile::isRegularFile(path))
+    return true;
   DatabaseService* service = getDatabaseService();
   service->Initialize(false);
   VideoInfoDB* table = service->getVideoInfoDB();
@@ -86,15 +89,18 @@ bool AddFileToVideoLibrary::addVideoFile(QString path) {
     takeCallerInformation(row);
 
   table->openConnection();
-  videorows::save(table, row);
+  const videorows::Saved saved = videorows::save(table, row);
   table->closeConnection();
 
-  if (row.thumbnail.isEmpty() && !m_stop) {
+  // An unchanged video's row is already complete; a failed save has no row.
+  const bool written = saved == videorows::Saved::Inserted || saved == videorows::Saved::Refreshed;
+  if (written && row.thumbnail.isEmpty() && !m_stop) {
     getThumbnailFromFile(file, row);
-    // A failed read still writes the row once more, with the same values.
-    if (!m_stop && row.id > 0) {
+    // A failed read still writes the media facts once more, with the same
+    // values; the user's columns are never part of this write.
+    if (!m_stop) {
       table->openConnection();
-      videorows::rewrite(table, row);
+      videorows::writeMediaFacts(table, row);
       table->closeConnection();
     }
   }

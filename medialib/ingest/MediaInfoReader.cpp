@@ -5,7 +5,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include "ingest/RegularFile.h"
 
 namespace mediainfo {
 namespace {
@@ -55,10 +62,19 @@ const Library& library() {
 
 }  // namespace
 
-QString performer(const QString& path) {
-  const Library& lib = library();
-  if (!lib.loaded || path.isEmpty())
-    return QString();
+namespace {
+
+// The library reads a URL itself and waits on the server without limit, so
+// a URL is read on a thread of its own that the caller gives up on after
+// this time or at its cancel; the abandoned thread ends when the library
+// returns. At most a few such reads are outstanding: a server that never
+// answers costs a bounded number of threads.
+const std::chrono::milliseconds kUrlTimeLimit(10000);
+const std::chrono::milliseconds kCancelPoll(50);
+const int kMaxUrlReads = 4;
+std::atomic_int g_urlReads{0};
+
+QString readPerformer(const Library& lib, const QString& path) {
   void* object = lib.create();
   if (!object)
     return QString();
@@ -72,6 +88,52 @@ QString performer(const QString& path) {
   }
   lib.destroy(object);
   return value;
+}
+
+struct UrlRead {
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  QString value;
+};
+
+QString readUrlPerformer(const Library& lib, const QString& url,
+                         const std::atomic_bool* cancel) {
+  if (g_urlReads.fetch_add(1) >= kMaxUrlReads) {
+    --g_urlReads;
+    return QString();
+  }
+  auto read = std::make_shared<UrlRead>();
+  std::thread([read, &lib, url] {
+    const QString value = readPerformer(lib, url);
+    {
+      std::lock_guard<std::mutex> locker(read->lock);
+      read->value = value;
+      read->done = true;
+    }
+    read->finished.notify_all();
+    --g_urlReads;
+  }).detach();
+
+  const auto deadline = std::chrono::steady_clock::now() + kUrlTimeLimit;
+  std::unique_lock<std::mutex> locker(read->lock);
+  while (!read->done) {
+    if ((cancel && cancel->load()) || std::chrono::steady_clock::now() >= deadline)
+      return QString();
+    read->finished.wait_for(locker, kCancelPoll);
+  }
+  return read->value;
+}
+
+}  // namespace
+
+QString performer(const QString& path, const std::atomic_bool* cancel) {
+  const Library& lib = library();
+  if (!lib.loaded || path.isEmpty())
+    return QString();
+  if (path.contains(QLatin1String("://")))
+    return readUrlPerformer(lib, path, cancel);
+  return ingestfile::isRegularFile(path) ? readPerformer(lib, path) : QString();
 }
 
 }  // namespace mediainfo

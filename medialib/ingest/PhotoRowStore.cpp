@@ -4,38 +4,52 @@
 
 #include "DatabaseService.h"
 #include "ingest/IngestSql.h"
+#include "ingest/StoredDate.h"
 
 namespace photorows {
 namespace {
 
-bool saveThumbnail(ImageThumbnailDB* table, DBImageThumbnail& thumbnail) {
-  bool ok = false;
+struct Thumbnail {
+  ImageThumbnailDB* table;
+  DBImageThumbnail* row;
+};
+
+bool hasThumbnail(ImageThumbnailDB* table, const QString& path, bool* ok) {
   QSqlQuery query = ingestsql::run(
-      table,
-      QStringLiteral("select mediaModifyDate from %1 where fullPath=?").arg(table->getTableName()),
-      {thumbnail.fullPath}, &ok);
-  if (!ok)
-    return false;
-  const bool exists = query.next();
-  query.finish();
-  return exists ? table->updateRecord(&thumbnail) : table->insertRecord(&thumbnail);
+      table, QStringLiteral("select 1 from %1 where fullPath=?").arg(table->getTableName()),
+      {path}, ok);
+  return *ok && query.next();
 }
 
-bool rewrite(ImageInfoDB* table, const DBImageInfo& row) {
+bool saveThumbnail(const Thumbnail& thumbnail) {
   bool ok = false;
-  ingestsql::run(
-      table,
-      QStringLiteral("update %1 set name=?, fileSize=?, mediaModifyDate=?, mediaRating=?, "
-                     "mediaTag=?, mediaComment=?, exifDate=?, orientation=?, latitude=?, "
-                     "longitude=?, altitude=?, address=?, faceDetected=?, fIsDeleted=?, "
-                     "fIsEdited=?, originalPath=?, fIsLocalLost=? where id=?")
+  const bool exists = hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok);
+  if (!ok)
+    return false;
+  return exists ? thumbnail.table->updateRecord(thumbnail.row)
+                : thumbnail.table->insertRecord(thumbnail.row);
+}
+
+// Writes every thumbnail, or with onlyMissing those without a row. True when
+// all of them are stored.
+bool saveThumbnails(const QVector<Thumbnail>& thumbnails, bool onlyMissing) {
+  bool saved = true;
+  for (const Thumbnail& thumbnail : thumbnails) {
+    bool ok = false;
+    if (onlyMissing && hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok))
+      continue;
+    saved = saveThumbnail(thumbnail) && saved;
+  }
+  return saved;
+}
+
+bool writeContentFacts(ImageInfoDB* table, const DBImageInfo& row) {
+  return table->execBound(
+      QStringLiteral("update %1 set fileSize=?, mediaModifyDate=?, exifDate=?, orientation=?, "
+                     "latitude=?, longitude=?, altitude=? where id=?")
           .arg(table->getTableName()),
-      {row.name, row.fileSize, row.mediaModifyDate, row.mediaRating, row.mediaTag,
-       row.mediaComment, row.exifDate, row.orientation, row.latitude, row.longitude,
-       row.altitude, row.address, int(row.faceDetected), int(row.fIsDeleted),
-       int(row.fIsEdited), row.originalPath, int(row.fIsLocalLost), row.id},
-      &ok);
-  return ok;
+      {row.fileSize, row.mediaModifyDate, row.exifDate, row.orientation, row.latitude,
+       row.longitude, row.altitude, row.id});
 }
 
 bool insert(ImageInfoDB* table, DBImageInfo& row) {
@@ -55,6 +69,10 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
           DBImageThumbnail& medium, DBImageThumbnail& large) {
   DatabaseService* service = getDatabaseService();
   ImageInfoDB* table = service->getImageInfoDB();
+  const QVector<Thumbnail> thumbnails = {{service->getImageThumbnailMiniDB(), &mini},
+                                         {service->getImageThumbnailSmallDB(), &small},
+                                         {service->getImageThumbnailMediumDB(), &medium},
+                                         {service->getImageThumbnailLargeDB(), &large}};
   bool ok = false;
   QSqlQuery query = ingestsql::run(
       table,
@@ -63,19 +81,19 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
       {row.fullPath}, &ok);
   if (!ok)
     return false;
-  if (query.next()) {
-    row.id = query.value(1).toInt();
-    const bool unchanged = query.value(0).toDateTime() == row.mediaModifyDate &&
-                           query.value(2).toLongLong() == row.fileSize;
+  if (!query.next()) {
     query.finish();
-    return unchanged || rewrite(table, row);
+    return saveThumbnails(thumbnails, false) && insert(table, row);
   }
+  row.id = query.value(1).toInt();
+  const bool unchanged = storeddate::sameFileTime(query.value(0), row.mediaModifyDate) &&
+                         query.value(2).toLongLong() == row.fileSize;
   query.finish();
-  bool thumbnailsSaved = saveThumbnail(service->getImageThumbnailMiniDB(), mini);
-  thumbnailsSaved = saveThumbnail(service->getImageThumbnailSmallDB(), small) && thumbnailsSaved;
-  thumbnailsSaved = saveThumbnail(service->getImageThumbnailMediumDB(), medium) && thumbnailsSaved;
-  thumbnailsSaved = saveThumbnail(service->getImageThumbnailLargeDB(), large) && thumbnailsSaved;
-  return insert(table, row) && thumbnailsSaved;
+  if (unchanged)
+    return saveThumbnails(thumbnails, true);
+  // The row keeps its old date until the new thumbnails are stored, so a
+  // failed write is tried again by the next add.
+  return saveThumbnails(thumbnails, false) && writeContentFacts(table, row);
 }
 
 }  // namespace photorows

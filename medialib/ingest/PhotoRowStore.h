@@ -10,10 +10,17 @@
 
 namespace photorows {
 
-// Keyed by fullPath: a stored row whose mediaModifyDate or fileSize
-// differs is rewritten by id (thumbnails untouched); no row: the four
-// thumbnails (Mini, Small, Medium, Large) are upserted and the row is
-// inserted, row.id receiving the new id. False only for a failed statement.
+// Keyed by fullPath.
+// - No row: the four thumbnails (Mini, Small, Medium, Large) are upserted
+//   and, only when all four are stored, the row is inserted (row.id
+//   receives the new id); a photo never has a row without thumbnails.
+// - A stored row whose mediaModifyDate or fileSize differs: the four
+//   thumbnails are rewritten and the row takes the file's content facts
+//   (size, date, EXIF date, orientation, position); the user's columns
+//   (name, rating, tags, comment, address, trash, edited and other flags)
+//   stay as stored.
+// - An unchanged row: thumbnails missing from their tables are written.
+// False for a failed statement.
 bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
           DBImageThumbnail& medium, DBImageThumbnail& large);
 

@@ -14,6 +14,7 @@
 #include "imaging/RoruriDuzade.h"
 #include "ingest/IngestSql.h"
 #include "ingest/PhotoExif.h"
+#include "ingest/StoredDate.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -41,7 +42,8 @@ Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFile
     return Stored::Unknown;
   if (!query.next())
     return Stored::None;
-  return query.value(0).toDateTime() == file.lastModified() ? Stored::Same : Stored::Changed;
+  return storeddate::sameFileTime(query.value(0), file.lastModified()) ? Stored::Same
+                                                                        : Stored::Changed;
 }
 
 // A small thumbnail row (photo or online photo) for the file as it is now.
@@ -70,6 +72,13 @@ bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
   else
     table->insertRecord(&row);
   return true;
+}
+
+// Hidden by its attribute, as the camera hides the video it is recording;
+// dot files are left out by the listing already.
+bool hasHiddenAttribute(const QFileInfo& file) {
+  const DWORD attributes = GetFileAttributesW(win32::wptr(file.absoluteFilePath()));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 void commitIfOpen(SQLiteDatabase* table, bool transactionOpen) {
@@ -119,6 +128,8 @@ bool SearchFolder::start(QString folder, bool online) {
   for (QFileInfo& entry : entries) {
     if (m_stop)
       break;
+    if (hasHiddenAttribute(entry))
+      continue;
     result = processFile(folder, entry, online);
     if (!result)
       break;
@@ -189,8 +200,9 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   return true;
 }
 
-// A video changed since it was stored: its whole-file row is read again and
-// rewritten, and the collection takes the new values.
+// A video changed since it was stored: the file is read again, its row takes
+// the new file and media facts and keeps the user's columns, and the
+// collection takes the row as stored.
 bool SearchFolder::refreshVideo(QFileInfo& file) {
   VideoInfoDB* table = getDatabaseService()->getVideoInfoDB();
   const int id = videorows::wholeFileId(table, file.absoluteFilePath());
@@ -199,7 +211,7 @@ bool SearchFolder::refreshVideo(QFileInfo& file) {
   DBVideoInfo row;
   getVideoInfoFromFile(file, row);
   row.id = id;
-  if (!videorows::rewrite(table, row))
+  if (!videorows::refresh(table, row))
     return false;
   notifyUpdateChanges(row);
   return true;

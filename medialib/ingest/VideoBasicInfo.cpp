@@ -77,7 +77,7 @@ HRESULT VideoBasicInfo::ReadFileWithThumbnail(QString path, int boxWidth, int bo
     status = readWithLibrary(module, path, boxWidth, boxHeight);
   }
   if (!(cancel && cancel->load()))
-    artist = mediainfo::performer(path);
+    artist = mediainfo::performer(path, cancel);
   VideoLibUninit();
   qDebug("1 ReadFileWithThumbnail End");
   return status;

@@ -1,10 +1,12 @@
 // Builds and writes VideoInfo rows: the file facts and media facts of a new
 // row, and, on the calling thread's connection, the upsert of a video added
-// to the library and the rewrite of a row by id.
+// to the library and the refresh of a changed video's row.
 //
 // Stands where the video collection's database operations will be; every
-// date goes in with its milliseconds, and a rewrite also keeps the frame
-// size and aspect ratio (the row would otherwise lose them for good).
+// date goes in with its milliseconds. A refresh writes only what the file
+// and the media reader tell (size, dates, frame size, duration, aspect,
+// artist, thumbnail): what the user gave the video (rating, description,
+// play counts, trash and edited flags, original path, name) stays.
 #pragma once
 
 #include "DBVideoInfo.h"
@@ -24,17 +26,21 @@ void takeFileFacts(const QFileInfo& file, DBVideoInfo& row);
 // genre, year and thumbnail.
 void takeBasicInfo(const VideoBasicInfo& info, DBVideoInfo& row);
 
-// Upsert keyed by fullPath, markIn and markOut: a stored row whose
-// modifyDate or fileSize differs is rewritten by id (row.id receives its
-// id); no row: a new one is inserted and row.id receives the new id. An
-// unchanged row is left alone (row.id receives its id). False only for a
-// failed statement.
-bool save(VideoInfoDB* table, DBVideoInfo& row);
+enum class Saved { Failed, Inserted, Refreshed, Unchanged };
 
-// Rewrites every column of the row with id row.id except fullPath, format,
-// the three file dates other than modifyDate, fIsCaptured and the marks.
-// The statement's result.
-bool rewrite(VideoInfoDB* table, const DBVideoInfo& row);
+// Upsert keyed by fullPath, markIn and markOut. No row: a new one is
+// inserted. A stored row whose modifyDate or fileSize differs is refreshed
+// (see refresh). An unchanged row is left alone. row.id receives the row's
+// id in each case except Failed (a failed statement).
+Saved save(VideoInfoDB* table, DBVideoInfo& row);
+
+// For the stored row row.id: first takes the user's columns of the stored
+// row into row, then writes row's file and media facts. Afterwards row
+// holds what the table holds. False for a failed statement or no such row.
+bool refresh(VideoInfoDB* table, DBVideoInfo& row);
+
+// Writes only the file and media facts of row into the row with id row.id.
+bool writeMediaFacts(VideoInfoDB* table, const DBVideoInfo& row);
 
 // The id of the whole-file row (marks -1, -1) of path, or 0.
 int wholeFileId(VideoInfoDB* table, const QString& path);

@@ -40,7 +40,7 @@ struct OnlineTables {
 
 QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// Columns 0 to 20 in table order; fIsLocalLost (21) is not read.
+// Columns 0 to 21 in table order.
 DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineImageInfo info;
   info.id = query.value(0).toInt();
@@ -64,6 +64,7 @@ DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   info.fIsDeleted = query.value(18).toBool();
   info.fIsEdited = query.value(19).toBool();
   info.originalPath = query.value(20).toString();
+  info.fIsLocalLost = query.value(21).toBool();
   return info;
 }
 

@@ -14,9 +14,9 @@
 // and sets cbSize to its size (28) before the call.
 struct MIMediaBasicInfo {
   DWORD cbSize;
-  LONG width;          // coded frame size in pixels
+  LONG width;          // frame size in pixels, turned as players show it
   LONG height;
-  LONG aspectRatioX;   // display aspect ratio, reduced (16 : 9)
+  LONG aspectRatioX;   // display aspect ratio, reduced (16 : 9), turned alike
   LONG aspectRatioY;
   LONG duration;       // milliseconds
   LONG frameRate;      // frames per 1000 seconds (29970 for 29.97 fps); 0 unknown
@@ -40,7 +40,8 @@ HRESULT VideoPlugin_UnInitialize();
 // Reads the video at path (zero-terminated UTF-16 file path or URL) into
 // info and returns a new packed DIB (40-byte header, 24 bits, bottom-up, no
 // colour table, biSizeImage set) of its first picture fitted into the
-// width x height box with the display aspect kept and never enlarged; a box
+// width x height box with the display aspect kept, turned by the stream's
+// display rotation, and never enlarged; a box
 // with a side of 0 or less keeps the display size. The caller frees the DIB
 // with MIFreeRawImage (or GlobalFree).
 //
@@ -48,7 +49,7 @@ HRESULT VideoPlugin_UnInitialize();
 // and status receives E_POINTER / E_INVALIDARG (bad arguments, info->cbSize
 // below 28), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), E_ABORT (the
 // interrupt callback asked to stop), or E_FAIL (not a video, no decodable
-// picture). The values of info are filled as far as they could be read,
+// picture, a local path that is no regular file). The values of info are filled as far as they could be read,
 // also when no picture came out.
 HGLOBAL MIGetMediaObjectBasicInfo2(LPCWSTR path, MIMediaBasicInfo* info, int width, int height,
                                    HRESULT* status);

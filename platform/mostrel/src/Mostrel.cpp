@@ -8,6 +8,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -23,14 +26,23 @@ thread_local InterruptHook t_interrupt;
 QMutex g_initLock;
 int g_initCount = 0;  // guarded by g_initLock
 
+bool isNetworkUrl(const QString& path) {
+  return path.contains(QLatin1String("://"));
+}
+
 // Network URLs are "scheme://..." texts; everything else is a file path,
-// where a backslash is a separator.
+// taken as it is: a backslash is an ordinary character of a name here.
 QString urlOf(const QString& path) {
-  if (path.contains(QLatin1String("://")))
-    return path;
-  QString file = path;
-  file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return QStringLiteral("file:") + file;
+  return isNetworkUrl(path) ? path : QStringLiteral("file:") + path;
+}
+
+// A named pipe, device or socket would block the read in its open for good;
+// only what is missing or a regular file (through links) goes on.
+bool mayOpen(const QString& path) {
+  struct stat status;
+  if (isNetworkUrl(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+    return true;
+  return S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -63,8 +75,13 @@ extern "C" HGLOBAL MIGetMediaObjectBasicInfo2(LPCWSTR path, MIMediaBasicInfo* in
     result = E_INVALIDARG;
     return nullptr;
   }
+  const QString source = win32::toQString(path);
+  if (!mayOpen(source)) {
+    result = E_FAIL;
+    return nullptr;
+  }
   MostrelReader reader(t_interrupt.callback, t_interrupt.opaque);
-  result = reader.open(urlOf(win32::toQString(path)), info);
+  result = reader.open(urlOf(source), info);
   if (FAILED(result))
     return nullptr;
   return reader.thumbnail(width, height, &result);

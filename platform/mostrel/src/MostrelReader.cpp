@@ -3,12 +3,15 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,15 +33,49 @@ LONG clampToLong(int64_t value) {
   return static_cast<LONG>(std::min<int64_t>(std::max<int64_t>(value, 0), INT32_MAX));
 }
 
+bool validAspect(AVRational sampleAspect) {
+  return sampleAspect.num > 0 && sampleAspect.den > 0;
+}
+
 // Size of the picture on screen: the coded size stretched by the sample
 // aspect ratio, height kept.
 void displaySize(int width, int height, AVRational sampleAspect, int* outWidth, int* outHeight) {
   *outWidth = width;
   *outHeight = height;
-  if (sampleAspect.num > 0 && sampleAspect.den > 0)
+  if (validAspect(sampleAspect))
     *outWidth = static_cast<int>(av_rescale(width, sampleAspect.num, sampleAspect.den));
   if (*outWidth < 1)
     *outWidth = 1;
+}
+
+// The display aspect ratio reduced from the exact products width x sample
+// aspect X : height x sample aspect Y (rounding the stretched width first
+// would turn 720x480 at 32:27 into 853:480 instead of 16:9).
+bool displayAspect(int width, int height, AVRational sampleAspect, int* aspectX, int* aspectY) {
+  if (width <= 0 || height <= 0)
+    return false;
+  if (!validAspect(sampleAspect))
+    sampleAspect = AVRational{1, 1};
+  av_reduce(aspectX, aspectY, int64_t(width) * sampleAspect.num,
+            int64_t(height) * sampleAspect.den, 1 << 20);
+  return true;
+}
+
+// Clockwise turn (0, 90, 180 or 270 degrees) with which players show the
+// stream, from its display matrix.
+int displayRotation(const AVStream* stream) {
+  const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+  if (!matrix)
+    return 0;
+  const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  if (std::isnan(counterClockwise))
+    return 0;
+  const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
+  return (quarters + 4) % 4 * 90;
+}
+
+bool turnsSideways(int rotation) {
+  return rotation == 90 || rotation == 270;
 }
 
 // The display size fitted into the box, never enlarged; sides at least 1.
@@ -61,6 +98,54 @@ void fitIntoBox(int width, int height, int boxWidth, int boxHeight, int* outWidt
 
 }  // namespace
 
+namespace {
+
+// The frame scaled to width x height as top-down rows of BGR pixels
+// without padding.
+bool scale(const AVFrame* frame, int width, int height, std::vector<uint8_t>* pixels) {
+  SwsContext* scaler = sws_getContext(frame->width, frame->height,
+                                      static_cast<AVPixelFormat>(frame->format), width, height,
+                                      AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (!scaler)
+    return false;
+  pixels->assign(size_t(width) * height * 3, 0);
+  uint8_t* planes[4] = {pixels->data(), nullptr, nullptr, nullptr};
+  int strides[4] = {width * 3, 0, 0, 0};
+  const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes,
+                             strides);
+  sws_freeContext(scaler);
+  return rows == height;
+}
+
+// Copies the top-down BGR picture (width x height) turned clockwise by
+// rotation degrees into bottom-up DIB rows of the given stride.
+void turnIntoDib(const uint8_t* picture, int width, int height, int rotation, uint8_t* rows,
+                 int stride) {
+  const bool sideways = turnsSideways(rotation);
+  const int outWidth = sideways ? height : width;
+  const int outHeight = sideways ? width : height;
+  for (int y = 0; y < outHeight; ++y) {
+    uint8_t* row = rows + SIZE_T(stride) * (outHeight - 1 - y);
+    for (int x = 0; x < outWidth; ++x) {
+      int sourceX = x;
+      int sourceY = y;
+      if (rotation == 90) {
+        sourceX = y;
+        sourceY = height - 1 - x;
+      } else if (rotation == 180) {
+        sourceX = width - 1 - x;
+        sourceY = height - 1 - y;
+      } else if (rotation == 270) {
+        sourceX = width - 1 - y;
+        sourceY = x;
+      }
+      std::memcpy(row + x * 3, picture + (size_t(sourceY) * width + sourceX) * 3, 3);
+    }
+  }
+}
+
+}  // namespace
+
 class MostrelReader::Private {
  public:
   MIInterruptCallback interrupt = nullptr;
@@ -69,6 +154,7 @@ class MostrelReader::Private {
   AVCodecContext* codec = nullptr;
   int streamIndex = -1;
   AVRational sampleAspect{0, 1};
+  int rotation = 0;  // clockwise degrees
 
   static int interruptRequested(void* self) {
     const Private* d = static_cast<const Private*>(self);
@@ -117,16 +203,16 @@ HRESULT MostrelReader::open(const QString& url, MIMediaBasicInfo* info) {
     info->duration = clampToLong(av_rescale_q(stream->duration, stream->time_base, {1, 1000}));
 
   d->sampleAspect = av_guess_sample_aspect_ratio(d->format, stream, nullptr);
-  int displayWidth = 0;
-  int displayHeight = 0;
-  displaySize(parameters->width, parameters->height, d->sampleAspect, &displayWidth,
-              &displayHeight);
+  d->rotation = displayRotation(stream);
   int aspectX = 0;
   int aspectY = 0;
-  if (parameters->width > 0 && parameters->height > 0 &&
-      av_reduce(&aspectX, &aspectY, displayWidth, displayHeight, 1 << 20) >= 0) {
+  if (displayAspect(parameters->width, parameters->height, d->sampleAspect, &aspectX, &aspectY)) {
     info->aspectRatioX = aspectX;
     info->aspectRatioY = aspectY;
+  }
+  if (turnsSideways(d->rotation)) {
+    std::swap(info->width, info->height);
+    std::swap(info->aspectRatioX, info->aspectRatioY);
   }
   const AVRational rate = av_guess_frame_rate(d->format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0)
@@ -214,21 +300,24 @@ HGLOBAL MostrelReader::Private::frameToDib(const AVFrame* frame, int boxWidth, i
   int displayWidth = 0;
   int displayHeight = 0;
   displaySize(frame->width, frame->height, aspect, &displayWidth, &displayHeight);
+  const bool sideways = turnsSideways(rotation);
+  if (sideways)
+    std::swap(displayWidth, displayHeight);
   int width = 0;
   int height = 0;
   fitIntoBox(displayWidth, displayHeight, boxWidth, boxHeight, &width, &height);
-
-  SwsContext* scaler = sws_getContext(frame->width, frame->height,
-                                      static_cast<AVPixelFormat>(frame->format), width, height,
-                                      AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!scaler)
+  // The picture is scaled as stored, then turned into the DIB.
+  const int scaledWidth = sideways ? height : width;
+  const int scaledHeight = sideways ? width : height;
+  std::vector<uint8_t> scaled;
+  if (!scale(frame, scaledWidth, scaledHeight, &scaled))
     return nullptr;
+
   const int stride = ((width * 24 + 31) / 32) * 4;
   const SIZE_T imageBytes = SIZE_T(stride) * height;
   HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + imageBytes);
   BYTE* bytes = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
   if (!bytes) {
-    sws_freeContext(scaler);
     if (dib)
       GlobalFree(dib);
     *status = E_OUTOFMEMORY;
@@ -243,20 +332,8 @@ HGLOBAL MostrelReader::Private::frameToDib(const AVFrame* frame, int boxWidth, i
   header.biCompression = BI_RGB;
   header.biSizeImage = static_cast<DWORD>(imageBytes);
   std::memcpy(bytes, &header, sizeof header);
-
-  // Writing the last row first with a negative stride stores the picture
-  // bottom-up.
-  uint8_t* pixels = bytes + sizeof header;
-  uint8_t* planes[4] = {pixels + SIZE_T(stride) * (height - 1), nullptr, nullptr, nullptr};
-  int strides[4] = {-stride, 0, 0, 0};
-  const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes,
-                             strides);
-  sws_freeContext(scaler);
+  turnIntoDib(scaled.data(), scaledWidth, scaledHeight, rotation, bytes + sizeof header, stride);
   GlobalUnlock(dib);
-  if (rows != height) {
-    GlobalFree(dib);
-    return nullptr;
-  }
   *status = S_OK;
   return dib;
 }

@@ -2,12 +2,15 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QThread>
 
 #include "CommonFunc.h"
 #include "DbTestSupport.h"
+#include "DBImageInfo.h"
 #include "ImageInfoDB.h"
 #include "TagListDB.h"
 
@@ -37,6 +40,8 @@ private slots:
   void threadsHaveIndependentConnections();
   void recordOperationWithoutOpenFails();
   void regression_failedOpenReportedAsSuccessLater();
+  void concurrentWritersLoseNoRow();
+  void lockedDatabaseIsReportedBusyNotMissing();
 };
 
 void TestDbConnections::init()
@@ -174,6 +179,72 @@ void TestDbConnections::regression_failedOpenReportedAsSuccessLater()
   QVERIFY(registered(name));
   table.closeConnection();
   QVERIFY(!registered(name));
+}
+
+
+// Two threads insert into one table, each on its own connection; a writer
+// that meets the other's commit must wait for it, never drop its row.
+void TestDbConnections::concurrentWritersLoseNoRow()
+{
+  ImageInfoDB table;
+  QVERIFY(table.openConnection());
+  QVERIFY(table.createTable());
+  const int perThread = 1000;
+  QSemaphore start;
+  auto writer = [&](int first) {
+    return [&table, &start, first, perThread] {
+      table.openConnection();
+      start.acquire();
+      for (int i = first; i < first + perThread; ++i) {
+        DBImageInfo row;
+        row.fullPath = QStringLiteral("/p/%1.jpg").arg(i);
+        table.insertRecord(&row);
+      }
+      table.closeConnection();
+    };
+  };
+  QThread* one = QThread::create(writer(0));
+  QThread* two = QThread::create(writer(perThread));
+  one->start();
+  two->start();
+  start.release(2);
+  QVERIFY(one->wait(120000) && two->wait(120000));
+  delete one;
+  delete two;
+  QCOMPARE(dbtest::scalar(table.getDatabasePath(), "select count(*) from ImageInfo").toInt(),
+           2 * perThread);
+  table.closeConnection();
+}
+
+// A database held locked by someone else: the table is reported busy, not
+// missing, nothing is created, and one operation spends one wait in all,
+// not one per statement.
+void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing()
+{
+  ImageInfoDB table;
+  QVERIFY(table.openConnection());
+  QVERIFY(table.createTable());
+  QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
+  blocker.setDatabaseName(table.getDatabasePath());
+  QVERIFY(blocker.open());
+  QVERIFY(QSqlQuery(blocker).exec("BEGIN EXCLUSIVE"));
+
+  QElapsedTimer clock;
+  clock.start();
+  {
+    SQLiteDatabase::OperationWait operation;
+    QCOMPARE(table.tableState(table.getTableName()), SQLiteDatabase::TableState::Busy);
+    QVERIFY(!table.createTable());
+    QVERIFY(!table.createIndex());
+  }
+  const qint64 took = clock.elapsed();
+  QSqlQuery(blocker).exec("COMMIT");
+  blocker.close();
+  blocker = QSqlDatabase();
+  QSqlDatabase::removeDatabase("blocker");
+  QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+  QCOMPARE(table.tableState(table.getTableName()), SQLiteDatabase::TableState::Present);
+  table.closeConnection();
 }
 
 QTEST_GUILESS_MAIN(TestDbConnections)

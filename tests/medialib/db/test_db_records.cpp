@@ -18,7 +18,7 @@ private slots:
   void addressStartsWithNoPosition();
   void albumsStartWithRatingThreeAndNoSlideShowChoice();
   void videoRowsStartWholeFileWithRatingZero();
-  void videoCopiesCarryTheBaseIntegers();
+  void videoCopiesCarryEveryField();
 };
 
 void TestDbRecords::photoRowsStartUnstoredWithRatingThreeAndNoPosition()
@@ -72,25 +72,78 @@ void TestDbRecords::videoRowsStartWholeFileWithRatingZero()
   QCOMPARE(DBVideoPlayListMappingInfo().fileID, 0);
 }
 
-void TestDbRecords::videoCopiesCarryTheBaseIntegers()
+namespace {
+
+// A video row whose every field differs from its default.
+DBVideoInfo everyFieldSet()
 {
   DBVideoInfo video;
   video.reserved1 = 7;
   video.reserved2 = 8;
   video.id = 9;
+  video.name = QStringLiteral("walk");
+  video.description = QStringLiteral("by the sea");
   video.fullPath = QStringLiteral("/v/a.mp4");
+  video.fileSize = qint64(1) << 40;
+  video.format = QStringLiteral("mp4");
+  video.createDate = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6));
+  video.accessDate = video.createDate.addDays(1);
+  video.modifyDate = video.createDate.addDays(2);
+  video.rating = 5;
+  video.resolutionX = 1920;
+  video.resolutionY = 1080;
+  video.duration = 12345;
+  video.aspectRatioX = 16;
+  video.aspectRatioY = 9;
+  video.artist = QStringLiteral("Ada Quill");
+  video.genre = QStringLiteral("home");
+  video.thumbnail = QByteArray("BM thumbnail");
+  video.year = 2026;
+  video.lastPlayed = video.createDate.addDays(3);
+  video.mostPlayed = 4;
+  video.fIsDeleted = true;
+  video.fIsEdited = true;
+  video.originalPath = QStringLiteral("/v/original.mp4");
+  video.fIsCaptured = true;
   video.markIn = 100;
+  video.markOut = 200;
+  return video;
+}
+
+// The fields of a video row in order, as text, for comparing whole rows.
+QStringList fieldsOf(const DBVideoInfo& v)
+{
+  QStringList fields;
+  for (const QVariant& value :
+       {QVariant(v.reserved1), QVariant(v.reserved2), QVariant(v.id), QVariant(v.name),
+        QVariant(v.description), QVariant(v.fullPath), QVariant(v.fileSize), QVariant(v.format),
+        QVariant(v.createDate), QVariant(v.accessDate), QVariant(v.modifyDate), QVariant(v.rating),
+        QVariant(v.resolutionX), QVariant(v.resolutionY), QVariant(v.duration),
+        QVariant(v.aspectRatioX), QVariant(v.aspectRatioY), QVariant(v.artist), QVariant(v.genre),
+        QVariant(v.thumbnail), QVariant(v.year), QVariant(v.lastPlayed), QVariant(v.mostPlayed),
+        QVariant(v.fIsDeleted), QVariant(v.fIsEdited), QVariant(v.originalPath),
+        QVariant(v.fIsCaptured), QVariant(v.markIn), QVariant(v.markOut)})
+    fields << value.toString();
+  return fields;
+}
+
+} // namespace
+
+// Copy and assignment carry every field, the base integers included; every
+// field is set away from its default, so a field left out shows.
+void TestDbRecords::videoCopiesCarryEveryField()
+{
+  const DBVideoInfo video = everyFieldSet();
+  const QStringList expected = fieldsOf(video);
+  const QStringList defaults = fieldsOf(DBVideoInfo());
+  for (int i = 0; i < expected.size(); ++i)
+    QVERIFY2(expected[i] != defaults[i], qPrintable(QString::number(i)));
 
   const DBVideoInfo copy(video);
+  QCOMPARE(fieldsOf(copy), expected);
   DBVideoInfo assigned;
   assigned = video;
-  for (const DBVideoInfo& other : {copy, assigned}) {
-    QCOMPARE(other.reserved1, 7);
-    QCOMPARE(other.reserved2, 8);
-    QCOMPARE(other.id, 9);
-    QCOMPARE(other.fullPath, video.fullPath);
-    QCOMPARE(other.markIn, 100);
-  }
+  QCOMPARE(fieldsOf(assigned), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDbRecords)

@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QThread>
@@ -79,6 +81,7 @@ private slots:
   void unInitializeWithoutInitializeChangesNothing();
   void regression_modeSharedBetweenThreads();
   void serviceRootLendsNoModelsBeforeTheyExist();
+  void lockedDatabaseCostsInitializeOneWait();
 };
 
 void TestDbService::init()
@@ -255,6 +258,29 @@ void TestDbService::serviceRootLendsNoModelsBeforeTheyExist()
     QVERIFY(!r->getOrvPhotoTags());
     QVERIFY(!r->getOrvPhotoAddresses());
   }
+}
+
+// Another program holds the photo database locked: starting the photo side
+// waits once for it, not once per statement (which took over a minute).
+void TestDbService::lockedDatabaseCostsInitializeOneWait()
+{
+  service()->Initialize(true);
+  service()->UnInitialize();
+  QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
+  blocker.setDatabaseName(dbtest::photoFile("ImageInfo.db"));
+  QVERIFY(blocker.open());
+  QVERIFY(QSqlQuery(blocker).exec("BEGIN EXCLUSIVE"));
+
+  QElapsedTimer clock;
+  clock.start();
+  service()->Initialize(true);
+  const qint64 took = clock.elapsed();
+  service()->UnInitialize();
+  QSqlQuery(blocker).exec("COMMIT");
+  blocker.close();
+  blocker = QSqlDatabase();
+  QSqlDatabase::removeDatabase("blocker");
+  QVERIFY2(took < 8000, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(TestDbService)

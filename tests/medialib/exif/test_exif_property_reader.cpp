@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -30,6 +32,17 @@ void setRational(_EXIF_INFORMATION* record, int id, _KELDIV value) {
   const ExifRecordField* field = FindExifRecordField(id);
   memcpy(ExifRecordFieldAddress(record, *field), &value, sizeof value);
   ExifRecordSetBit(record, field->bit);
+}
+
+// The display text of a record holding only the rational value of id.
+QString rationalText(int id, _KELDIV value) {
+  _EXIF_INFORMATION record;
+  ClearExifInfo(&record);
+  setRational(&record, id, value);
+  CExifPropertyReader reader;
+  if (reader.ImportExifInfo(&record) != 1)
+    return QStringLiteral("not imported");
+  return text(reader.GetPropValueByID(id));
 }
 
 void setNumber(_EXIF_INFORMATION* record, int id, int value) {
@@ -105,6 +118,40 @@ class TestExifPropertyReader : public QObject {
     QCOMPARE(reader.ImportExifInfo(&record), 1);
     QCOMPARE(text(reader.GetPropValueByID(id)), expected);
     QVERIFY(!text(reader.GetPropNameByID(id)).isEmpty());
+  }
+
+  // A crafted photo may carry any 32-bit numerator and denominator; an
+  // unsigned 0x80000000 / 0xFFFFFFFF reads as INT_MIN / -1, whose 32-bit
+  // quotient traps. Every rational property formats every pair without
+  // trapping; a few texts are pinned.
+  void extremeRationals_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("numerator");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("f INT_MIN/-1") << 11502 << INT_MIN << -1 << "F/2147483648";
+    QTest::newRow("f INT_MIN/UINT32_MAX") << 11502 << INT_MIN << int(UINT32_MAX) << "F/2147483648";
+    QTest::newRow("brightness INT_MIN/-1") << 11516 << INT_MIN << -1 << "2147483648";
+    QTest::newRow("exposure -1/INT_MIN") << 11501 << -1 << INT_MIN << "1/2147483648 sec.";
+    QTest::newRow("exposure INT_MIN/-1") << 11501 << INT_MIN << -1 << "2147483648.0 sec.";
+    QTest::newRow("shutter INT_MAX/1") << 11512 << INT_MAX << 1 << "1/2147483647 sec.";
+    QTest::newRow("exposure x/0 none") << 11501 << INT_MIN << 0 << QString();
+  }
+  void extremeRationals() {
+    QFETCH(int, id);
+    QFETCH(int, numerator);
+    QFETCH(int, denominator);
+    QFETCH(QString, expected);
+    QCOMPARE(rationalText(id, {numerator, denominator}), expected);
+  }
+  void everyRationalPropertyTakesEveryExtremePair() {
+    const int rationalIds[] = {11501, 11502, 11511, 11512, 11513, 11514, 11515, 11516,
+                               11517, 11521, 11533, 11539, 11548, 11707};
+    const int32_t extremes[] = {INT_MIN, -1, 0, 1, INT_MAX};
+    for (int id : rationalIds)
+      for (int32_t numerator : extremes)
+        for (int32_t denominator : extremes)
+          rationalText(id, {numerator, denominator});
   }
 
   void positionTexts_data() {

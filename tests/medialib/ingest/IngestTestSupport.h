@@ -52,6 +52,12 @@ inline bool touch(const QString& path, int seconds) {
   return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
 }
 
+// Starts a worker and waits for it to end.
+template <class Worker, class... Arguments>
+bool runToEnd(Worker& worker, Arguments... arguments) {
+  return worker.Start(arguments...) && worker.wait(60000);
+}
+
 // Records what the scan hands over.
 class RecordingLink : public LibraryCollectionLink {
  public:
@@ -82,9 +88,19 @@ class RecordingLink : public LibraryCollectionLink {
 
 }  // namespace ingesttest
 
+#include "VideoFixture.h"
 #include "exif/exif_fixture.h"
 
 namespace ingesttest {
+
+// Writes the video at path again, larger (640 x 360), with a later
+// modification time: a changed file for the next scan or add.
+inline bool rewriteLarger(const QString& path) {
+  videofixture::VideoParams larger;
+  larger.width = 640;
+  larger.height = 360;
+  return videofixture::write(path, larger) && touch(path, 30);
+}
 
 // A JPEG with a GPS position (47 36 9 N, 122 19 55 W, 56 m), a date and a
 // comment.

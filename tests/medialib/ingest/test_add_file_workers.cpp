@@ -2,6 +2,9 @@
 // thumbnails, video rows from caller information or from the file, the
 // thumbnail fit, repeated adds and refused second starts.
 #include <KelCore.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <QImage>
@@ -54,6 +57,37 @@ QVector<dbtest::Row> videoRows(const QString& path) {
                       {path});
 }
 
+QString photoInfo() {
+  return getDatabaseService()->getImageInfoDB()->getDatabasePath();
+}
+
+QString videoInfo() {
+  return getDatabaseService()->getVideoInfoDB()->getDatabasePath();
+}
+
+const char* const kPhotoUserColumns =
+    "select mediaRating, mediaTag, address, fIsDeleted, fIsEdited, name from ImageInfo "
+    "where fullPath=?";
+const dbtest::Row kPhotoUserValues = {5, "sea,boat", "Harbour Road 1", 1, 1, "My boat"};
+
+const char* const kVideoUserColumns =
+    "select rating, description, mostPlayed, fIsDeleted, fIsEdited, originalPath from VideoInfo "
+    "where fullPath=?";
+const dbtest::Row kVideoUserValues = {5, "first steps", 7, 1, 1, "/originals/steps.mp4"};
+
+// The stored user columns of path compared with what a user set.
+bool keepsUserValues(const QString& database, const char* sql, const QString& path,
+                     const dbtest::Row& expected) {
+  const dbtest::Row stored = dbtest::rows(database, sql, {path}).value(0);
+  for (int i = 0; i < expected.size(); ++i) {
+    if (stored.value(i).toString() != expected[i].toString()) {
+      qWarning() << "column" << i << "is" << stored.value(i) << "not" << expected[i];
+      return false;
+    }
+  }
+  return true;
+}
+
 QSize bmpSize(const QVariant& bytes) {
   QImage image;
   if (!image.loadFromData(bytes.toByteArray(), "BMP"))
@@ -72,6 +106,8 @@ class TestAddFileWorkers : public QObject {
   void photoWithoutExif();
   void photoWithGpsExif();
   void photoAddedAgainIsRewrittenOnlyWhenChanged();
+  void changedPhotoKeepsUserColumnsAndGetsNewThumbnails();
+  void photoRowWaitsForItsThumbnails();
   void dmsToDecimal_data();
   void dmsToDecimal();
   void videoWithCallerInformation_data();
@@ -79,7 +115,9 @@ class TestAddFileWorkers : public QObject {
   void videoWithoutInformationOrLibrary();
   void videoReadFromFileKeepsSizeAndAspect();
   void videoAddedTwiceKeepsOneRow();
+  void videoAddedAgainKeepsUserColumns();
   void secondStartWhileRunningIsRefused();
+  void namedPipeIsRefusedByBothWorkers();
 
  private:
   QTemporaryDir m_dir;
@@ -161,6 +199,54 @@ void TestAddFileWorkers::photoAddedAgainIsRewrittenOnlyWhenChanged() {
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][0].toInt(), id);
   QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+}
+
+// A changed photo (turned to portrait) keeps what the user gave it and gets
+// thumbnails of the new picture.
+void TestAddFileWorkers::changedPhotoKeepsUserColumnsAndGetsNewThumbnails() {
+  const QString path = m_dir.filePath("turned.jpg");
+  QVERIFY(ingesttest::writePicture(path, 400, 300));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  dbtest::rows(photoInfo(),
+               "update ImageInfo set mediaRating=5, mediaTag='sea,boat', "
+               "address='Harbour Road 1', fIsDeleted=1, fIsEdited=1, name='My boat' "
+               "where fullPath=?",
+               {path});
+
+  QVERIFY(ingesttest::writePicture(path, 300, 400));
+  QVERIFY(ingesttest::touch(path, 30));
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  QVERIFY(keepsUserValues(photoInfo(), kPhotoUserColumns, path, kPhotoUserValues));
+  QCOMPARE(photoRows(path).value(0).value(8).toDateTime(), QFileInfo(path).lastModified());
+  const QString large = getDatabaseService()->getImageThumbnailLargeDB()->getDatabasePath();
+  QCOMPARE(bmpSize(dbtest::scalar(large, "select thumbnail from ImageThumbnail where fullPath=?",
+                                  {path})),
+           QSize(288, 384));
+}
+
+// A photo whose thumbnails cannot be stored (a full disk) gets no row; the
+// next add stores both. A row whose thumbnail went missing gets it back.
+void TestAddFileWorkers::photoRowWaitsForItsThumbnails() {
+  const QString path = m_dir.filePath("diskfull.jpg");
+  QVERIFY(ingesttest::writePicture(path, 800, 400));
+  const QString large = getDatabaseService()->getImageThumbnailLargeDB()->getDatabasePath();
+  dbtest::rows(large, "CREATE TRIGGER diskFull BEFORE INSERT ON ImageThumbnail "
+                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  AddFileToPhotoLibrary worker;
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  dbtest::rows(large, "DROP TRIGGER diskFull");
+  QVERIFY(photoRows(path).isEmpty());
+
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  QCOMPARE(photoRows(path).size(), 1);
+  const char* const thumbnailOf = "select thumbnail from ImageThumbnail where fullPath=?";
+  QCOMPARE(bmpSize(dbtest::scalar(large, thumbnailOf, {path})), QSize(384, 192));
+
+  const QString medium = getDatabaseService()->getImageThumbnailMediumDB()->getDatabasePath();
+  dbtest::rows(medium, "delete from ImageThumbnail where fullPath=?", {path});
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  QCOMPARE(bmpSize(dbtest::scalar(medium, thumbnailOf, {path})), QSize(256, 128));
 }
 
 void TestAddFileWorkers::dmsToDecimal_data() {
@@ -283,6 +369,27 @@ void TestAddFileWorkers::videoAddedTwiceKeepsOneRow() {
   QCOMPARE(rows[0][0].toInt(), id);
 }
 
+// Adding a video again, unchanged or changed, keeps what the user gave it.
+void TestAddFileWorkers::videoAddedAgainKeepsUserColumns() {
+  ingesttest::useBuildProgramFolder();
+  const QString path = m_dir.filePath("steps.mp4");
+  QVERIFY(videofixture::write(path));
+  AddFileToVideoLibrary worker;
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
+  dbtest::rows(videoInfo(),
+               "update VideoInfo set rating=5, description='first steps', mostPlayed=7, "
+               "fIsDeleted=1, fIsEdited=1, originalPath='/originals/steps.mp4' where fullPath=?",
+               {path});
+
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
+  QVERIFY(keepsUserValues(videoInfo(), kVideoUserColumns, path, kVideoUserValues));
+
+  QVERIFY(ingesttest::rewriteLarger(path));
+  QVERIFY(ingesttest::runToEnd(worker, path, nullptr));
+  QVERIFY(keepsUserValues(videoInfo(), kVideoUserColumns, path, kVideoUserValues));
+  QCOMPARE(videoRows(path).value(0).value(5).toInt(), 640);
+}
+
 // While a worker waits on the locked database, a second Start must neither
 // replace its path nor free the information copy it is using.
 void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
@@ -321,6 +428,31 @@ void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
   QVERIFY(videoRows(second).isEmpty());
   GlobalFree(firstInfo.thumbnailDib);
   GlobalFree(secondInfo.thumbnailDib);
+}
+
+// A named pipe would keep either worker waiting in its open for good, and
+// Stop with it; both refuse it and write nothing.
+void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
+  ingesttest::useBuildProgramFolder();
+  const QString photo = m_dir.filePath("pipe.jpg");
+  const QString video = m_dir.filePath("pipe.mp4");
+  AddFileToPhotoLibrary photoWorker;
+  AddFileToVideoLibrary videoWorker;
+  for (const QString& path : {photo, video})
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  QVERIFY(photoWorker.Start(photo));
+  QVERIFY(videoWorker.Start(video, nullptr));
+  const bool photoEnded = photoWorker.wait(5000);
+  const bool videoEnded = videoWorker.wait(5000);
+  for (const QString& path : {photo, video}) {
+    // Lets a worker that waits in the open go on, so the test can end.
+    ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
+  }
+  QVERIFY(photoWorker.wait(10000) && videoWorker.wait(10000));
+  QVERIFY2(photoEnded, "the photo worker waited in the pipe");
+  QVERIFY2(videoEnded, "the video worker waited in the pipe");
+  QVERIFY(photoRows(photo).isEmpty());
+  QVERIFY(videoRows(video).isEmpty());
 }
 
 QTEST_MAIN(TestAddFileWorkers)

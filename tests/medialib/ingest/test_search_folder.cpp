@@ -1,9 +1,11 @@
 // The folder scanner: thumbnail and video upserts, the hand-over of new
 // videos, listing rules, stopping, online mode, GPS texts.
 #include <KelCore.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <QImage>
+#include <ctime>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +39,44 @@ QVector<dbtest::Row> videoRows(const QString& path) {
                       {path});
 }
 
+const char* const kUserColumns =
+    "select rating, description, lastPlayed, mostPlayed, fIsDeleted, fIsEdited, originalPath, "
+    "name from VideoInfo where fullPath=?";
+
+// Gives the video's row what a user would: a rating, a description, play
+// counts, the trash and edited flags and an original path.
+void setUserColumns(const QString& path) {
+  dbtest::rows(videoInfo(),
+               "update VideoInfo set rating=5, description='beach day', "
+               "lastPlayed='2026-01-02T03:04:05.000', mostPlayed=7, fIsDeleted=1, fIsEdited=1, "
+               "originalPath='/originals/a.mp4', name='My beach' where fullPath=?",
+               {path});
+}
+
+const dbtest::Row kUserValues = {5, "beach day", "2026-01-02T03:04:05.000", 7, 1, 1,
+                                 "/originals/a.mp4", "My beach"};
+
+// Runs the rest of a test under another time zone of the process.
+class TimeZoneScope {
+ public:
+  explicit TimeZoneScope(const char* zone)
+      : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~TimeZoneScope() {
+    if (m_had)
+      qputenv("TZ", m_old);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  QByteArray m_old;
+  bool m_had;
+};
+
 // Records the files handed to processFile; stops itself at a chosen file.
 class RecordingSearch : public SearchFolder {
  public:
@@ -61,7 +101,8 @@ class TestSearchFolder : public QObject {
   void imageThumbnailIsWrittenOnceAndUpdatedInPlace();
   void newVideoIsStoredAndHandedOver();
   void failedVideoInsertIsNotHandedOver();
-  void changedVideoIsRereadAndHandedOver();
+  void changedVideoIsRereadKeepsUserColumnsAndIsHandedOver();
+  void timeZoneChangeLeavesUnchangedFilesAlone();
   void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
   void stopEndsScanAfterCurrentFile();
@@ -173,7 +214,10 @@ void TestSearchFolder::failedVideoInsertIsNotHandedOver() {
   QVERIFY(link.addedVideos.isEmpty());
 }
 
-void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
+// A changed video gets its new size and picture; what the user gave it (a
+// rating, a description, the trash flag ...) stays, in the row and in what
+// the collection is handed.
+void TestSearchFolder::changedVideoIsRereadKeepsUserColumnsAndIsHandedOver() {
   const QString dir = folder("changed");
   const QString path = dir + "/change.mp4";
   QVERIFY(videofixture::write(path));
@@ -182,21 +226,66 @@ void TestSearchFolder::changedVideoIsRereadAndHandedOver() {
   QVERIFY(search.start(dir, false));
   const int id = videoRows(path).value(0).value(0).toInt();
   QVERIFY(id > 0);
+  setUserColumns(path);
 
-  videofixture::VideoParams larger;
-  larger.width = 640;
-  larger.height = 360;
-  QVERIFY(videofixture::write(path, larger));
-  QVERIFY(ingesttest::touch(path, 10));
+  QVERIFY(ingesttest::rewriteLarger(path));
   QVERIFY(search.start(dir, false));
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][0].toInt(), id);
   QCOMPARE(rows[0][4].toInt(), 640);
   QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+  const dbtest::Row stored = dbtest::rows(videoInfo(), kUserColumns, {path}).value(0);
+  for (int i = 0; i < kUserValues.size(); ++i)
+    QCOMPARE(stored.value(i).toString(), kUserValues[i].toString());
+
   QCOMPARE(link.addedVideos.size(), 1);
   QCOMPARE(link.updatedVideos.size(), 1);
-  QCOMPARE(link.updatedVideos[0].id, id);
+  const DBVideoInfo& handed = link.updatedVideos[0];
+  QCOMPARE(handed.id, id);
+  QCOMPARE(handed.resolutionX, 640);
+  QCOMPARE(handed.rating, 5);
+  QCOMPARE(handed.description, QStringLiteral("beach day"));
+  QCOMPARE(handed.mostPlayed, 7);
+  QVERIFY(handed.fIsDeleted);
+  QVERIFY(handed.fIsEdited);
+  QCOMPARE(handed.originalPath, QStringLiteral("/originals/a.mp4"));
+}
+
+// Rows keep local time without an offset; a scan under another time zone
+// must still see unchanged files as unchanged: no row rewritten, no
+// thumbnail decoded again, no rating lost.
+void TestSearchFolder::timeZoneChangeLeavesUnchangedFilesAlone() {
+  const QString dir = folder("timeZones");
+  const QString video = dir + "/zone.mp4";
+  const QString picture = dir + "/zone.jpg";
+  QVERIFY(videofixture::write(video));
+  QVERIFY(ingesttest::writePicture(picture, 40, 30));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVariant stamp;
+  {
+    TimeZoneScope utc("UTC");
+    QVERIFY(search.start(dir, false));
+    stamp = thumbnailRows(picture).value(0).value(1);
+    QVERIFY(stamp.isValid());
+  }
+  setUserColumns(video);
+  {
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QVERIFY(search.start(dir, false));
+  }
+  QCOMPARE(thumbnailRows(picture).value(0).value(1), stamp);
+  QVERIFY(link.updatedVideos.isEmpty());
+  QCOMPARE(dbtest::rows(videoInfo(), kUserColumns, {video}).value(0).value(0).toInt(), 5);
+
+  // A real change is still seen under the new zone.
+  QVERIFY(ingesttest::touch(picture, 10));
+  {
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QVERIFY(search.start(dir, false));
+  }
+  QVERIFY(thumbnailRows(picture).value(0).value(1) != stamp);
 }
 
 // Dates are stored and compared to the millisecond, so a row written once
@@ -246,6 +335,11 @@ void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
   QFile song(dir + "/song.mp3");
   QVERIFY(song.open(QIODevice::WriteOnly));
   song.close();
+  // The camera hides the video it is recording with the hidden attribute.
+  const QString recording = dir + "/recording.mp4";
+  QVERIFY(videofixture::write(recording));
+  QVERIFY(SetFileAttributesW(win32::wptr(recording), FILE_ATTRIBUTE_HIDDEN));
+  QCOMPARE(mkfifo(QFile::encodeName(dir + "/pipe.jpg").constData(), 0600), 0);
 
   RecordingSearch search;
   QVERIFY(search.start(dir, false));
@@ -253,6 +347,7 @@ void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
   QCOMPARE(thumbnailRows(dir + "/a.jpg").size(), 1);
   QVERIFY(thumbnailRows(dir + "/sub/c.jpg").isEmpty());
   QVERIFY(thumbnailRows(dir + "/.hidden.jpg").isEmpty());
+  QVERIFY(videoRows(recording).isEmpty());
 }
 
 void TestSearchFolder::stopEndsScanAfterCurrentFile() {

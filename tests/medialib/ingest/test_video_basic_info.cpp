@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <QImage>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -58,6 +61,59 @@ HGLOBAL dibClaiming(DWORD sizeImage, SIZE_T pixelBytes) {
   return dib;
 }
 
+// Refuses the first request at once (the video library gives up on it) and
+// never answers any later one: the artist read that follows stalls.
+class RefuseThenStallServer : public QObject {
+ public:
+  RefuseThenStallServer() {
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        if (m_connections++ == 0)
+          connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                          "Connection: close\r\n\r\n");
+            socket->disconnectFromHost();
+          });
+      }
+    });
+  }
+  QString url() const {
+    return QStringLiteral("http://127.0.0.1:%1/v.mp4").arg(m_server.serverPort());
+  }
+  int connections() const { return m_connections; }
+
+ private:
+  QTcpServer m_server;
+  int m_connections = 0;
+};
+
+// Reads url on a thread of its own while the test's event loop serves,
+// raising the read's cancel flag after cancelAfterMs (never when negative).
+// The milliseconds the read took, or -1 when it had not ended after waitMs.
+qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
+  struct Flags {
+    std::atomic_bool cancel{false};
+    std::atomic_bool finished{false};
+  };
+  // Shared with the reader, which a read that never ends leaves running.
+  auto flags = std::make_shared<Flags>();
+  const bool cancellable = cancelAfterMs >= 0;
+  QElapsedTimer clock;
+  clock.start();
+  std::thread([flags, url, cancellable] {
+    VideoBasicInfo info;
+    info.ReadFileWithThumbnail(url, 64, 64, cancellable ? &flags->cancel : nullptr);
+    flags->finished = true;
+  }).detach();
+  if (cancellable) {
+    QTest::qWait(cancelAfterMs);
+    flags->cancel = true;
+  }
+  const bool finished = QTest::qWaitFor([&] { return flags->finished.load(); }, waitMs);
+  return finished ? clock.elapsed() : -1;
+}
+
 quint32 le32(const QByteArray& bytes, int offset) {
   quint32 value = 0;
   std::memcpy(&value, bytes.constData() + offset, 4);
@@ -80,6 +136,8 @@ class TestVideoBasicInfo : public QObject {
   void libraryWithoutEntryPointFails();
   void readsRealVideoWithArtist();
   void cancelAbandonsStalledRead();
+  void stalledArtistReadEndsAtCancel();
+  void stalledArtistReadEndsAtTimeLimit();
   void dibToBmpBytes();
   void dibToBmpBytesRefusesShortDib();
   void urlTest_data();
@@ -251,6 +309,26 @@ void TestVideoBasicInfo::cancelAbandonsStalledRead() {
   QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
   reader.join();
   QCOMPARE(result, E_ABORT);
+}
+
+// The artist read after the video library gave up on a URL also ends at
+// the cancel.
+void TestVideoBasicInfo::stalledArtistReadEndsAtCancel() {
+  ingesttest::useBuildProgramFolder();
+  RefuseThenStallServer server;
+  const qint64 took = timedRead(server.url(), 1500, 8000);
+  QVERIFY2(server.connections() >= 2, "the artist read never reached the server");
+  QVERIFY2(took >= 0 && took < 4000, qPrintable(QString::number(took)));
+}
+
+// Without a cancel the artist read of a stalled server still ends, after
+// the time limit.
+void TestVideoBasicInfo::stalledArtistReadEndsAtTimeLimit() {
+  ingesttest::useBuildProgramFolder();
+  RefuseThenStallServer server;
+  const qint64 took = timedRead(server.url(), -1, 25000);
+  QVERIFY2(server.connections() >= 2, "the artist read never reached the server");
+  QVERIFY2(took >= 0, "still reading after 25 s");
 }
 
 void TestVideoBasicInfo::dibToBmpBytes() {

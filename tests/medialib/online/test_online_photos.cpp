@@ -85,7 +85,9 @@ class TestOnlinePhotos : public QObject {
              QString("img-a.jpg"));
   }
 
-  void loadedPhotoIsNeverLocalLost() {
+  // The "local file lost" flag survives a load and a full update of the
+  // loaded item.
+  void localLostSurvivesLoadAndUpdate() {
     OrvPhotoOnlineFiles writer;
     DBOnlineImageInfo row = onlineRow("/online/lost.jpg");
     row.fIsLocalLost = true;
@@ -95,10 +97,14 @@ class TestOnlinePhotos : public QObject {
     OrvPhotoOnlineFiles reader;
     reader.loadOnlineImageInfoFromDatabase(nullptr);
     QCOMPARE(reader.photoOnlineFilesCount(), 1);
-    const DBOnlineImageInfo& loaded = reader.getPhotoOnlineFile(0)->m_dbOnlineImageInfo;
-    QVERIFY(!loaded.fIsLocalLost);
-    QCOMPARE(loaded.category, QString("trip"));
-    QCOMPARE(loaded.mediaModifyDate, row.mediaModifyDate);
+    OrvPhotoOnlineFile* loaded = reader.getPhotoOnlineFile(0);
+    QVERIFY(loaded->m_dbOnlineImageInfo.fIsLocalLost);
+    QCOMPARE(loaded->m_dbOnlineImageInfo.category, QString("trip"));
+    QCOMPARE(loaded->m_dbOnlineImageInfo.mediaModifyDate, row.mediaModifyDate);
+
+    loaded->m_dbOnlineImageInfo.mediaRating = 4;
+    QVERIFY(reader.updatePhotoOnlineFileToDB(loaded, OnlinePhotoUpdate::All));
+    QCOMPARE(scalar(onlineDb(), "select fIsLocalLost from OnlineImageInfo").toInt(), 1);
   }
 
   void changedTrashedRowIsRewrittenWithoutThumbnails_data() {

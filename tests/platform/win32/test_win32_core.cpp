@@ -17,6 +17,8 @@ class TestWin32Core : public QObject {
   void moduleFileNameTruncates();
   void preferredLanguagesFromEnvironment();
   void preferredLanguagesBufferProtocol();
+  void mergedFallbacks_data();
+  void mergedFallbacks();
   void versionQuery();
   void globalHeapRefusesForeignHandles();
   void hiddenAttributeRoundTrip();
@@ -143,6 +145,50 @@ void TestWin32Core::preferredLanguagesFromEnvironment() {
   win32::setPreferredUILanguagesOverride({"ja-JP"});
   QCOMPARE(win32::preferredUILanguages(), QStringList{"ja-JP"});
   win32::setPreferredUILanguagesOverride({});
+  qputenv("LANGUAGE", saved[0]);
+  qputenv("LC_ALL", saved[1]);
+  qputenv("LC_MESSAGES", saved[2]);
+  qputenv("LANG", saved[3]);
+}
+
+void TestWin32Core::mergedFallbacks_data() {
+  QTest::addColumn<QString>("lang");
+  QTest::addColumn<QStringList>("merged");
+  QTest::newRow("region of a family") << "de_AT.UTF-8" << QStringList{"de-AT", "de-DE"};
+  QTest::newRow("display language itself") << "fr_FR.UTF-8" << QStringList{"fr-FR"};
+  QTest::newRow("bare language") << "ja" << QStringList{"ja", "ja-JP"};
+  QTest::newRow("Canadian French") << "fr_CA.UTF-8" << QStringList{"fr-CA", "fr-FR"};
+  QTest::newRow("Serbian in Latin") << "sr_RS.UTF-8@latin" << QStringList{"sr-Latn-RS"};
+  QTest::newRow("Serbian in Cyrillic") << "sr_RS.UTF-8" << QStringList{"sr-RS", "sr-Latn-RS"};
+  QTest::newRow("Hong Kong Chinese") << "zh_HK.UTF-8" << QStringList{"zh-HK", "zh-TW"};
+  QTest::newRow("Singapore Chinese") << "zh_SG.UTF-8" << QStringList{"zh-SG", "zh-CN"};
+  QTest::newRow("Angolan Portuguese") << "pt_AO.UTF-8" << QStringList{"pt-AO", "pt-PT"};
+  QTest::newRow("Brazilian Portuguese") << "pt_BR.UTF-8" << QStringList{"pt-BR"};
+  QTest::newRow("Nynorsk") << "nn_NO.UTF-8" << QStringList{"nn-NO", "nb-NO"};
+  QTest::newRow("British English") << "en_GB.UTF-8" << QStringList{"en-GB", "en-US"};
+  QTest::newRow("no display language") << "ga_IE.UTF-8" << QStringList{"ga-IE"};
+}
+
+// With the merge flags, as the string table asks, each preferred language is
+// followed by the display language of its family.
+void TestWin32Core::mergedFallbacks() {
+  QFETCH(QString, lang);
+  QFETCH(QStringList, merged);
+  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+  qunsetenv("LANGUAGE");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  qputenv("LANG", lang.toUtf8());
+  const DWORD flags = MUI_LANGUAGE_NAME | MUI_MERGE_SYSTEM_FALLBACK | MUI_MERGE_USER_FALLBACK;
+  ULONG count = 0, size = 0;
+  QVERIFY(GetThreadPreferredUILanguages(flags, &count, nullptr, &size));
+  QVector<WCHAR> buffer(static_cast<int>(size));
+  QVERIFY(GetThreadPreferredUILanguages(flags, &count, buffer.data(), &size));
+  QStringList names;
+  for (const WCHAR* name = buffer.constData(); *name; name += win32::wlen(name) + 1)
+    names << win32::toQString(name);
+  QCOMPARE(names, merged);
+  QCOMPARE(count, ULONG(merged.size()));
   qputenv("LANGUAGE", saved[0]);
   qputenv("LC_ALL", saved[1]);
   qputenv("LC_MESSAGES", saved[2]);

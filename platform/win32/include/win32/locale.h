@@ -25,7 +25,8 @@ static_assert(sizeof(OSVERSIONINFOW) == 276, "OSVERSIONINFOW is 276 bytes");
 BOOL GetVersionExW(OSVERSIONINFOW* info);
 
 // The preferred interface languages as a zero-separated list of names ending
-// with an empty name. With a null buffer only the size (in units, both
+// with an empty name. With either merge flag each name is followed by the
+// display language of its family ("de-AT", then "de-DE"). With a null buffer only the size (in units, both
 // terminators included) is reported.
 BOOL GetThreadPreferredUILanguages(DWORD flags, PULONG numLanguages, PZZWSTR buffer, PULONG bufferSize);
 LANGID GetUserDefaultUILanguage();

@@ -1,0 +1,67 @@
+#include "FormsLanguage.h"
+
+#include "StringTable.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+// Set for the restarted process; its value is the original loader path (or
+// a lone "-" when there was none), put back once the program runs.
+const char kRestartedMarker[] = "ZELO_FORMS_RESTARTED";
+const char kLoaderPath[] = "LD_LIBRARY_PATH";
+
+void restoreLoaderPath(const QByteArray& saved) {
+  if (saved == "-")
+    unsetenv(kLoaderPath);
+  else
+    setenv(kLoaderPath, saved.constData(), 1);
+  unsetenv(kRestartedMarker);
+}
+
+}  // namespace
+
+QString FormsBuildCode(const QString& languageFolder) {
+  const QStringList parts = languageFolder.split(QLatin1Char('-'));
+  const QString primary = parts.first();
+  if (primary == QLatin1String("pt") || primary == QLatin1String("zh")) return languageFolder;
+  if (primary == QLatin1String("sr") && parts.value(1) == QLatin1String("Latn"))
+    return QStringLiteral("sr-Latn");
+  return primary;
+}
+
+QString FormsBuildFolder(const QString& programFolder, const QStringList& languages) {
+  const QDir program(programFolder);
+  for (const QString& language : languages) {
+    if (!QFile::exists(program.filePath(language + QStringLiteral("/UI/Camera.xml")))) continue;
+    const QString code = FormsBuildCode(language);
+    if (code == QLatin1String("en")) return QString();
+    const QString folder = program.filePath(QStringLiteral("lang/") + code);
+    return QFile::exists(folder + QStringLiteral("/libPavisk.so")) ? folder : QString();
+  }
+  return QString();
+}
+
+void LoadFormsOfUserLanguage(char** argv) {
+  if (qEnvironmentVariableIsSet(kRestartedMarker)) {
+    restoreLoaderPath(qgetenv(kRestartedMarker));
+    return;
+  }
+  WCHAR programFolder[MAX_PATH] = {};
+  CStringTable::GetModuleFolder(nullptr, programFolder);
+  const QString folder = FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
+  if (folder.isEmpty()) return;
+
+  const QByteArray oldPath = qgetenv(kLoaderPath);
+  const QByteArray newPath = oldPath.isEmpty() ? QFile::encodeName(folder)
+                                               : QFile::encodeName(folder) + ':' + oldPath;
+  setenv(kRestartedMarker, oldPath.isEmpty() ? "-" : oldPath.constData(), 1);
+  setenv(kLoaderPath, newPath.constData(), 1);
+  execv("/proc/self/exe", argv);
+  // The restart failed: carry on with the English forms.
+  restoreLoaderPath(qgetenv(kRestartedMarker));
+}

@@ -1,0 +1,17 @@
+// Comparing a file's modification time with the one stored in its row.
+#pragma once
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace storeddate {
+
+// True when stored (a date column read back from a row) is the wall-clock
+// text of fileTime in some time zone. Rows keep local time without an
+// offset, so a row written under one zone reads back shifted by the zone
+// difference under another; a shift by a whole quarter hour within the
+// range of real offsets is taken for the same instant, so a change of the
+// process's time zone never makes an unchanged file look changed.
+bool sameFileTime(const QVariant& stored, const QDateTime& fileTime);
+
+}  // namespace storeddate

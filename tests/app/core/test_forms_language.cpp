@@ -1,0 +1,127 @@
+// The forms build of the user's language: chosen from the same language the
+// program's texts are read in, and loaded by the real program at start.
+#include "FormsLanguage.h"
+#include "StringTable.h"
+
+#include <QtTest>
+
+namespace {
+
+QString binFolder() { return QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")); }
+
+void touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The program's environment with only LANG naming a language.
+QProcessEnvironment environmentWithLang(const QString& lang) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.remove(name);
+  environment.insert(QStringLiteral("LANG"), lang);
+  return environment;
+}
+
+// The forms library the process has mapped, or an empty string.
+QString mappedForms(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return QString();
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const int at = line.indexOf('/');
+    if (at >= 0 && line.endsWith("/libPavisk.so")) return QString::fromLocal8Bit(line.mid(at));
+  }
+  return QString();
+}
+
+}  // namespace
+
+class TestFormsLanguage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buildCodes_data();
+  void buildCodes();
+  void buildFollowsTheTextLanguage();
+  void programStartsWithTheFormsOfItsLanguage_data();
+  void programStartsWithTheFormsOfItsLanguage();
+  void textsOfARegionalDesktop();
+};
+
+void TestFormsLanguage::buildCodes_data() {
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("code");
+  QTest::newRow("German") << "de-DE" << "de";
+  QTest::newRow("Brazilian") << "pt-BR" << "pt-BR";
+  QTest::newRow("Portugal") << "pt-PT" << "pt-PT";
+  QTest::newRow("Taiwan") << "zh-TW" << "zh-TW";
+  QTest::newRow("Serbian Latin") << "sr-Latn-RS" << "sr-Latn";
+  QTest::newRow("Norwegian") << "nb-NO" << "nb";
+  QTest::newRow("English") << "en-US" << "en";
+}
+
+void TestFormsLanguage::buildCodes() {
+  QFETCH(QString, folder);
+  QFETCH(QString, code);
+  QCOMPARE(FormsBuildCode(folder), code);
+}
+
+void TestFormsLanguage::buildFollowsTheTextLanguage() {
+  QTemporaryDir program;
+  const QString root = program.path() + QLatin1Char('/');
+  touch(root + "de-DE/UI/Camera.xml");
+  touch(root + "en-US/UI/Camera.xml");
+  touch(root + "fr-FR/UI/Camera.xml");  // texts, but no forms build
+  touch(root + "lang/de/libPavisk.so");
+  QCOMPARE(FormsBuildFolder(root, {"de-AT", "de-DE", "en-US"}), root + "lang/de");
+  QCOMPARE(FormsBuildFolder(root, {"en-US", "de-DE", "en-US"}), QString());
+  QCOMPARE(FormsBuildFolder(root, {"fr-FR", "de-DE", "en-US"}), QString());
+  QCOMPARE(FormsBuildFolder(root, {"ga-IE", "en-US"}), QString());
+}
+
+void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage_data() {
+  QTest::addColumn<QString>("lang");
+  QTest::addColumn<QString>("forms");
+  QTest::newRow("Austrian desktop") << "de_AT.UTF-8" << "/lang/de/libPavisk.so";
+  QTest::newRow("Canadian French") << "fr_CA.UTF-8" << "/lang/fr/libPavisk.so";
+  QTest::newRow("Taiwan") << "zh_TW.UTF-8" << "/lang/zh-TW/libPavisk.so";
+  QTest::newRow("English") << "en_GB.UTF-8" << "/bin/libPavisk.so";
+  QTest::newRow("no language") << "C.UTF-8" << "/bin/libPavisk.so";
+}
+
+// The real program, started as a COM server (no window), maps the forms
+// build of the desktop's language.
+void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage() {
+  QFETCH(QString, lang);
+  QFETCH(QString, forms);
+  QProcess program;
+  program.setProcessEnvironment(environmentWithLang(lang));
+  program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("-Embedding")});
+  QVERIFY(program.waitForStarted());
+  // The first image maps the English build before it restarts itself.
+  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms), 10000);
+  QTest::qWait(1000);
+  const QString mapped = mappedForms(program.processId());
+  program.kill();
+  program.waitForFinished(5000);
+  QVERIFY2(mapped.endsWith(forms), qPrintable(mapped));
+}
+
+void TestFormsLanguage::textsOfARegionalDesktop() {
+  const QByteArray saved = qgetenv("LANG");
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
+  qputenv("LANG", "de_AT.UTF-8");
+  WCHAR path[MAX_PATH] = {};
+  CStringTable::FindStringFile(u"Camera.xml", path, nullptr);
+  qputenv("LANG", saved);
+  QVERIFY2(win32::toQString(path).endsWith(QStringLiteral("/de-DE/UI/Camera.xml")),
+           qPrintable(win32::toQString(path)));
+  CStringTable german, english;
+  QVERIFY(german.ReadStringFile(win32::toQString(path)));
+  QVERIFY(english.ReadStringFile(binFolder() + QStringLiteral("/en-US/UI/Camera.xml")));
+  QVERIFY(!german.GetString(89).isEmpty());
+  QVERIFY(german.GetString(89) != english.GetString(89));
+}
+
+QTEST_MAIN(TestFormsLanguage)
+#include "test_forms_language.moc"

@@ -235,7 +235,7 @@ int CaptureObject::getStillImage(void** image, int* length) {
   *image = nullptr;
   const FramePtr frame = m_stream->running() ? m_stream->latestFrame() : nullptr;
   if (!frame) return StatusFailed;
-  std::vector<uint8_t> dib = m_stream->stillFromRoad();
+  std::vector<uint8_t> dib = m_stream->stillFromRoad(*frame);
   if (dib.empty()) dib = FrameConverter().toDib(*frame, m_rotation);
   void* memory = dib.empty() ? nullptr : allocateTaskMemory(dib.size());
   if (!memory) return StatusFailed;

@@ -184,13 +184,22 @@ void FilterRoad::tearDown() {
   m_width = m_height = 0;
 }
 
+void FilterRoad::prepare(int width, int height) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  ensureBuilt(width, height);
+}
+
+bool FilterRoad::ensureBuilt(int width, int height) {
+  if (width == m_width && height == m_height) return true;
+  if (build(width, height)) return true;
+  Engine::instance().log().record(QStringLiteral("filter-road failed"));
+  tearDown();
+  return false;
+}
+
 bool FilterRoad::pass(const Frame& in, Frame* out) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if ((in.width != m_width || in.height != m_height) && !build(in.width, in.height)) {
-    Engine::instance().log().record(QStringLiteral("filter-road failed"));
-    tearDown();
-    return false;
-  }
+  if (!ensureBuilt(in.width, in.height)) return false;
   m_target = out;
   m_delivered = false;
   const bool fed = feed(in);

@@ -44,6 +44,8 @@ class FilterRoad {
   // Mirrors through the named flip plug-in, or stops mirroring.
   void setMirror(const QString& plugin, bool on);
 
+  // Builds the road for frames of this size unless it is built already.
+  void prepare(int width, int height);
   // Runs one camera frame through the road; out (unless null: only the
   // snapshot is wanted) receives the frame as it leaves the transform
   // filter (turned and mirrored). False when the road cannot be built or
@@ -54,7 +56,8 @@ class FilterRoad {
   std::vector<uint8_t> snapshot();
 
  private:
-  bool build(int width, int height);  // m_lock held
+  bool ensureBuilt(int width, int height);  // m_lock held
+  bool build(int width, int height);        // m_lock held
   void tearDown();                    // m_lock held
   void applyMirror();                 // m_lock held
   bool feed(const Frame& in);         // m_lock held

@@ -45,6 +45,7 @@ bool FrameStream::start(QSize size) {
     if (m_lost) return false;
   }
   if (!m_source->start(size)) return false;
+  prepareRoad(size);
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
@@ -52,6 +53,17 @@ bool FrameStream::start(QSize size) {
   }
   m_wake.notify_all();
   return true;
+}
+
+// The preview road is built before the first frame (on a thread of its own
+// with COM, while the stream thread is idle), so that no frame of a running
+// stream, nor a recording started right away, waits for the filters to load.
+void FrameStream::prepareRoad(QSize size) {
+  std::thread([this, size] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    m_road.prepare(size.width(), size.height());
+    CoUninitialize();
+  }).join();
 }
 
 void FrameStream::stop() {
@@ -97,7 +109,10 @@ void FrameStream::setRotation(int degrees) {
 
 void FrameStream::setMirror(const QString& plugin, bool on) { m_road.setMirror(plugin, on); }
 
-std::vector<uint8_t> FrameStream::stillFromRoad() { return m_road.snapshot(); }
+std::vector<uint8_t> FrameStream::stillFromRoad(const Frame& frame) {
+  if (!m_road.pass(frame, nullptr)) return {};
+  return m_road.snapshot();
+}
 
 int FrameStream::rotation() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -164,7 +179,8 @@ void FrameStream::runFrames() {
 
 // The camera's frame goes through the frame plug-ins to the recorder; the
 // preview and stills take it through the filter road (turned and
-// mirrored there), or, when the road cannot take it, as it is.
+// mirrored there), or, when the road cannot take it, as it is. Frames that
+// no preview image and no still wants skip the road.
 bool FrameStream::produceFrame(QSize size) {
   FramePtr frame = m_pool.acquire(size.width(), size.height());
   frame->timestampUs = nowUs();
@@ -173,39 +189,33 @@ bool FrameStream::produceFrame(QSize size) {
   m_chain.apply(*frame);
   std::shared_ptr<FrameConsumer> consumer;
   int rotation;
+  QSize stillSize;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
     consumer = m_consumer;
     rotation = m_rotation;
+    stillSize = m_stillSize;
+    m_stillSize = QSize();
   }
   if (consumer) consumer->push(frame);
-  const bool passed = m_road.pass(*frame, &m_roadFrame);
-  takeStill(frame, passed);
-  if (passed)
-    showPreview(m_roadFrame, 0);
-  else
-    showPreview(*frame, rotation);
+  const QSize wanted = m_preview->wantedSize();
+  const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;
+  const bool passed = (!wanted.isEmpty() || stillOfFrame) &&
+                      m_road.pass(*frame, wanted.isEmpty() ? nullptr : &m_roadFrame);
+  if (!stillSize.isEmpty()) takeStill(*frame, stillSize, rotation, passed);
+  if (!wanted.isEmpty()) showPreview(passed ? m_roadFrame : *frame, passed ? 0 : rotation, wanted);
   return true;
 }
 
-void FrameStream::takeStill(const FramePtr& frame, bool passedRoad) {
-  QSize size;
-  int rotation;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    size = m_stillSize;
-    rotation = m_rotation;
-    m_stillSize = QSize();
-  }
-  if (size.isEmpty()) return;
+void FrameStream::takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad) {
   std::vector<uint8_t> dib;
-  if (size != QSize(frame->width, frame->height))
-    dib = stillAtOtherSize(*frame, size, rotation);
+  if (size != QSize(frame.width, frame.height))
+    dib = stillAtOtherSize(frame, size, rotation);
   else if (passedRoad)
     dib = m_road.snapshot();
   else
-    dib = m_converter.toDib(*frame, rotation);
+    dib = m_converter.toDib(frame, rotation);
   m_listener.streamStillTaken(dib);
 }
 
@@ -220,9 +230,7 @@ std::vector<uint8_t> FrameStream::stillAtOtherSize(const Frame& frame, QSize siz
   return m_converter.toDib(still, rotation);
 }
 
-void FrameStream::showPreview(const Frame& frame, int rotationLeft) {
-  const QSize wanted = m_preview->wantedSize();
-  if (wanted.isEmpty()) return;
+void FrameStream::showPreview(const Frame& frame, int rotationLeft, QSize wanted) {
   const QImage image = m_converter.toPreview(frame, wanted, rotationLeft);
   if (!image.isNull()) m_preview->deliver(image);
 }

@@ -64,9 +64,9 @@ class FrameStream {
   // Mirrors the preview and stills through the named flip plug-in, which
   // the transform filter loads.
   void setMirror(const QString& plugin, bool on);
-  // The last frame of the preview road as a packed DIB (turned and
-  // mirrored); empty when none passed yet.
-  std::vector<uint8_t> stillFromRoad();
+  // The frame (of the stream's size) through the preview road as a packed
+  // DIB (turned and mirrored); empty when the road cannot take it.
+  std::vector<uint8_t> stillFromRoad(const Frame& frame);
   void setConsumer(std::shared_ptr<FrameConsumer> consumer);
   // The device is gone: the flow stops and reports it once.
   void markLost();
@@ -75,10 +75,11 @@ class FrameStream {
  private:
   void run();
   void runFrames();
+  void prepareRoad(QSize size);
   bool produceFrame(QSize size);
-  void takeStill(const FramePtr& frame, bool passedRoad);
+  void takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad);
   std::vector<uint8_t> stillAtOtherSize(const Frame& frame, QSize size, int rotation);
-  void showPreview(const Frame& frame, int rotationLeft);
+  void showPreview(const Frame& frame, int rotationLeft, QSize wanted);
 
   std::unique_ptr<CameraSource> m_source;  // used by the stream thread while running
   FramePluginChain& m_chain;

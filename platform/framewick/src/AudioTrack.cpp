@@ -133,7 +133,7 @@ bool AudioTrack::finish(int64_t durationUs, const PacketWriter& write) {
   }
   m_pending.clear();
   if (avcodec_send_frame(m_encoder, nullptr) < 0) return false;
-  return drain(write);
+  return writeEncoded(m_encoder, m_stream, m_packet, write);
 }
 
 // Encodes whole frames of pending sound that end by limit (sample frames).
@@ -156,7 +156,7 @@ bool AudioTrack::encodeFrame(const int16_t* samples, int frames, const PacketWri
   m_frame->pts = m_encoded;
   m_encoded += frames;
   if (avcodec_send_frame(m_encoder, m_frame) < 0) return false;
-  return drain(write);
+  return writeEncoded(m_encoder, m_stream, m_packet, write);
 }
 
 // Interleaved 16-bit samples into the encoder's own sample format.
@@ -187,14 +187,15 @@ void AudioTrack::fillFrame(const int16_t* samples, int frames) {
   }
 }
 
-bool AudioTrack::drain(const PacketWriter& write) {
+bool writeEncoded(AVCodecContext* encoder, AVStream* stream, AVPacket* packet,
+                  const PacketWriter& write) {
   for (;;) {
-    const int received = avcodec_receive_packet(m_encoder, m_packet);
+    const int received = avcodec_receive_packet(encoder, packet);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
     if (received < 0) return false;
-    av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
-    m_packet->stream_index = m_stream->index;
-    if (!write(m_packet)) return false;
+    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    if (!write(packet)) return false;
   }
 }
 

@@ -23,10 +23,16 @@ struct AVStream;
 
 namespace framewick {
 
+// Writes an encoded packet into the file; false on a write error.
+using PacketWriter = std::function<bool(AVPacket*)>;
+
+// Hands every packet the encoder has ready to write, stamped for stream;
+// false on an encoder or write error.
+bool writeEncoded(AVCodecContext* encoder, AVStream* stream, AVPacket* packet,
+                  const PacketWriter& write);
+
 class AudioTrack {
  public:
-  // Writes an encoded packet into the file; false on a write error.
-  using PacketWriter = std::function<bool(AVPacket*)>;
 
   AudioTrack() = default;
   AudioTrack(const AudioTrack&) = delete;
@@ -50,7 +56,6 @@ class AudioTrack {
   void placeChunk(const AudioChunk& chunk, int64_t due);
   bool encodeFull(int64_t limit, const PacketWriter& write);
   bool encodeFrame(const int16_t* samples, int frames, const PacketWriter& write);
-  bool drain(const PacketWriter& write);
   void fillFrame(const int16_t* samples, int frames);
 
   AudioFormat m_format;

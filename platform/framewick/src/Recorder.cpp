@@ -318,14 +318,7 @@ bool Recorder::Private::encode(const Frame* frame) {
   }
   if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;
   if (frame) ++written;
-  for (;;) {
-    const int received = avcodec_receive_packet(encoder, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
-    if (received < 0) return false;
-    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    if (!writePacket(packet)) return false;
-  }
+  return writeEncoded(encoder, stream, packet, [this](AVPacket* p) { return writePacket(p); });
 }
 
 void Recorder::pushAudio(AudioChunk chunk) {

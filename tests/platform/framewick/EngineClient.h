@@ -59,22 +59,11 @@ class EngineClient {
 
   // Copies the record of engine device index into record; false when none.
   bool videoRecord(int index, framewick::VideoDeviceRecord* record) {
-    const intptr_t e = init(framewick::KindEnumeration);
-    framewick::VideoDeviceRecord* p = nullptr;
-    const bool ok = send(e, framewick::CmdVideoDevice, &index, &p) == 0 && p;
-    if (ok) *record = *p;
-    uninit(framewick::KindEnumeration, e);
-    return ok;
+    return copyRecord(framewick::CmdVideoDevice, index, record);
   }
-
   // Copies the record of engine audio device index into record; false when none.
   bool audioRecord(int index, framewick::AudioDeviceRecord* record) {
-    const intptr_t e = init(framewick::KindEnumeration);
-    framewick::AudioDeviceRecord* p = nullptr;
-    const bool ok = send(e, framewick::CmdAudioDevice, &index, &p) == 0 && p;
-    if (ok) *record = *p;
-    uninit(framewick::KindEnumeration, e);
-    return ok;
+    return copyRecord(framewick::CmdAudioDevice, index, record);
   }
 
   // Width of the current frame as the still road gives it; 0 without one.
@@ -100,6 +89,16 @@ class EngineClient {
   FramewickTestFailCommandFn failCommand = nullptr;
 
  private:
+  template <typename Record>
+  bool copyRecord(int code, int index, Record* record) {
+    const intptr_t e = init(framewick::KindEnumeration);
+    Record* p = nullptr;
+    const bool ok = send(e, code, &index, &p) == 0 && p;
+    if (ok) *record = *p;
+    uninit(framewick::KindEnumeration, e);
+    return ok;
+  }
+
   template <typename T>
   static intptr_t toArg(T value) {
     if constexpr (std::is_null_pointer_v<T>)

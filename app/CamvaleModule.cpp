@@ -5,6 +5,8 @@
 #include "HelpWebView.h"
 #include "OrvCameraPlugin.h"
 #include "PrivateFonts.h"
+
+#include "win32/desktop.h"
 #include "StringTable.h"
 #include "TranslucencyFallback.h"
 
@@ -323,6 +325,7 @@ void CCamvaleModule::AddCommonRGSReplacements(com::Registrar* registrar) {
 void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   QApplication application(argc, argv);
   TranslucencyFallback::InstallIfNeeded();
+  win32::startDesktopEvents();
   QCoreApplication::setApplicationVersion(QStringLiteral(ZELO_PROGRAM_VERSION));
   auto fonts = std::make_unique<CPrivateFonts>();
   LoadStringTable(u"Camera.xml", nullptr);

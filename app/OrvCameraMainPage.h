@@ -195,6 +195,10 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   HWND PreviewOwner();
   void CancelCountdown();
   void StopSelfTimer();
+  void HaltSelfTimer();
+  void ReportPhotoNotSaved();
+  void ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId);
+  bool FinishRecording(int index);
   void StopRecordClock();
   void StartWorkerTimer(int interval, void (*callback)(void*));
   void HandOverToViewer(bool photo);
@@ -233,6 +237,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void RecordSetVisible(bool visible);
   bool IsRecordPanelVisible() const;
   bool HasCaptureBar() const;
+  QWidget* CaptureBarWidget() const;
+  QWidget* SwitchPanelWidget() const;
   void CaptureBarSetRecordState(bool on);
   void CaptureBarDisableButtons(bool disabled);
   void CaptureBarSetCountdownText(const QString* text, bool show);
@@ -290,6 +296,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   unsigned m_fatStopSize = 3800;
   unsigned m_mp4FileTime = 0;
   QString m_recordFile;
+  // Set from a successful start until the stop: a recording the engine
+  // ended by itself (an error) is told apart from none.
+  bool m_recordRunning = false;
   IOrvPluginHost* m_host = nullptr;
   int m_embedded = 1;
   int m_hostValue = 0;

@@ -2,6 +2,8 @@
 // camera switches, settings, full screen, Esc, viewers, help, About, close.
 #include "OrvCameraMainPage_p.h"
 
+#include "QueuedClickFilter.h"
+
 #include "WaitWindow.h"
 
 #include <QCoreApplication>
@@ -103,9 +105,11 @@ void COrvCameraMainPage::FocusAfterSwitch() {
 
 void COrvCameraMainPage::DiscardMouseClicks() {
   // Taps made while the switch ran are dropped: they are still queued as
-  // input events of the page's windows.
-  QCoreApplication::removePostedEvents(this, QEvent::MouseButtonPress);
-  QCoreApplication::removePostedEvents(this, QEvent::MouseButtonRelease);
+  // input of the page's windows (in full screen: of its bars there).
+  QList<QWidget*> targets;
+  if (IsFullScreenVisible()) targets << CaptureBarWidget() << SwitchPanelWidget();
+  else targets << this;
+  QueuedClickFilter::Drop(targets);
 }
 
 void COrvCameraMainPage::slotPreviewModeChanged(bool photo) {

@@ -150,7 +150,7 @@ void COrvCameraMainPage::OnPowerBroadcast(WPARAM event) {
     case PBT_APMSUSPEND:
     case PBT_APMSTANDBY:
       if (!m_deviceManager || !IsVistaOrLater()) break;
-      StopSelfTimer();
+      HaltSelfTimer();
       if (bar) bar->get_btnRecord()->setChecked(false);
       m_deviceManager->CloseDevice(GetCurrentDevice());
       break;

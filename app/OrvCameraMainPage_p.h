@@ -35,6 +35,11 @@ inline quint64 MegabytesToBytes(unsigned megabytes) {
   return static_cast<quint64>(megabytes) * 1048576ull;
 }
 
+// Texts of a photo or a recording that could not be written (the disk
+// is not full, so the low-space text does not fit).
+const int kPhotoNotSavedText = 93;
+const int kVideoNotSavedText = 94;
+
 // The root of the volume that holds path.
 quint64 FreeBytesOfVolume(const WCHAR* path);
 

@@ -91,6 +91,12 @@ void COrvCameraMainPage::ShowSnapTime() {
 
 void COrvCameraMainPage::StopSelfTimer() {
   m_countdownActive = false;
+  HaltSelfTimer();
+}
+
+// Stops the ticks only: the countdown stays pending, so a resume, Esc or
+// the suspend query still ends it and gives the controls back.
+void COrvCameraMainPage::HaltSelfTimer() {
   if (m_worker && m_worker->IsPeriodic()) m_worker->StopAndWait();
   if (m_snapTimer) m_snapTimer->stop();
 }
@@ -131,8 +137,17 @@ void COrvCameraMainPage::SavePhoto(const void* image) {
   // On the worker only the file is written; the widgets belong to the GUI
   // thread, where the worker's end message finishes the flow.
   if (!onGuiThread) {
-    if (ok && !HasTransition())
+    if (!ok)
+      QMetaObject::invokeMethod(this, [this] { ReportPhotoNotSaved(); }, Qt::QueuedConnection);
+    else if (!HasTransition())
       QMetaObject::invokeMethod(this, [this] { ArmShutterSound(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (!ok) {
+    // No snapshot animation for a photo that is not there: the user is
+    // told and the controls come back at once.
+    CaptureFrameEnd();
+    ReportPhotoNotSaved();
     return;
   }
   if (!HasTransition()) {
@@ -172,6 +187,19 @@ void COrvCameraMainPage::SetCaptureControlsDisabled(bool disabled) {
     bar->get_btnVideo()->setDisabled(disabled);
   }
   HostSetBusy(disabled ? -1 : 0);
+}
+
+// A failed save: the low-space message when the disk is (nearly) full,
+// otherwise the plain one.
+void COrvCameraMainPage::ReportPhotoNotSaved() {
+  WCHAR folder[520] = {0};
+  win32::wcopy(folder, 520, GetMyPicturesPath());
+  ReportSaveFailure(folder, Conf("Record/LimitPhotoFreeSpace", 10).toUInt(), kPhotoNotSavedText);
+}
+
+void COrvCameraMainPage::ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId) {
+  const bool diskFull = FreeBytesOfVolume(folder) <= MegabytesToBytes(limit);
+  ShowMessageBox(2, GetStringById(20), diskFull ? GetStringById(15).arg(limit) : GetStringById(otherTextId));
 }
 
 int COrvCameraMainPage::CheckPhotoSpace(const WCHAR* folder, int warn) {

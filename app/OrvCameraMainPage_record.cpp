@@ -59,18 +59,17 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
   const int index = GetCurrentDevice();
   if (!on) {
     m_autoStopTimer->stop();
-    if (m_deviceManager->IsRecording(index)) {
-      m_deviceManager->StopRecord(index);
-      m_lastVideoFile = m_deviceManager->GetRecordFile(index);
-      WCHAR path[520] = {0};
-      win32::wcopy(path, 520, m_lastVideoFile);
-      SetFileHidden(path, 1);
-    }
+    const bool failed = !FinishRecording(index);
     StopRecordClock();
     ShowRecordTime();
     RecordSetVisible(false);
     FullScreenShowDetailPanel(false);
     SetRecordingControlsDisabled(false);
+    if (failed) {
+      WCHAR path[520] = {0};
+      win32::wcopy(path, 520, m_recordFile);
+      ReportSaveFailure(path, m_limitFreeSpace, kVideoNotSavedText);
+    }
     return;
   }
   const QString name = MakeCaptureName(GetMyVideosPath(), RecordExtension(m_deviceManager->GetRecordType()));
@@ -80,6 +79,7 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
   if (!CheckRecordSpace(path, 1)) return;
   m_recordVolumeNtfs = IsNtfsVolume(path) ? 1 : 0;
   if (!m_deviceManager->StartRecord(index, path)) return;
+  m_recordRunning = true;
 
   qint64 limit = 0;
   m_deviceConfig.GetScheduleRecordTime(&limit);
@@ -102,6 +102,21 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
   SetFileHidden(path, 0);
 }
 
+// Stops the recording that runs (or that the engine ended by an error)
+// and shows its file again; false when the engine reports that the file
+// could not be written (it has removed it).
+bool COrvCameraMainPage::FinishRecording(int index) {
+  const bool started = m_recordRunning;
+  m_recordRunning = false;
+  if (!started && !m_deviceManager->IsRecording(index)) return true;
+  if (!m_deviceManager->StopRecord(index) && started) return false;
+  m_lastVideoFile = m_deviceManager->GetRecordFile(index);
+  WCHAR path[520] = {0};
+  win32::wcopy(path, 520, m_lastVideoFile);
+  SetFileHidden(path, 1);
+  return true;
+}
+
 void COrvCameraMainPage::StartWorkerTimer(int interval, void (*callback)(void*)) {
   // A running worker is finished first: starting a running thread would do
   // nothing and the new clock would never tick.
@@ -119,6 +134,11 @@ void COrvCameraMainPage::ShowRecordTime() {
   if (!m_deviceManager) return;
   const int index = GetCurrentDevice();
   QString text;
+  if (m_recordRunning && !m_deviceManager->IsRecording(index)) {
+    // The engine ended the recording by itself: stop through the switch.
+    if (IToolbar* bar = GetToolbarForm()) bar->get_btnRecord()->setChecked(false);
+    return;
+  }
   if (m_deviceManager->IsRecording(index)) {
     unsigned start = 0, now = 0;
     m_deviceManager->GetRecordClock(index, &start, &now);

@@ -195,6 +195,8 @@ void COrvCameraMainPage::RecordSetVisible(bool visible) {
 bool COrvCameraMainPage::IsRecordPanelVisible() const { return m_recordPanel && m_recordPanel->isVisible(); }
 
 // Capture button bar.
+QWidget* COrvCameraMainPage::CaptureBarWidget() const { return m_captureBar; }
+QWidget* COrvCameraMainPage::SwitchPanelWidget() const { return m_switchPanel; }
 bool COrvCameraMainPage::HasCaptureBar() const { return m_captureBar != nullptr; }
 void COrvCameraMainPage::CaptureBarSetRecordState(bool on) {
   if (m_captureBar) m_captureBar->SetRecordState(on);

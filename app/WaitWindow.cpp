@@ -1,5 +1,7 @@
 #include "WaitWindow.h"
 
+#include "WaitWindowX11.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QDebug>
@@ -70,13 +72,20 @@ class WaitIndicator : public QWidget {
   int m_framesShown = 0;
 };
 
-// One run of the indicator: its own stop token and window.
+// One run of the indicator: its own stop token and window. On an X
+// display the wait thread makes and draws a native window of its own
+// (native); elsewhere a GUI-thread widget gets queued ticks (window), which
+// shows only while the GUI thread runs its loop.
 struct WaitRun {
   std::atomic<bool> stop{false};
   std::mutex lock;
   std::condition_variable wake;
   HWND owner = nullptr;
   QPointer<WaitIndicator> window;  // GUI thread object; the thread only queues calls to it
+  bool native = false;
+  X11IndicatorPlace place;
+  std::atomic<bool> nativeVisible{false};
+  std::atomic<int> nativeFrames{0};
 };
 
 class WaitThread : public QThread {
@@ -145,9 +154,9 @@ void ApplyMask(QWidget* window) {
   if (g_mask && g_mask->size() == window->size()) window->setMask(*g_mask);
 }
 
-WaitIndicator* CreateIndicator(HWND owner) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-  auto* window = new WaitIndicator(owner);
+// Where the indicator goes: centred over the owner in view, else over the
+// desktop, at the size of the frames (GUI thread).
+QRect IndicatorGeometry(HWND owner) {
   RECT area = {0, 0, 0, 0};
   if (owner && IsWindow(owner) && !WaitIndicator::OwnerOutOfView(owner)) GetWindowRect(owner, &area);
   if (area.right <= area.left || area.bottom <= area.top) GetWindowRect(GetDesktopWindow(), &area);
@@ -157,11 +166,47 @@ WaitIndicator* CreateIndicator(HWND owner) {
     CurrentFrameLocked();
     size = g_frameSize.isValid() ? g_frameSize : QSize(0, 0);
   }
-  window->resize(size);
-  window->move(area.left + (area.right - area.left - size.width()) / 2,
-               area.top + (area.bottom - area.top - size.height()) / 2);
+  return QRect(QPoint(area.left + (area.right - area.left - size.width()) / 2,
+                      area.top + (area.bottom - area.top - size.height()) / 2),
+               size);
+}
+
+WaitIndicator* CreateIndicator(HWND owner) {
+  auto* window = new WaitIndicator(owner);
+  window->setGeometry(IndicatorGeometry(owner));
   ApplyMask(window);
   return window;
+}
+
+void PrepareRun(WaitRun* run, HWND owner) {
+  run->owner = owner;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (X11WaitIndicator::Available()) {
+    run->native = true;
+    run->place.geometry = IndicatorGeometry(owner);
+    run->place.ownerWindow = X11WaitIndicator::TopLevelWindowOf(owner);
+    return;
+  }
+  run->window = CreateIndicator(owner);
+}
+
+// The animation on the wait thread's own X window: it draws whether the
+// GUI thread runs or not.
+DWORD RunNativeIndicator(WaitRun* run) {
+  X11WaitIndicator indicator(run->place);
+  if (!indicator.Create()) return 1;
+  if (run->stop.load()) return 3;
+  indicator.SetVisible(!indicator.OwnerOutOfView());
+  run->nativeVisible.store(indicator.IsVisible());
+  std::unique_lock<std::mutex> locker(run->lock);
+  while (!run->wake.wait_for(locker, std::chrono::milliseconds(kTickMs), [run] { return run->stop.load(); })) {
+    indicator.SetVisible(!indicator.OwnerOutOfView());
+    run->nativeVisible.store(indicator.IsVisible());
+    indicator.HandleEvents();
+    indicator.Draw(AdvanceFrame());
+    if (indicator.IsVisible()) run->nativeFrames.fetch_add(1);
+  }
+  return 8;
 }
 
 void WaitThread::run() {
@@ -194,7 +239,9 @@ void QueueShow(WaitRun* run) {
 DWORD OrvWaitWndThreadProc(void* param) {
   auto* run = static_cast<WaitRun*>(param);
   DWORD code = 10;
-  if (run) {
+  if (run && run->native) {
+    code = RunNativeIndicator(run);
+  } else if (run) {
     if (!run->window) {
       code = 1;
     } else if (run->stop.load()) {
@@ -216,8 +263,7 @@ DWORD OrvWaitWndThreadProc(void* param) {
 CWaitWindow::CWaitWindow(HWND owner) {
   if (g_nesting <= 0) {
     g_run = std::make_shared<WaitRun>();
-    g_run->owner = owner;
-    g_run->window = CreateIndicator(owner);
+    PrepareRun(g_run.get(), owner);
     g_thread = new WaitThread(g_run);
     g_liveThreads.fetch_add(1);
     g_thread->start(QThread::NormalPriority);
@@ -250,6 +296,12 @@ CWaitWindow::~CWaitWindow() {
 int CWaitWindow::NestingCount() { return g_nesting; }
 int CWaitWindow::LiveThreadCount() { return g_liveThreads.load(); }
 int CWaitWindow::LastExitCode() { return g_lastExit.load(); }
-bool CWaitWindow::IsIndicatorVisible() { return g_run && g_run->window && g_run->window->isVisible(); }
-int CWaitWindow::FramesShown() { return g_run && g_run->window ? g_run->window->FramesShown() : 0; }
+bool CWaitWindow::IsIndicatorVisible() {
+  if (g_run && g_run->native) return g_run->nativeVisible.load();
+  return g_run && g_run->window && g_run->window->isVisible();
+}
+int CWaitWindow::FramesShown() {
+  if (g_run && g_run->native) return g_run->nativeFrames.load();
+  return g_run && g_run->window ? g_run->window->FramesShown() : 0;
+}
 void CWaitWindow::SetThreadStartDelay(int milliseconds) { g_startDelay.store(milliseconds); }

@@ -28,7 +28,9 @@ install_packages() {
   fi
 }
 
-configure_and_build() {
+# configure [cmake options]: configures $ZELO_BUILD once; later runs only
+# pass the options on.
+configure() {
   generator=""
   command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
   if [ ! -f "$ZELO_BUILD/CMakeCache.txt" ]; then
@@ -36,5 +38,16 @@ configure_and_build() {
   else
     cmake "$ZELO_BUILD" "$@" >/dev/null
   fi
-  cmake --build "$ZELO_BUILD" --parallel "$(nproc)"
+}
+
+# build [targets]: everything when no target is named.
+build() {
+  targets=""
+  for t in "$@"; do targets="$targets --target $t"; done
+  cmake --build "$ZELO_BUILD" --parallel "$(nproc)" $targets
+}
+
+configure_and_build() {
+  configure "$@"
+  build
 }

@@ -1,7 +1,10 @@
 #include "CommonFunc.h"
 
 #include <QDir>
+#include <QRegion>
+#include <QVector>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -30,29 +33,57 @@ quint64 paletteEntries(const BITMAPINFOHEADER& header) {
   return header.biBitCount <= 8 ? (1ull << header.biBitCount) : 0;
 }
 
+// Whether the rectangles from first on (one band) have the x extents of
+// the band of the same size just before them and touch it from below.
+bool continuesBand(const QVector<QRect>& rects, int bandStart, int first) {
+  const int count = rects.size() - first;
+  if (count != first - bandStart || rects[bandStart].bottom() != rects[first].top() - 1) return false;
+  for (int i = 0; i < count; ++i)
+    if (rects[bandStart + i].left() != rects[first + i].left() ||
+        rects[bandStart + i].right() != rects[first + i].right())
+      return false;
+  return true;
+}
+
+// Appends the runs of non-zero pixels of row y as one band of height 1; a
+// band equal to the one right above it makes that one taller instead. The
+// rectangles stay in the banded order QRegion keeps, so the region is built
+// in one pass: uniting run after run into a growing region costs rects
+// squared (18 s for a 256x256 checkerboard).
+void addRowRuns(const BYTE* row, int width, int y, QVector<QRect>& rects, int& bandStart) {
+  const int first = rects.size();
+  for (int x = 0; x < width;) {
+    if (!row[x]) { ++x; continue; }
+    const int x1 = x;
+    while (x < width && row[x]) ++x;
+    rects.append(QRect(x1, y, x - x1, 1));
+  }
+  if (first == rects.size()) return;
+  if (first > 0 && continuesBand(rects, bandStart, first)) {
+    for (int i = bandStart; i < first; ++i) rects[i].setBottom(y);
+    rects.resize(first);
+  } else {
+    bandStart = first;
+  }
+}
+
 HRGN regionFromMaskBits(const BITMAPINFOHEADER& header, const BYTE* rows, quint64 available) {
   const int width = header.biWidth;
+  if (header.biHeight == INT_MIN) return nullptr;  // no positive height to match
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const bool bottomUp = header.biHeight > 0;
   const quint64 stride = ((8ull * static_cast<quint64>(width) + 31) / 32) * 4;
   if (width <= 0 || height <= 0 || stride * static_cast<quint64>(height) > available) return nullptr;
-  HRGN result = nullptr;
+  QVector<QRect> rects;
+  int bandStart = 0;
   for (int y = 0; y < height; ++y) {
     const BYTE* row = rows + stride * static_cast<quint64>(bottomUp ? height - 1 - y : y);
-    for (int x = 0; x < width;) {
-      if (!row[x]) { ++x; continue; }
-      const int x1 = x;
-      while (x < width && row[x]) ++x;
-      HRGN rect = CreateRectRgn(x1, y, x, y + 1);
-      if (!result) {
-        result = rect;
-      } else {
-        CombineRgn(result, result, rect, RGN_OR);
-        DeleteObject(rect);
-      }
-    }
+    addRowRuns(row, width, y, rects, bandStart);
   }
-  return result;
+  if (rects.isEmpty()) return nullptr;
+  QRegion area;
+  area.setRects(rects.constData(), rects.size());
+  return win32::createRegion(area);
 }
 
 }  // namespace

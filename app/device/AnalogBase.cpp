@@ -33,7 +33,7 @@ int CAnalogBase::GetCapability(int index, int* widthHeight) {
   return HasEngine() ? Send(3064, FW_ADDR(index), reinterpret_cast<intptr_t>(widthHeight)) : 1;
 }
 
-FW_DEFINE_RSTART(CAnalogBase, 3016, -1, -1)
+FW_DEFINE_R(CAnalogBase, 3016, -1)
 
 int CAnalogBase::Command3015(int a1) { return ControlCommands::Command3015(*this, a1); }
 

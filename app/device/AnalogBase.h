@@ -25,7 +25,7 @@ class CAnalogBase : public CBaseControl {
   int GetCapabilityCount();                            // 3058
   // The engine writes width then height into widthHeight[0..1].
   int GetCapability(int index, int* widthHeight);      // 3064
-  int Command3016();                                   // result, start -1
+  int Command3016();                                   // result, start 0
   int Command3015(int a1);
 
   CANALOGBASE_V1(FW_DECLARE_V1, _)

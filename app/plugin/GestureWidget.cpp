@@ -3,9 +3,14 @@
 GestureWidget::GestureWidget(QWidget* parent, Qt::WindowFlags flags)
     : win32::MessageWidget<QWidget>(parent, flags) {}
 
+GestureWidget::~GestureWidget() {
+  if (m_user32) FreeLibrary(m_user32);
+}
+
 bool GestureWidget::ConfigureGestures(HWND window) {
   if (!window) return false;
-  HMODULE user32 = LoadLibraryW(u"user32.dll");
+  if (!m_user32) m_user32 = LoadLibraryW(u"user32.dll");
+  HMODULE user32 = m_user32;
   if (!user32) return false;
   m_getGestureInfo = reinterpret_cast<winx::GetGestureInfoFn>(GetProcAddress(user32, "GetGestureInfo"));
   if (!m_getGestureInfo) return false;

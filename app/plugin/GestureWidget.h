@@ -15,6 +15,7 @@ class GestureWidget : public win32::MessageWidget<QWidget> {
 
  public:
   explicit GestureWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+  ~GestureWidget() override;
 
   // Looks the gesture functions up in "user32.dll" and applies the
   // configuration to window; false when a function is missing, the window
@@ -22,6 +23,7 @@ class GestureWidget : public win32::MessageWidget<QWidget> {
   bool ConfigureGestures(HWND window);
 
  private:
+  HMODULE m_user32 = nullptr;  // holds the functions below; freed with the widget
   winx::GetGestureInfoFn m_getGestureInfo = nullptr;
   winx::SetGestureConfigFn m_setGestureConfig = nullptr;
   winx::CloseGestureInfoHandleFn m_closeGestureInfoHandle = nullptr;

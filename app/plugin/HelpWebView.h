@@ -8,6 +8,7 @@
 #include "QWinWidget.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,13 @@ struct HelpSearchResult {
   bool found = false;
   QString title;
   QString address;  // the highlighted copy's address, anchored at the first hit
+};
+
+// The names of a help folder's files and sub-folders, case-folded: what a
+// page's relative references may name.
+struct HelpFolderNames {
+  QSet<QString> files;
+  QSet<QString> folders;
 };
 
 // Whether help in this language is searched by whole words (false for
@@ -56,9 +64,10 @@ class HelpWebView : public QWinWidget {
   bool DetectCharset(const QString& pagePath, QString& charset);
   bool SearchHelpFolder(const QString& folder, const QString& text,
                         QList<HelpSearchResult>& results);
-  bool SearchHelpFile(const QString& folder, const QString& fileName, const QString& text,
-                      HelpSearchResult& result, bool wordMatch);
-  void RewriteLinks(const QString& folder, QString& pageText);
+  bool SearchHelpFile(const QString& folder, const HelpFolderNames& names,
+                      const QString& fileName, const QString& text, HelpSearchResult& result,
+                      bool wordMatch);
+  void RewriteLinks(const QString& folder, const HelpFolderNames& names, QString& pageText);
   bool WriteResultPage(const QString& path, const QList<HelpSearchResult>& results);
   void UpdateNavigation();
   void ShowAddress(const QString& address);

@@ -37,6 +37,27 @@ void UseCharset(QTextStream& stream, const QString& charset) {
   if (QTextCodec* codec = QTextCodec::codecForName(charset.toLatin1())) stream.setCodec(codec);
 }
 
+HelpFolderNames NamesIn(const QDir& dir) {
+  HelpFolderNames names;
+  for (const QString& file : dir.entryList(QDir::Files, QDir::Unsorted))
+    names.files.insert(file.toCaseFolded());
+  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+    names.folders.insert(sub.toCaseFolded());
+  return names;
+}
+
+// The length of the folder entry named at text[at] ("name\"" for a file,
+// "name/" or "name\\" for a sub-folder), or 0 when it names none.
+int NamedEntryLength(const QString& text, int at, const HelpFolderNames& names) {
+  int end = at;
+  while (end < text.size() && text[end] != QLatin1Char('"') && text[end] != QLatin1Char('/') &&
+         text[end] != QLatin1Char('\\'))
+    ++end;
+  if (end == at || end == text.size()) return 0;
+  const QSet<QString>& named = text[end] == QLatin1Char('"') ? names.files : names.folders;
+  return named.contains(text.mid(at, end - at).toCaseFolded()) ? end - at : 0;
+}
+
 // The search text is an expression of the user's: one like
 // "((\\w{0,30}){0,30}){0,30}QQ" would backtrack for hours. Each match gets a
 // step budget and each page a time budget; a page that runs out of either
@@ -118,15 +139,18 @@ bool HelpWebView::SearchHelpFolder(const QString& folder, const QString& text,
   const QDir dir(folder);
   const QStringList pages =
       dir.entryList(QStringList(QStringLiteral("*.html")), QDir::Files, QDir::Name);
+  const HelpFolderNames names = NamesIn(dir);
   for (const QString& page : pages) {
     HelpSearchResult result;
-    if (SearchHelpFile(dir.absolutePath(), page, text, result, m_wordMatch)) results.append(result);
+    if (SearchHelpFile(dir.absolutePath(), names, page, text, result, m_wordMatch))
+      results.append(result);
   }
   return !results.isEmpty();
 }
 
-bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
-                                 const QString& text, HelpSearchResult& result, bool wordMatch) {
+bool HelpWebView::SearchHelpFile(const QString& folder, const HelpFolderNames& names,
+                                 const QString& fileName, const QString& text,
+                                 HelpSearchResult& result, bool wordMatch) {
   QFile file(QDir(folder).filePath(fileName));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
   QTextStream in(&file);
@@ -202,7 +226,7 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
   }
   if (!found) return false;
 
-  RewriteLinks(folder, page);
+  RewriteLinks(folder, names, page);
   const int dot = fileName.lastIndexOf(QLatin1Char('.'));
   const QString copyName = (dot >= 0 ? fileName.left(dot) : fileName) +
                            QStringLiteral(".%1").arg(m_searchCount) + m_tempSuffix;
@@ -221,26 +245,23 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const QString& fileName,
   return true;
 }
 
-// The copy lives in another folder: relative references to the help
-// folder's files and sub-folders are made absolute.
-void HelpWebView::RewriteLinks(const QString& folder, QString& pageText) {
-  const QDir dir(folder);
-  QString base = FileAddress(dir.absolutePath());
+// The copy lives in another folder: relative references (after "=" and a
+// quote) to the help folder's files and sub-folders are made absolute. The
+// folder is listed once per search: a pattern of every name, made and run
+// per page, took seconds over a few hundred pages.
+void HelpWebView::RewriteLinks(const QString& folder, const HelpFolderNames& names,
+                               QString& pageText) {
+  if (names.files.isEmpty() && names.folders.isEmpty()) return;
+  QString base = FileAddress(QDir(folder).absolutePath());
   if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-  QStringList names;
-  for (const QString& file : dir.entryList(QDir::Files, QDir::Unsorted))
-    names << QRegExp::escape(file) + QStringLiteral("\"");
-  for (const QString& sub : dir.entryList(QDir::Dirs, QDir::Unsorted))
-    names << QRegExp::escape(sub) + QStringLiteral("[/\\\\]");
-  if (names.isEmpty()) return;
-  QRegExp reference(QStringLiteral("(=\\s*\")(") + names.join(QLatin1Char('|')) +
-                        QStringLiteral(")"),
-                    Qt::CaseInsensitive);
+  const QRegExp reference(QStringLiteral("=\\s*\""));
   int pos = 0;
   int at = 0;
   while ((at = reference.indexIn(pageText, pos)) >= 0) {
-    pageText.insert(reference.pos(2), base);
-    pos = at + base.length() + reference.matchedLength();
+    const int name = at + reference.matchedLength();
+    const int length = NamedEntryLength(pageText, name, names);
+    if (length > 0) pageText.insert(name, base);
+    pos = name + (length > 0 ? base.length() + length : 0);
   }
 }
 

@@ -39,6 +39,14 @@ class BackgroundDownloadFile : public QThread {
   // A local file name made from a server's title: no separators, no "..",
   // no control characters, bounded length; never empty.
   static QString SafeLocalName(const QString& title);
+  // The local file name of a download: the safe name of title, the counter
+  // and the extension, the title shortened so that the whole fits the
+  // file systems' 255-byte limit for one name.
+  static QString LocalFileName(const QString& title, qint64 counter, const QString& extension);
+
+  // A download that receives nothing for this long, or a video read that
+  // takes longer, ends as a failed item (process-wide; 30 s at first).
+  static void SetTransferTimeLimit(int milliseconds);
 
  protected:
   void run() override;

@@ -7,7 +7,9 @@
 // equal the requests issued.
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 
 #include "MEDIA_ITEM_TYPE.h"
 #include "Yarrowlink.h"
@@ -27,7 +29,8 @@ class CUPnPControler {
   int Initialize();
   // Browses objectId on the server (class criteria when the server allows).
   int BrowseContent(void* serverHandle, char* objectId);
-  // Cancels every browse request of the process.
+  // Cancels every browse request of the process. The cancelled requests
+  // will never be answered, so the counts start again from 0.
   int CancelBrowsing();
 
   static int ServerCallback(UPnPDeviceInfo* device, int added, void* context);
@@ -37,6 +40,12 @@ class CUPnPControler {
   // One counted request: counted before it is handed to the agent, uncounted
   // when the agent refuses it. Used for the first request and every folder.
   int BrowseFolder(void* serverHandle, const char* objectId, const char* criteria);
+  // A folder found inside parentId: browsed once per browse, down to
+  // kMaxFolderDepth levels below the folder the browse started from, so a
+  // server whose folders list themselves or each other cannot loop.
+  int BrowseSubFolder(void* serverHandle, const char* parentId, const char* objectId);
+
+  static constexpr int kMaxFolderDepth = 32;
 
   // The browse counts, for diagnostics and tests.
   static int issuedBrowses();
@@ -52,6 +61,10 @@ class CUPnPControler {
   // Called with the count lock held: posts a BrowseEvent when balanced.
   void postBrowseEventIfBalanced();
 
+  using FolderKey = QPair<quintptr, QByteArray>;  // server handle, object id
+  static FolderKey folderKey(void* serverHandle, const char* objectId);
+
   QObject* m_owner;
   MEDIA_ITEM_TYPE m_kind;
+  QHash<FolderKey, int> m_folderDepths;  // folders of this browse; guarded by the count lock
 };

@@ -4,6 +4,7 @@
 // thread that created it.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -28,8 +29,9 @@ class OrvUPnPFiles : public QObject {
   // when its thread has ended.
   void LoadUPnPFileList(void* serverHandle, char* objectId);
   // Cancels browsing, stops the downloader, empties the list and its folder
-  // and emits signal_clear(). The removed items stay alive until the events
-  // already queued for this thread have been delivered.
+  // and emits signal_clear(). Events that the cancelled browse had posted
+  // are dropped. The removed items stay alive as long as the list, so a
+  // signal still on its way never carries a freed item.
   void CancelLoadingUPnPFiles();
 
   int photoFilesCount();
@@ -58,7 +60,8 @@ class OrvUPnPFiles : public QObject {
   // Wakes the downloader when it returns an item.
   OrvUPnPFile* GetNextFileToDO();
 
-  // The folder that downloads go to (ends with a separator).
+  // The folder that downloads go to (ends with a separator): a private one
+  // of this list's own; empty when none could be made (downloads then fail).
   QString temporaryFolder() const { return m_tempFolder; }
 
  signals:
@@ -75,10 +78,12 @@ class OrvUPnPFiles : public QObject {
   void _BrowseContentResult(unsigned value, QList<UPnPFileInfo*> files,
                             _BrowseContentParams* request);
   void clearPhotoFiles();
-  // Takes every item out of the list and frees them once the events queued
-  // before now have been delivered.
+  // Takes every item out of the list; they are freed with the list.
   void retirePhotoFiles();
   int _addPhotoFile(OrvUPnPFile* file);
+  // Inserts new items (owned, not yet stored) in title order; the caller
+  // holds m_mutex.
+  void _mergePhotoFiles(QList<OrvUPnPFile*> fresh);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);
@@ -86,10 +91,22 @@ class OrvUPnPFiles : public QObject {
   void _RemoveTempFolder();
   static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
+  // The urls and ids of the stored items, so duplicates are found at once.
+  struct Keys {
+    QHash<QString, int> urls;
+    QHash<QString, int> ids;
+    void add(const UPnPFileInfo& info);
+    void remove(const UPnPFileInfo& info);
+    bool contains(const UPnPFileInfo& info) const;
+    void clear();
+  };
+
   QList<OrvUPnPFile*> m_files;  // owned; guarded by m_mutex
+  Keys m_keys;                  // guarded by m_mutex
   QMutex m_mutex;
   CUPnPControler* m_controler;
   BackgroundDownloadFile* m_downloader;
+  QString m_downloadBase;        // made by mkdtemp; holds m_tempFolder
   QString m_tempFolder;
-  QList<QList<OrvUPnPFile*>> m_retired;  // batches waiting; list thread only
+  QList<OrvUPnPFile*> m_retired;  // cleared items, freed with the list; guarded by m_mutex
 };

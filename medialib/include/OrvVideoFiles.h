@@ -66,6 +66,13 @@ public:
   bool deletePhotoFile(OrvVideoFile* file);
   // A heap copy of the first pending item (the caller deletes it), or null.
   OrvVideoFile* GetNextFileToDO();
+  // The video information service's result for item's video; read is false
+  // when nothing could be read. Called on the service's thread. Writes only
+  // the columns the service reads, and only while the video is listed and
+  // not deleted, so that edits and trashing done during the read stay. The
+  // stored items take the result and the done flag on the collection's
+  // thread, where views read them (photoFileUpdated is emitted there).
+  void completeVideoInfo(const OrvVideoFile& item, bool read);
 
   void lockBuffer();
   void unlockBuffer();
@@ -95,9 +102,18 @@ private:
   bool _deletePhotoFile(OrvVideoFile* file);
   void clearPhotoFiles();
   void loadRows(const QString& sql, bool withCaptured, bool skipKnownIds);
+  bool isCompleted(int id) const;
+  void mergeCompletedReads();
 
   QVector<OrvVideoFile*> m_files;  // guarded by m_lock
   QMutex m_lock;
   VideoBackgroundService* m_service;
   QVector<OrvVideoFile*> m_removed;  // guarded by m_lock
+  // Service results waiting for the collection's thread; GetNextFileToDO
+  // passes their videos over.
+  struct CompletedRead {
+    DBVideoInfo info;
+    bool read;
+  };
+  QVector<CompletedRead> m_completed;  // guarded by m_lock
 };

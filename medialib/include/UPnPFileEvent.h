@@ -32,7 +32,8 @@ class UPnPFileEvent : public QEvent {
   UPnPFileEvent(const UPnPFileEvent&) = delete;
   UPnPFileEvent& operator=(const UPnPFileEvent&) = delete;
 
-  bool isSupported(const QString& url, MEDIA_ITEM_TYPE kind);
+  bool isSupported(const BrowseContentResource& resource, MEDIA_ITEM_TYPE kind);
+  bool isSupportedType(QString& extension, MEDIA_ITEM_TYPE kind);
   static const BrowseContentResource* chooseResource(const BrowseContentItem& item,
                                                      MEDIA_ITEM_TYPE kind);
   static UPnPFileInfo* makeRecord(const BrowseContentItem& item,

@@ -140,6 +140,8 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
   m_entries = QVector<OrvViewPhotoAlbum>(all.size());
   for (int i = 0; i < all.size(); ++i)
     m_entries[i].setOrvPhotoAlbum(all.at(i));
+  m_lastIndex = 0;
+  m_sweep = 0;
   m_connections << connect(albums, &OrvPhotoAlbums::photoAlbumAdded, this,
                            &OrvPhotoAlbumsSort::addPhotoAlbum)
                 << connect(albums, &OrvPhotoAlbums::photoAlbumUpdated, this,
@@ -246,6 +248,7 @@ void OrvPhotoAlbumsSort::deletePhotoAlbum(OrvPhotoAlbum* album)
       if (i == getFocusIndex())
         setFocusIndex(0);
       m_entries.remove(i);
+      viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
       break;
     }
   }

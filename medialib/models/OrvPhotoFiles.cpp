@@ -208,6 +208,9 @@ bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
         return false;
       m_files.remove(index);
       m_removed.append(stored);
+      // Kept allocated until the collection goes, but without its decoded
+      // thumbnails: a big delete would otherwise hold hundreds of megabytes.
+      stored->saveMemory();
       return true;
     }
   }

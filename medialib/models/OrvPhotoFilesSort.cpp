@@ -263,6 +263,7 @@ void OrvPhotoFilesSort::deletePhotoFileByIndex(int index)
   if (index == getFocusIndex())
     setFocusIndex(0);
   m_entries.remove(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoFileDeleted();
 }
 

@@ -23,6 +23,8 @@ void OrvPhotoObjectsSort::clearPhotoObjects()
   QMutexLocker locker(&m_needUpdateLock);
   qDeleteAll(m_entries);
   m_entries.clear();
+  m_lastIndex = 0;
+  m_sweep = 0;
 }
 
 bool OrvPhotoObjectsSort::sameItem(const OrvViewPhotoObject* entry, const Key& key)
@@ -153,6 +155,7 @@ void OrvPhotoObjectsSort::deletePhotoObjectByIndex(int index)
   if (index == getFocusIndex())
     setFocusIndex(0);
   delete m_entries.takeAt(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoObjectDeleted();
 }
 

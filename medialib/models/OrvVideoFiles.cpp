@@ -1,6 +1,7 @@
 #include "OrvVideoFiles.h"
 
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QSqlQuery>
 #include <QVariant>
@@ -8,6 +9,8 @@
 #include "DatabaseService.h"
 #include "ModelSql.h"
 #include "VideoBackgroundService.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +98,32 @@ void addColumns(modelsql::UpdateStatement& update, const DBVideoInfo& row, QVFil
     update.literal("aspectRatioX", QString::number(row.aspectRatioX));
     update.literal("aspectRatioY", QString::number(row.aspectRatioY));
   }
+}
+
+// The columns that the video information service reads.
+constexpr QVFileUpdateFlag kServiceColumns = VideoUpdate::Artist | VideoUpdate::Genre
+                                             | VideoUpdate::Year | VideoUpdate::Duration
+                                             | VideoUpdate::Thumbnail
+                                             | VideoUpdate::ResolutionAspect;
+
+void copyServiceColumns(const DBVideoInfo& from, DBVideoInfo& to)
+{
+  to.artist = from.artist;
+  to.genre = from.genre;
+  to.year = from.year;
+  to.duration = from.duration;
+  to.thumbnail = from.thumbnail;
+  to.resolutionX = from.resolutionX;
+  to.resolutionY = from.resolutionY;
+  to.aspectRatioX = from.aspectRatioX;
+  to.aspectRatioY = from.aspectRatioY;
+}
+
+bool writeColumns(VideoInfoDB* table, const DBVideoInfo& row, QVFileUpdateFlag mask)
+{
+  modelsql::UpdateStatement update(table->getTableName());
+  addColumns(update, row, mask);
+  return modelsql::exec(table, update.sql(row.id), update.values());
 }
 
 bool isWholeFile(const DBVideoInfo& row)
@@ -238,7 +267,7 @@ OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
 {
   QMutexLocker locker(&m_lock);
   for (OrvVideoFile* file : qAsConst(m_files)) {
-    if (!file->m_infoDone) {
+    if (!file->m_infoDone && !isCompleted(file->m_dbVideoInfo.id)) {
       auto* copy = new (std::nothrow) OrvVideoFile(*file);
       if (copy && m_service)
         m_service->Restart();
@@ -246,6 +275,61 @@ OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
     }
   }
   return nullptr;
+}
+
+void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
+{
+  const int id = item.m_dbVideoInfo.id;
+  {
+    QMutexLocker locker(&m_lock);
+    const auto listed = std::find_if(m_files.cbegin(), m_files.cend(), [id](OrvVideoFile* file) {
+      return file->m_dbVideoInfo.id == id;
+    });
+    if (listed == m_files.cend())
+      return;  // it left the collection during the read
+    if ((*listed)->m_dbVideoInfo.fIsDeleted)
+      read = false;  // it left the library: its row takes nothing
+  }
+  // A failed write still marks the video done in memory, so that the same
+  // video is not read again at once, over and over.
+  VideoInfoDB* table = videoTable();
+  if (read && (!table || !writeColumns(table, item.m_dbVideoInfo, kServiceColumns)))
+    read = false;
+  {
+    QMutexLocker locker(&m_lock);
+    m_completed.append({item.m_dbVideoInfo, read});
+  }
+  QMetaObject::invokeMethod(this, [this] { mergeCompletedReads(); });
+}
+
+bool OrvVideoFiles::isCompleted(int id) const
+{
+  return std::any_of(m_completed.cbegin(), m_completed.cend(),
+                     [id](const CompletedRead& done) { return done.info.id == id; });
+}
+
+// Runs on the collection's thread. Every listed item of a row (a row loaded
+// twice is listed twice) takes its result.
+void OrvVideoFiles::mergeCompletedReads()
+{
+  QVector<int> merged;
+  {
+    QMutexLocker locker(&m_lock);
+    for (const CompletedRead& done : qAsConst(m_completed)) {
+      for (int i = 0; i < m_files.size(); ++i) {
+        OrvVideoFile* stored = m_files.at(i);
+        if (stored->m_dbVideoInfo.id != done.info.id)
+          continue;
+        if (done.read)
+          copyServiceColumns(done.info, stored->m_dbVideoInfo);
+        stored->m_infoDone = true;
+        merged << i;
+      }
+    }
+    m_completed.clear();
+  }
+  for (int index : qAsConst(merged))
+    emit photoFileUpdated(index, getPhotoFile(index));
 }
 
 void OrvVideoFiles::lockBuffer()
@@ -385,9 +469,7 @@ bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mas
   VideoInfoDB* table = videoTable();
   if (!table || !file)
     return false;
-  modelsql::UpdateStatement update(table->getTableName());
-  addColumns(update, file->m_dbVideoInfo, mask);
-  const bool ok = modelsql::exec(table, update.sql(file->m_dbVideoInfo.id), update.values());
+  const bool ok = writeColumns(table, file->m_dbVideoInfo, mask);
   if (ok)
     updatePhotoFile(file);
   return ok;

@@ -223,6 +223,7 @@ void OrvVideoFilesSort::deletePhotoFileByIndex(int index)
   if (index == getFocusIndex())
     setFocusIndex(0);
   delete m_entries.takeAt(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoFileDeleted();
 }
 
@@ -267,6 +268,8 @@ void OrvVideoFilesSort::clearPhotoFiles()
   QMutexLocker locker(&m_needUpdateLock);
   qDeleteAll(m_entries);
   m_entries.clear();
+  m_lastIndex = 0;
+  m_sweep = 0;
 }
 
 void OrvVideoFilesSort::setNeedUpdate()

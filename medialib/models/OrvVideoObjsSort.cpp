@@ -231,6 +231,7 @@ void OrvVideoObjsSort::deletePhotoFileByIndex(int index)
   if (index == getFocusIndex())
     setFocusIndex(0);
   delete m_entries.takeAt(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoFileDeleted();
 }
 
@@ -255,6 +256,8 @@ void OrvVideoObjsSort::clearPhotoFiles()
   QMutexLocker locker(&m_needUpdateLock);
   qDeleteAll(m_entries);
   m_entries.clear();
+  m_lastIndex = 0;
+  m_sweep = 0;
 }
 
 void OrvVideoObjsSort::setNeedUpdate()

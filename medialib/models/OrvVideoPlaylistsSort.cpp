@@ -20,6 +20,8 @@ void OrvVideoPlaylistsSort::clearPhotoAlbums()
   QMutexLocker locker(&m_needUpdateLock);
   qDeleteAll(m_entries);
   m_entries.clear();
+  m_lastIndex = 0;
+  m_sweep = 0;
 }
 
 bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
@@ -171,6 +173,7 @@ void OrvVideoPlaylistsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
   if (index == getFocusIndex())
     setFocusIndex(0);
   delete m_entries.takeAt(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   setNeedUpdate();
   emit photoAlbumDeleted(playlist);
 }

@@ -136,16 +136,9 @@ void VideoBackgroundService::run()
       break;
     }
     if (copy) {
-      const int result = GetVideoInfo(*copy);
-      if (!d->stop) {
-        copy->m_infoDone = true;
-        // A failed write still marks the video done in memory, so that the
-        // same video is not read again at once, over and over.
-        if (result != 2
-            || !m_owner->updatePhotoFileToDB(copy,
-                                             VideoUpdate::All | VideoUpdate::ResolutionAspect))
-          m_owner->updatePhotoFile(copy);
-      }
+      const bool read = GetVideoInfo(*copy) == 2;
+      if (!d->stop)
+        m_owner->completeVideoInfo(*copy, read);
       delete copy;
       if (d->stop)
         break;

@@ -169,14 +169,26 @@ struct SweepStep {
   int next = 0;
 };
 
+// Keeps the window's centre on an entry and the sweep at most one past the
+// last entry of a view of count entries. Views call it whenever they shrink:
+// a centre or sweep left beyond the end would make the sweep release
+// entries that are no longer in the view.
+inline void clampMemoryWindow(int count, int& lastIndex, int& sweep)
+{
+  lastIndex = qBound(0, lastIndex, qMax(count - 1, 0));
+  sweep = qBound(0, sweep, count);
+}
+
 // n entries, window centred on lastIndex, cacheCount C, checkCount K.
-// Returns an empty range and the sweep unchanged when n <= C.
+// Returns an empty range and the sweep unchanged when n <= C. The range
+// always lies inside the n entries, whatever lastIndex and sweep hold.
 inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCount,
                                   int checkCount)
 {
-  SweepStep step{sweep, sweep, sweep};
   if (n <= cacheCount)
-    return step;
+    return SweepStep{sweep, sweep, sweep};
+  clampMemoryWindow(n, lastIndex, sweep);
+  SweepStep step{sweep, sweep, sweep};
   const int start = lastIndex - cacheCount / 2 > 0 ? lastIndex - cacheCount / 2 : 0;
   const int end = qMin(lastIndex + cacheCount / 2, n - 1);
   int d = sweep;
@@ -195,11 +207,13 @@ inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCoun
 }
 
 // One step of the memory window over the entries: release(entry) for each
-// entry the window has left behind, then the sweep moves on.
+// entry the window has left behind, then the sweep moves on. lastIndex and
+// sweep are first brought inside the entries.
 template <class Entries, class Release>
-void sweepMemoryWindow(const Entries& entries, int lastIndex, int& sweep, int cacheCount,
+void sweepMemoryWindow(const Entries& entries, int& lastIndex, int& sweep, int cacheCount,
                        int checkCount, Release release)
 {
+  clampMemoryWindow(entries.size(), lastIndex, sweep);
   const SweepStep step =
       memoryWindowStep(entries.size(), lastIndex, sweep, cacheCount, checkCount);
   for (int i = step.from; i < step.to; ++i)

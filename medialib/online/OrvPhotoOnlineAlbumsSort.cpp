@@ -214,6 +214,7 @@ void OrvPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album
     if (held && held->m_dbOnlineAlbumInfo.id == album->m_dbOnlineAlbumInfo.id) {
       if (i == getFocusIndex()) setFocusIndex(0);
       m_entries.remove(i);
+      viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
       break;
     }
   }

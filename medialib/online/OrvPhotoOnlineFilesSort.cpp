@@ -212,6 +212,7 @@ void OrvPhotoOnlineFilesSort::deletePhotoOnlineFileByIndex(int index) {
   if (index < 0 || index >= m_entries.size()) return;
   if (index == getFocusIndex()) setFocusIndex(0);
   m_entries.remove(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoOnlineFileDeleted();
 }
 

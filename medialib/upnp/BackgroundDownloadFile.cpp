@@ -4,8 +4,10 @@
 #include <windows.h>
 #include <win32/wstring.h>
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +22,11 @@
 #include "VideoLibrary.h"
 #include "upnp/ManualResetEvent.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 constexpr int kImageBox = 128;
@@ -27,6 +34,61 @@ constexpr int kVideoBox = 256;
 constexpr int kMaxNameLength = 100;
 constexpr int kMaxExtensionLength = 10;
 constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminator
+constexpr int kFileNameBytes = 255;          // the file systems' limit for one name
+
+std::atomic_int g_transferLimitMs{30000};
+
+// Only what a media server serves over HTTP is fetched; a "file:" URL would
+// read the local disk.
+bool isFetchable(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// stem cut (whole characters) so that stem and suffix fit one file name.
+QString fitFileName(QString stem, const QString& suffix) {
+  const int room = kFileNameBytes - suffix.toUtf8().size();
+  while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+    stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+  }
+  return stem + suffix;
+}
+
+// Every byte written, or false.
+bool writeAll(QFile* file, const QByteArray& bytes) {
+  return bytes.isEmpty() || file->write(bytes) == bytes.size();
+}
+
+// Sets *cancel when stop becomes true or the time limit passes, whichever
+// comes first, for as long as the object lives.
+class CancelWatch {
+ public:
+  CancelWatch(const std::atomic_bool* stop, int limitMs, std::atomic_bool* cancel)
+      : m_thread([=] { watch(stop, limitMs, cancel); }) {}
+  ~CancelWatch() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_over = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  void watch(const std::atomic_bool* stop, int limitMs, std::atomic_bool* cancel) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_over && !*stop && std::chrono::steady_clock::now() < end)
+      m_changed.wait_for(lock, std::chrono::milliseconds(50));
+    if (!m_over) *cancel = true;
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_over = false;
+  std::thread m_thread;  // last: starts once the members above exist
+};
 
 // The extension of the URL's path (of the whole URL when the path has none,
 // as in "/get?file=a.jpg") with its dot, letters and digits only.
@@ -64,6 +126,36 @@ class BackgroundDownloadFile::Private {
     lastHost = url.host();
     user = url.userName();
     password = url.password();
+  }
+
+  // Fetches url into file. False when the transfer failed, stalled for the
+  // time limit, could not be written in full, or was ended by a stop.
+  bool fetch(const QUrl& url, QFile* file) {
+    prepareHost(url);
+    QNetworkReply* reply = network->get(makeRequest(url));
+    bool written = true;
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(g_transferLimitMs.load());
+    QObject::connect(&stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+      stall.start();
+      if (!writeAll(file, reply->readAll())) {
+        written = false;
+        reply->abort();
+      }
+    });
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    stall.start();
+    if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
+    const bool finished = reply->isFinished();
+    if (finished && written) written = writeAll(file, reply->readAll());
+    const bool ok = finished && written && isSuccess(reply) && file->flush();
+    reply->disconnect();
+    if (!finished) reply->abort();
+    delete reply;
+    return ok;
   }
 
   QNetworkRequest makeRequest(QUrl url) const {
@@ -165,36 +257,33 @@ QString BackgroundDownloadFile::SafeLocalName(const QString& title) {
   return name.isEmpty() ? QStringLiteral("item") : name;
 }
 
+QString BackgroundDownloadFile::LocalFileName(const QString& title, qint64 counter,
+                                              const QString& extension) {
+  return fitFileName(SafeLocalName(title), QString::number(counter) + extension);
+}
+
+void BackgroundDownloadFile::SetTransferTimeLimit(int milliseconds) {
+  g_transferLimitMs = milliseconds;
+}
+
 int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
   if (!d->network) return 1;
   UPnPFileInfo& info = item->m_fileInfo;
   const QUrl url(info.url);
-  const QString localPath = d->folder + SafeLocalName(info.title) +
-                            QString::number(d->nameCounter++) + safeExtension(url);
+  // Without a private folder there is nowhere safe to write.
+  if (!isFetchable(url) || !QDir::isAbsolutePath(d->folder)) return 1;
+  const QString localPath =
+      d->folder + LocalFileName(info.title, d->nameCounter++, safeExtension(url));
   QFile file(localPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
-  info.localPath = localPath;
-
-  d->prepareHost(url);
-  QNetworkReply* reply = d->network->get(d->makeRequest(url));
-  QObject::connect(reply, &QNetworkReply::readyRead, [&] { file.write(reply->readAll()); });
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
-  const bool finished = reply->isFinished();
-  if (finished) file.write(reply->readAll());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
+  const bool ok = d->fetch(url, &file);
   file.close();
-  const bool ok = finished && isSuccess(reply);
-  reply->disconnect();
-  if (!finished) reply->abort();
-  delete reply;
-
   if (!d->owner.load()) return 0;
   if (!ok) {
-    file.remove();
-    info.localPath.clear();
+    file.remove();  // a cut or failed download is no picture
     return 1;
   }
+  info.localPath = localPath;
   WCHAR path[kThumbnailPathUnits];
   if (win32::wcopy(path, kThumbnailPathUnits, localPath)) {
     if (HGLOBAL dib = ZqOpenFileThumbnail(path, kImageBox, kImageBox, nullptr, nullptr)) {
@@ -207,9 +296,17 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
 
 int BackgroundDownloadFile::GetVideoInfo(OrvUPnPFile* item) {
   UPnPFileInfo& info = item->m_fileInfo;
-  info.format = GetFileExtension(info.url).remove(QLatin1Char('.'));
+  const QUrl url(info.url);
+  info.format = GetFileExtension(url.path()).remove(QLatin1Char('.'));
+  if (!isFetchable(url)) return 1;
   VideoBasicInfo video;
-  if (video.ReadFileWithThumbnail(info.url, kVideoBox, kVideoBox, &d->stopping) < 0) return 1;
+  std::atomic_bool cancel{false};
+  HRESULT read = E_ABORT;
+  {
+    CancelWatch watch(&d->stopping, g_transferLimitMs.load(), &cancel);
+    read = video.ReadFileWithThumbnail(info.url, kVideoBox, kVideoBox, &cancel);
+  }
+  if (read < 0) return 1;
   info.width = video.width;
   info.height = video.height;
   info.duration = video.duration / 1000;

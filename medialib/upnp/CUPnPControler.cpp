@@ -89,6 +89,11 @@ int CUPnPControler::Initialize() {
 }
 
 int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
+  {
+    QMutexLocker lock(&countLock());
+    if (g_issued == g_answered) m_folderDepths.clear();  // a new browse begins
+    m_folderDepths.insert(folderKey(serverHandle, objectId), 0);
+  }
   int capabilities = 0;
   yrlGetSearchCapabilities(serverHandle, &capabilities);
   const char* criteria = (capabilities & YRL_SEARCH_CLASS) ? criteriaFor(m_kind) : nullptr;
@@ -110,7 +115,33 @@ int CUPnPControler::BrowseFolder(void* serverHandle, const char* objectId, const
   return result;
 }
 
-int CUPnPControler::CancelBrowsing() { return yrlCancelBrowsingContent(nullptr); }
+int CUPnPControler::BrowseSubFolder(void* serverHandle, const char* parentId,
+                                    const char* objectId) {
+  {
+    QMutexLocker lock(&countLock());
+    const FolderKey key = folderKey(serverHandle, objectId);
+    if (m_folderDepths.contains(key)) return YRL_OK;
+    const int depth = m_folderDepths.value(folderKey(serverHandle, parentId), 0) + 1;
+    if (depth > kMaxFolderDepth) return YRL_OK;
+    m_folderDepths.insert(key, depth);
+  }
+  return BrowseFolder(serverHandle, objectId, nullptr);
+}
+
+CUPnPControler::FolderKey CUPnPControler::folderKey(void* serverHandle, const char* objectId) {
+  return FolderKey(quintptr(serverHandle), QByteArray(objectId ? objectId : ""));
+}
+
+int CUPnPControler::CancelBrowsing() {
+  const int result = yrlCancelBrowsingContent(nullptr);
+  // No callback of a cancelled request runs any more: nothing that was
+  // issued will be answered.
+  QMutexLocker lock(&countLock());
+  g_issued = 0;
+  g_answered = 0;
+  m_folderDepths.clear();
+  return result;
+}
 
 int CUPnPControler::ServerCallback(UPnPDeviceInfo* device, int added, void* context) {
   if (!g_serverNotify || !context) return 0;

@@ -2,9 +2,16 @@
 
 #include <win32/files.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QMutexLocker>
+#include <QVector>
+
+#include <algorithm>
 
 #include "BackgroundDownloadFile.h"
 #include "BrowseEvent.h"
@@ -44,15 +51,25 @@ int insertPosition(const QList<OrvUPnPFile*>& files, const OrvUPnPFile* file,
   return less(files.at(int(mid)), file) ? int(mid) + 1 : int(mid);
 }
 
+// A folder of its own under the private temporary folder (under the
+// temporary folder when that one is refused): made by mkdtemp, so nobody
+// can make it first. Empty when none can be made.
+QString makeDownloadBase() {
+  QString parent = win32::privateTempFolder();
+  if (parent.isEmpty()) parent = QDir::tempPath();
+  QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/upnp-XXXXXX"));
+  if (!mkdtemp(pattern.data())) return QString();
+  return QFile::decodeName(pattern) + QLatin1Char('/');
+}
+
 }  // namespace
 
 OrvUPnPFiles::OrvUPnPFiles(QObject* parent, MEDIA_ITEM_TYPE type)
     : QObject(parent), m_controler(new CUPnPControler(this, type)), m_downloader(nullptr) {
   qRegisterMetaType<OrvUPnPFile*>("OrvUPnPFile*");
-  // A private per-user folder: nobody else can plant or read files there.
-  QString base = win32::privateTempFolder();
-  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-  m_tempFolder = base + folderName(type) + QLatin1Char('/');
+  // A private folder: nobody else can plant or read files there.
+  m_downloadBase = makeDownloadBase();
+  if (!m_downloadBase.isEmpty()) m_tempFolder = m_downloadBase + folderName(type) + QLatin1Char('/');
   if (type == MEDIA_ITEM_VIDEO || type == MEDIA_ITEM_MUSIC || type == MEDIA_ITEM_IMAGE) {
     m_downloader = new BackgroundDownloadFile(this, m_tempFolder);
     m_downloader->Start(this);
@@ -63,7 +80,9 @@ OrvUPnPFiles::~OrvUPnPFiles() {
   delete m_controler;
   delete m_downloader;
   clearPhotoFiles();
-  for (const QList<OrvUPnPFile*>& batch : m_retired) qDeleteAll(batch);
+  qDeleteAll(m_retired);
+  if (!m_tempFolder.isEmpty()) QDir().rmdir(m_tempFolder);
+  if (!m_downloadBase.isEmpty()) QDir().rmdir(m_downloadBase);
 }
 
 void OrvUPnPFiles::LoadUPnPFileList(void* serverHandle, char* objectId) {
@@ -74,6 +93,10 @@ void OrvUPnPFiles::LoadUPnPFileList(void* serverHandle, char* objectId) {
 void OrvUPnPFiles::CancelLoadingUPnPFiles() {
   if (!m_controler) return;
   m_controler->CancelBrowsing();
+  // What the cancelled browse posted before the cancel must not refill the
+  // list or end a later browse.
+  QCoreApplication::removePostedEvents(this, UPnPFileEvent::kType);
+  QCoreApplication::removePostedEvents(this, BrowseEvent::kType);
   if (m_downloader) m_downloader->Stop();
   retirePhotoFiles();
   _RemoveTempFolder();
@@ -93,10 +116,18 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
 void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
                                         _BrowseContentParams*) {
   int added = 0;
-  for (const UPnPFileInfo* info : files) {
-    OrvUPnPFile file;
-    file.m_fileInfo = *info;
-    if (addPhotoFile(&file)) ++added;
+  {
+    QMutexLocker lock(&m_mutex);
+    QList<OrvUPnPFile*> fresh;
+    for (const UPnPFileInfo* info : files) {
+      OrvUPnPFile file;
+      file.m_fileInfo = *info;
+      if (_isSameFile(&file)) continue;
+      fresh << new OrvUPnPFile(file);
+      m_keys.add(fresh.last()->m_fileInfo);
+    }
+    added = fresh.size();
+    _mergePhotoFiles(fresh);
   }
   if (added > 0 && m_downloader) {
     _CreateTempFolder();
@@ -139,6 +170,7 @@ bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   if (_isSameFile(file)) return false;
   auto* stored = new OrvUPnPFile(*file);
+  m_keys.add(stored->m_fileInfo);
   const int index = _addPhotoFile(stored);
   emit photoFileAdded(index, stored);
   return true;
@@ -182,20 +214,57 @@ void OrvUPnPFiles::clearPhotoFiles() {
     QMutexLocker lock(&m_mutex);
     qDeleteAll(m_files);
     m_files.clear();
+    m_keys.clear();
   }
   _RemoveTempFolder();
 }
 
 void OrvUPnPFiles::retirePhotoFiles() {
-  {
-    QMutexLocker lock(&m_mutex);
-    m_retired.append(m_files);
-    m_files.clear();
+  QMutexLocker lock(&m_mutex);
+  // Signals already on their way (queued, or passed on by a view through a
+  // queued connection of its own, to any thread) still carry these items:
+  // they stay valid as long as the list.
+  m_retired.append(m_files);
+  m_files.clear();
+  m_keys.clear();
+}
+
+// One chunk goes in with one pass over the list instead of one insertion
+// (and one move of the list's tail) per item: a large folder stays linear.
+// The order is the one that adding the items one by one gives: among equal
+// titles the last stored item stays last, and the items added before it
+// keep their order; a title new to the list keeps its first item last.
+// photoFileAdded is emitted from the front, so each index is where the
+// item stands once the items before it are in.
+void OrvUPnPFiles::_mergePhotoFiles(QList<OrvUPnPFile*> fresh) {
+  if (fresh.isEmpty()) return;
+  auto less = [](const OrvUPnPFile* a, const OrvUPnPFile* b) {
+    return QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
+  };
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+  QVector<OrvUPnPFile*> merged;
+  merged.reserve(m_files.size() + fresh.size());
+  QVector<int> addedAt;  // indexes in merged, ascending
+  auto stored = m_files.cbegin();
+  for (auto first = fresh.cbegin(); first != fresh.cend();) {
+    const auto end = std::upper_bound(first, fresh.cend(), *first, less);
+    const auto equal = std::lower_bound(stored, m_files.cend(), *first, less);
+    const auto after = std::upper_bound(equal, m_files.cend(), *first, less);
+    std::copy(stored, equal, std::back_inserter(merged));
+    // Before the last stored item of this title, or the first new one last.
+    if (equal != after) std::copy(equal, after - 1, std::back_inserter(merged));
+    for (auto item = (equal == after ? first + 1 : first); item != end; ++item) {
+      addedAt << merged.size();
+      merged << *item;
+    }
+    if (equal == after) addedAt << merged.size();
+    merged << (equal == after ? *first : *(after - 1));
+    stored = after;
+    first = end;
   }
-  // Signals queued to this thread before now still carry these items; the
-  // queued call below runs after them.
-  QMetaObject::invokeMethod(
-      this, [this] { qDeleteAll(m_retired.takeFirst()); }, Qt::QueuedConnection);
+  std::copy(stored, m_files.cend(), std::back_inserter(merged));
+  m_files = merged.toList();
+  for (int index : addedAt) emit photoFileAdded(index, m_files.at(index));
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
@@ -208,7 +277,9 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   for (int i = 0; i < m_files.size(); ++i) {
     if (m_files.at(i)->m_fileInfo.id == file->m_fileInfo.id) {
+      m_keys.remove(m_files.at(i)->m_fileInfo);
       *m_files[i] = *file;
+      m_keys.add(m_files.at(i)->m_fileInfo);
       return i;
     }
   }
@@ -219,6 +290,7 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   for (int i = 0; i < m_files.size(); ++i) {
     if (m_files.at(i)->m_fileInfo.id == file->m_fileInfo.id) {
+      m_keys.remove(m_files.at(i)->m_fileInfo);
       m_files.removeAt(i);
       return i;
     }
@@ -226,19 +298,35 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   return -1;
 }
 
-bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) {
-  for (OrvUPnPFile* stored : m_files) {
-    if (stored->IsSameFile(file)) return true;
-  }
-  return false;
+bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) { return file && m_keys.contains(file->m_fileInfo); }
+
+void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
+  ++urls[info.url];
+  ++ids[info.id];
+}
+
+void OrvUPnPFiles::Keys::remove(const UPnPFileInfo& info) {
+  if (--urls[info.url] <= 0) urls.remove(info.url);
+  if (--ids[info.id] <= 0) ids.remove(info.id);
+}
+
+bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
+  return urls.contains(info.url) || ids.contains(info.id);
+}
+
+void OrvUPnPFiles::Keys::clear() {
+  urls.clear();
+  ids.clear();
 }
 
 void OrvUPnPFiles::_CreateTempFolder() {
+  if (m_tempFolder.isEmpty()) return;
   QDir folder(m_tempFolder);
   if (!folder.exists()) QDir().mkpath(m_tempFolder);
 }
 
 void OrvUPnPFiles::_RemoveTempFolder() {
+  if (m_tempFolder.isEmpty()) return;
   QDir folder(m_tempFolder);
   if (!folder.exists()) return;
   const QStringList names =

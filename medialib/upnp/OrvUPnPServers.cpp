@@ -33,10 +33,15 @@ void OrvUPnPServers::_MediaServerChanged(UPnPDeviceInfo* device, int added) {
     OrvUPnPServer server;
     server.m_serverInfo.serverHandle = device->serverHandle;
     server.m_serverInfo.name = QString::fromUtf8(device->name);
-    addPhotoFile(&server);
+    // The agent reports its known servers again when the list is loaded
+    // again: each server is listed once.
+    if (getServerByHandle(device->serverHandle))
+      updatePhotoFile(&server);
+    else
+      addPhotoFile(&server);
     return;
   }
-  if (OrvUPnPServer* gone = getServerByHandle(device->serverHandle)) {
+  while (OrvUPnPServer* gone = getServerByHandle(device->serverHandle)) {
     deletePhotoFile(gone);
     delete gone;
   }

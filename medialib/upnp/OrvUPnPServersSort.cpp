@@ -125,6 +125,7 @@ void OrvUPnPServersSort::deletePhotoFileByIndex(int index) {
   if (index < 0 || index >= m_entries.size()) return;
   if (index == getFocusIndex()) setFocusIndex(0);
   m_entries.remove(index);
+  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoFileDeleted();
 }
 

@@ -1,5 +1,8 @@
 #include "UPnPFileEvent.h"
 
+#include <QMimeDatabase>
+#include <QUrl>
+
 #include "CUPnPControler.h"
 #include "CommonFunc.h"
 
@@ -19,6 +22,36 @@ bool isLargerImage(const BrowseContentResource& candidate, const BrowseContentRe
   return candidate.height > 0 && candidate.height > chosen.height;
 }
 
+// The fields of a protocolInfo text: protocol, network, MIME type, extras.
+QString protocolField(const char* protocolInfo, int index) {
+  return utf8(protocolInfo).section(QLatin1Char(':'), index, index);
+}
+
+// Servers offer resized copies of a picture next to the original: their
+// URL carries the size as a query, or the extras flag them as converted
+// content ("DLNA.ORG_CI=1").
+bool isOriginal(const BrowseContentResource& resource) {
+  if (QUrl(utf8(resource.url)).hasQuery()) return false;
+  const QStringList extras = protocolField(resource.protocolInfo, 3).split(QLatin1Char(';'));
+  return !extras.contains(QLatin1String("DLNA.ORG_CI=1"), Qt::CaseInsensitive);
+}
+
+bool isBetterImage(const BrowseContentResource& candidate, const BrowseContentResource& chosen) {
+  const bool original = isOriginal(candidate);
+  if (original != isOriginal(chosen)) return original;
+  return isLargerImage(candidate, chosen);
+}
+
+// The usual suffixes of the MIME type that protocolInfo names.
+QStringList suffixesOfMimeType(const BrowseContentResource& resource) {
+  const QString mime = protocolField(resource.protocolInfo, 2);
+  QStringList suffixes;
+  if (mime.isEmpty()) return suffixes;
+  for (const QString& suffix : QMimeDatabase().mimeTypeForName(mime).suffixes())
+    suffixes << QLatin1Char('.') + suffix;
+  return suffixes;
+}
+
 }  // namespace
 
 QString UPnPTrimObjectId(const QString& objectId) {
@@ -35,20 +68,30 @@ UPnPFileEvent::UPnPFileEvent(CUPnPControler* controller, int value, BrowseConten
     const BrowseContentItem& item = items[i];
     if (item.containerFlag) {
       if (request && controller && item.objectId)
-        controller->BrowseFolder(request->serverHandle, item.objectId, nullptr);
+        controller->BrowseSubFolder(request->serverHandle, request->objectId, item.objectId);
       continue;
     }
     if (item.mediaClass != kind || !item.firstResource) continue;
     const BrowseContentResource* resource = chooseResource(item, kind);
-    if (!isSupported(utf8(resource->url), kind)) continue;
+    if (!isSupported(*resource, kind)) continue;
     m_files.append(makeRecord(item, *resource, request));
   }
 }
 
 UPnPFileEvent::~UPnPFileEvent() { qDeleteAll(m_files); }
 
-bool UPnPFileEvent::isSupported(const QString& url, MEDIA_ITEM_TYPE kind) {
-  QString extension = GetFileExtension(url);
+// The type is the extension of the URL's path or, when that one is not
+// supported, one that the MIME type in protocolInfo is known by.
+bool UPnPFileEvent::isSupported(const BrowseContentResource& resource, MEDIA_ITEM_TYPE kind) {
+  QString extension = GetFileExtension(QUrl(utf8(resource.url)).path());
+  if (isSupportedType(extension, kind)) return true;
+  for (QString& suffix : suffixesOfMimeType(resource)) {
+    if (isSupportedType(suffix, kind)) return true;
+  }
+  return false;
+}
+
+bool UPnPFileEvent::isSupportedType(QString& extension, MEDIA_ITEM_TYPE kind) {
   switch (kind) {
     case MEDIA_ITEM_VIDEO:
       return m_types.isSupportedVideoFile(extension);
@@ -66,7 +109,7 @@ const BrowseContentResource* UPnPFileEvent::chooseResource(const BrowseContentIt
   const BrowseContentResource* chosen = item.firstResource;
   if (kind != MEDIA_ITEM_IMAGE) return chosen;
   for (const BrowseContentResource* r = chosen->nextResource; r; r = r->nextResource) {
-    if (isLargerImage(*r, *chosen)) chosen = r;
+    if (isBetterImage(*r, *chosen)) chosen = r;
   }
   return chosen;
 }
@@ -84,7 +127,8 @@ UPnPFileInfo* UPnPFileEvent::makeRecord(const BrowseContentItem& item,
   if (resource.url) info->url = utf8(resource.url);
   if (resource.protocolInfo) info->protocolInfo = utf8(resource.protocolInfo);
   info->mediaClass = item.mediaClass;
-  info->date = QDateTime::fromSecsSinceEpoch(item.date, Qt::LocalTime);
+  // 0 is what the agent gives for an item without a date.
+  if (item.date != 0) info->date = QDateTime::fromSecsSinceEpoch(item.date, Qt::LocalTime);
   info->title = utf8(item.title);
   if (request) info->serverHandle = request->serverHandle;
   info->albums = utf8List(item.albums, item.albumCount);

@@ -249,7 +249,7 @@ int CaptureObject::getStillImage(void** image, int* length) {
 int CaptureObject::setCaptureSize(const int* width, const int* height) {
   if (!width || !height) return StatusFailed;
   const QSize size(*width, *height);
-  if (size.width() <= 0 || size.height() <= 0 || size.width() % 2 || !m_device->fits(size))
+  if (size.width() <= 0 || size.height() <= 0 || size.width() % 2 || m_device->sourceSizeFor(size).isEmpty())
     return StatusFailed;
   if (size == m_captureSize) return StatusOk;
   if (recording()) return StatusFailed;  // a file keeps one size

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstring>
 
 namespace framewick {
@@ -42,11 +43,19 @@ QVector<QSize> sizesFromJson(const QJsonArray& array) {
 
 }  // namespace
 
-bool DeviceInfo::fits(QSize size) const {
+QSize DeviceInfo::sourceSizeFor(QSize size) const {
+  QSize best;
   for (const QSize& s : sizes) {
-    if (size.width() <= s.width() && size.height() <= s.height()) return true;
+    const bool holds = size.width() <= s.width() && size.height() <= s.height();
+    if (holds && (best.isEmpty() || qint64(s.width()) * s.height() < qint64(best.width()) * best.height()))
+      best = s;
   }
-  return false;
+  if (!best.isEmpty()) return best;
+  const QSize top = largest();
+  const int longSide = qMax(top.width(), top.height());
+  const bool scalable = qint64(size.width()) * size.height() <= qint64(top.width()) * top.height() &&
+                        size.width() <= longSide && size.height() <= longSide;
+  return scalable ? top : QSize();
 }
 
 QSize DeviceInfo::largest() const {
@@ -79,7 +88,9 @@ void DeviceCatalog::loadDefaults() {
                      QSettings::IniFormat);
   m_useV4l2 = settings.value(QStringLiteral("Cameras/UseV4l2"), true).toBool();
   m_listSyntheticWithReal =
-      settings.value(QStringLiteral("Cameras/ListSyntheticWithReal"), true).toBool();
+      settings.value(QStringLiteral("Cameras/ListSyntheticWithReal"), false).toBool();
+  m_scripted = false;
+  m_scriptedCameras.clear();
   m_v4l2Root = settings.value(QStringLiteral("Cameras/V4l2Root"), QStringLiteral("/dev"))
                    .toString();
 }
@@ -111,6 +122,14 @@ bool DeviceCatalog::configure(const QByteArray& json) {
     m_listSyntheticWithReal =
         o.value(QLatin1String("listSyntheticWithReal")).toBool(m_listSyntheticWithReal);
     m_flipPlugin = o.value(QLatin1String("flipPlugin")).toString(m_flipPlugin);
+    m_scripted = o.contains(QLatin1String("v4l2Devices"));
+    for (const QJsonValue& v : o.value(QLatin1String("v4l2Devices")).toArray()) {
+      const QJsonObject c = v.toObject();
+      const QString bus = c.value(QLatin1String("bus")).toString();
+      m_scriptedCameras << realCamera(c.value(QLatin1String("name")).toString(), bus,
+                                      sizesFromJson(c.value(QLatin1String("sizes")).toArray()),
+                                      builtInByBus(bus, c.value(QLatin1String("removable")).toString()));
+    }
   }
   rebuild();
   m_audio.configure(m_audioCount, m_realAudio);
@@ -125,20 +144,36 @@ void DeviceCatalog::refresh() {
   m_audio.refresh();
 }
 
+QVector<DeviceInfo> DeviceCatalog::realCameras() const {
+  if (m_scripted) return m_scriptedCameras;
+  return m_useV4l2 ? V4l2Camera::scan(m_v4l2Root) : QVector<DeviceInfo>();
+}
+
+// The synthetic cameras stand in only when no real camera is found (or
+// when the settings keep them beside the real ones). Without them the
+// first built-in real camera takes the inward role: it carries the inward
+// moniker and comes first; the others are outward.
 void DeviceCatalog::rebuild() {
   QVector<DeviceInfo> found;
+  QVector<DeviceInfo> real = realCameras();
+  if (real.isEmpty() || m_listSyntheticWithReal) {
+    for (DeviceInfo d : m_synthetic) {
+      d.inward = d.moniker.compare(fromUtf16(kInwardMoniker), Qt::CaseInsensitive) == 0;
+      found << d;
+    }
+  } else {
+    const auto builtIn = std::find_if(real.begin(), real.end(), [](const DeviceInfo& d) { return d.builtIn; });
+    if (builtIn != real.end()) {
+      DeviceInfo inward = *builtIn;
+      real.erase(builtIn);
+      inward.moniker = fromUtf16(kInwardMoniker);
+      inward.inward = true;
+      real.prepend(inward);
+    }
+  }
+  found << real;
   int number = 0;
-  for (DeviceInfo d : m_synthetic) {
-    d.number = number++;
-    d.inward = d.moniker.compare(fromUtf16(kInwardMoniker), Qt::CaseInsensitive) == 0;
-    found << d;
-  }
-  const QVector<DeviceInfo> real = m_useV4l2 ? V4l2Camera::scan(m_v4l2Root) : QVector<DeviceInfo>();
-  if (!real.isEmpty() && !m_listSyntheticWithReal) found.clear();
-  for (DeviceInfo d : real) {
-    d.number = number++;
-    found << d;
-  }
+  for (DeviceInfo& d : found) d.number = number++;
   m_devices.clear();
   for (const DeviceInfo& d : found) {
     if (!m_lost.contains(d.number)) m_devices << std::make_shared<const DeviceInfo>(d);
@@ -180,7 +215,7 @@ void DeviceCatalog::markLost(int number) {
 }
 
 std::unique_ptr<CameraSource> DeviceCatalog::createSource(const DeviceInfo& device) const {
-  if (device.source == SourceV4l2) return std::make_unique<V4l2Camera>(device.path);
+  if (device.source == SourceV4l2) return std::make_unique<V4l2Camera>(device);
   return std::make_unique<SyntheticCamera>(device.number);
 }
 

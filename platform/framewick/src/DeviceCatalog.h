@@ -24,8 +24,14 @@ struct DeviceInfo {
   QString path;  // the device node of a real camera
   QVector<QSize> sizes;
   bool inward = false;
+  bool builtIn = false;  // a real camera built into the machine
 
-  bool fits(QSize size) const;  // within one of the sizes
+  // The size the camera runs at to deliver size: the smallest of its sizes
+  // that holds it (the picture is scaled down), else the largest when size
+  // has no more pixels than that and neither side is longer than its
+  // longer side (the picture is scaled, as a camera's scaler would); an
+  // empty size when the camera cannot deliver it.
+  QSize sourceSizeFor(QSize size) const;
   QSize largest() const;
 };
 
@@ -58,6 +64,7 @@ class DeviceCatalog {
  private:
   void loadDefaults();  // m_lock held
   void rebuild();       // m_lock held
+  QVector<DeviceInfo> realCameras() const;  // m_lock held
 
   mutable QMutex m_lock;
   // Configuration, guarded by m_lock.
@@ -65,8 +72,10 @@ class DeviceCatalog {
   int m_audioCount = 1;
   bool m_realAudio = true;
   bool m_useV4l2 = true;
-  bool m_listSyntheticWithReal = true;
+  bool m_listSyntheticWithReal = false;
   QString m_v4l2Root;
+  bool m_scripted = false;                // the real cameras come from the configuration
+  QVector<DeviceInfo> m_scriptedCameras;  // (tests: a device list without devices)
   QString m_flipPlugin;
   QSet<int> m_lost;
   // Result, guarded by m_lock.

@@ -3,6 +3,7 @@
 #include "DeviceCatalog.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -61,10 +62,33 @@ bool queryCapture(const QString& path, Capabilities* out) {
   return ok;
 }
 
+// What the kernel says of the port of a USB camera: "fixed" for one built
+// into the machine, "removable", or "unknown" (empty when not told).
+QString removableOf(const QString& node) {
+  QFile file(QStringLiteral("/sys/class/video4linux/%1/device/../removable").arg(node));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromLatin1(file.readAll()).trimmed();
+}
+
 }  // namespace
 
+bool builtInByBus(const QString& bus, const QString& removable) {
+  if (!bus.startsWith(QLatin1String("usb-"))) return !bus.isEmpty();  // a camera of the board itself
+  return removable == QLatin1String("fixed");
+}
+
+DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes, bool builtIn) {
+  DeviceInfo d;
+  d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(bus, name);
+  d.name = name;
+  d.source = SourceV4l2;
+  d.sizes = sizes;
+  d.builtIn = builtIn;
+  return d;
+}
+
 struct V4l2Camera::Private {
-  QString path;
+  DeviceInfo device;
   AVFormatContext* input = nullptr;
   AVCodecContext* decoder = nullptr;
   SwsContext* scaler = nullptr;
@@ -84,7 +108,7 @@ struct V4l2Camera::Private {
   bool decodeInto(Frame& frame);
 };
 
-V4l2Camera::V4l2Camera(const QString& path) : d(std::make_unique<Private>()) { d->path = path; }
+V4l2Camera::V4l2Camera(const DeviceInfo& device) : d(std::make_unique<Private>()) { d->device = device; }
 
 V4l2Camera::~V4l2Camera() { d->close(); }
 
@@ -97,12 +121,9 @@ QVector<DeviceInfo> V4l2Camera::scan(const QString& root) {
     Capabilities caps;
     const QString path = dir.filePath(node);
     if (!queryCapture(path, &caps)) continue;
-    DeviceInfo d;
+    DeviceInfo d = realCamera(caps.card, caps.bus, caps.sizes, builtInByBus(caps.bus, removableOf(node)));
     d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(caps.bus, path);
-    d.name = caps.card;
-    d.source = SourceV4l2;
     d.path = path;
-    d.sizes = caps.sizes;
     found << d;
   }
   return found;
@@ -124,11 +145,13 @@ bool V4l2Camera::start(QSize size) {
   avdevice_register_all();
   const AVInputFormat* format = av_find_input_format("video4linux2");
   if (!format) return false;
+  const QSize source = d->device.sourceSizeFor(size);
+  if (source.isEmpty()) return false;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "video_size",
-              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1().constData(), 0);
+              QStringLiteral("%1x%2").arg(source.width()).arg(source.height()).toLatin1().constData(), 0);
   av_dict_set(&options, "framerate", "30", 0);
-  const int opened = avformat_open_input(&d->input, QFile::encodeName(d->path).constData(),
+  const int opened = avformat_open_input(&d->input, QFile::encodeName(d->device.path).constData(),
                                          format, &options);
   av_dict_free(&options);
   if (opened < 0 || avformat_find_stream_info(d->input, nullptr) < 0 ||

@@ -36,7 +36,8 @@ namespace {
 
 constexpr quint64 kRemoteTag = 0x7A00000000000000ull;
 constexpr quint64 kTagMask = 0xFF00000000000000ull;
-constexpr int kFindTimeoutMs = 1000;
+// A first instance that is busy is waited for as long as a sent message.
+constexpr int kFindTimeoutMs = 5000;
 constexpr int kRequestTimeoutMs = 5000;
 constexpr quint32 kMaxFrame = 64u * 1024u * 1024u;
 

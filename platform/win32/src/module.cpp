@@ -32,13 +32,18 @@ struct ModuleTable {
   QMutex lock;
   QHash<QString, Module*> byKey;                         // guarded by lock
   QHash<QString, QHash<QByteArray, void*>> fakeExports;  // guarded by lock
-  QString programPathOverride;                           // guarded by lock
+  // Apart from lock, which is held while a library loads (seconds for a
+  // large one): finding the program's folder never waits for a load.
+  QMutex programPathLock;
+  QString programPathOverride;  // guarded by programPathLock
   bool fakesInitialised = false;                         // guarded by lock
 };
 
+// Never destroyed: the system modules stay pinned in it until the process
+// ends, and modules may still be freed by other objects' destructors at exit.
 ModuleTable& table() {
-  static ModuleTable t;
-  return t;
+  static ModuleTable* t = new ModuleTable;
+  return *t;
 }
 
 // The functions callers look up by name in the built-in modules.
@@ -88,7 +93,7 @@ namespace win32 {
 QString programPath() {
   ModuleTable& t = table();
   {
-    QMutexLocker locker(&t.lock);
+    QMutexLocker locker(&t.programPathLock);
     if (!t.programPathOverride.isEmpty()) return t.programPathOverride;
   }
   const QByteArray env = qgetenv("ZELO_PROGRAM_PATH");
@@ -103,7 +108,7 @@ QString programFolder() {
 }
 
 void setProgramPathOverride(const QString& path) {
-  QMutexLocker locker(&table().lock);
+  QMutexLocker locker(&table().programPathLock);
   table().programPathOverride = path;
 }
 

@@ -4,7 +4,16 @@
 #include "win32/handles.h"
 #include "win32/wstring.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QUrl>
+
+#ifdef ZELO_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -200,6 +209,49 @@ DWORD timeGetTime() {
 
 DWORD GetTickCount() { return timeGetTime(); }
 
+namespace {
+
+QString unquoted(QString text) {
+  text = text.trimmed();
+  if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+    text = text.mid(1, text.size() - 2);
+  return text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// The desktop's file manager shows the file selected in its folder, when
+// one is on the session bus that offers it.
+bool showSelectedOnDesktop(const QString& file) {
+#ifdef ZELO_HAVE_DBUS
+  if (!QCoreApplication::instance()) return false;
+  const QString service = QStringLiteral("org.freedesktop.FileManager1");
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return false;
+  QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                     service, QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
+  return bus.send(call);
+#else
+  Q_UNUSED(file);
+  return false;
+#endif
+}
+
+}  // namespace
+
+win32::ShellTarget win32::shellTarget(const QString& file, const QString& parameters) {
+  QString target = file;
+  target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (QFileInfo(target).fileName().compare(QLatin1String("explorer.exe"), Qt::CaseInsensitive) != 0)
+    return {target, QString()};
+  const QString arguments = parameters.trimmed();
+  const QLatin1String select("/select,");
+  if (arguments.startsWith(select, Qt::CaseInsensitive)) {
+    const QString selected = unquoted(arguments.mid(select.size()));
+    return {QFileInfo(selected).absolutePath(), selected};
+  }
+  return {arguments.isEmpty() ? QDir::homePath() : unquoted(arguments), QString()};
+}
+
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, INT showCommand) {
   win32::ShellExecuteCall call{win32::toQString(operation), win32::toQString(file),
@@ -209,10 +261,11 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     processState().shellLog.append(call);
   }
   auto result = [](int code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); };
-  QString target = call.file;
-  target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const win32::ShellTarget shell = win32::shellTarget(call.file, call.parameters);
+  const QString target = shell.open;
   if (target.isEmpty()) return result(SE_ERR_FNF);
   if (qEnvironmentVariableIsSet("ZELO_SHELL_DRY_RUN")) return result(42);
+  if (!shell.select.isEmpty() && showSelectedOnDesktop(shell.select)) return result(42);
   const QFileInfo info(target);
   pid_t pid = 0;
   bool started = false;

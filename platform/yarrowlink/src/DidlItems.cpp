@@ -1,6 +1,7 @@
 #include "DidlItems.h"
 
 #include <libgupnp-av/gupnp-av.h>
+#include <libxml/tree.h>
 
 #include <cstring>
 #include <string>
@@ -47,6 +48,29 @@ std::string firstArtist(GUPnPDIDLLiteObject* object) {
   return name;
 }
 
+// The attribute as the server wrote it: the parsed form is rewritten
+// (MIME types renamed, fields dropped, flags lower-cased).
+std::string rawAttribute(xmlNode* node, const char* name) {
+  if (!node) return std::string();
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+// The texts of every property element with this name (upnp:genre, ...).
+std::vector<std::string> propertyTexts(GUPnPDIDLLiteObject* object, const char* name) {
+  std::vector<std::string> texts;
+  GList* nodes = gupnp_didl_lite_object_get_properties(object, name);
+  for (GList* node = nodes; node; node = node->next) {
+    xmlChar* content = xmlNodeGetContent(static_cast<xmlNode*>(node->data));
+    if (content && *content) texts.emplace_back(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+  }
+  g_list_free(nodes);
+  return texts;
+}
+
 void addResources(GUPnPDIDLLiteObject* object, YrlFakeEntry* entry) {
   GList* resources = gupnp_didl_lite_object_get_resources(object);
   for (GList* node = resources; node; node = node->next) {
@@ -57,11 +81,7 @@ void addResources(GUPnPDIDLLiteObject* object, YrlFakeEntry* entry) {
     out.width = gupnp_didl_lite_resource_get_width(resource);
     out.height = gupnp_didl_lite_resource_get_height(resource);
     out.duration = int(gupnp_didl_lite_resource_get_duration(resource));
-    if (GUPnPProtocolInfo* info = gupnp_didl_lite_resource_get_protocol_info(resource)) {
-      char* protocol = gupnp_protocol_info_to_string(info);
-      out.protocolInfo = text(protocol);
-      g_free(protocol);
-    }
+    out.protocolInfo = rawAttribute(gupnp_didl_lite_resource_get_xml_node(resource), "protocolInfo");
     // Unknown values come as -1 from the parser.
     out.size = out.size < 0 ? 0 : out.size;
     out.width = out.width < 0 ? 0 : out.width;
@@ -81,8 +101,8 @@ void onObject(GUPnPDIDLLiteParser*, GUPnPDIDLLiteObject* object, gpointer data) 
   entry.mediaClass = mediaClassOf(gupnp_didl_lite_object_get_upnp_class(object));
   entry.artist = firstArtist(object);
   entry.date = secondsOf(gupnp_didl_lite_object_get_date(object));
-  if (const char* genre = gupnp_didl_lite_object_get_genre(object)) entry.genres.push_back(genre);
-  if (const char* album = gupnp_didl_lite_object_get_album(object)) entry.albums.push_back(album);
+  entry.genres = propertyTexts(object, "genre");
+  entry.albums = propertyTexts(object, "album");
   addResources(object, &entry);
   entries->push_back(entry);
 }

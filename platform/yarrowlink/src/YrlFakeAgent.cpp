@@ -94,6 +94,7 @@ class YrlFakeAgent::Private : public YrlBackend {
     dropLocked(context);
     if (std::this_thread::get_id() != worker.get_id()) {
       changed.wait(lock, [&] { return !runningBrowse || (context && runningContext != context); });
+      dropLocked(context);  // what the awaited callback issued meanwhile
     }
     return YRL_OK;
   }

@@ -118,16 +118,12 @@ class YrlNetworkAgent : public YrlBackend {
 
   int cancel(void* context) override {
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (auto it = m_requests.begin(); it != m_requests.end();) {
-      if (!context || it->second->context == context)
-        it = m_requests.erase(it);
-      else
-        ++it;
-    }
+    dropRequestsLocked(context);
     if (std::this_thread::get_id() != m_thread.get_id()) {
       m_changed.wait(lock, [&] {
         return !m_inCallback || (context && m_callbackContext != context);
       });
+      dropRequestsLocked(context);  // what the awaited callback issued meanwhile
     }
     return YRL_OK;
   }
@@ -144,6 +140,15 @@ class YrlNetworkAgent : public YrlBackend {
   }
 
  private:
+  void dropRequestsLocked(void* context) {
+    for (auto it = m_requests.begin(); it != m_requests.end();) {
+      if (!context || it->second->context == context)
+        it = m_requests.erase(it);
+      else
+        ++it;
+    }
+  }
+
   // Runs work on the GLib thread, always queued (never inline).
   void invoke(std::function<void()> work) {
     GSource* source = g_idle_source_new();

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -112,6 +113,21 @@ void TestCommonFunc::regionFromMask_data() {
   QTest::newRow("two runs, two rows")
       << 5 << QVector<QVector<BYTE>>{{1, 0, 0, 1, 1}, {0, 0, 7, 0, 0}} << DWORD(0) << 256
       << QVector<QRect>{QRect(0, 0, 1, 1), QRect(3, 0, 2, 1), QRect(2, 1, 1, 1)};
+  QTest::newRow("block over three rows is one rectangle")
+      << 4 << QVector<QVector<BYTE>>{{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}} << DWORD(0) << 256
+      << QVector<QRect>{QRect(1, 0, 2, 3)};
+  QTest::newRow("equal rows apart stay apart")
+      << 3 << QVector<QVector<BYTE>>{{1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {1, 0, 1}} << DWORD(0)
+      << 256 << QVector<QRect>{QRect(0, 0, 2, 2), QRect(0, 3, 2, 1), QRect(0, 4, 1, 1), QRect(2, 4, 1, 1)};
+  QVector<QVector<BYTE>> checkerboard(13, QVector<BYTE>(11));
+  QVector<QRect> squares;
+  for (int y = 0; y < checkerboard.size(); ++y)
+    for (int x = 0; x < checkerboard[y].size(); ++x)
+      if ((x + y) % 2) {
+        checkerboard[y][x] = 255;
+        squares << QRect(x, y, 1, 1);
+      }
+  QTest::newRow("checkerboard of odd size") << 11 << checkerboard << DWORD(0) << 256 << squares;
 }
 
 void TestCommonFunc::regionFromMask() {
@@ -139,6 +155,12 @@ void TestCommonFunc::regionRefusesShortOrWrongDibs() {
   HGLOBAL empty = makeMask(4, {{0, 0, 0, 0}}, 0, 256);
   QCOMPARE(CreateRegionFromMask(empty), HRGN(nullptr));
   GlobalFree(empty);
+  // The lowest height has no positive counterpart (its negation overflowed).
+  HGLOBAL lowest = makeMask(4, {{9, 9, 9, 9}}, 0, 256);
+  static_cast<BITMAPINFOHEADER*>(GlobalLock(lowest))->biHeight = INT_MIN;
+  GlobalUnlock(lowest);
+  QCOMPARE(CreateRegionFromMask(lowest), HRGN(nullptr));
+  GlobalFree(lowest);
   // biClrUsed 0 but no palette stored: the rows would lie past the end.
   HGLOBAL shortDib = makeMask(4, {{9, 9, 9, 9}}, 0, 0);
   QCOMPARE(CreateRegionFromMask(shortDib), HRGN(nullptr));

@@ -2,6 +2,7 @@
 // synthetic cameras: start-up, photos, recordings, Esc, power and display
 // events, closing; and the faults mended in them.
 #include "ProgramFolder.h"
+#include "SmallVolume.h"
 
 #include "CommonFunc.h"
 #include "DeviceManager.h"
@@ -12,11 +13,16 @@
 
 #include "framewick/FramewickTest.h"
 #include "pavisk/IToolbar.h"
+#include "win32/desktop.h"
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QProcess>
+#include <QScreen>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QtTest>
@@ -104,20 +110,27 @@ class TestCameraPage : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
+  void cleanupTestCase();
 
   void startsInPhotoModeWithOneCamera();
   void videoArgumentHidesTakePhotoAndStartsVideo();
   void noCameraMessageWhenDisplayIsNotInternal();
+  void previewAtTheMaximumSizeFromAWiderCamera();
   void photoIsSavedAtOnceWithoutSelfTimer_data();
   void photoIsSavedAtOnceWithoutSelfTimer();
   void triggeredStillIsSavedOnTheWorker();
   void selfTimerCountsDownAndTakesThePhoto();
   void countdownLastSecondCanBeCancelled();
   void querySuspendCancelsCountdownInItsLastSecond();
+  void standbyThenResumeEndsThePendingCountdown();
   void photoRefusedBelowSpaceLimitOf4096MegabytesAndMore();
+  void photoThatCannotBeSavedIsReported_data();
+  void photoThatCannotBeSavedIsReported();
   void recordingHidesFileAndStopShowsIt();
+  void diskFullDuringRecordingStopsAndTells();
   void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
   void escStopsRecordingFirst();
   void workerWaitedBeforeReuse();
@@ -130,6 +143,8 @@ class TestCameraPage : public QObject {
   void scheduledRecordingStopsByItself();
   void mp4RecordingSplitsAfterItsHours();
   void suspendClosesAndResumeReopensTheCamera();
+  void sleepAndWakeOfTheDesktopReachThePage();
+  void screenRotationOfTheDesktopReachesThePage();
   void deviceLossStopsRecordingAndClosesTheDevice();
   void firstRunShowsTheGpsPrompt();
   void embeddedPageReportsToItsHost();
@@ -144,8 +159,12 @@ class TestCameraPage : public QObject {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
   }
 
+  bool startPrivateSystemBus();
+  void sendPrepareForSleep(bool sleeping);
+
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
+  QProcess m_systemBus;  // a private bus in the system bus's place
   QVector<MessageBoxCall> m_boxes;
   int m_boxAnswer = 1;
 };
@@ -175,6 +194,38 @@ void TestCameraPage::cleanup() {
   COrvCameraMainPage::SetMessageBoxHandler(nullptr);
   FreeStringTable();
   m_folder.reset();
+}
+
+// The message bus library reads the bus addresses once, at its first use
+// by anyone: the private system bus is set before any page exists.
+void TestCameraPage::initTestCase() { QVERIFY2(startPrivateSystemBus(), "no private message bus could be started"); }
+
+void TestCameraPage::cleanupTestCase() {
+  if (m_systemBus.state() == QProcess::NotRunning) return;
+  m_systemBus.terminate();
+  m_systemBus.waitForFinished(3000);
+}
+
+// A message bus of the test's own, taken as the system bus from here on.
+bool TestCameraPage::startPrivateSystemBus() {
+  if (m_systemBus.state() == QProcess::Running) return true;
+  m_systemBus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+  if (!m_systemBus.waitForReadyRead(5000)) return false;
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.readLine().trimmed());
+  // logind's stand-in owns its name before anyone listens for it.
+  QDBusConnection logind = QDBusConnection::connectToBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("logind"));
+  return logind.isConnected() && logind.registerService(QStringLiteral("org.freedesktop.login1"));
+}
+
+// logind's signal, sent by a stand-in that owns logind's name on the bus.
+void TestCameraPage::sendPrepareForSleep(bool sleeping) {
+  QDBusConnection logind(QStringLiteral("logind"));
+  QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                   QStringLiteral("org.freedesktop.login1.Manager"),
+                                                   QStringLiteral("PrepareForSleep"));
+  signal << sleeping;
+  QVERIFY(logind.send(signal));
 }
 
 void TestCameraPage::configure(const QString& json) {
@@ -230,6 +281,16 @@ void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
   QCOMPARE(m_boxes[0].text, GetStringById(89));
   QCOMPARE(m_page->IsCaptureReady(), 0);
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+// The widest size, 1280 x 720, is above the preview maximum of 1024 x 768:
+// the camera previews at the maximum, which the engine scales from it.
+void TestCameraPage::previewAtTheMaximumSizeFromAWiderCamera() {
+  configure(OneCameraConfig("[[640,480],[1280,720]]"));
+  makePage();
+  QSize size;
+  QVERIFY(m_page->GetDeviceManager()->GetCaptureSize(0, &size, 1));
+  QCOMPARE(size, QSize(1024, 768));
 }
 
 void TestCameraPage::photoIsSavedAtOnceWithoutSelfTimer_data() {
@@ -310,6 +371,24 @@ void TestCameraPage::querySuspendCancelsCountdownInItsLastSecond() {
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
 }
 
+// Standby halts the self-timer but leaves the countdown pending: the
+// resume ends it, gives the controls back and takes no photo.
+void TestCameraPage::standbyThenResumeEndsThePendingCountdown() {
+  CDeviceConfigInfoMgr().SetCaptureDelay(5);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QTest::qWait(1200);
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+  QVERIFY(!m_page->GetWorker()->isRunning());
+  QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+  SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  QVERIFY(!m_page->IsCountdownActive());
+  for (QPushButton* button : {bar()->get_btnTakeAPhoto(), bar()->get_btnSetting(), bar()->get_btnVideo()})
+    QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+  QTest::qWait(1200);
+  QVERIFY(files(GetMyPicturesPath()).isEmpty());
+}
+
 // A limit of 4096 MB or more wraps to a tiny number of bytes in 32 bits.
 void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), kWrappingLimit);  
@@ -319,6 +398,33 @@ void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
   QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+void TestCameraPage::photoThatCannotBeSavedIsReported_data() {
+  QTest::addColumn<QString>("sizes");
+  QTest::newRow("frame of the stream") << QStringLiteral("[[640,480]]");
+  QTest::newRow("triggered still") << QStringLiteral("[[1920,1080]]");
+}
+
+// A bitmap photo on a volume with 64 KB free: the save fails, the user is
+// told (the disk is not below the limit of 0 MB) and the controls return
+// without the snapshot animation.
+void TestCameraPage::photoThatCannotBeSavedIsReported() {
+  QFETCH(QString, sizes);
+  configure(OneCameraConfig(sizes.toLatin1().constData()));
+  SmallVolume volume(GetMyPicturesPath(), 64);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), 0);
+  CDeviceConfigInfoMgr().SetSnapshotType(1u);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
+  QCOMPARE(m_boxes[0].buttons, 2);
+  QCOMPARE(m_boxes[0].title, GetStringById(20));
+  QCOMPARE(m_boxes[0].text, GetStringById(93));
+  QVERIFY(!GetStringById(93).isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  QVERIFY(m_page->GetLastPhotoFile().isEmpty());
 }
 
 void TestCameraPage::recordingHidesFileAndStopShowsIt() {
@@ -340,6 +446,33 @@ void TestCameraPage::recordingHidesFileAndStopShowsIt() {
   QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
+}
+
+// The disk fills while recording: the engine cannot complete the file and
+// removes it; the user is told with the low-space text and the controls
+// return to their idle state.
+void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
+  SmallVolume volume(GetMyVideosPath(), 4096);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), 1);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  const QString file = m_page->GetCurrentRecordFile();
+  QTest::qWait(300);
+  volume.fill();
+  // The engine finds out at its next write or at the latest when the file
+  // is closed; the page stops by itself at the next tick after the former,
+  // or here.
+  QTest::qWait(1000);
+  bar()->get_btnRecord()->setChecked(false);
+  QTRY_COMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(1));
+  QVERIFY(bar()->get_btnSetting()->isEnabled());
+  QVERIFY(bar()->get_btnPhoto()->isEnabled());
+  QVERIFY(!m_page->GetWorker()->isRunning());
+  QVERIFY(!QFile::exists(file));
+  QVERIFY(m_page->GetLastVideoFile() != file);
 }
 
 void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
@@ -519,6 +652,43 @@ void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
   QVERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+}
+
+// Going to sleep and waking up, as logind announces them on the system bus.
+void TestCameraPage::sleepAndWakeOfTheDesktopReachThePage() {
+  win32::startDesktopEvents();
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QTest::qWait(200);  // the page's listener learns logind's owner
+  sendPrepareForSleep(true);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QVERIFY(!bar()->get_btnRecord()->isChecked());
+  sendPrepareForSleep(false);
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+}
+
+// A rotation of the primary screen becomes the display orientation, and
+// the page turns the camera's picture with it.
+void TestCameraPage::screenRotationOfTheDesktopReachesThePage() {
+  win32::startDesktopEvents();
+  makePage();
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  auto clearLog = reinterpret_cast<FramewickTestClearLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_CLEAR_LOG));
+  auto commandLog = reinterpret_cast<FramewickTestCommandLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_COMMAND_LOG));
+  QVERIFY(clearLog && commandLog);
+  clearLog();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  emit screen->orientationChanged(Qt::InvertedLandscapeOrientation);
+  QTRY_COMPARE(GetDisplayOrientation(), 180);
+  QTRY_VERIFY(QString::fromLatin1([commandLog] {
+                QByteArray log(1 << 16, 0);
+                commandLog(log.data(), log.size());
+                return log;
+              }()).contains(QLatin1String("2097 ")));
+  emit screen->orientationChanged(screen->nativeOrientation());
+  QTRY_COMPARE(GetDisplayOrientation(), 0);
+  FreeLibrary(engine);
 }
 
 void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {

@@ -24,6 +24,7 @@ class TestWaitWindow : public QObject {
   void lateThreadKeepsItsOwnStopToken();
   void busyCursorNests();
   void privateFontsFromFontList();
+  void shippedFontsCarryTheFormsFamilies();
 };
 
 void TestWaitWindow::cleanup() {
@@ -130,6 +131,21 @@ void TestWaitWindow::privateFontsFromFontList() {
   }
   QCOMPARE(CPrivateFonts::RegisteredCount(), 0);
   QVERIFY(fonts.removeRecursively());
+}
+
+// The program folder's FontList holds the two families that the forms'
+// style sheets name.
+void TestWaitWindow::shippedFontsCarryTheFormsFamilies() {
+  const QDir fonts(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/FontList"));
+  QStringList families;
+  for (const QFileInfo& file : fonts.entryInfoList(QDir::Files)) {
+    const int id = QFontDatabase::addApplicationFont(file.filePath());
+    QVERIFY2(id >= 0, qPrintable(file.fileName()));
+    families << QFontDatabase::applicationFontFamilies(id);
+    QFontDatabase::removeApplicationFont(id);
+  }
+  families.sort();
+  QCOMPARE(families, (QStringList{QStringLiteral("ZedUdir-Heavy"), QStringLiteral("ZedUdir-Medium")}));
 }
 
 QTEST_MAIN(TestWaitWindow)

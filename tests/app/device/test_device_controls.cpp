@@ -99,9 +99,10 @@ void TestDeviceControls::resultVariables() {
   QCOMPARE(tuner.GetCapability(1, wh), 0);
   QCOMPARE(wh[0], 1280);
   QCOMPARE(wh[1], 720);
-  // A result variable is returned whatever the status: the start value on failure.
+  // A result variable is returned whatever the status: the start value on
+  // failure (0 unless the command table names another).
   fakeScript().statusByCode[3016] = 5;
-  QCOMPARE(tuner.Command3016(), -1);
+  QCOMPARE(tuner.Command3016(), 0);
   QCOMPARE(tuner.Command2043(), -1);
   fakeScript().resultByCode[3021] = 1;
   QCOMPARE(tuner.Command3021(0), 1);

@@ -303,7 +303,8 @@ void HelpSearchTest::linksReachTheHelpFolder() {
   writeFile(m_folder.filePath("images/shot.png"), "png");
   writeFile(m_folder.filePath("Links.html"),
             page("Links", "<p>photo <img src=\"images/shot.png\"> <a href = \"CameraOverview.html\">x</a>"
-                          " <a href=\"http://example.invalid/photo\">y</a></p>"));
+                          " <a href=\"http://example.invalid/photo\">y</a> <img src=\"IMAGES\\shot.png\">"
+                          " <a href=\"cameraoverview.HTML\">z</a> <a href=\"images\">w</a></p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
   pane->DoSearch("photo");
   const QString copy = readFile(copyOf("Links", 1));
@@ -311,6 +312,10 @@ void HelpSearchTest::linksReachTheHelpFolder() {
   QVERIFY(copy.contains("src=\"" + base + "images/shot.png\""));
   QVERIFY(copy.contains("href = \"" + base + "CameraOverview.html\""));
   QVERIFY(copy.contains("href=\"http://example.invalid/photo\""));
+  // Names match whatever their case; a folder only when a separator follows.
+  QVERIFY(copy.contains("src=\"" + base + "IMAGES\\shot.png\""));
+  QVERIFY(copy.contains("href=\"" + base + "cameraoverview.HTML\""));
+  QVERIFY(copy.contains("href=\"images\""));
   QVERIFY(readFile(resultPage(1)).contains(
       "<link href=\"" + HelpWebView::FileAddress(m_folder.path() + "/") + "Orv_Help.css\""));
 }

@@ -299,6 +299,29 @@ private slots:
     QCOMPARE(countSeen, 1);
   }
 
+  // The window's centre stayed on entry 900 after the view had shrunk to
+  // 450 entries and been set up again, so the sweep read past the entries.
+  // An album releases nothing itself: the sanitizer build sees the bad read.
+  void memoryWindowStaysInsideShrunkView()
+  {
+    OrvPhotoAlbums albums(nullptr);
+    for (int id = 1; id <= 1000; ++id) {
+      OrvPhotoAlbum album(nullptr);
+      album.m_dbAlbumInfo.id = id;
+      albums.addPhotoAlbum(&album);
+    }
+    OrvPhotoAlbumsSort view(nullptr);
+    view.setupDataWithAlbums(&albums, 0, Qt::AscendingOrder);
+    QVERIFY(view.getOrvPhotoAlbum(900));
+    for (int n = 0; n < 550; ++n)
+      albums.deletePhotoAlbum(albums.getAlbum(albums.photoAlbumsCount() - 1));
+    QCOMPARE(view.photoAlbumsCount(), 450);
+    view.setupDataWithAlbums(&albums, 0, Qt::AscendingOrder);
+    for (int call = 0; call < 30; ++call)
+      view.saveMemory();
+    QCOMPARE(view.photoAlbumsCount(), 450);
+  }
+
   void viewInsertPositions_data()
   {
     QTest::addColumn<int>("sortType");

@@ -403,16 +403,56 @@ private slots:
     QCOMPARE(thumbnailRows("/p/l.jpg"), 4);  // upserted, not doubled
   }
 
+  // Rows written inside the transaction reach the file only when it ends,
+  // and the connection writes without syncing in between.
   void bulkWritingInTransaction()
   {
     OrvPhotoFiles files;
+    QSqlDatabase own = getDatabaseService()->getImageInfoDB()->getDatabase();
+    const auto synchronous = [&own] {
+      QSqlQuery query(own);
+      return query.exec("PRAGMA synchronous") && query.next() ? query.value(0).toInt() : -1;
+    };
     files.synchronousOff();
+    QCOMPARE(synchronous(), 0);
     files.beginTransaction();
     QVERIFY(addToDb(files, photoRow("/p/b1.jpg")));
     QVERIFY(addToDb(files, photoRow("/p/b2.jpg")));
+    QCOMPARE(scalar(kInfoDb, "select count(*) from ImageInfo").toInt(), 0);
     files.endTransaction();
     files.synchronousOn();
+    QCOMPARE(synchronous(), 2);
     QCOMPARE(scalar(kInfoDb, "select count(*) from ImageInfo").toInt(), 2);
+  }
+
+  // Removed photos stay allocated until the collection goes, and they kept
+  // their decoded thumbnails all that time.
+  void removedPhotoReleasesThumbnails_data()
+  {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted from the list") << "list";
+    QTest::newRow("sent to the trash") << "trash";
+    QTest::newRow("deleted from the library") << "library";
+  }
+
+  void removedPhotoReleasesThumbnails()
+  {
+    QFETCH(QString, how);
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/r.jpg")));
+    OrvPhotoFile* stored = files.getPhotoFile(0);
+    const QPixmap shown = stored->getPixmapLarge();
+    QVERIFY(!shown.isNull());
+    QVERIFY(!shown.isDetached());  // the item holds it too
+    if (how == "list")
+      QVERIFY(files.deletePhotoFile(stored));
+    else if (how == "trash")
+      QVERIFY(files.sendPhotoFileToTrashcan(stored));
+    else
+      QVERIFY(files.deletePhotoFileFromDB(stored));
+    QCOMPARE(files.photoFilesCount(), 0);
+    QVERIFY(shown.isDetached());
+    QCOMPARE(stored->m_dbImageInfo.fullPath, QString("/p/r.jpg"));
   }
 };
 

@@ -229,6 +229,33 @@ private slots:
              view.getOrvViewPhotoObject(2));
   }
 
+  // The window's centre stayed on entry 900 after the view had shrunk to
+  // 500 entries, so the sweep went on into destroyed entries and released
+  // photos that had left the view.
+  void memoryWindowStaysInsideShrunkView()
+  {
+    QVector<OrvPhotoFile> items(1000);
+    OrvPhotoObjectsSort view(nullptr);
+    for (int id = 0; id < items.size(); ++id) {
+      items[id].m_dbImageInfo.id = id;
+      items[id].getPixmapRecent();
+      addToView(view, &items[id]);
+    }
+    view.getOrvViewPhotoObject(900);
+    for (int i = 999; i >= 500; --i)
+      view.deletePhotoObjectByIndex(i);
+    for (int call = 0; call < 5; ++call)
+      view.saveMemory();
+    // Window 474-499 around the last entry; the sweep releases the rest.
+    QList<int> released;
+    for (const OrvPhotoFile& item : items) {
+      if (item.lastSize() == OrvPhotoFile::NoSize)
+        released << item.m_dbImageInfo.id;
+    }
+    QCOMPARE(released.size(), 474);
+    QCOMPARE(released.last(), 473);
+  }
+
   void memoryWindowOfFiftyEntries_data()
   {
     QTest::addColumn<bool>("online");

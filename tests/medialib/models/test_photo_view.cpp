@@ -43,6 +43,37 @@ QDateTime day(int d)
   return QDateTime(QDate(2026, 3, d), QTime(12, 0));
 }
 
+// Adds count new items with ids 0.. to the view, each with its Mini
+// thumbnail asked, so that a release shows in its last size.
+QVector<OrvPhotoFile*> fillMarked(OrvPhotoFilesSort& view, Items& items, int count)
+{
+  QVector<OrvPhotoFile*> all;
+  for (int id = 0; id < count; ++id) {
+    all << items.make(id);
+    all.last()->getPixmapRecent();
+    view.addPhotoFile(-1, all.last());
+  }
+  return all;
+}
+
+QList<int> releasedIds(const QVector<OrvPhotoFile*>& all)
+{
+  QList<int> ids;
+  for (OrvPhotoFile* item : all) {
+    if (item->lastSize() == OrvPhotoFile::NoSize)
+      ids << item->m_dbImageInfo.id;
+  }
+  return ids;
+}
+
+QList<int> idRange(int from, int to)
+{
+  QList<int> ids;
+  for (int id = from; id < to; ++id)
+    ids << id;
+  return ids;
+}
+
 } // namespace
 
 class TestPhotoView : public QObject {
@@ -198,14 +229,23 @@ private slots:
     QCOMPARE(deleted.count(), 1);
   }
 
+  // Refused requests leave the centre of the memory window where the last
+  // valid request put it: the sweeps show where the window stands.
   void lastIndexFollowsValidRequests()
   {
     Items items;
     OrvPhotoFilesSort view(0);
-    view.addPhotoFile(-1, items.make(1));
+    const QVector<OrvPhotoFile*> all = fillMarked(view, items, 401);
+    QVERIFY(view.getOrvPhotoFile(300));
     QVERIFY(!view.getOrvPhotoFile(-1));
-    QVERIFY(!view.getOrvPhotoFile(1));
-    QVERIFY(!view.getOrvViewPhotoFile(1));
+    QVERIFY(!view.getOrvViewPhotoFile(-1));
+    view.saveMemory();  // window 100-400: the front 0-49 goes
+    QCOMPARE(releasedIds(all), idRange(0, 50));
+    QVERIFY(view.getOrvViewPhotoFile(0));
+    QVERIFY(!view.getOrvPhotoFile(401));
+    QVERIFY(!view.getOrvViewPhotoFile(401));
+    view.saveMemory();  // window 0-200 holds the sweep at 50: nothing more goes
+    QCOMPARE(releasedIds(all), idRange(0, 50));
   }
 
   void focus()
@@ -270,50 +310,66 @@ private slots:
   }
 
   // 401 entries, window around index 300: two calls release 0-49 and 50-99,
-  // the third nothing.
+  // the third nothing but sends the sweep back to the front.
   void memoryWindowSweeps()
   {
     Items items;
     OrvPhotoFilesSort view(0);
-    QVector<OrvPhotoFile*> all;
-    for (int id = 0; id < 401; ++id) {
-      all << items.make(id);
-      view.addPhotoFile(-1, all.last());
-    }
-    auto cachedCount = [&all](int from, int to) {
-      int count = 0;
-      for (int i = from; i < to; ++i)
-        count += all[i]->lastSize() != OrvPhotoFile::NoSize;
-      return count;
-    };
-    for (OrvPhotoFile* item : all)
-      item->getPixmapRecent();  // marks each item: last size becomes Mini
+    const QVector<OrvPhotoFile*> all = fillMarked(view, items, 401);
     view.getOrvPhotoFile(300);
     view.saveMemory();
-    QCOMPARE(cachedCount(0, 50), 0);
-    QCOMPARE(cachedCount(50, 401), 351);
+    QCOMPARE(releasedIds(all), idRange(0, 50));
     view.saveMemory();
-    QCOMPARE(cachedCount(0, 100), 0);
-    QCOMPARE(cachedCount(100, 401), 301);
+    QCOMPARE(releasedIds(all), idRange(0, 100));
     view.saveMemory();
-    QCOMPARE(cachedCount(100, 401), 301);
-    view.saveMemory();  // the sweep started again at 0
-    QCOMPARE(cachedCount(100, 401), 301);
+    QCOMPARE(releasedIds(all), idRange(0, 100));
+    for (OrvPhotoFile* item : all)
+      item->getPixmapRecent();
+    view.saveMemory();
+    QCOMPARE(releasedIds(all), idRange(0, 50));
+  }
+
+  // The window's centre and sweep stayed where they were when the view
+  // shrank, so the sweep went on past the end of the entries and released
+  // items that were no longer in the view.
+  void memoryWindowStaysInsideShrunkView_data()
+  {
+    QTest::addColumn<bool>("reassign");
+    QTest::addColumn<QList<int>>("released");
+    // 1000 entries, entry 900 asked, then only items 0-499 left in the view.
+    QTest::newRow("entries deleted") << false << idRange(0, 299);
+    QTest::newRow("view refilled by assignment") << true << idRange(201, 499);
+  }
+
+  void memoryWindowStaysInsideShrunkView()
+  {
+    QFETCH(bool, reassign);
+    QFETCH(QList<int>, released);
+    Items items;
+    OrvPhotoFilesSort view(0);
+    const QVector<OrvPhotoFile*> all = fillMarked(view, items, 1000);
+    OrvPhotoFilesSort firstHalf(0);
+    for (int i = 0; i < 500; ++i)
+      firstHalf.addPhotoFile(-1, all[i]);
+    view.getOrvPhotoFile(900);
+    if (reassign)
+      view = firstHalf;
+    else
+      for (int i = 999; i >= 500; --i)
+        view.deletePhotoFileByIndex(i);
+    for (int call = 0; call < 30; ++call)
+      view.saveMemory();
+    QCOMPARE(releasedIds(all), released);
   }
 
   void smallViewKeepsMemory()
   {
     Items items;
     OrvPhotoFilesSort view(0);
-    QVector<OrvPhotoFile*> all;
-    for (int id = 0; id < 400; ++id) {
-      all << items.make(id);
-      view.addPhotoFile(-1, all.last());
-      all.last()->getPixmapRecent();
-    }
+    const QVector<OrvPhotoFile*> all = fillMarked(view, items, 400);
     view.getOrvPhotoFile(399);
     view.saveMemory();
-    QCOMPARE(all[0]->lastSize(), int(OrvPhotoFile::Mini));
+    QCOMPARE(releasedIds(all), QList<int>());
   }
 };
 

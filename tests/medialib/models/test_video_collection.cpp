@@ -1,6 +1,7 @@
 // The video collection and its video information service.
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
 #include "OrvVideoFiles.h"
+#include "OrvVideoFilesSort.h"
 #include "models/VideoInfoReading.h"
 
 using namespace modeltest;
@@ -26,6 +28,19 @@ struct FakeReader {
 };
 
 FakeReader fake;
+
+// Holds the fake reader inside its read until the test opens the gate.
+struct ReadGate {
+  std::atomic_bool entered{false};
+  std::atomic_bool open{false};
+
+  void pass()
+  {
+    entered = true;
+    while (!open)
+      QThread::msleep(2);
+  }
+};
 
 int fakeRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
              VideoReadResult* out)
@@ -63,9 +78,8 @@ DBVideoInfo videoRow(const QString& path, bool withThumbnail = true)
   return info;
 }
 
-// Indexes of photoFileUpdated, delivered on the test's thread: the
-// information service emits on its own thread, where a QSignalSpy would be
-// written while the test reads it.
+// Indexes of photoFileUpdated, as the test's thread sees them once its
+// event loop has run.
 class UpdatedIndexes {
 public:
   explicit UpdatedIndexes(OrvVideoFiles& files)
@@ -360,6 +374,110 @@ private slots:
     QCOMPARE(row[1].toString(), QString("1"));
     QVERIFY(row[2].toInt() > 0);
     QCOMPARE(fake.calls.load(), 3);
+  }
+
+  // The service wrote back the copy it took when its read began, with every
+  // column, and put that copy in place of the stored item: edits made during
+  // the read were lost and trashed videos came back to life.
+  void changesDuringReadSurvive_data()
+  {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("rating");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("infoWritten");
+    QTest::newRow("rating and description edited") << "edit" << 5 << "new" << false << true;
+    QTest::newRow("flagged deleted in place") << "flag" << 3 << "old" << true << false;
+    QTest::newRow("sent to the trash") << "trash" << 3 << "old" << true << false;
+  }
+
+  void changesDuringReadSurvive()
+  {
+    QFETCH(QString, change);
+    QFETCH(int, rating);
+    QFETCH(QString, description);
+    QFETCH(bool, deleted);
+    QFETCH(bool, infoWritten);
+    ReadGate gate;
+    fake.duringRead = [&gate] { gate.pass(); };
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/edited.avi", false);
+    info.rating = 3;
+    info.description = "old";
+    QVERIFY(files.addPhotoFileToDB(info));
+    QTRY_VERIFY(gate.entered);
+
+    OrvVideoFile* stored = files.getPhotoFile(0);
+    OrvVideoFile edited = *stored;
+    if (change == "edit") {
+      edited.m_dbVideoInfo.rating = 5;
+      edited.m_dbVideoInfo.description = "new";
+      QVERIFY(files.updatePhotoFileToDB(&edited, VideoUpdate::Rating | VideoUpdate::Description));
+    } else if (change == "flag") {
+      edited.m_dbVideoInfo.fIsDeleted = true;
+      QVERIFY(files.updatePhotoFileToDB(&edited, VideoUpdate::IsDeleted));
+    } else {
+      QVERIFY(files.sendPhotoFileToTrashcan(stored));
+    }
+    gate.open = true;
+    // The service works in list order: once a later video is done, so is
+    // the edited one.
+    DBVideoInfo later = videoRow("/v/later.avi", false);
+    QVERIFY(files.addPhotoFileToDB(later));
+    QTRY_VERIFY(files.findPhotoFile(later.fullPath)->m_infoDone);
+
+    const Row row = rowOf(info.fullPath, "rating, description, fIsDeleted, thumbnail, duration");
+    QCOMPARE(row[0].toInt(), rating);
+    QCOMPARE(row[1].toString(), description);
+    QCOMPARE(row[2].toInt() != 0, deleted);
+    QCOMPARE(!row[3].isNull(), infoWritten);
+    QCOMPARE(row[4].toInt() == 12345, infoWritten);
+    OrvVideoFile* listed = files.findPhotoFile(info.fullPath);
+    QCOMPARE(!listed, change == "trash");
+    if (listed) {
+      const DBVideoInfo& memory = listed->m_dbVideoInfo;
+      QVERIFY(listed->m_infoDone);
+      QCOMPARE(memory.rating, rating);
+      QCOMPARE(memory.description, description);
+      QCOMPARE(memory.fIsDeleted, deleted);
+      QCOMPARE(memory.resolutionX == 640, infoWritten);
+      QCOMPARE(!memory.thumbnail.isNull(), infoWritten);
+    }
+  }
+
+  // The service put its results into the stored items on its own thread
+  // while the host's view sorted and read them on the host's thread.
+  void serviceResultsReachItemsOnCollectionThread()
+  {
+    OrvVideoFiles files;
+    OrvVideoFilesSort view(nullptr, 11);
+    connect(&files, &OrvVideoFiles::photoFileAdded, &view, &OrvVideoFilesSort::addPhotoFile);
+    connect(&files, &OrvVideoFiles::photoFileUpdated, &view, &OrvVideoFilesSort::updatePhotoFile);
+    std::atomic_int elsewhere{0};
+    QThread* const host = QThread::currentThread();
+    connect(&files, &OrvVideoFiles::photoFileUpdated, [&elsewhere, host](int, OrvVideoFile*) {
+      if (QThread::currentThread() != host)
+        ++elsewhere;
+    });
+    QSignalSpy viewUpdated(&view, &OrvVideoFilesSort::photoFileUpdated);
+    const int count = 20;
+    for (int i = 0; i < count; ++i) {
+      DBVideoInfo info = videoRow(QStringLiteral("/v/race%1.avi").arg(i, 2, 10, QLatin1Char('0')),
+                                  false);
+      QVERIFY(files.addPhotoFileToDB(info));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    int key = 3;  // artist, then duration, in turn
+    while (viewUpdated.count() < count && timer.elapsed() < 30000) {
+      view.sortBy(key, Qt::AscendingOrder, false);
+      key = key == 3 ? 5 : 3;
+      QTest::qWait(2);  // the service runs at idle priority: leave it the processor
+    }
+    QCOMPARE(viewUpdated.count(), count);
+    QCOMPARE(elsewhere.load(), 0);
+    view.sortBy(3, Qt::DescendingOrder, false);
+    QCOMPARE(view.getOrvPhotoFile(0)->m_dbVideoInfo.artist, QString("race19"));
   }
 
   // The service's write left out resolution and aspect ratio, so they were

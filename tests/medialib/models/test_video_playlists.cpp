@@ -3,6 +3,9 @@
 
 #include <QPainter>
 
+#include <memory>
+#include <vector>
+
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
 #include "OrvVideoObjsSort.h"
@@ -305,6 +308,38 @@ private slots:
     QCOMPARE(deleted.count(), 1);
     auto* entry = static_cast<OrvViewVideoPlaylist*>(view.getSelectedObject(0));
     QVERIFY(!entry);
+  }
+
+  // The windows' centres stayed on entry 900 after the views had shrunk to
+  // 450 entries, so the sweeps read destroyed entries. Play lists and videos
+  // release nothing themselves: the sanitizer build sees the bad read.
+  void memoryWindowsStayInsideShrunkViews()
+  {
+    std::vector<std::unique_ptr<OrvVideoPlaylist>> lists;
+    OrvVideoPlaylistsSort listView(nullptr);
+    OrvVideoObjsSort mixedView(nullptr, 0);
+    for (int id = 1; id <= 1000; ++id) {
+      lists.push_back(std::make_unique<OrvVideoPlaylist>(nullptr));
+      lists.back()->m_dbPlaylistInfo.id = id;
+      listView.addPhotoAlbum(id, lists.back().get());
+      mixedView.addPhotoAlbum(id, lists.back().get());
+    }
+    // A focused and selected entry spares the focus look-up its walk over
+    // the entries, which would move the window's centre as well.
+    listView.getOrvViewPhotoAlbum(0)->setSelected(true);
+    listView.getOrvViewPhotoAlbum(0)->setFocus(true);
+    listView.getOrvPhotoAlbum(900);
+    mixedView.getOrvPhotoFile(900);
+    for (int id = 1000; id > 450; --id) {
+      listView.deletePhotoAlbum(lists[id - 1].get());
+      mixedView.deletePhotoAlbum(lists[id - 1].get());
+    }
+    for (int call = 0; call < 30; ++call) {
+      listView.saveMemory();
+      mixedView.saveMemory();
+    }
+    QCOMPARE(listView.photoAlbumsCount(), 450);
+    QCOMPARE(mixedView.photoFilesCount(), 450);
   }
 
   void mixedViewGroupsKinds_data()

@@ -203,6 +203,49 @@ private slots:
     QVERIFY(!view.getNextSelectedPhotoFile());
   }
 
+  // The window's centre stayed on entry 900 after the view had shrunk to
+  // 500 entries, so the sweep read destroyed entries. A video releases
+  // nothing itself: the sanitizer build sees the bad read.
+  void memoryWindowStaysInsideShrunkView_data()
+  {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("entries deleted") << "delete";
+    QTest::newRow("cleared and refilled") << "clear";
+    QTest::newRow("refilled by assignment") << "assign";
+  }
+
+  void memoryWindowStaysInsideShrunkView()
+  {
+    QFETCH(QString, how);
+    Videos videos;
+    OrvVideoFilesSort view(nullptr, 11);
+    OrvVideoFilesSort firstHalf(nullptr, 11);
+    for (int id = 0; id < 1000; ++id) {
+      OrvVideoFile* video = videos.make(id);
+      view.addPhotoFile(-1, video);
+      if (id < 500)
+        firstHalf.addPhotoFile(-1, video);
+    }
+    // A focused and selected entry spares the focus look-up its walk over
+    // the entries, which would move the window's centre as well.
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    view.getOrvViewPhotoFile(0)->setFocus(true);
+    view.getOrvPhotoFile(900);
+    if (how == "delete") {
+      for (int i = 999; i >= 500; --i)
+        view.deletePhotoFileByIndex(i);
+    } else if (how == "clear") {
+      view.clearPhotoFiles();
+      for (int i = 0; i < 500; ++i)
+        view.addPhotoFile(-1, firstHalf.getOrvPhotoFile(i));
+    } else {
+      view = firstHalf;
+    }
+    for (int call = 0; call < 30; ++call)
+      view.saveMemory();
+    QCOMPARE(view.photoFilesCount(), 500);
+  }
+
   void assignmentKeepsMembershipIds()
   {
     Videos videos;

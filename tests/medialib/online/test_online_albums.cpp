@@ -254,9 +254,14 @@ class TestOnlineAlbums : public QObject {
   }
 
   void albumViewPlacesAndForgets() {
+    // Albums whose listeners the test can see.
+    struct ObservedAlbums : OrvPhotoOnlineAlbums {
+      using OrvPhotoOnlineAlbums::OrvPhotoOnlineAlbums;
+      using QObject::isSignalConnected;
+    };
     OrvPhotoOnlineFiles files;
     OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
-    OrvPhotoOnlineAlbums albums(&files);
+    ObservedAlbums albums(&files);
     storeAlbum(albums, files, "{g1}", {a});
     storeAlbum(albums, files, "{g2}", {a});
     auto view = std::make_unique<OrvPhotoOnlineAlbumsSort>();
@@ -271,7 +276,13 @@ class TestOnlineAlbums : public QObject {
     QVERIFY(!view->getSelectedObject(2));
 
     // A destroyed view is disconnected: the next signals reach nobody.
+    const QMetaMethod signalsOfAlbums[] = {
+        QMetaMethod::fromSignal(&OrvPhotoOnlineAlbums::photoOnlineAlbumAdded),
+        QMetaMethod::fromSignal(&OrvPhotoOnlineAlbums::photoOnlineAlbumUpdated),
+        QMetaMethod::fromSignal(&OrvPhotoOnlineAlbums::photoOnlineAlbumDeleted)};
+    for (const QMetaMethod& signal : signalsOfAlbums) QVERIFY(albums.isSignalConnected(signal));
     view.reset();
+    for (const QMetaMethod& signal : signalsOfAlbums) QVERIFY(!albums.isSignalConnected(signal));
     QVERIFY(storeAlbum(albums, files, "{g4}", {a}));
     QVERIFY(albums.updatePhotoOnlineAlbum(albums.getOnlineAlbum(0)));
     QVERIFY(albums.deletePhotoOnlineAlbum(albums.getOnlineAlbum(0)));

@@ -78,7 +78,9 @@ class LoopbackMediaServer {
   void setSearchCapabilities(const QByteArray& caps) { m_searchCaps = caps; }
 
   // Spins Qt's and GLib's loops until done() or the time-out.
-  static bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+  // Generous: the first video library load of a process (seconds on a busy
+  // machine) holds the dynamic loader that the agent needs for its threads.
+  static bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

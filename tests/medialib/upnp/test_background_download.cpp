@@ -5,9 +5,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "BackgroundDownloadFile.h"
 #include "LoopbackHttpServer.h"
@@ -15,6 +20,10 @@
 #include "UPnPTestSupport.h"
 
 namespace {
+
+// Bounded, and generous: the worker's first video library load takes
+// seconds on a busy machine before its first download.
+constexpr int kWaitMs = 30000;
 
 QByteArray jpegBytes() {
   QImage image(256, 192, QImage::Format_RGB32);
@@ -69,7 +78,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
 
     OrvUPnPFile* file = list.getPhotoFile(0);
     QVERIFY(file->m_fileInfo.localPath.startsWith(list.temporaryFolder()));
@@ -105,7 +114,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     OrvUPnPFile* file = list.getPhotoFile(0);
     QVERIFY(file->m_fileInfo.localPath.isEmpty());
     QVERIFY(file->m_thumbnail.isEmpty());
@@ -144,7 +153,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     const QString path = list.getPhotoFile(0)->m_fileInfo.localPath;
     QCOMPARE(QFileInfo(path).absolutePath() + '/', list.temporaryFolder());
     QVERIFY(QFile::exists(path));
@@ -160,7 +169,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 2), kWaitMs);
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath !=
             list.getPhotoFile(1)->m_fileInfo.localPath);
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 2);
@@ -174,10 +183,98 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY(allDone(list, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     QCOMPARE(http.heads().size(), 1);
     QCOMPARE(headerOf(http.heads().first(), "Authorization"),
              "Basic " + QByteArray("user:secret").toBase64());
+  }
+
+  // Regression: long titles (about 84 CJK characters) made names over the
+  // file systems' 255-byte limit, and nothing was downloaded.
+  void longTitlesAreShortenedToFit() {
+    LoopbackHttpServer http;
+    http.setRoute("/1.jpg", {200, jpegBytes(), false});
+    http.setRoute("/2.jpg", {200, jpegBytes(), false});
+    const std::string title = QString(120, QChar(0x5199)).toStdString();
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", title, http.url("/1.jpg")),
+                        imageAt("2", title + "x", http.url("/2.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 2), kWaitMs);
+    QSet<QString> names;
+    for (int i = 0; i < 2; ++i) {
+      const QString path = list.getPhotoFile(i)->m_fileInfo.localPath;
+      QVERIFY2(QFile::exists(path), qPrintable(path));
+      const QString name = QFileInfo(path).fileName();
+      QVERIFY(name.toUtf8().size() <= 255);
+      QVERIFY(name.endsWith(".jpg"));
+      QVERIFY(name.startsWith(QChar(0x5199)));
+      names << name;
+    }
+    QCOMPARE(names.size(), 2);
+  }
+
+  // Regression: write errors were ignored, and a picture cut short when the
+  // disk filled up was handed back as done, with its local path.
+  void failedWriteIsAFailedItem() {
+    LoopbackHttpServer http;
+    http.setRoute("/big.jpg", {200, QByteArray(3000000, 'x'), false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "Big", http.url("/big.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    // Files of this process cannot grow past 2 MiB: writes beyond fail.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 2 * 1024 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    const bool settled = settle(*m_agent);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 1); }, kWaitMs);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    QVERIFY(settled && done);
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
+  }
+
+  // Regression: a server that stopped sending held the worker for good.
+  void stalledDownloadEndsAsAFailedItem() {
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    http.setRoute("/next.jpg", {200, jpegBytes(), false});
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", "A slow", http.url("/slow.jpg")),
+                        imageAt("2", "B next", http.url("/next.jpg"))});
+    BackgroundDownloadFile::SetTransferTimeLimit(2000);
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    const bool settled = settle(*m_agent);
+    const bool done = QTest::qWaitFor([&] { return allDone(list, 2); }, kWaitMs);
+    BackgroundDownloadFile::SetTransferTimeLimit(30000);
+    QVERIFY(settled && done);
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QVERIFY(QFile::exists(list.getPhotoFile(1)->m_fileInfo.localPath));
+  }
+
+  // Regression: a server-given "file:" URL was read from the local disk.
+  void onlyHttpIsFetched() {
+    QTemporaryDir dir;
+    QFile secret(dir.path() + "/secret.jpg");
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write(jpegBytes());
+    secret.close();
+    m_agent->setFolder(m_server, "0",
+                       {imageAt("1", "Secret", QUrl::fromLocalFile(secret.fileName()).toString())});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QVERIFY(list.getPhotoFile(0)->m_thumbnail.isEmpty());
+    QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
   }
 
   void stopWhileAnAnswerIsAwaited() {
@@ -195,7 +292,7 @@ class TestBackgroundDownload : public QObject {
 
     BackgroundDownloadFile downloader(&list, list.temporaryFolder());
     QVERIFY(downloader.Start(&list));
-    QTRY_COMPARE(http.heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(http.heldCount(), 1, kWaitMs);
     QVERIFY(downloader.Stop());
     QVERIFY(downloader.isFinished());
     QCOMPARE(updated.size(), 0);
@@ -209,7 +306,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_COMPARE(http.heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(http.heldCount(), 1, kWaitMs);
     list.CancelLoadingUPnPFiles();
     QCOMPARE(list.photoFilesCount(), 0);
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
@@ -224,7 +321,7 @@ class TestBackgroundDownload : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_VIDEO);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     const UPnPFileInfo& info = list.getPhotoFile(0)->m_fileInfo;
     QCOMPARE(info.format, QString("mp4"));
     QCOMPARE(info.width, 640);

@@ -127,27 +127,114 @@ class TestUPnPControler : public QObject {
     QFETCH(QList<int>, widths);
     QFETCH(QList<int>, heights);
     QFETCH(int, chosen);
-    EventSink sink;
-    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
-    void* server = m_agent->addServer("NAS");
-    YrlFakeEntry entry = imageEntry("p", "p");
-    entry.resources.clear();
+    std::vector<YrlFakeResource> resources;
     for (int i = 0; i < widths.size(); ++i) {
       YrlFakeResource resource;
       resource.url = "http://127.0.0.1:9/r" + std::to_string(i) + ".jpg";
       resource.width = widths[i];
       resource.height = heights[i];
       resource.size = 100 + i;
-      entry.resources.push_back(resource);
+      resources.push_back(resource);
     }
-    m_agent->setFolder(server, "0", {entry});
+    const QList<UPnPFileInfo> files = browseImageWith(resources);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].url, QString("http://127.0.0.1:9/r%1.jpg").arg(chosen));
+    QCOMPARE(files[0].size, qint64(100 + chosen));
+    QCOMPARE(files[0].width, widths[chosen]);
+    QCOMPARE(files[0].height, heights[chosen]);
+  }
+
+  // Regression: a server-made resize (".jpg?width=160,height=120") was
+  // chosen for being wider, its type read from the whole URL, and the item
+  // dropped.
+  void originalsAreChosenAndTypedByPath_data() {
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QStringList>("protocols");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("chosen");
+    const QString jpeg = "http-get:*:image/jpeg:DLNA.ORG_PN=JPEG_SM;DLNA.ORG_OP=01;DLNA.ORG_CI=0";
+    const QString thumb = "http-get:*:image/jpeg:DLNA.ORG_PN=JPEG_TN;DLNA.ORG_CI=1";
+    QTest::newRow("original before a wider resize")
+        << QStringList{"/M/1.jpg", "/R/1.jpg?width=160,height=120"} << QStringList{jpeg, thumb}
+        << QList<int>{120, 160} << 0;
+    QTest::newRow("resize before a wider original")
+        << QStringList{"/R/1.jpg?width=160,height=120", "/M/1.jpg"} << QStringList{thumb, jpeg}
+        << QList<int>{160, 640} << 1;
+    QTest::newRow("converted flag without a query")
+        << QStringList{"/M/1.jpg", "/T/1.jpg"} << QStringList{jpeg, thumb}
+        << QList<int>{100, 160} << 0;
+    QTest::newRow("only resizes: the widest, typed by its path")
+        << QStringList{"/R/1.jpg?w=80", "/R/1.jpg?w=160"} << QStringList{thumb, thumb}
+        << QList<int>{80, 160} << 1;
+    QTest::newRow("no extension: typed by the MIME type")
+        << QStringList{"/media/17"} << QStringList{jpeg} << QList<int>{640} << 0;
+  }
+  void originalsAreChosenAndTypedByPath() {
+    QFETCH(QStringList, urls);
+    QFETCH(QStringList, protocols);
+    QFETCH(QList<int>, widths);
+    QFETCH(int, chosen);
+    std::vector<YrlFakeResource> resources;
+    for (int i = 0; i < urls.size(); ++i) {
+      YrlFakeResource resource;
+      resource.url = "http://127.0.0.1:9" + urls[i].toStdString();
+      resource.protocolInfo = protocols[i].toStdString();
+      resource.width = widths[i];
+      resources.push_back(resource);
+    }
+    const QList<UPnPFileInfo> files = browseImageWith(resources);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].url, "http://127.0.0.1:9" + urls[chosen]);
+    QCOMPARE(files[0].protocolInfo, protocols[chosen]);
+  }
+
+  // Regression: the cancelled request stayed counted and the next browse
+  // never signalled its end.
+  void browseAfterACancelFinishes() {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    m_agent->setFolder(server, "0", {imageEntry("a", "a")});
+    m_agent->holdAnswers(true);
+    controler.BrowseContent(server, const_cast<char*>("0"));
+    QCOMPARE(controler.CancelBrowsing(), int(YRL_OK));
+    m_agent->holdAnswers(false);
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(sink.browseEvents, 0);
     controler.BrowseContent(server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
-    QCOMPARE(sink.files.size(), 1);
-    QCOMPARE(sink.files[0].url, QString("http://127.0.0.1:9/r%1.jpg").arg(chosen));
-    QCOMPARE(sink.files[0].size, qint64(100 + chosen));
-    QCOMPARE(sink.files[0].width, widths[chosen]);
-    QCOMPARE(sink.files[0].height, heights[chosen]);
+    QCOMPARE(sink.browseEvents, 1);
+    QCOMPARE(CUPnPControler::answeredBrowses(), CUPnPControler::issuedBrowses());
+  }
+
+  // Regression: a folder that lists itself, or two that list each other,
+  // were browsed again and again and the browse never ended.
+  void everyFolderIsBrowsedOncePerBrowse() {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    m_agent->setFolder(server, "0", {folderEntry("0"), folderEntry("A"), imageEntry("a", "a")});
+    m_agent->setFolder(server, "A", {folderEntry("0"), folderEntry("A"), imageEntry("b", "b")});
+    for (int round = 1; round <= 2; ++round) {
+      controler.BrowseContent(server, const_cast<char*>("0"));
+      QVERIFY(settle(*m_agent));
+      QCOMPARE(int(m_agent->requests().size()), 2 * round);  // "0" and "A" each time
+      QCOMPARE(sink.browseEvents, round);
+    }
+    QCOMPARE(sink.files.size(), 4);
+  }
+
+  void foldersDeeperThanTheLimitAreLeftOut() {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    const int levels = CUPnPControler::kMaxFolderDepth + 5;
+    for (int level = 0; level < levels; ++level)
+      m_agent->setFolder(server, std::to_string(level), {folderEntry(std::to_string(level + 1))});
+    controler.BrowseContent(server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(int(m_agent->requests().size()), CUPnPControler::kMaxFolderDepth + 1);
+    QCOMPARE(sink.browseEvents, 1);
   }
 
   void videoTakesTheFirstResource() {
@@ -213,6 +300,18 @@ class TestUPnPControler : public QObject {
     QCOMPARE(info.rating, 3);
     QVERIFY(!info.done);
     QVERIFY(info.localPath.isEmpty());
+  }
+
+  // Regression: an item without a date got 1970-01-01T00:00:00.
+  void itemWithoutADateHasNone() {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    m_agent->setFolder(server, "0", {imageEntry("a", "a")});
+    controler.BrowseContent(server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(sink.files.size(), 1);
+    QVERIFY(sink.files[0].date.isNull());
   }
 
   void objectIdCut_data() {
@@ -302,6 +401,20 @@ class TestUPnPControler : public QObject {
   }
 
  private:
+  // Browses one image item with these resources: what the controller made
+  // of it.
+  QList<UPnPFileInfo> browseImageWith(const std::vector<YrlFakeResource>& resources) {
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    void* server = m_agent->addServer("NAS");
+    YrlFakeEntry entry = imageEntry("p", "p");
+    entry.resources = resources;
+    m_agent->setFolder(server, "0", {entry});
+    controler.BrowseContent(server, const_cast<char*>("0"));
+    if (!settle(*m_agent)) return {};
+    return sink.files;
+  }
+
   std::unique_ptr<YrlFakeAgent> m_agent;
 };
 

@@ -5,10 +5,15 @@
 #include <win32/files.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QSignalSpy>
 
 #include <memory>
 
+#include "CUPnPControler.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPFilesSort.h"
 #include "UPnPTestSupport.h"
@@ -61,6 +66,51 @@ class TestUPnPFiles : public QObject {
     QCOMPARE(added[0][0].toInt(), 0);
     QCOMPARE(added[1][0].toInt(), 0);
     QCOMPARE(added[2][0].toInt(), 2);
+  }
+
+  // A browsed chunk goes in at once; the order is the one that adding its
+  // items one by one gives, equal titles included, and a host that inserts
+  // each signalled item at its index ends with the list's order.
+  void chunkIsStoredAsIfAddedOneByOne() {
+    const QStringList stored{"b", "d", "b"};
+    const QStringList browsed{"c", "b", "A", "e", "b", "A", "d", "A"};
+    OrvUPnPFiles one(nullptr, 0);
+    OrvUPnPFiles chunk(nullptr, 0);
+    std::vector<YrlFakeEntry> entries;
+    for (int i = 0; i < stored.size(); ++i) {
+      OrvUPnPFile file = fileWith(QString("s%1").arg(i), stored[i]);
+      one.addPhotoFile(&file);
+      chunk.addPhotoFile(&file);
+    }
+    QStringList host = titles(chunk);
+    for (int i = 0; i < browsed.size(); ++i) {
+      const QString id = QString("n%1").arg(i);
+      OrvUPnPFile file = fileWith(id, browsed[i]);
+      one.addPhotoFile(&file);
+      entries.push_back(imageEntry(id.toStdString(), browsed[i].toStdString()));
+    }
+    m_agent->setFolder(m_server, "0", entries);
+    QList<UPnPFileInfo*> infos;
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
+    controler.BrowseContent(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QSignalSpy added(&chunk, &OrvUPnPFiles::photoFileAdded);
+    for (UPnPFileInfo& info : sink.files) infos << &info;
+    UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+    event.m_files = infos;
+    QCoreApplication::sendEvent(&chunk, &event);
+    event.m_files.clear();  // the records belong to the sink
+    QStringList ids;
+    for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
+    QStringList chunkIds;
+    for (int i = 0; i < chunk.photoFilesCount(); ++i)
+      chunkIds << chunk.getPhotoFile(i)->m_fileInfo.id;
+    QCOMPARE(chunkIds, ids);
+    QCOMPARE(added.size(), browsed.size());
+    for (const QList<QVariant>& signal : added)
+      host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.title);
+    QCOMPARE(host, titles(chunk));
   }
 
   void sameItemFromTwoFoldersIsStoredOnce() {
@@ -116,15 +166,57 @@ class TestUPnPFiles : public QObject {
   }
 
   // Regression: downloads went to a fixed folder under the shared temporary
-  // folder.
-  void downloadFolderIsPrivatePerUser() {
-    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
-    QString base = win32::privateTempFolder();
-    if (!base.endsWith('/')) base += '/';
-    QCOMPARE(list.temporaryFolder(), base + "OrvImage/");
-    const QFileInfo parent(base);
-    QCOMPARE(parent.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+  // folder; when someone else had made that one first (or opened it up),
+  // they went to "/OrvImage/" at the root.
+  void downloadFolderIsPrivateAndOwn_data() {
+    QTest::addColumn<int>("preempted");  // mode of a fixed-name folder made first, or 0
+    QTest::newRow("nothing in the way") << 0;
+    QTest::newRow("fixed name taken, open to others") << 0777;
+    QTest::newRow("fixed name taken, readable by others") << 0755;
+  }
+  void downloadFolderIsPrivateAndOwn() {
+    QFETCH(int, preempted);
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    if (preempted) {
+      const QString fixed = temp.path() + "/zelo-" + QString::number(getuid());
+      QVERIFY(QDir().mkpath(fixed));
+      QVERIFY(chmod(QFile::encodeName(fixed).constData(), mode_t(preempted)) == 0);
+    }
+    std::unique_ptr<OrvUPnPFiles> first(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
+    std::unique_ptr<OrvUPnPFiles> second(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
+    qputenv("TMPDIR", oldTemp);
+    const QString folder = first->temporaryFolder();
+    QVERIFY2(folder.startsWith(temp.path() + '/'), qPrintable(folder));
+    QVERIFY(folder.endsWith("/OrvImage/"));
+    QVERIFY(folder != second->temporaryFolder());
+    const QFileInfo own(QFileInfo(folder.chopped(1)).path());  // the folder made for the list
+    QCOMPARE(own.ownerId(), uint(getuid()));
+    QCOMPARE(own.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
              QFile::Permissions());
+    const QString base = QFileInfo(folder.chopped(1)).path();
+    first.reset();
+    QVERIFY(!QFileInfo::exists(base));  // nothing left behind
+  }
+
+  // Regression: answers posted before a cancel arrived after signal_clear
+  // and refilled the list; the next browse then finished at once.
+  void cancelledBrowseDoesNotRefillTheList() {
+    m_agent->setFolder(m_server, "0", {imageEntry("a", "A"), imageEntry("b", "B")});
+    OrvUPnPFiles list(nullptr, 7);  // no downloader
+    QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
+    QSignalSpy cleared(&list, &OrvUPnPFiles::signal_clear);
+    OrvUPnPFile probe = fileWith("x", "x");
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(m_agent->waitIdle());  // answered and posted, not yet delivered
+    list.CancelLoadingUPnPFiles();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(cleared.size(), 1);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(list.photoFilesCount(), 0);
+    QVERIFY(list.addPhotoFile(&probe));
   }
 
   // Regression: cancelling freed items that queued signals still carried.
@@ -152,10 +244,16 @@ class TestUPnPFiles : public QObject {
     QVERIFY(QDir(list.temporaryFolder()).exists());
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files).size(), 0);
 
-    QSignalSpy viewAdded(&view, &OrvUPnPFilesSort::photoFileAdded);
+    // A host that listens to the view through a queued connection of its
+    // own gets the items after everything queued by the list.
+    QStringList hostTitles;
+    QObject host;
+    connect(&view, &OrvUPnPFilesSort::photoFileAdded, &host,
+            [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; },
+            Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(viewAdded.size(), 2);
-    QCOMPARE(viewAdded[1][0].value<OrvUPnPFile*>()->m_fileInfo.title, QString("a"));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(hostTitles, (QStringList{"b", "a"}));
     QCOMPARE(view.photoFilesCount(), 0);
   }
 

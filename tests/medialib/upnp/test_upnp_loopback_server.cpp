@@ -22,6 +22,17 @@ LoopbackMediaServer::Entry image(const QString& id, const QString& title, int po
   return entry;
 }
 
+// The handle of the listed server with this name, looked up afresh: the
+// list frees a server that is dropped, and other servers (another copy of
+// this test) may be on the same loopback interface.
+void* handleNamed(OrvUPnPServers& servers, const QString& name) {
+  for (int i = 0; i < servers.photoFilesCount(); ++i) {
+    OrvUPnPServer* server = servers.getPhotoFile(i);
+    if (server && server->m_serverInfo.name == name) return server->m_serverInfo.serverHandle;
+  }
+  return nullptr;
+}
+
 LoopbackMediaServer::Entry folder(const QString& id) {
   LoopbackMediaServer::Entry entry;
   entry.id = id;
@@ -46,7 +57,11 @@ class TestUPnPLoopbackServer : public QObject {
   void serverIsFoundAndBrowsedInPages() {
     QFETCH(bool, classSearch);
     QTemporaryDir documents;
-    LoopbackMediaServer server(documents.path(), QString::fromUtf8("Shelf \xc3\xa9t\xc3\xa9"));
+    // A name of this server's own.
+    const QString name = QString::fromUtf8("Shelf \xc3\xa9t\xc3\xa9 %1 %2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QTest::currentDataTag());
+    LoopbackMediaServer server(documents.path(), name);
     server.setSearchCapabilities(classSearch ? "upnp:class,dc:title" : "");
     if (!server.isRunning())
       QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
@@ -59,20 +74,20 @@ class TestUPnPLoopbackServer : public QObject {
 
     OrvUPnPServers servers;
     servers.LoadServerList();
-    const bool found = LoopbackMediaServer::waitFor([&] { return servers.photoFilesCount() > 0; });
+    const bool found =
+        LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
     if (!found)
       QSKIP("SSDP discovery does not reach the loopback interface on this machine");
-    OrvUPnPServer* shelf = servers.getPhotoFile(0);
-    QCOMPARE(shelf->m_serverInfo.name, QString::fromUtf8("Shelf \xc3\xa9t\xc3\xa9"));
+    void* shelf = handleNamed(servers, name);
 
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
     QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
-    images.LoadUPnPFileList(shelf->m_serverInfo.serverHandle, const_cast<char*>("0"));
+    images.LoadUPnPFileList(shelf, const_cast<char*>("0"));
     QVERIFY(LoopbackMediaServer::waitFor([&] { return finished.size() > 0; }));
     QCOMPARE(images.photoFilesCount(), 452);
     QCOMPARE(images.getPhotoFile(0)->m_fileInfo.title, QString("Beach"));
     QCOMPARE(images.getPhotoFile(0)->m_fileInfo.width, 640);
-    QCOMPARE(images.getPhotoFile(0)->m_fileInfo.serverHandle, shelf->m_serverInfo.serverHandle);
+    QCOMPARE(images.getPhotoFile(0)->m_fileInfo.serverHandle, shelf);
     if (classSearch) {
       QCOMPARE(server.searchCount(), 3);  // one request in three pages
       QCOMPARE(server.browseCount(), 0);

@@ -8,7 +8,6 @@
 #include "OrvUPnPServers.h"
 #include "OrvUPnPServersSort.h"
 #include "UPnPTestSupport.h"
-#include "models/ViewAlgorithms.h"
 
 namespace {
 
@@ -57,6 +56,23 @@ class TestUPnPServers : public QObject {
     QCOMPARE(list.getServerByHandle(first), static_cast<OrvUPnPServer*>(nullptr));
   }
 
+  // Regression: loading the list again listed every server a second time,
+  // and the copy stayed behind as a ghost when the server left.
+  void reloadListsEachServerOnce() {
+    OrvUPnPServers list;
+    QSignalSpy added(&list, &OrvUPnPServers::photoFileAdded);
+    list.LoadServerList();
+    void* nas = m_agent->addServer("NAS");
+    QVERIFY(settle(*m_agent));
+    list.LoadServerList();
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(list.photoFilesCount(), 1);
+    QCOMPARE(added.size(), 1);
+    m_agent->removeServer(nas);
+    QVERIFY(settle(*m_agent));
+    QCOMPARE(list.photoFilesCount(), 0);
+  }
+
   void lastListStopsTheAgent() {
     {
       OrvUPnPServers list;
@@ -74,8 +90,10 @@ class TestUPnPServers : public QObject {
     list.LoadServerList();
     void* known = m_agent->addServer("Known");
     QVERIFY(settle(*m_agent));
-    OrvUPnPServer stranger = serverNamed("x", 999);
-    QVERIFY(list.updatePhotoFile(&stranger));
+    UPnPDeviceInfo stranger{};
+    stranger.serverHandle = reinterpret_cast<void*>(uintptr_t(999));
+    ServerEvent gone(&stranger, 0);
+    QCoreApplication::sendEvent(&list, &gone);
     QCOMPARE(list.photoFilesCount(), 1);
     QCOMPARE(list.getServerByHandle(known)->m_serverInfo.name, QString("Known"));
     QCOMPARE(deleted.size(), 0);
@@ -103,10 +121,9 @@ class TestUPnPServers : public QObject {
     OrvUPnPServer c = serverNamed("C", 3);
     OrvUPnPServersSort view;
     for (OrvUPnPServer* server : {&a, &b, &c}) view.addPhotoFile(-1, server);
-    QVector<QString> expected{"A", "B", "C"};
-    viewalgo::stableSort(expected, [](const QString&, const QString&) { return true; });
     view.sortBy(type, Qt::AscendingOrder, false);
-    QCOMPARE(names(view), QStringList(expected.toList()));
+    // What the merge sort makes of a comparator that always answers true.
+    QCOMPARE(names(view), (QStringList{"C", "B", "A"}));
   }
 
   void sameSortWithForceOnlyResets() {

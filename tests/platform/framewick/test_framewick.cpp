@@ -67,6 +67,8 @@ class TestFramewick : public QObject {
   void cleanup();
 
   void enumeratesInwardCameraFirst();
+  void catalogueChoosesCamerasAndRoles_data();
+  void catalogueChoosesCamerasAndRoles();
   void enumerationRejectsBadIndexes_data();
   void enumerationRejectsBadIndexes();
   void previewPaintsFramesIntoOwner();
@@ -198,6 +200,50 @@ void TestFramewick::enumeratesInwardCameraFirst() {
   m_engine.uninit(KindEnumeration, e2);
 }
 
+// Scripted device lists as the V4L2 scan would report them: the synthetic
+// cameras stand in only without a real one (unless kept beside them), and
+// a built-in real camera (the board's own bus, or a fixed USB port) is the
+// inward one, listed first.
+void TestFramewick::catalogueChoosesCamerasAndRoles_data() {
+  QTest::addColumn<QString>("devices");
+  QTest::addColumn<bool>("keepSynthetic");
+  QTest::addColumn<QStringList>("expected");  // names, "*" marks the inward camera
+  const QString usbCam = QStringLiteral(R"({"name": "USB Cam", "bus": "usb-0000:00:14.0-2", "removable": "removable", "sizes": [[640,480]]})");
+  const QString fixedCam = QStringLiteral(R"({"name": "Integrated Cam", "bus": "usb-0000:00:14.0-5", "removable": "fixed", "sizes": [[1280,720]]})");
+  const QString boardCam = QStringLiteral(R"({"name": "Board Cam", "bus": "platform:csi0", "sizes": [[1280,720]]})");
+  QTest::newRow("no real camera") << QString() << false
+                                  << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera")};
+  QTest::newRow("one external camera") << usbCam << false << QStringList{QStringLiteral("USB Cam")};
+  QTest::newRow("built-in after external") << usbCam + QLatin1Char(',') + fixedCam << false
+                                           << QStringList{QStringLiteral("*Integrated Cam"), QStringLiteral("USB Cam")};
+  QTest::newRow("camera of the board") << boardCam << false << QStringList{QStringLiteral("*Board Cam")};
+  QTest::newRow("synthetic kept beside") << fixedCam << true
+                                         << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera"),
+                                                        QStringLiteral("Integrated Cam")};
+}
+
+void TestFramewick::catalogueChoosesCamerasAndRoles() {
+  QFETCH(QString, devices);
+  QFETCH(bool, keepSynthetic);
+  QFETCH(QStringList, expected);
+  const QString config = QStringLiteral(R"({"v4l2Devices": [%1], "listSyntheticWithReal": %2})")
+                             .arg(devices, keepSynthetic ? QStringLiteral("true") : QStringLiteral("false"));
+  QCOMPARE(m_engine.configure(config.toUtf8().constData()), 0);
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int a = 1, b = 1, count = -1;
+  QCOMPARE(m_engine.send(e, CmdRefresh, &a, &b), 0);
+  QCOMPARE(m_engine.send(e, CmdVideoDeviceCount, &count), 0);
+  m_engine.uninit(KindEnumeration, e);
+  QStringList listed;
+  for (int i = 0; i < count; ++i) {
+    VideoDeviceRecord record;
+    QVERIFY(m_engine.videoRecord(i, &record));
+    const bool inward = QString::fromUtf16(record.moniker) == QString::fromUtf16(kInwardMoniker);
+    listed << (inward ? QStringLiteral("*") : QString()) + QString::fromUtf16(record.friendlyName);
+  }
+  QCOMPARE(listed, expected);
+}
+
 void TestFramewick::enumerationRejectsBadIndexes_data() {
   QTest::addColumn<int>("code");
   QTest::addColumn<int>("index");
@@ -295,31 +341,41 @@ void TestFramewick::previewRotates() {
   QVERIFY(at(black) < 40);
 }
 
+// A size inside one of the camera's sizes is scaled down from it; one
+// that is not, but has no more pixels than the largest size and no side
+// longer than its longer side, is scaled from the largest (as the 1024 x 768
+// preview of the inward camera, whose largest size is 1280 x 720).
 void TestFramewick::captureSizes_data() {
+  QTest::addColumn<int>("camera");
   QTest::addColumn<int>("width");
   QTest::addColumn<int>("height");
   QTest::addColumn<int>("status");
-  QTest::newRow("capability") << 1280 << 720 << 0;
-  QTest::newRow("below a capability") << 1024 << 576 << 0;
-  QTest::newRow("zero") << 0 << 0 << 1;
-  QTest::newRow("negative") << -640 << 480 << 1;
-  QTest::newRow("odd width") << 641 << 480 << 1;
-  QTest::newRow("larger than any") << 2600 << 1944 << 1;
-  QTest::newRow("too tall") << 640 << 2000 << 1;
+  QTest::newRow("capability") << 1 << 1280 << 720 << 0;
+  QTest::newRow("below a capability") << 1 << 1024 << 576 << 0;
+  QTest::newRow("zero") << 1 << 0 << 0 << 1;
+  QTest::newRow("negative") << 1 << -640 << 480 << 1;
+  QTest::newRow("odd width") << 1 << 641 << 480 << 1;
+  QTest::newRow("larger than any") << 1 << 2600 << 1944 << 1;
+  QTest::newRow("longer than the longest side") << 1 << 640 << 2600 << 1;
+  QTest::newRow("scaled from the largest") << 0 << 1024 << 768 << 0;
+  QTest::newRow("more pixels than the largest") << 0 << 1280 << 1024 << 1;
 }
 
 void TestFramewick::captureSizes() {
+  QFETCH(int, camera);
   QFETCH(int, width);
   QFETCH(int, height);
   QFETCH(int, status);
-  const intptr_t h = openCamera(1);
+  const intptr_t h = openCamera(camera);
   QVERIFY(h);
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
-  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &width, &height), status);
   int w = 0, hh = 0;
   QCOMPARE(m_engine.send(h, CmdGetVideoSize, &w, &hh), 0);
-  const QSize expected = status == 0 ? QSize(width, height) : QSize(640, 480);
+  const QSize first(w, hh);
+  QCOMPARE(m_engine.send(h, CmdSetCaptureSize, &width, &height), status);
+  QCOMPARE(m_engine.send(h, CmdGetVideoSize, &w, &hh), 0);
+  const QSize expected = status == 0 ? QSize(width, height) : first;
   QCOMPARE(QSize(w, hh), expected);
   // Frames of the new size reach the still road.
   QTRY_COMPARE_WITH_TIMEOUT(m_engine.stillWidth(h), expected.width(), 3000);

@@ -29,6 +29,8 @@ class TestWin32Core : public QObject {
   void commandLineSplitting();
   void processWaitAndHandles();
   void shellExecuteIsRecorded();
+  void shellHandsOverToTheDesktop_data();
+  void shellHandsOverToTheDesktop();
   void injectedClock();
   void privateTempFolderIsPrivate();
 };
@@ -354,6 +356,55 @@ void TestWin32Core::shellExecuteIsRecorded() {
   QCOMPARE(log.size(), 2);
   QCOMPARE(log.first().file, QStringLiteral("explorer.exe"));
   QCOMPARE(log.first().parameters, QStringLiteral(" /select,/a.jpg"));
+}
+
+// What the desktop's handler (a stand-in xdg-open that writes down its
+// arguments) is given: the folder itself, or the folder of the file that
+// the Windows file manager was asked to select.
+void TestWin32Core::shellHandsOverToTheDesktop_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("parameters");
+  QTest::addColumn<QString>("opened");
+  QTest::addColumn<QString>("selected");
+  QTest::newRow("folder") << QStringLiteral("/tmp/pics") << QString() << QStringLiteral("/tmp/pics") << QString();
+  QTest::newRow("file selected in its folder")
+      << QStringLiteral("explorer.exe") << QStringLiteral(" /select,\"\\tmp\\pics\\2026_01_02.jpg\"")
+      << QStringLiteral("/tmp/pics") << QStringLiteral("/tmp/pics/2026_01_02.jpg");
+  QTest::newRow("file manager on a folder")
+      << QStringLiteral("EXPLORER.EXE") << QStringLiteral("\"\\tmp\\pics\"") << QStringLiteral("/tmp/pics") << QString();
+}
+
+void TestWin32Core::shellHandsOverToTheDesktop() {
+  QFETCH(QString, file);
+  QFETCH(QString, parameters);
+  QFETCH(QString, opened);
+  QFETCH(QString, selected);
+  const win32::ShellTarget target = win32::shellTarget(file, parameters);
+  QCOMPARE(target.open, opened);
+  QCOMPARE(target.select, selected);
+
+  QTemporaryDir bin;
+  const QString record = bin.filePath(QStringLiteral("arguments"));
+  QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+  QVERIFY(opener.open(QIODevice::WriteOnly));
+  opener.write("#!/bin/sh\necho \"$@\" > " + QFile::encodeName(record) + ".part && mv " +
+               QFile::encodeName(record) + ".part " + QFile::encodeName(record) + "\n");
+  opener.close();
+  opener.setPermissions(opener.permissions() | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");  // no file manager to ask
+  qunsetenv("ZELO_SHELL_DRY_RUN");
+  const std::u16string wideFile = file.toStdU16String(), wideParameters = parameters.toStdU16String();
+  const HINSTANCE r = ShellExecuteW(nullptr, u"open", wideFile.c_str(),
+                                    parameters.isEmpty() ? nullptr : wideParameters.c_str(), nullptr, SW_SHOW);
+  qputenv("ZELO_SHELL_DRY_RUN", "1");
+  qputenv("PATH", path);
+  QVERIFY(reinterpret_cast<intptr_t>(r) > 32);
+  QTRY_VERIFY(QFile::exists(record));
+  QFile written(record);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromLocal8Bit(written.readAll()).trimmed(), opened);
 }
 
 void TestWin32Core::injectedClock() {

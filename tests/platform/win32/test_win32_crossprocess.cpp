@@ -97,6 +97,7 @@ class TestWin32CrossProcess : public QObject {
   void stoppedPeerTimesOut();
   void deadPeerIsForgotten();
   void secondStartWithoutApplication();
+  void secondStartWaitsForABusyFirstInstance();
 };
 
 void TestWin32CrossProcess::findRestoreAndSend() {
@@ -173,6 +174,26 @@ void TestWin32CrossProcess::secondStartWithoutApplication() {
   env.insert(QString::fromLatin1(kPeerEnv), QStringLiteral("forward"));
   forwarder.setProcessEnvironment(env);
   forwarder.start(QCoreApplication::applicationFilePath(), QStringList());
+  QVERIFY(forwarder.waitForFinished(20000));
+  QCOMPARE(forwarder.exitCode(), 0);
+  QVERIFY(peer.process.waitForReadyRead(5000));
+  QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 3 /CaptureVideo|/x"));
+}
+
+// The first instance does not answer for two seconds (stopped): the second
+// start still finds it and hands over its arguments.
+void TestWin32CrossProcess::secondStartWaitsForABusyFirstInstance() {
+  Peer peer;
+  QVERIFY(peer.start());
+  const pid_t first = static_cast<pid_t>(peer.process.processId());
+  ::kill(first, SIGSTOP);
+  QProcess forwarder;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(kPeerEnv), QStringLiteral("forward"));
+  forwarder.setProcessEnvironment(env);
+  forwarder.start(QCoreApplication::applicationFilePath(), QStringList());
+  QTest::qWait(2000);
+  ::kill(first, SIGCONT);
   QVERIFY(forwarder.waitForFinished(20000));
   QCOMPARE(forwarder.exitCode(), 0);
   QVERIFY(peer.process.waitForReadyRead(5000));

@@ -10,6 +10,9 @@ extern "C" {
 //   "realAudio": false to skip the machine's sound devices,
 //   "v4l2": false to skip real cameras, "v4l2Root": folder of video nodes,
 //   "listSyntheticWithReal": whether synthetic cameras stay listed beside real ones,
+//   "v4l2Devices": [{"name": text, "bus": V4L2 bus information, "removable":
+//       the USB port's word ("fixed", "removable"), "sizes": [[w, h], ...]}]:
+//       real cameras as a scan would report them, in place of the scan,
 //   "flipPlugin": library that the flip interface uses instead of "NIMFLIPDLL.dll".
 // Returns 0, or 1 for text that is not a JSON object.
 typedef int (*FramewickTestConfigureFn)(const char* json);

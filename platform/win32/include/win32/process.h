@@ -74,6 +74,16 @@ struct ShellExecuteCall {
   QString operation, file, parameters, directory;
   int showCommand;
 };
+// What ShellExecuteW hands to the desktop: the file or folder to open with
+// the desktop's handler (xdg-open), and a file to show selected in its
+// folder where the desktop's file manager offers that (empty: none). The
+// Windows file manager, "explorer.exe" with " /select,\"file\"", opens the
+// file's folder with the file selected.
+struct ShellTarget {
+  QString open, select;
+};
+ShellTarget shellTarget(const QString& file, const QString& parameters);
+
 QVector<ShellExecuteCall> shellExecuteLog();
 void clearShellExecuteLog();
 

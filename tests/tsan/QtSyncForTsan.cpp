@@ -1,0 +1,110 @@
+// Linked into every test of a ThreadSanitizer build. QtCore is not built
+// with the sanitizer, so the sanitizer does not see a QMutex being taken or
+// released, and every access that a QMutex guards looks like a race. The
+// definitions below take the place of QtCore's QMutex and QWaitCondition
+// entry points for our code (the executable's symbols come first), tell the
+// sanitizer about the lock and call QtCore's own. Recursive mutexes are left
+// alone.
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <dlfcn.h>
+#include <sanitizer/tsan_interface.h>
+
+namespace {
+
+template <class Fn>
+Fn qtCore(const char* symbol)
+{
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, symbol));
+}
+
+void annotateLock(void* mutex)
+{
+  __tsan_mutex_pre_lock(mutex, 0);
+  __tsan_mutex_post_lock(mutex, 0, 0);
+}
+
+void annotateUnlock(void* mutex)
+{
+  __tsan_mutex_pre_unlock(mutex, 0);
+  __tsan_mutex_post_unlock(mutex, 0);
+}
+
+// A wait releases the mutex and takes it again inside QtCore.
+template <class Wait>
+bool waitUnlocked(QMutex* mutex, Wait wait)
+{
+  const bool plain = mutex && !mutex->isRecursive();
+  if (plain)
+    annotateUnlock(mutex);
+  const bool woken = wait();
+  if (plain)
+    annotateLock(mutex);
+  return woken;
+}
+
+} // namespace
+
+void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
+{
+  static const auto next = qtCore<void (*)(QMutex*)>("_ZN6QMutex4lockEv");
+  if (isRecursive())
+    return next(this);
+  __tsan_mutex_pre_lock(this, 0);
+  next(this);
+  __tsan_mutex_post_lock(this, 0, 0);
+}
+
+bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
+{
+  static const auto next = qtCore<bool (*)(QMutex*, int)>("_ZN6QMutex7tryLockEi");
+  if (isRecursive())
+    return next(this, timeout);
+  __tsan_mutex_pre_lock(this, __tsan_mutex_try_lock);
+  const bool locked = next(this, timeout);
+  __tsan_mutex_post_lock(this, __tsan_mutex_try_lock | (locked ? 0 : __tsan_mutex_try_lock_failed),
+                         0);
+  return locked;
+}
+
+void QMutex::unlock() noexcept
+{
+  static const auto next = qtCore<void (*)(QMutex*)>("_ZN6QMutex6unlockEv");
+  if (isRecursive())
+    return next(this);
+  __tsan_mutex_pre_unlock(this, 0);
+  next(this);
+  __tsan_mutex_post_unlock(this, 0);
+}
+
+bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
+{
+  static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>(
+      "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+  return waitUnlocked(mutex, [&] { return next(this, mutex, deadline); });
+}
+
+bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
+{
+  static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, unsigned long)>(
+      "_ZN14QWaitCondition4waitEP6QMutexm");
+  return waitUnlocked(mutex, [&] { return next(this, mutex, time); });
+}
+
+// Interceptors called from QtCore's own code would report what QtCore's
+// unseen locks guard; only our code's accesses count.
+extern "C" const char* __tsan_default_options()
+{
+  return "ignore_noninstrumented_modules=1";
+}
+
+// The arguments and the functor of a queued call are made by the calling
+// thread and handed over through QtCore's event queue, whose lock cannot be
+// seen here.
+extern "C" const char* __tsan_default_suppressions()
+{
+  return "race:QtMetaTypePrivate::QMetaTypeFunctionHelper*::Construct\n"
+         "race:QtPrivate::QFunctorSlotObject*::QFunctorSlotObject\n";
+}

@@ -16,6 +16,10 @@ using namespace modeltest;
 
 namespace {
 
+// The information service runs at idle priority: on a busy machine it can
+// wait seconds for a core, so waits for its results are generous.
+constexpr int kServiceWaitMs = 30000;
+
 const QString kVideoDb = videoDb("VideoInfo.db");
 
 // What the fake reader does; set by each test.
@@ -185,7 +189,7 @@ private slots:
     QVERIFY(!files.getPhotoFile(1)->m_fileExists);
     QCOMPARE(files.getPhotoFile(0)->m_infoDone, !pending);
     if (pending)
-      QTRY_COMPARE(fake.calls.load(), 1);
+      QTRY_COMPARE_WITH_TIMEOUT(fake.calls.load(), 1, kServiceWaitMs);
     else
       QCOMPARE(fake.calls.load(), 0);
   }
@@ -362,7 +366,7 @@ private slots:
       DBVideoInfo info = videoRow(path, false);
       QVERIFY(files.addPhotoFileToDB(info));
     }
-    QTRY_COMPARE(updated.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 3, kServiceWaitMs);
     for (int i = 0; i < 3; ++i)
       QCOMPARE(updated.at(i), i);
     OrvVideoFile* first = files.getPhotoFile(0);
@@ -405,7 +409,7 @@ private slots:
     info.rating = 3;
     info.description = "old";
     QVERIFY(files.addPhotoFileToDB(info));
-    QTRY_VERIFY(gate.entered);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.entered, kServiceWaitMs);
 
     OrvVideoFile* stored = files.getPhotoFile(0);
     OrvVideoFile edited = *stored;
@@ -424,7 +428,7 @@ private slots:
     // the edited one.
     DBVideoInfo later = videoRow("/v/later.avi", false);
     QVERIFY(files.addPhotoFileToDB(later));
-    QTRY_VERIFY(files.findPhotoFile(later.fullPath)->m_infoDone);
+    QTRY_VERIFY_WITH_TIMEOUT(files.findPhotoFile(later.fullPath)->m_infoDone, kServiceWaitMs);
 
     const Row row = rowOf(info.fullPath, "rating, description, fIsDeleted, thumbnail, duration");
     QCOMPARE(row[0].toInt(), rating);
@@ -488,7 +492,7 @@ private slots:
     UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/r.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
-    QTRY_COMPARE(updated.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, kServiceWaitMs);
     const Row row = rowOf("/v/r.avi", "resolutionX, resolutionY, aspectRatioX, aspectRatioY");
     QCOMPARE(row[0].toInt(), 640);
     QCOMPARE(row[1].toInt(), 480);
@@ -503,7 +507,7 @@ private slots:
     UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/bad.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
-    QTRY_COMPARE(updated.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, kServiceWaitMs);
     QVERIFY(files.getPhotoFile(0)->m_infoDone);
     QVERIFY(rowOf("/v/bad.avi", "thumbnail")[0].isNull());
     QTest::qWait(50);
@@ -519,7 +523,7 @@ private slots:
     UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/locked.avi", false);
     QVERIFY(files.addPhotoFileToDB(info));
-    QTRY_COMPARE(updated.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, kServiceWaitMs);
     QTest::qWait(50);
     rows(kVideoDb, "alter table VideoInfoAway rename to VideoInfo");
     QCOMPARE(fake.calls.load(), 1);
@@ -537,7 +541,7 @@ private slots:
       OrvVideoFile item = itemOf(videoRow("/v/slow.avi", false));
       item.m_dbVideoInfo.id = 1;
       files.addPhotoFile(&item);
-      QTRY_COMPARE(fake.calls.load(), 1);
+      QTRY_COMPARE_WITH_TIMEOUT(fake.calls.load(), 1, kServiceWaitMs);
     }
     QVERIFY(fake.sawCancel);
   }

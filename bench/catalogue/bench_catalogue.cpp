@@ -9,6 +9,9 @@
 //   videos: 1,000 (or 100) new videos looked up by path and inserted into a
 //         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
 //         under 3 s).
+//   select: a photo view of 50,000 (or 5,000) entries, all selected,
+//         walked by position through getSelectedObject (goal: under
+//         0.1 s); times in microseconds.
 //
 // Runs in a private temporary data folder; never touches the user's own.
 #include <KelCore.h>
@@ -25,9 +28,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
+#include "OrvPhotoFilesSort.h"
 #include "SearchFolder.h"
 #include "imaging/RoruriDuzade.h"
 
@@ -214,6 +219,38 @@ void videoRow(int tableRows, int newVideos, Times* ours) {
   printRow("videos", newVideos, *ours, nullptr);
 }
 
+// --- select ----------------------------------------------------------------
+
+// kRounds walks over a view of count selected entries, in microseconds.
+Times selectWalk(int count) {
+  std::vector<OrvPhotoFile> items(count);
+  OrvPhotoFilesSort view(0);
+  for (int i = 0; i < count; ++i) {
+    items[i].m_dbImageInfo.id = i + 1;
+    view.addPhotoFile(-1, &items[i]);
+    view.getOrvViewPhotoFile(i)->setSelected(true);
+  }
+  QVector<qint64> micros;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    const int selected = view.getSelectedObjectCount();
+    for (int n = 0; n < selected; ++n)
+      sum += static_cast<OrvPhotoFile*>(view.getSelectedObject(n))->m_dbImageInfo.id;
+    micros.append(timer.nsecsElapsed() / 1000);
+    if (sum != qint64(count) * (count + 1) / 2)
+      std::printf("select: wrong walk\n");
+  }
+  return summary(micros);
+}
+
+void selectRow(int count, Times* ours) {
+  *ours = selectWalk(count);
+  std::printf("%-8s n=%-7d ours min %8lld us median %8lld us\n", "select", count,
+              static_cast<long long>(ours->min), static_cast<long long>(ours->median));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +279,12 @@ int main(int argc, char** argv) {
     videoRow(20000, 1000, &large);
     printGrowth("videos", small, large);
     getDatabaseService()->UnInitialize();
+  }
+  if (wanted("select")) {
+    Times small, large;
+    selectRow(5000, &small);
+    selectRow(50000, &large);
+    printGrowth("select", small, large);
   }
   Kel0UninitCore();
   return 0;

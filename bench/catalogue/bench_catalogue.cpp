@@ -9,6 +9,8 @@
 //   videos: 1,000 (or 100) new videos looked up by path and inserted into a
 //         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
 //         under 3 s).
+//   roll: loadPhotoRoll of 100,000 (or 10,000) photo-roll rows into an empty
+//         collection (goal: 100,000 under 2 s, growth at most 12).
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -32,6 +34,7 @@
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
+#include "OrvPhotoFiles.h"
 #include "OrvPhotoFilesSort.h"
 #include "SearchFolder.h"
 #include "imaging/RoruriDuzade.h"
@@ -219,6 +222,40 @@ void videoRow(int tableRows, int newVideos, Times* ours) {
   printRow("videos", newVideos, *ours, nullptr);
 }
 
+// --- roll ------------------------------------------------------------------
+
+void fillPhotoRoll(int rows) {
+  resetPhotoDatabases();
+  ImageInfoDB* table = getDatabaseService()->getImageInfoDB();
+  QSqlDatabase db = table->getDatabase();
+  db.transaction();
+  for (int i = 0; i < rows; ++i) {
+    DBImageInfo row;
+    row.fullPath = QStringLiteral("/roll/p%1.jpg").arg(i);
+    row.name = QFileInfo(row.fullPath).fileName();
+    row.fIsPhotoRoll = true;
+    row.mediaModifyDate = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7));
+    table->insertRecord(&row);
+  }
+  db.commit();
+}
+
+void rollRow(int rows, Times* ours) {
+  fillPhotoRoll(rows);
+  Times none;
+  int loaded = 0;
+  measure([] {},
+          [&] {
+            OrvPhotoFiles files;
+            files.loadPhotoRoll();
+            loaded = files.photoFilesCount();
+          },
+          nullptr, ours, &none);
+  if (loaded != rows)
+    std::printf("roll: loaded %d of %d\n", loaded, rows);
+  printRow("roll", rows, *ours, nullptr);
+}
+
 // --- select ----------------------------------------------------------------
 
 // kRounds walks over a view of count selected entries, in microseconds.
@@ -278,6 +315,14 @@ int main(int argc, char** argv) {
     videoRow(2000, 100, &small);
     videoRow(20000, 1000, &large);
     printGrowth("videos", small, large);
+    getDatabaseService()->UnInitialize();
+  }
+  if (wanted("roll")) {
+    getDatabaseService()->Initialize(true);
+    Times small, large;
+    rollRow(10000, &small);
+    rollRow(100000, &large);
+    printGrowth("roll", small, large);
     getDatabaseService()->UnInitialize();
   }
   if (wanted("select")) {

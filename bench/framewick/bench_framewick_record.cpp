@@ -1,12 +1,16 @@
-// Recording 1280 x 720 at 30 fps into .mp4 while previewing: frames dropped
-// per minute (goal: none) and CPU per second of the whole process, against
-// the ffmpeg program encoding the same camera's frames (rendered here by the
-// engine's own synthetic camera code and piped to it raw, in real time)
-// with the engine's codec settings. Goal: engine / ffmpeg <= 1.2.
+// Recording 1280 x 720 at 30 fps with the synthetic microphone's sound
+// (2 channels, 48 kHz) into .mp4 while previewing: frames dropped per minute
+// (goal: none) and CPU per second of the whole process, against the ffmpeg
+// program encoding the same camera's frames (rendered here by the engine's
+// own synthetic camera code and piped to it raw, in real time) and the same
+// microphone's signal, with the engine's codec settings. Goal: engine /
+// ffmpeg <= 1.2.
 #include "BenchSession.h"
 #include "SyntheticCamera.h"
+#include "SyntheticMicrophone.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,13 +23,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The synthetic microphone's signal for `seconds` as raw 16-bit stereo at
+// 48 kHz; false when the file cannot be written.
+bool writeMicrophoneSignal(int seconds, const QString& path) {
+  const framewick::AudioFormat format;
+  framewick::AudioChunk chunk;
+  framewick::SyntheticMicrophone::render(chunk, 0, int64_t(seconds) * format.sampleRate, format);
+  QFile file(path);
+  const qint64 bytes = static_cast<qint64>(chunk.samples.size() * sizeof(int16_t));
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(reinterpret_cast<const char*>(chunk.samples.data()), bytes) == bytes;
+}
+
 // CPU seconds of ffmpeg encoding `seconds` of the outward synthetic
-// camera's 1280 x 720 YUY2 frames, fed at 30 per second; -1 when ffmpeg is
-// missing. The settings are the engine recorder's.
-double ffmpegCpu(const QString& codec, int seconds, const QString& file) {
+// camera's 1280 x 720 YUY2 frames, fed at 30 per second, with the
+// microphone's signal from sound; -1 when ffmpeg is missing. The settings
+// are the engine recorder's.
+double ffmpegCpu(const QString& codec, int seconds, const QString& sound, const QString& file) {
   QStringList args = {"-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuyv422",
-                      "-s", "1280x720", "-r", "30", "-i", "-", "-c:v", codec, "-b:v", "2800k",
-                      "-g", "30", "-bf", "0", "-pix_fmt", "yuv420p"};
+                      "-s", "1280x720", "-r", "30", "-i", "-",
+                      "-f", "s16le", "-ar", "48000", "-ac", "2", "-i", sound,
+                      "-c:v", codec, "-b:v", "2800k", "-g", "30", "-bf", "0", "-pix_fmt", "yuv420p",
+                      "-c:a", "aac", "-b:a", "128k"};
   if (codec == QLatin1String("libx264")) args << "-preset" << "veryfast";
   args << "-y" << file;
   const double before = cpuSeconds(RUSAGE_CHILDREN);
@@ -63,7 +82,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? atoi(argv[1]) : 60;
   QTemporaryDir dir;
   BenchSession session;
-  if (!session.open()) {
+  if (!session.open(true)) {
     std::fprintf(stderr, "could not open the camera\n");
     return 1;
   }
@@ -95,7 +114,12 @@ int main(int argc, char** argv) {
               elapsed, written, dropped, dropped * 60.0 / elapsed, cpu / elapsed);
 
   const QString codec = QStringLiteral("libx264");
-  const double reference = ffmpegCpu(codec, seconds, dir.filePath(QStringLiteral("ref.mp4")));
+  const QString sound = dir.filePath(QStringLiteral("sound.raw"));
+  if (!writeMicrophoneSignal(seconds, sound)) {
+    std::fprintf(stderr, "could not write the microphone's signal\n");
+    return 1;
+  }
+  const double reference = ffmpegCpu(codec, seconds, sound, dir.filePath(QStringLiteral("ref.mp4")));
   if (reference < 0) {
     std::printf("ffmpeg: not available\n");
     return 0;

@@ -1,5 +1,7 @@
 #include "CaptureObject.h"
 
+#include "AudioSource.h"
+
 #include "Engine.h"
 #include "FrameConverter.h"
 #include "MessagePoster.h"
@@ -8,6 +10,7 @@
 #include "SoundPlayer.h"
 #include "TaskMemory.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -28,6 +31,14 @@ int answer(intptr_t out, int value) {
   return StatusOk;
 }
 
+// A name field of a device record, which need not end in a NUL.
+QString terminated(const char16_t (&field)[256]) {
+  char16_t text[256];
+  std::memcpy(text, field, sizeof(text));
+  text[255] = 0;
+  return QString::fromUtf16(text);
+}
+
 // Stores a setting passed by pointer.
 int keep(intptr_t in, int* setting) {
   if (!in) return StatusFailed;
@@ -46,13 +57,16 @@ CaptureObject::~CaptureObject() { shutDown(); }
 void CaptureObject::shutDown() {
   std::unique_ptr<FrameStream> stream;
   std::shared_ptr<Recorder> recorder;
+  std::unique_ptr<AudioCapture> audioCapture;
   {
     QMutexLocker locker(&m_lock);
     stream = std::move(m_stream);
     recorder = std::move(m_recorder);
+    audioCapture = std::move(m_audioCapture);
     m_device.reset();
   }
-  // The stream goes first so nothing feeds the recorder any more.
+  // The sources go first so nothing feeds the recorder any more.
+  audioCapture.reset();
   stream.reset();
   if (recorder) recorder->finish();
   m_plugins.clear();
@@ -120,7 +134,7 @@ int CaptureObject::dispatch(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
     case CmdPositionFramePlugin:
       return framePlugin(code, ptr<const char16_t* const>(p1), p2);
     case CmdOpen:
-      return open(ptr<const VideoDeviceRecord>(p1));
+      return open(ptr<const VideoDeviceRecord>(p1), ptr<const AudioDeviceRecord>(p2));
     default:
       break;
   }
@@ -154,7 +168,7 @@ int CaptureObject::dispatch(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
     case CmdSetCaptureSize:
       return setCaptureSize(ptr<const int>(p1), ptr<const int>(p2));
     case CmdSetAudioFormat:
-      return p1 && p2 && p3 ? StatusOk : StatusFailed;
+      return setAudioFormat(ptr<const int>(p1), ptr<const int>(p2), ptr<const int>(p3));
     case CmdSetVideoBitrate:
       if (!p1 || !p2) return StatusFailed;
       if (*ptr<const int>(p2) < 0) return StatusFailed;
@@ -171,13 +185,14 @@ int CaptureObject::dispatch(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
   }
 }
 
-int CaptureObject::open(const VideoDeviceRecord* record) {
+// Without an audio record (or with one the engine does not know) the
+// recordings have pictures only.
+int CaptureObject::open(const VideoDeviceRecord* record, const AudioDeviceRecord* audio) {
   if (!record || m_stream) return StatusFailed;
-  char16_t moniker[256];
-  std::memcpy(moniker, record->moniker, sizeof(moniker));
-  moniker[255] = 0;
-  const DevicePtr device = Engine::instance().catalog().find(QString::fromUtf16(moniker));
+  const DevicePtr device = Engine::instance().catalog().find(terminated(record->moniker));
   if (!device || device->sizes.isEmpty()) return StatusFailed;
+  m_hasMicrophone =
+      audio && Engine::instance().catalog().audio().find(terminated(audio->name), &m_microphone);
   m_device = device;
   m_captureSize = device->sizes.first();
   m_lossReported = false;
@@ -185,6 +200,19 @@ int CaptureObject::open(const VideoDeviceRecord* record) {
                                            m_plugins, m_preview, *this);
   m_stream->setRotation(m_rotation);
   m_stream->setMirror(Engine::instance().catalog().flipPluginName(), m_mirror);
+  return StatusOk;
+}
+
+// 16-bit samples only; one or two channels.
+int CaptureObject::setAudioFormat(const int* channels, const int* bytesPerSample,
+                                  const int* sampleRate) {
+  if (!channels || !bytesPerSample || !sampleRate) return StatusFailed;
+  if (*channels < 1 || *channels > 2 || *bytesPerSample != 2 || *sampleRate < 8000 ||
+      *sampleRate > 96000)
+    return StatusFailed;
+  if (recording()) return StatusFailed;  // a file keeps one format
+  m_audioFormat.channels = *channels;
+  m_audioFormat.sampleRate = *sampleRate;
   return StatusOk;
 }
 
@@ -310,14 +338,31 @@ int CaptureObject::startRecord() {
   settings.recordType = m_recordType;
   settings.size = m_captureSize;
   settings.bitrate = m_bitrate;
+  settings.withAudio = m_hasMicrophone;
+  settings.audio = m_audioFormat;
   m_recorder = Recorder::start(settings);
   if (!m_recorder) return StatusFailed;
+  if (m_hasMicrophone && !startMicrophone()) {
+    m_recorder->finish();
+    m_recorder.reset();
+    if (QFileInfo(m_recordFile).isFile()) QFile::remove(m_recordFile);
+    return StatusFailed;
+  }
   m_stream->setConsumer(m_recorder);
   return StatusOk;
 }
 
+bool CaptureObject::startMicrophone() {
+  m_audioCapture = std::make_unique<AudioCapture>(
+      Engine::instance().catalog().audio().createSource(m_microphone), m_recorder);
+  if (m_audioCapture->start(m_audioFormat)) return true;
+  m_audioCapture.reset();
+  return false;
+}
+
 int CaptureObject::stopRecord() {
   if (!m_recorder) return StatusFailed;
+  m_audioCapture.reset();
   m_stream->setConsumer(nullptr);
   const int status = m_recorder->finish();
   Engine::instance().log().record(QStringLiteral("record-stop written %1 dropped %2")

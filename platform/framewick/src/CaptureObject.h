@@ -20,6 +20,7 @@
 
 namespace framewick {
 
+class AudioCapture;
 class PreviewSink;
 class Recorder;
 
@@ -46,7 +47,8 @@ class CaptureObject : public EngineObject, public StreamListener {
 
  private:
   int dispatch(int code, intptr_t p1, intptr_t p2, intptr_t p3);  // m_lock held
-  int open(const VideoDeviceRecord* record);
+  int open(const VideoDeviceRecord* record, const AudioDeviceRecord* audio);
+  int setAudioFormat(const int* channels, const int* bytesPerSample, const int* sampleRate);
   int startPreview();
   int stopPreview();
   int getStillImage(void** image, int* length);
@@ -59,6 +61,7 @@ class CaptureObject : public EngineObject, public StreamListener {
   int queryInterface(const InterfaceId* iid, void** out);
   int dispatchEvent(intptr_t token, intptr_t context, FramewickEventCallback callback);
   int startRecord();
+  bool startMicrophone();
   int stopRecord();
   bool recording() const;  // m_lock held
 
@@ -81,6 +84,10 @@ class CaptureObject : public EngineObject, public StreamListener {
   int m_recordType = RecordMp4;
   int m_bitrate = 0;
   std::shared_ptr<Recorder> m_recorder;
+  bool m_hasMicrophone = false;  // opened with an audio device
+  AudioDeviceInfo m_microphone;
+  AudioFormat m_audioFormat;
+  std::unique_ptr<AudioCapture> m_audioCapture;  // while recording with sound
 
   std::atomic<FramewickStillCallback> m_stillCallback{nullptr};
   std::atomic<HWND> m_eventWindow{nullptr};  // owner, read by the stream thread

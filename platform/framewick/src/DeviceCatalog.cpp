@@ -80,6 +80,7 @@ void DeviceCatalog::loadDefaults() {
                       {{640, 480}, {1280, 720}, {1920, 1080}, {2592, 1944}}),
   };
   m_audioCount = 1;
+  m_realAudio = true;
   m_flipPlugin = fromUtf16(kFlipPluginName);
   m_lost.clear();
   // The engine's own settings beside the program.
@@ -101,6 +102,7 @@ bool DeviceCatalog::configure(const QByteArray& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isObject()) {
       rebuild();
+      m_audio.configure(m_audioCount, m_realAudio);
       return false;
     }
     const QJsonObject o = doc.object();
@@ -114,6 +116,7 @@ bool DeviceCatalog::configure(const QByteArray& json) {
       }
     }
     m_audioCount = o.value(QLatin1String("audioDevices")).toInt(m_audioCount);
+    m_realAudio = o.value(QLatin1String("realAudio")).toBool(m_realAudio);
     m_useV4l2 = o.value(QLatin1String("v4l2")).toBool(m_useV4l2);
     m_v4l2Root = o.value(QLatin1String("v4l2Root")).toString(m_v4l2Root);
     m_listSyntheticWithReal =
@@ -129,12 +132,16 @@ bool DeviceCatalog::configure(const QByteArray& json) {
     }
   }
   rebuild();
+  m_audio.configure(m_audioCount, m_realAudio);
   return true;
 }
 
 void DeviceCatalog::refresh() {
-  QMutexLocker locker(&m_lock);
-  rebuild();
+  {
+    QMutexLocker locker(&m_lock);
+    rebuild();
+  }
+  m_audio.refresh();
 }
 
 QVector<DeviceInfo> DeviceCatalog::realCameras() const {
@@ -178,14 +185,7 @@ QVector<DevicePtr> DeviceCatalog::devices() const {
   return m_devices;
 }
 
-QStringList DeviceCatalog::audioDevices() const {
-  QMutexLocker locker(&m_lock);
-  QStringList names;
-  for (int i = 0; i < m_audioCount; ++i)
-    names << (i == 0 ? QStringLiteral("Zelo Microphone Array")
-                     : QStringLiteral("Zelo Microphone %1").arg(i + 1));
-  return names;
-}
+QStringList DeviceCatalog::audioDevices() const { return m_audio.names(); }
 
 DevicePtr DeviceCatalog::find(const QString& moniker) const {
   QMutexLocker locker(&m_lock);

@@ -2,6 +2,7 @@
 // configuration, real V4L2 cameras found on the machine. Process-wide.
 #pragma once
 
+#include "AudioCatalog.h"
 #include "CameraSource.h"
 #include "framewick/Framewick.h"
 
@@ -48,6 +49,7 @@ class DeviceCatalog {
 
   QVector<DevicePtr> devices() const;
   QStringList audioDevices() const;
+  AudioCatalog& audio() { return m_audio; }
   DevicePtr find(const QString& moniker) const;  // case ignored
   DevicePtr byNumber(int number) const;
   QString flipPluginName() const;
@@ -68,6 +70,7 @@ class DeviceCatalog {
   // Configuration, guarded by m_lock.
   QVector<DeviceInfo> m_synthetic;
   int m_audioCount = 1;
+  bool m_realAudio = true;
   bool m_useV4l2 = true;
   bool m_listSyntheticWithReal = false;
   QString m_v4l2Root;
@@ -77,6 +80,7 @@ class DeviceCatalog {
   QSet<int> m_lost;
   // Result, guarded by m_lock.
   QVector<DevicePtr> m_devices;
+  AudioCatalog m_audio;
 };
 
 }  // namespace framewick

@@ -27,6 +27,10 @@ FRAMEWICK_EXPORT int FramewickTestSimulateLoss(int deviceNumber) {
   return Engine::instance().simulateLoss(deviceNumber);
 }
 
+FRAMEWICK_EXPORT int FramewickTestSimulateAudioLoss(int index) {
+  return Engine::instance().catalog().audio().markLost(index) ? 0 : 1;
+}
+
 FRAMEWICK_EXPORT int FramewickTestCommandLog(char* buffer, int capacity) {
   const QByteArray text = Engine::instance().log().text().toUtf8();
   if (buffer && capacity > 0) {

@@ -2,6 +2,8 @@
 
 #include "framewick/Framewick.h"
 
+#include "AudioTrack.h"
+
 #include "YuvResample.h"
 
 #include <QFile>
@@ -27,7 +29,8 @@ namespace framewick {
 
 namespace {
 
-constexpr size_t kQueueLimit = 24;  // frames; under a second of video
+constexpr size_t kQueueLimit = 24;        // frames; under a second of video
+constexpr size_t kAudioQueueLimit = 250;  // chunks; seconds of sound
 
 int defaultBitrate(QSize size) {
   return size.width() * size.height() >= 1280 * 720 ? 3000000 : 1536000;
@@ -44,11 +47,14 @@ struct Recorder::Private {
   AVFrame* picture = nullptr;
   AVPacket* packet = nullptr;
   bool headerWritten = false;
+  std::unique_ptr<AudioTrack> audio;  // with a microphone
 
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<FramePtr> queue;  // guarded by mutex
-  bool stopping = false;       // guarded by mutex
+  std::deque<FramePtr> queue;          // guarded by mutex
+  std::deque<AudioChunk> audioQueue;   // guarded by mutex
+  bool stopping = false;               // guarded by mutex
+  bool microphoneGone = false;         // guarded by mutex
   std::thread thread;
 
   std::atomic<bool> failed{false};
@@ -61,9 +67,12 @@ struct Recorder::Private {
   bool open();
   bool openEncoder(const QString& codecName);
   void run();
+  bool encodeAudio(std::deque<AudioChunk>& chunks);
   bool encode(const Frame* frame);  // null flushes
+  bool endStreams();
+  bool writePacket(AVPacket* packet);
   bool fillPicture(const Frame& frame);
-  void complete(bool ok);
+  void complete(bool ok, bool keepFile = false);
   void close();
 };
 
@@ -157,6 +166,10 @@ bool Recorder::Private::open() {
     uint8_t* copy = av_stream_new_side_data(stream, side.type, side.size);
     if (copy) std::memcpy(copy, side.data, side.size);
   }
+  if (settings.withAudio) {
+    audio = std::make_unique<AudioTrack>();
+    if (!audio->open(output, container, settings.audio)) return false;
+  }
   if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
   if (avformat_write_header(output, nullptr) < 0) return false;
   headerWritten = true;
@@ -186,21 +199,63 @@ void Recorder::push(const FramePtr& frame) {
 void Recorder::Private::run() {
   for (;;) {
     FramePtr frame;
+    std::deque<AudioChunk> chunks;
+    bool gone;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      wake.wait(lock, [this] { return stopping || !queue.empty(); });
-      if (queue.empty()) break;  // stopping and drained
-      frame = std::move(queue.front());
-      queue.pop_front();
+      wake.wait(lock, [this] {
+        return stopping || microphoneGone || !queue.empty() ||
+               (firstUs >= 0 && !audioQueue.empty());
+      });
+      gone = microphoneGone;
+      const bool audioWaiting = firstUs >= 0 && !audioQueue.empty();
+      if (queue.empty() && !audioWaiting && (stopping || completed)) break;
+      if (!queue.empty()) {
+        frame = std::move(queue.front());
+        queue.pop_front();
+      }
+      // Sound waits for the first picture, which starts the timeline.
+      if (firstUs >= 0 || frame) chunks.swap(audioQueue);
     }
     if (completed) continue;  // failed earlier: drain so the stream gets its frames back
-    if (!encode(frame.get())) complete(false);
+    bool ok = !frame || encode(frame.get());
+    ok = ok && encodeAudio(chunks);
+    if (!ok) {
+      complete(false);
+    } else if (gone) {
+      // The recording so far stays a playable file, reported as failed.
+      failed = true;
+      complete(endStreams(), true);
+    }
   }
-  if (!completed) complete(encode(nullptr));
+  if (!completed) complete(endStreams());
+}
+
+bool Recorder::Private::encodeAudio(std::deque<AudioChunk>& chunks) {
+  if (!audio || firstUs < 0) return true;
+  const int64_t picturesUs = (lastPts + 1) * 1000000 / FrameStream::kFramesPerSecond;
+  for (const AudioChunk& chunk : chunks) {
+    if (!audio->add(chunk, firstUs, picturesUs, [this](AVPacket* p) { return writePacket(p); }))
+      return false;
+  }
+  return true;
+}
+
+// Flushes the picture encoder, then makes the sound as long as the pictures.
+bool Recorder::Private::endStreams() {
+  if (!encode(nullptr)) return false;
+  if (!audio) return true;
+  const int64_t durationUs = (lastPts + 1) * 1000000 / FrameStream::kFramesPerSecond;
+  return audio->finish(durationUs, [this](AVPacket* p) { return writePacket(p); });
+}
+
+bool Recorder::Private::writePacket(AVPacket* p) {
+  const int wrote = av_interleaved_write_frame(output, p);
+  return wrote >= 0 && !(output->pb && output->pb->error < 0);
 }
 
 // Ends the file: trailer and close, or removal when it cannot be completed.
-void Recorder::Private::complete(bool ok) {
+void Recorder::Private::complete(bool ok, bool keepFile) {
   completed = true;
   if (headerWritten) {
     ok = av_write_trailer(output) >= 0 && ok;
@@ -211,7 +266,9 @@ void Recorder::Private::complete(bool ok) {
     ok = output->pb->error >= 0 && ok;
     ok = avio_closep(&output->pb) >= 0 && ok;
   }
-  if (!ok) {
+  if (keepFile && ok) {
+    qWarning("Framewick: the microphone of %s went away", qPrintable(settings.path));
+  } else if (!ok) {
     failed = true;
     qWarning("Framewick: recording into %s failed", qPrintable(settings.path));
     // An index that could not be written would leave a file no player reads.
@@ -261,15 +318,25 @@ bool Recorder::Private::encode(const Frame* frame) {
   }
   if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;
   if (frame) ++written;
-  for (;;) {
-    const int received = avcodec_receive_packet(encoder, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
-    if (received < 0) return false;
-    av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    const int wrote = av_interleaved_write_frame(output, packet);
-    if (wrote < 0 || (output->pb && output->pb->error < 0)) return false;
+  return writeEncoded(encoder, stream, packet, [this](AVPacket* p) { return writePacket(p); });
+}
+
+void Recorder::pushAudio(AudioChunk chunk) {
+  if (d->failed) return;
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->stopping || d->audioQueue.size() >= kAudioQueueLimit) return;
+    d->audioQueue.push_back(std::move(chunk));
   }
+  d->wake.notify_one();
+}
+
+void Recorder::audioLost() {
+  {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->microphoneGone = true;
+  }
+  d->wake.notify_one();
 }
 
 int Recorder::finish() {
@@ -280,6 +347,7 @@ int Recorder::finish() {
   d->wake.notify_all();
   if (d->thread.joinable()) d->thread.join();
   if (!d->completed) d->complete(false);  // the thread never ran
+  d->queue.clear();  // frames pushed while the thread was ending
   d->close();
   return d->failed ? StatusRecordFailed : StatusOk;
 }
@@ -290,6 +358,7 @@ void Recorder::Private::close() {
   av_frame_free(&picture);
   av_packet_free(&packet);
   avcodec_free_context(&encoder);
+  audio.reset();
   if (output) {
     if (output->pb) avio_closep(&output->pb);
     avformat_free_context(output);

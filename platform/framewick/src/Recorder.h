@@ -1,10 +1,13 @@
 // Records the stream into a video file (libavformat/libavcodec). Frames are
 // queued by the stream thread without waiting and encoded on the recorder's
-// own thread; when the queue is full a frame is dropped and counted. A write
+// own thread; when the queue is full a frame is dropped and counted. With a
+// microphone the sound goes into an audio stream of the same file. A write
 // error ends the recording at once: the file is closed (or removed when it
-// cannot be completed) and the recorder reports failure.
+// cannot be completed) and the recorder reports failure. A microphone that
+// goes away ends it too, as a failure, but the file is completed.
 #pragma once
 
+#include "AudioSource.h"
 #include "FrameStream.h"
 
 #include <QSize>
@@ -14,13 +17,15 @@
 
 namespace framewick {
 
-class Recorder : public FrameConsumer {
+class Recorder : public FrameConsumer, public AudioConsumer {
  public:
   struct Settings {
     QString path;
     int recordType = 21;
     QSize size;
     int bitrate = 0;  // bits per second; 0 chooses by size
+    bool withAudio = false;
+    AudioFormat audio;
   };
 
   ~Recorder() override;
@@ -30,6 +35,8 @@ class Recorder : public FrameConsumer {
   static std::shared_ptr<Recorder> start(const Settings& settings);
 
   void push(const FramePtr& frame) override;
+  void pushAudio(AudioChunk chunk) override;
+  void audioLost() override;
   // Encodes what is queued, completes the file and ends the thread.
   // 0, or StatusRecordFailed when the recording failed at any point.
   int finish();

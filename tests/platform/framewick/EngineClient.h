@@ -28,6 +28,8 @@ class EngineClient {
         GetProcAddress(module, FRAMEWICK_TEST_CONFIGURE));
     simulateLoss = reinterpret_cast<FramewickTestSimulateLossFn>(
         GetProcAddress(module, FRAMEWICK_TEST_SIMULATE_LOSS));
+    simulateAudioLoss = reinterpret_cast<FramewickTestSimulateAudioLossFn>(
+        GetProcAddress(module, FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS));
     commandLog = reinterpret_cast<FramewickTestCommandLogFn>(
         GetProcAddress(module, FRAMEWICK_TEST_COMMAND_LOG));
     clearLog = reinterpret_cast<FramewickTestClearLogFn>(
@@ -39,8 +41,8 @@ class EngineClient {
     if (module) FreeLibrary(module);
   }
   bool loaded() const {
-    return init && uninit && call && configure && simulateLoss && commandLog && clearLog &&
-           failCommand;
+    return init && uninit && call && configure && simulateLoss && simulateAudioLoss &&
+           commandLog && clearLog && failCommand;
   }
 
   template <typename A = intptr_t, typename B = intptr_t, typename C = intptr_t>
@@ -57,12 +59,11 @@ class EngineClient {
 
   // Copies the record of engine device index into record; false when none.
   bool videoRecord(int index, framewick::VideoDeviceRecord* record) {
-    const intptr_t e = init(framewick::KindEnumeration);
-    framewick::VideoDeviceRecord* p = nullptr;
-    const bool ok = send(e, framewick::CmdVideoDevice, &index, &p) == 0 && p;
-    if (ok) *record = *p;
-    uninit(framewick::KindEnumeration, e);
-    return ok;
+    return copyRecord(framewick::CmdVideoDevice, index, record);
+  }
+  // Copies the record of engine audio device index into record; false when none.
+  bool audioRecord(int index, framewick::AudioDeviceRecord* record) {
+    return copyRecord(framewick::CmdAudioDevice, index, record);
   }
 
   // Width of the current frame as the still road gives it; 0 without one.
@@ -82,11 +83,22 @@ class EngineClient {
   FramewickInterfaceFn call = nullptr;
   FramewickTestConfigureFn configure = nullptr;
   FramewickTestSimulateLossFn simulateLoss = nullptr;
+  FramewickTestSimulateAudioLossFn simulateAudioLoss = nullptr;
   FramewickTestCommandLogFn commandLog = nullptr;
   FramewickTestClearLogFn clearLog = nullptr;
   FramewickTestFailCommandFn failCommand = nullptr;
 
  private:
+  template <typename Record>
+  bool copyRecord(int code, int index, Record* record) {
+    const intptr_t e = init(framewick::KindEnumeration);
+    Record* p = nullptr;
+    const bool ok = send(e, code, &index, &p) == 0 && p;
+    if (ok) *record = *p;
+    uninit(framewick::KindEnumeration, e);
+    return ok;
+  }
+
   template <typename T>
   static intptr_t toArg(T value) {
     if constexpr (std::is_null_pointer_v<T>)

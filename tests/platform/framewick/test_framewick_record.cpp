@@ -1,9 +1,11 @@
 // Recording through the engine into real video files, probed with FFmpeg.
 #include "EngineClient.h"
+#include "StreamProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,10 @@ class TestFramewickRecord : public QObject {
   void cleanup();
   void recordsEachType_data();
   void recordsEachType();
+  void recordsSoundIntoEachType_data();
+  void recordsSoundIntoEachType();
+  void lostMicrophoneEndsRecordingKeepingFile();
+  void recordsFromSoundServer();
   void stopsAndStartsIntoNewFile();
   void stopsUnderHeavyLoad();
   void unwritableTargetFailsCleanly_data();
@@ -60,7 +66,8 @@ class TestFramewickRecord : public QObject {
   void enumeratesNoRealCameraWithoutDevices();
 
  private:
-  intptr_t openPreview(int engineIndex, QSize size);
+  // audioIndex: the engine's audio device to open with, -1 for none.
+  intptr_t openPreview(int engineIndex, QSize size, int audioIndex = -1);
   int startRecord(intptr_t h, const QString& path, int type = RecordMp4);
   int stopRecord(intptr_t h);
   int isRecording(intptr_t h);
@@ -72,7 +79,7 @@ class TestFramewickRecord : public QObject {
 
 void TestFramewickRecord::init() {
   QVERIFY(m_engine.loaded());
-  QCOMPARE(m_engine.configure(R"({"v4l2": false})"), 0);
+  QCOMPARE(m_engine.configure(R"({"v4l2": false, "realAudio": false})"), 0);
 }
 
 void TestFramewickRecord::cleanup() {
@@ -80,13 +87,16 @@ void TestFramewickRecord::cleanup() {
   m_handles.clear();
 }
 
-intptr_t TestFramewickRecord::openPreview(int engineIndex, QSize size) {
+intptr_t TestFramewickRecord::openPreview(int engineIndex, QSize size, int audioIndex) {
   VideoDeviceRecord record;
   if (!m_engine.videoRecord(engineIndex, &record)) return 0;
+  AudioDeviceRecord audio;
+  if (audioIndex >= 0 && !m_engine.audioRecord(audioIndex, &audio)) return 0;
   const intptr_t h = m_engine.init(KindCapture);
   m_handles << h;
   int w = size.width(), hh = size.height(), a = 0, b = 1;
-  if (m_engine.send(h, CmdInitialize) || m_engine.send(h, CmdOpen, &record, nullptr) ||
+  if (m_engine.send(h, CmdInitialize) ||
+      m_engine.send(h, CmdOpen, &record, audioIndex >= 0 ? &audio : nullptr) ||
       m_engine.send(h, CmdSetCaptureSize, &w, &hh) || m_engine.send(h, CmdStartPreview, &a, &b))
     return 0;
   return h;
@@ -146,6 +156,113 @@ void TestFramewickRecord::recordsEachType() {
   QCOMPARE(p.size, QSize(640, 480));
   QVERIFY2(qAbs(p.duration - recorded) <= 0.2,
            qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(p.duration).arg(recorded)));
+  // Opened without an audio device: pictures only.
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 0);
+}
+
+void TestFramewickRecord::recordsSoundIntoEachType_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<QStringList>("codecs");
+  QTest::addColumn<int>("channels");
+  QTest::addColumn<int>("rate");
+  QTest::newRow("avi") << "avi" << 2 << QStringList{"mp3", "pcm_s16le"} << 2 << 48000;
+  QTest::newRow("mpg") << "mpg" << 10 << QStringList{"mp2"} << 2 << 48000;
+  QTest::newRow("mp4") << "mp4" << 21 << QStringList{"aac"} << 2 << 48000;
+  QTest::newRow("wmv") << "wmv" << 7 << QStringList{"wmav2"} << 2 << 48000;
+  QTest::newRow("mp4 mono 44.1 kHz") << "mp4" << 21 << QStringList{"aac"} << 1 << 44100;
+}
+
+// Three seconds from a synthetic camera and the synthetic microphone at the
+// format the program sets: one audio stream as long as the pictures.
+void TestFramewickRecord::recordsSoundIntoEachType() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  QFETCH(QStringList, codecs);
+  QFETCH(int, channels);
+  QFETCH(int, rate);
+  const intptr_t h = openPreview(0, QSize(640, 480), 0);
+  QVERIFY(h);
+  int bytesPerSample = 2;
+  QCOMPARE(m_engine.send(h, CmdSetAudioFormat, &channels, &bytesPerSample, &rate), 0);
+  const QString path = m_dir.filePath(QStringLiteral("sound.") + suffix);
+  QCOMPARE(startRecord(h, path, type), 0);
+  QTest::qWait(3000);
+  QCOMPARE(stopRecord(h), 0);
+  const QList<StreamProbe> streams = probeStreams(path);
+  const QList<StreamProbe> video = ofType(streams, "video");
+  const QList<StreamProbe> audio = ofType(streams, "audio");
+  QCOMPARE(video.size(), 1);
+  QCOMPARE(audio.size(), 1);
+  QVERIFY2(codecs.contains(audio[0].codec), qPrintable(audio[0].codec));
+  QCOMPARE(audio[0].channels, channels);
+  QCOMPARE(audio[0].sampleRate, rate);
+  QVERIFY2(video[0].duration > 2.7, qPrintable(QString::number(video[0].duration)));
+  QVERIFY2(qAbs(audio[0].duration - video[0].duration) <= 0.1,
+           qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio[0].duration).arg(video[0].duration)));
+}
+
+// An unplugged microphone ends the recording as failed; what was written
+// stays a playable file with both streams.
+void TestFramewickRecord::lostMicrophoneEndsRecordingKeepingFile() {
+  const intptr_t h = openPreview(0, QSize(640, 480), 0);
+  QVERIFY(h);
+  const QString path = m_dir.filePath(QStringLiteral("unplugged.mp4"));
+  QCOMPARE(startRecord(h, path), 0);
+  QTest::qWait(1000);
+  QCOMPARE(m_engine.simulateAudioLoss(0), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 1);
+  QVERIFY(ofType(streams, "video")[0].duration > 0.8);
+  // The device has left the list.
+  const intptr_t e = m_engine.init(KindEnumeration);
+  int count = -1;
+  QCOMPARE(m_engine.send(e, CmdAudioDeviceCount, &count), 0);
+  QCOMPARE(count, 0);
+  m_engine.uninit(KindEnumeration, e);
+}
+
+// A private sound server with one microphone (a null source) in the
+// test's own runtime folder: listed by its desktop name, recorded, then
+// taken away mid-recording.
+void TestFramewickRecord::recordsFromSoundServer() {
+  if (QStandardPaths::findExecutable("pulseaudio").isEmpty()) QSKIP("no sound server here");
+  QProcess server;
+  server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                              "-L", "module-native-protocol-unix",
+                              "-L", "module-null-source source_name=testmic description=\"Test Microphone\""});
+  QVERIFY(server.waitForStarted());
+  auto pactl = [](const QStringList& args) {
+    QProcess p;
+    p.start("pactl", args);
+    return p.waitForFinished(5000) && p.exitCode() == 0;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}), 10000);
+  QCOMPARE(m_engine.configure(R"({"v4l2": false, "realAudio": true})"), 0);
+  AudioDeviceRecord audio;
+  QVERIFY(m_engine.audioRecord(1, &audio));
+  QCOMPARE(QString::fromUtf16(audio.name), QStringLiteral("Test Microphone"));
+
+  const intptr_t h = openPreview(0, QSize(640, 480), 1);
+  QVERIFY(h);
+  const QString path = m_dir.filePath(QStringLiteral("server.mp4"));
+  QCOMPARE(startRecord(h, path), 0);
+  QTest::qWait(1500);
+  QVERIFY(pactl({"unload-module", "module-null-source"}));
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  QCOMPARE(ofType(streams, "audio").size(), 1);
+  QCOMPARE(ofType(streams, "audio")[0].sampleRate, 48000);
+  QVERIFY(ofType(streams, "audio")[0].duration > 1.0);
+  server.terminate();
+  server.waitForFinished(5000);
 }
 
 void TestFramewickRecord::stopsAndStartsIntoNewFile() {

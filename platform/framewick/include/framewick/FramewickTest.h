@@ -7,6 +7,7 @@ extern "C" {
 // restores the default. Keys, all optional:
 //   "cameras": [{"name": text, "moniker": text, "sizes": [[w, h], ...]}],
 //   "audioDevices": count of synthetic audio devices,
+//   "realAudio": false to skip the machine's sound devices,
 //   "v4l2": false to skip real cameras, "v4l2Root": folder of video nodes,
 //   "listSyntheticWithReal": whether synthetic cameras stay listed beside real ones,
 //   "v4l2Devices": [{"name": text, "bus": V4L2 bus information, "removable":
@@ -19,6 +20,10 @@ typedef int (*FramewickTestConfigureFn)(const char* json);
 // its open objects stop streaming and report event 1. Returns 0, 1 when no
 // such device exists.
 typedef int (*FramewickTestSimulateLossFn)(int deviceNumber);
+// Unplugs the audio device at this index of the enumeration: it leaves the
+// list and a recording that uses it ends as failed. Returns 0, 1 when no
+// such device exists.
+typedef int (*FramewickTestSimulateAudioLossFn)(int index);
 // Copies the command log (one line per call: "<code> <status>", plus lines
 // for interface calls) into buffer, NUL-terminated and truncated to
 // capacity; returns the length of the whole log.
@@ -30,6 +35,7 @@ typedef void (*FramewickTestFailCommandFn)(int code, int status);
 
 #define FRAMEWICK_TEST_CONFIGURE "FramewickTestConfigure"
 #define FRAMEWICK_TEST_SIMULATE_LOSS "FramewickTestSimulateLoss"
+#define FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS "FramewickTestSimulateAudioLoss"
 #define FRAMEWICK_TEST_COMMAND_LOG "FramewickTestCommandLog"
 #define FRAMEWICK_TEST_CLEAR_LOG "FramewickTestClearLog"
 #define FRAMEWICK_TEST_FAIL_COMMAND "FramewickTestFailCommand"

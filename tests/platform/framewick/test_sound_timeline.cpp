@@ -1,0 +1,132 @@
+// The recorder's sound against its pictures over ten minutes, on a made-up
+// clock so that it runs in seconds: frames stamped at 30 per second and the
+// synthetic microphone's chunks stamped by a device clock that runs exactly,
+// fast or slow. The microphone beeps at every second of its own samples;
+// each beep must stay where the pictures' clock puts it.
+#include "Recorder.h"
+#include "framewick/Framewick.h"
+#include "StreamProbe.h"
+#include "SyntheticMicrophone.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+using namespace framewick;
+
+namespace {
+
+constexpr int kSeconds = 600;
+constexpr int kRate = 48000;
+constexpr int kChunk = 960;  // 20 ms
+constexpr int kFramesPerSecond = FrameStream::kFramesPerSecond;
+
+// Records kSeconds with the device clock running at speed times the
+// pictures' clock; false when the recorder fails.
+bool recordTimeline(const QString& path, double speed) {
+  Recorder::Settings settings;
+  settings.path = path;
+  settings.recordType = RecordMpeg;
+  settings.size = QSize(64, 48);
+  settings.withAudio = true;
+  settings.audio.channels = 1;
+  settings.audio.sampleRate = kRate;
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  if (!recorder) return false;
+  int64_t chunk = 0;
+  for (int64_t i = 0; i < int64_t(kSeconds) * kFramesPerSecond; ++i) {
+    const int64_t frameUs = i * 1000000 / kFramesPerSecond;
+    // The sound captured before this frame, stamped when the device says.
+    for (;;) {
+      const int64_t chunkUs = std::llround(chunk * kChunk * 1e6 / (kRate * speed));
+      if (chunkUs > frameUs) break;
+      AudioChunk audio;
+      audio.timestampUs = chunkUs;
+      SyntheticMicrophone::render(audio, chunk * kChunk, kChunk, settings.audio);
+      recorder->pushAudio(std::move(audio));
+      ++chunk;
+    }
+    auto frame = std::make_shared<Frame>();
+    frame->resize(64, 48);
+    std::fill(frame->data.begin(), frame->data.end(), uint8_t(128));
+    frame->timestampUs = frameUs;
+    frame->index = i;
+    recorder->push(frame);
+    // Keep within the recorder's queue: no frame may be dropped here.
+    while (recorder->framesWritten() + 8 < i) std::this_thread::yield();
+  }
+  return recorder->finish() == StatusOk && recorder->framesDropped() == 0;
+}
+
+// Times (s) where the decoded track's beeps begin: 5 ms blocks louder than
+// the tone after at least half a second without a beep.
+QVector<double> beepTimes(const QString& path) {
+  constexpr int kDecodeRate = 8000;
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-ar",
+                                          QString::number(kDecodeRate), "-f", "s16le", "-"});
+  if (!ffmpeg.waitForFinished(60000)) return {};
+  const QByteArray pcm = ffmpeg.readAllStandardOutput();
+  const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+  const int count = pcm.size() / 2;
+  constexpr int kBlock = kDecodeRate / 200;
+  QVector<double> beeps;
+  double lastLoud = -1;
+  for (int start = 0; start + kBlock <= count; start += kBlock) {
+    double energy = 0;
+    for (int j = 0; j < kBlock; ++j) energy += double(samples[start + j]) * samples[start + j];
+    const double rms = std::sqrt(energy / kBlock) / 32768.0;
+    const double t = double(start) / kDecodeRate;
+    if (rms < 0.2) continue;
+    if (lastLoud < 0 || t - lastLoud > 0.5) beeps << t;
+    lastLoud = t;
+  }
+  return beeps;
+}
+
+}  // namespace
+
+class TestSoundTimeline : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void beepsStayWithThePictures_data();
+  void beepsStayWithThePictures();
+};
+
+void TestSoundTimeline::beepsStayWithThePictures_data() {
+  QTest::addColumn<double>("speed");
+  QTest::newRow("exact device clock") << 1.0;
+  QTest::newRow("device clock 0.05% fast") << 1.0005;
+  QTest::newRow("device clock 0.05% slow") << 0.9995;
+}
+
+void TestSoundTimeline::beepsStayWithThePictures() {
+  QFETCH(double, speed);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("timeline.mpg"));
+  QVERIFY(recordTimeline(path, speed));
+
+  const QList<StreamProbe> streams = probeStreams(path);
+  QCOMPARE(ofType(streams, "audio").size(), 1);
+  QCOMPARE(ofType(streams, "video").size(), 1);
+  const double pictures = ofType(streams, "video")[0].duration;
+  const double sound = ofType(streams, "audio")[0].duration;
+  QVERIFY2(qAbs(pictures - kSeconds) < 0.1, qPrintable(QString::number(pictures)));
+  QVERIFY2(qAbs(sound - pictures) <= 0.1, qPrintable(QStringLiteral("%1 / %2").arg(sound).arg(pictures)));
+
+  // Beep k left the device at k seconds of its samples, which the
+  // pictures' clock puts at k / speed.
+  const QVector<double> beeps = beepTimes(path);
+  QVERIFY2(beeps.size() >= kSeconds * speed - 1, qPrintable(QString::number(beeps.size())));
+  double worst = 0;
+  for (int k = 0; k < beeps.size(); ++k) {
+    const int second = std::lround(beeps[k] * speed);
+    worst = qMax(worst, qAbs(beeps[k] - second / speed));
+  }
+  QVERIFY2(worst <= 0.1, qPrintable(QStringLiteral("a beep %1 s off").arg(worst)));
+}
+
+QTEST_MAIN(TestSoundTimeline)
+#include "test_sound_timeline.moc"

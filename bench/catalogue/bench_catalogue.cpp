@@ -11,6 +11,9 @@
 //         under 3 s).
 //   roll: loadPhotoRoll of 100,000 (or 10,000) photo-roll rows into an empty
 //         collection (goal: 100,000 under 2 s, growth at most 12).
+//   delete: every tenth of 100,000 (or 10,000) photos deleted from the
+//         collection with three views (all, roll, outside the roll)
+//         following it (goal: 10% of 100,000 under 2 s, linear).
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CommonFunc.h"
@@ -256,6 +260,48 @@ void rollRow(int rows, Times* ours) {
   printRow("roll", rows, *ours, nullptr);
 }
 
+// --- delete ----------------------------------------------------------------
+
+struct Library {
+  OrvPhotoFiles files;
+  OrvPhotoFilesSort views[3] = {OrvPhotoFilesSort(0), OrvPhotoFilesSort(1),
+                                OrvPhotoFilesSort(2)};
+};
+
+std::unique_ptr<Library> openLibrary(int count) {
+  auto library = std::make_unique<Library>();
+  for (OrvPhotoFilesSort& view : library->views) {
+    QObject::connect(&library->files, &OrvPhotoFiles::photoFileAdded, &view,
+                     &OrvPhotoFilesSort::addPhotoFile, Qt::DirectConnection);
+    QObject::connect(&library->files, &OrvPhotoFiles::photoFileDeleted, &view,
+                     &OrvPhotoFilesSort::deletePhotoFile, Qt::DirectConnection);
+  }
+  for (int i = 0; i < count; ++i) {
+    OrvPhotoFile item;
+    item.m_dbImageInfo.id = i + 1;
+    item.m_dbImageInfo.fIsPhotoRoll = i % 2 == 0;
+    library->files.addPhotoFile(&item);
+  }
+  return library;
+}
+
+void deleteRow(int count, Times* ours) {
+  std::unique_ptr<Library> library;
+  Times none;
+  measure([&] { library = openLibrary(count); },
+          [&] {
+            OrvPhotoFile key;
+            for (int id = 1; id <= count; id += 10) {
+              key.m_dbImageInfo.id = id;
+              library->files.deletePhotoFile(&key);
+            }
+          },
+          nullptr, ours, &none);
+  if (library->views[0].photoFilesCount() != count - count / 10)
+    std::printf("delete: %d left of %d\n", library->views[0].photoFilesCount(), count);
+  printRow("delete", count, *ours, nullptr);
+}
+
 // --- select ----------------------------------------------------------------
 
 // kRounds walks over a view of count selected entries, in microseconds.
@@ -324,6 +370,12 @@ int main(int argc, char** argv) {
     rollRow(100000, &large);
     printGrowth("roll", small, large);
     getDatabaseService()->UnInitialize();
+  }
+  if (wanted("delete")) {
+    Times small, large;
+    deleteRow(10000, &small);
+    deleteRow(100000, &large);
+    printGrowth("delete", small, large);
   }
   if (wanted("select")) {
     Times small, large;

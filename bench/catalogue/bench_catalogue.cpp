@@ -9,6 +9,14 @@
 //   videos: 1,000 (or 100) new videos looked up by path and inserted into a
 //         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
 //         under 3 s).
+//   roll: loadPhotoRoll of 100,000 (or 10,000) photo-roll rows into an empty
+//         collection (goal: 100,000 under 2 s, growth at most 12).
+//   delete: every tenth of 100,000 (or 10,000) photos deleted from the
+//         collection with three views (all, roll, outside the roll)
+//         following it (goal: 10% of 100,000 under 2 s, linear).
+//   select: a photo view of 50,000 (or 5,000) entries, all selected,
+//         walked by position through getSelectedObject (goal: under
+//         0.1 s); times in microseconds.
 //
 // Runs in a private temporary data folder; never touches the user's own.
 #include <KelCore.h>
@@ -25,9 +33,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
+#include "OrvPhotoFiles.h"
+#include "OrvPhotoFilesSort.h"
 #include "SearchFolder.h"
 #include "imaging/RoruriDuzade.h"
 
@@ -214,6 +226,114 @@ void videoRow(int tableRows, int newVideos, Times* ours) {
   printRow("videos", newVideos, *ours, nullptr);
 }
 
+// --- roll ------------------------------------------------------------------
+
+void fillPhotoRoll(int rows) {
+  resetPhotoDatabases();
+  ImageInfoDB* table = getDatabaseService()->getImageInfoDB();
+  QSqlDatabase db = table->getDatabase();
+  db.transaction();
+  for (int i = 0; i < rows; ++i) {
+    DBImageInfo row;
+    row.fullPath = QStringLiteral("/roll/p%1.jpg").arg(i);
+    row.name = QFileInfo(row.fullPath).fileName();
+    row.fIsPhotoRoll = true;
+    row.mediaModifyDate = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7));
+    table->insertRecord(&row);
+  }
+  db.commit();
+}
+
+void rollRow(int rows, Times* ours) {
+  fillPhotoRoll(rows);
+  Times none;
+  int loaded = 0;
+  measure([] {},
+          [&] {
+            OrvPhotoFiles files;
+            files.loadPhotoRoll();
+            loaded = files.photoFilesCount();
+          },
+          nullptr, ours, &none);
+  if (loaded != rows)
+    std::printf("roll: loaded %d of %d\n", loaded, rows);
+  printRow("roll", rows, *ours, nullptr);
+}
+
+// --- delete ----------------------------------------------------------------
+
+struct Library {
+  OrvPhotoFiles files;
+  OrvPhotoFilesSort views[3] = {OrvPhotoFilesSort(0), OrvPhotoFilesSort(1),
+                                OrvPhotoFilesSort(2)};
+};
+
+std::unique_ptr<Library> openLibrary(int count) {
+  auto library = std::make_unique<Library>();
+  for (OrvPhotoFilesSort& view : library->views) {
+    QObject::connect(&library->files, &OrvPhotoFiles::photoFileAdded, &view,
+                     &OrvPhotoFilesSort::addPhotoFile, Qt::DirectConnection);
+    QObject::connect(&library->files, &OrvPhotoFiles::photoFileDeleted, &view,
+                     &OrvPhotoFilesSort::deletePhotoFile, Qt::DirectConnection);
+  }
+  for (int i = 0; i < count; ++i) {
+    OrvPhotoFile item;
+    item.m_dbImageInfo.id = i + 1;
+    item.m_dbImageInfo.fIsPhotoRoll = i % 2 == 0;
+    library->files.addPhotoFile(&item);
+  }
+  return library;
+}
+
+void deleteRow(int count, Times* ours) {
+  std::unique_ptr<Library> library;
+  Times none;
+  measure([&] { library = openLibrary(count); },
+          [&] {
+            OrvPhotoFile key;
+            for (int id = 1; id <= count; id += 10) {
+              key.m_dbImageInfo.id = id;
+              library->files.deletePhotoFile(&key);
+            }
+          },
+          nullptr, ours, &none);
+  if (library->views[0].photoFilesCount() != count - count / 10)
+    std::printf("delete: %d left of %d\n", library->views[0].photoFilesCount(), count);
+  printRow("delete", count, *ours, nullptr);
+}
+
+// --- select ----------------------------------------------------------------
+
+// kRounds walks over a view of count selected entries, in microseconds.
+Times selectWalk(int count) {
+  std::vector<OrvPhotoFile> items(count);
+  OrvPhotoFilesSort view(0);
+  for (int i = 0; i < count; ++i) {
+    items[i].m_dbImageInfo.id = i + 1;
+    view.addPhotoFile(-1, &items[i]);
+    view.getOrvViewPhotoFile(i)->setSelected(true);
+  }
+  QVector<qint64> micros;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    qint64 sum = 0;
+    const int selected = view.getSelectedObjectCount();
+    for (int n = 0; n < selected; ++n)
+      sum += static_cast<OrvPhotoFile*>(view.getSelectedObject(n))->m_dbImageInfo.id;
+    micros.append(timer.nsecsElapsed() / 1000);
+    if (sum != qint64(count) * (count + 1) / 2)
+      std::printf("select: wrong walk\n");
+  }
+  return summary(micros);
+}
+
+void selectRow(int count, Times* ours) {
+  *ours = selectWalk(count);
+  std::printf("%-8s n=%-7d ours min %8lld us median %8lld us\n", "select", count,
+              static_cast<long long>(ours->min), static_cast<long long>(ours->median));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +362,26 @@ int main(int argc, char** argv) {
     videoRow(20000, 1000, &large);
     printGrowth("videos", small, large);
     getDatabaseService()->UnInitialize();
+  }
+  if (wanted("roll")) {
+    getDatabaseService()->Initialize(true);
+    Times small, large;
+    rollRow(10000, &small);
+    rollRow(100000, &large);
+    printGrowth("roll", small, large);
+    getDatabaseService()->UnInitialize();
+  }
+  if (wanted("delete")) {
+    Times small, large;
+    deleteRow(10000, &small);
+    deleteRow(100000, &large);
+    printGrowth("delete", small, large);
+  }
+  if (wanted("select")) {
+    Times small, large;
+    selectRow(5000, &small);
+    selectRow(50000, &large);
+    printGrowth("select", small, large);
   }
   Kel0UninitCore();
   return 0;

@@ -2,6 +2,7 @@
 // four thumbnail tables.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -119,6 +120,7 @@ signals:
   void isLoadDatabaseCanceled(bool& canceled);
 
 private:
+  OrvPhotoFile* firstWithId(int id) const;  // call with m_lock held
   int _addPhotoFile(OrvPhotoFile* file);
   int _updatePhotoFile(OrvPhotoFile* file);
   bool _deletePhotoFile(OrvPhotoFile* file);
@@ -133,6 +135,9 @@ private:
   void clearPhotoFiles();
 
   QVector<OrvPhotoFile*> m_files;  // guarded by m_lock
+  // The listed items of each id in list order, so look-ups by id need no
+  // walk of the list; guarded by m_lock.
+  QHash<int, QVector<OrvPhotoFile*>> m_byId;
   QMutex m_lock;
   // Items unlisted by _deletePhotoFile(), freed with the collection.
   QVector<OrvPhotoFile*> m_removed;  // guarded by m_lock

@@ -103,5 +103,6 @@ private:
   int m_sweep = 0;
   int m_focus = -1;
   int m_selectionCursor = -1;
+  viewchange::SelectedIndexCache m_selectedIndexes;
   PhotosFilterType m_filter;
 };

@@ -137,6 +137,7 @@ void OrvPhotoFiles::clearPhotoFiles()
   QMutexLocker locker(&m_lock);
   qDeleteAll(m_files);
   m_files.clear();
+  m_byId.clear();
   qDeleteAll(m_removed);
   m_removed.clear();
 }
@@ -168,53 +169,52 @@ OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath)
   return getPhotoFile(getPhotoFileIndex(fullPath));
 }
 
+OrvPhotoFile* OrvPhotoFiles::firstWithId(int id) const
+{
+  const auto found = m_byId.constFind(id);
+  return found == m_byId.constEnd() ? nullptr : found->first();
+}
+
 OrvPhotoFile* OrvPhotoFiles::findPhotoFileByID(int id)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvPhotoFile* file = getPhotoFile(i);
-    if (file && file->m_dbImageInfo.id == id)
-      return file;
-  }
-  return nullptr;
+  QMutexLocker locker(&m_lock);
+  return firstWithId(id);
 }
 
 int OrvPhotoFiles::_addPhotoFile(OrvPhotoFile* file)
 {
   m_files.append(file);
+  m_byId[file->m_dbImageInfo.id].append(file);
   return m_files.size() - 1;
 }
 
 int OrvPhotoFiles::_updatePhotoFile(OrvPhotoFile* file)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvPhotoFile* stored = getPhotoFile(i);
-    if (stored && stored->m_dbImageInfo.id == file->m_dbImageInfo.id) {
-      QMutexLocker locker(&m_lock);
-      *stored = *file;
-      return i;
-    }
-  }
-  return -1;
+  QMutexLocker locker(&m_lock);
+  OrvPhotoFile* stored = firstWithId(file->m_dbImageInfo.id);
+  if (!stored)
+    return -1;
+  *stored = *file;
+  return m_files.indexOf(stored);
 }
 
 bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvPhotoFile* stored = getPhotoFile(i);
-    if (stored && stored->m_dbImageInfo.id == file->m_dbImageInfo.id) {
-      QMutexLocker locker(&m_lock);
-      const int index = m_files.indexOf(stored);
-      if (index < 0)
-        return false;
-      m_files.remove(index);
-      m_removed.append(stored);
-      // Kept allocated until the collection goes, but without its decoded
-      // thumbnails: a big delete would otherwise hold hundreds of megabytes.
-      stored->saveMemory();
-      return true;
-    }
-  }
-  return false;
+  QMutexLocker locker(&m_lock);
+  const int id = file->m_dbImageInfo.id;
+  OrvPhotoFile* stored = firstWithId(id);
+  if (!stored)
+    return false;
+  m_files.remove(m_files.indexOf(stored));
+  QVector<OrvPhotoFile*>& sameId = m_byId[id];
+  sameId.removeFirst();
+  if (sameId.isEmpty())
+    m_byId.remove(id);
+  m_removed.append(stored);
+  // Kept allocated until the collection goes, but without its decoded
+  // thumbnails: a big delete would otherwise hold hundreds of megabytes.
+  stored->saveMemory();
+  return true;
 }
 
 bool OrvPhotoFiles::addPhotoFile(OrvPhotoFile* file)

@@ -217,7 +217,7 @@ int OrvPhotoFilesSort::getSelectedObjectCount()
 
 void* OrvPhotoFilesSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
+  const QList<int>& selected = m_selectedIndexes.get([this] { return getAllSelectedIndex(); });
   if (n < 0 || n >= selected.size())
     return nullptr;
   return m_entries.at(selected.at(n)).getOrvPhotoFile();
@@ -262,7 +262,7 @@ void OrvPhotoFilesSort::deletePhotoFileByIndex(int index)
     return;
   if (index == getFocusIndex())
     setFocusIndex(0);
-  m_entries.remove(index);
+  viewalgo::removeAt(m_entries, index);
   viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   emit photoFileDeleted();
 }

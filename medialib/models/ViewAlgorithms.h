@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVector>
 
+#include "ViewChangeCount.h"
+
 namespace viewalgo {
 
 // Bisection for a new entry: equal entries place it just before the last
@@ -33,6 +35,7 @@ int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
 template <class Entry, class Less>
 void insertNew(QVector<Entry>& entries, const Entry& entry, Less less, int sortType)
 {
+  viewchange::note();
   if (less)
     entries.insert(insertPosition(entries, entry, less), entry);
   else if (sortType == 0)
@@ -162,6 +165,14 @@ QList<int> selectedIndexes(const QVector<Entry>& entries)
   return indexes;
 }
 
+// Removes entry index and notes the change.
+template <class Entry>
+void removeAt(QVector<Entry>& entries, int index)
+{
+  entries.remove(index);
+  viewchange::note();
+}
+
 // One step of the memory window: release [from, to), then sweep = next.
 struct SweepStep {
   int from = 0;
@@ -232,6 +243,7 @@ namespace viewalgo {
 template <class Entry, class Less>
 void stableSort(QVector<Entry>& entries, Less less)
 {
+  viewchange::note();
   QT_WARNING_PUSH
   QT_WARNING_DISABLE_DEPRECATED
   qStableSort(entries.begin(), entries.end(), less);

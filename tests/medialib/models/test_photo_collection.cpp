@@ -116,6 +116,34 @@ private slots:
     QCOMPARE(files.photoFilesCount(), 1);
   }
 
+  // Items sharing an id: look-ups, updates and deletions by id take the
+  // first listed one, and the next one after it is removed.
+  void idLookupsFollowListOrder()
+  {
+    OrvPhotoFiles files;
+    for (int id : {5, 6, 5, 7}) {
+      OrvPhotoFile item = itemWithId(id);
+      item.m_dbImageInfo.name = QString::number(files.photoFilesCount());
+      files.addPhotoFile(&item);
+    }
+    QCOMPARE(files.findPhotoFileByID(5), files.getPhotoFile(0));
+    OrvPhotoFile key = itemWithId(5);
+    QVERIFY(files.deletePhotoFile(&key));
+    QCOMPARE(files.photoFilesCount(), 3);
+    QCOMPARE(files.findPhotoFileByID(5)->m_dbImageInfo.name, QStringLiteral("2"));
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    key.m_dbImageInfo.name = QStringLiteral("renamed");
+    files.updatePhotoFile(&key);
+    QCOMPARE(updated[0][0].toInt(), 1);
+    QCOMPARE(files.getPhotoFile(1)->m_dbImageInfo.name, QStringLiteral("renamed"));
+    QVERIFY(files.deletePhotoFile(&key));
+    QVERIFY(!files.findPhotoFileByID(5));
+    QCOMPARE(files.findPhotoFileByID(7), files.getPhotoFile(1));
+    OrvPhotoFile six = itemWithId(6);
+    files.deletePhotoFile(&six);
+    QCOMPARE(files.findPhotoFileByID(7), files.getPhotoFile(0));
+  }
+
   void removedItemStaysReadable()
   {
     OrvPhotoFiles files;

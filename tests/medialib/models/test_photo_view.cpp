@@ -66,6 +66,16 @@ QList<int> releasedIds(const QVector<OrvPhotoFile*>& all)
   return ids;
 }
 
+// The ids getSelectedObject hands out for positions 0..count-1.
+QList<int> walkSelected(OrvPhotoFilesSort& view)
+{
+  QList<int> result;
+  const int count = view.getSelectedObjectCount();
+  for (int n = 0; n < count; ++n)
+    result << static_cast<OrvPhotoFile*>(view.getSelectedObject(n))->m_dbImageInfo.id;
+  return result;
+}
+
 QList<int> idRange(int from, int to)
 {
   QList<int> ids;
@@ -289,6 +299,37 @@ private slots:
     QCOMPARE(view.getNextSelectedPhotoFile()->m_dbImageInfo.id, 2);
     QCOMPARE(static_cast<OrvPhotoFile*>(view.getSelectedObject(1))->m_dbImageInfo.id, 4);
     QVERIFY(!view.getSelectedObject(2));
+  }
+
+  // The walk keeps its list of selected entries between calls; each change
+  // below comes after a walk, so a list kept too long shows.
+  void selectedWalkFollowsChanges()
+  {
+    Items items;
+    OrvPhotoFilesSort view(0);
+    view.sortBy(1, Qt::AscendingOrder, false);
+    QVector<OrvPhotoFile*> all;
+    for (int id = 1; id <= 6; ++id) {
+      all << items.make(id, day(id));
+      view.addPhotoFile(-1, all.last());
+    }
+    for (int index : {1, 2, 4})
+      view.getOrvViewPhotoFile(index)->setSelected(true);
+    QCOMPARE(walkSelected(view), (QList<int>{2, 3, 5}));
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    QCOMPARE(walkSelected(view), (QList<int>{1, 2, 3, 5}));
+    view.getOrvViewPhotoFile(2)->setSelected(false);
+    QCOMPARE(walkSelected(view), (QList<int>{1, 2, 5}));
+    view.deletePhotoFile(all[1]);
+    QCOMPARE(walkSelected(view), (QList<int>{1, 5}));
+    view.sortBy(1, Qt::DescendingOrder, false);
+    QCOMPARE(walkSelected(view), (QList<int>{5, 1}));
+    view.addPhotoFile(-1, items.make(7, day(7)));  // goes first, unselected
+    QCOMPARE(walkSelected(view), (QList<int>{5, 1}));
+    QVERIFY(!view.getSelectedObject(2));
+    view.deletePhotoFileByIndex(0);
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    QCOMPARE(walkSelected(view), (QList<int>{6, 5, 1}));
   }
 
   void assignmentRefillsThroughOwnFilterAndOrder()

@@ -1,0 +1,41 @@
+// A process-wide count of changes to the views' entries: a selection flag
+// flipped, an entry added, removed or moved. A view's remembered list of
+// selected entries stays valid while the count has not moved.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <QList>
+
+namespace viewchange {
+
+inline std::atomic<std::uint64_t> g_count{0};
+
+inline void note() { g_count.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t current() { return g_count.load(std::memory_order_relaxed); }
+
+// The indexes of a view's selected entries, rebuilt only when some view's
+// entries changed since the last call, so a walk by position is linear.
+class SelectedIndexCache {
+public:
+  // rebuild() lists the selected indexes afresh.
+  template <class Rebuild>
+  const QList<int>& get(Rebuild rebuild)
+  {
+    const std::uint64_t now = current();
+    if (!m_valid || now != m_seen) {
+      m_indexes = rebuild();
+      m_seen = now;
+      m_valid = true;
+    }
+    return m_indexes;
+  }
+
+private:
+  QList<int> m_indexes;
+  std::uint64_t m_seen = 0;
+  bool m_valid = false;
+};
+
+} // namespace viewchange

@@ -30,6 +30,19 @@ function(zelo_add_data_files data_dir)
       DEPENDS ${data_dir}/${f} VERBATIM)
     list(APPEND outputs ${out})
   endforeach()
+  # One style sheet serves the help of every language: it is copied into each
+  # language's Help folder that has none of its own.
+  set(sheet ${data_dir}/en-US/Help/Orv_Help.css)
+  foreach(f ${files})
+    if(f MATCHES "^([^/]+)/Help/CameraOverview\\.html$"
+       AND NOT EXISTS ${data_dir}/${CMAKE_MATCH_1}/Help/Orv_Help.css)
+      set(out ${ZELO_BIN_DIR}/${CMAKE_MATCH_1}/Help/Orv_Help.css)
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${sheet} ${out}
+        DEPENDS ${sheet} VERBATIM)
+      list(APPEND outputs ${out})
+    endif()
+  endforeach()
   add_custom_target(zelo_data ALL DEPENDS ${outputs})
 endfunction()
 

@@ -37,14 +37,16 @@ GRABWELL_EXPORT int GrabwellMatchDevice(const VideoDeviceRecord* record, const c
   return !friendlyName || sameText(record->friendlyName, 256, friendlyName) ? 1 : 0;
 }
 
-GRABWELL_EXPORT int GrabwellMatchAudioEntry(const AudioDeviceRecord* record,
+// The caller's record is a video record: its moniker is compared with the
+// audio entry's name, its friendly name with the second name.
+GRABWELL_EXPORT int GrabwellMatchAudioEntry(const VideoDeviceRecord* record,
                                             const AudioDeviceRecord* entry,
                                             const char16_t* secondName) {
   if (!record || !entry) return 0;
   char16_t name[256] = {};
   for (size_t i = 0; i < 255 && entry->name[i]; ++i) name[i] = entry->name[i];
-  if (!sameText(record->name, 256, name)) return 0;
-  return !secondName || sameText(record->secondName, 256, secondName) ? 1 : 0;
+  if (!sameText(record->moniker, 256, name)) return 0;
+  return !secondName || sameText(record->friendlyName, 256, secondName) ? 1 : 0;
 }
 
 GRABWELL_EXPORT int GrabwellMatchVideoEntry(const VideoDeviceRecord* record, const void* entry) {

@@ -19,6 +19,7 @@ class TestGrabwell : public QObject {
   void classPredicates_data();
   void classPredicates();
   void matchesIgnoringCase();
+  void matchesAudioEntryAgainstVideoRecord();
   void setFlag_data();
   void setFlag();
   void nullRecords();
@@ -82,13 +83,21 @@ void TestGrabwell::matchesIgnoringCase() {
   const VideoDeviceRecord other = record(ClassWebcam, u"@device:sw:x");
   QCOMPARE(matchEntry(&r, &same), 1);
   QCOMPARE(matchEntry(&r, &other), 0);
-  AudioDeviceRecord a = {}, b = {};
-  std::memcpy(a.name, u"Mic", sizeof(u"Mic"));
-  std::memcpy(a.secondName, u"Mic", sizeof(u"Mic"));
-  std::memcpy(b.name, u"MIC", sizeof(u"MIC"));
+}
+
+// The camera program hands its video record to the audio match.
+void TestGrabwell::matchesAudioEntryAgainstVideoRecord() {
+  const VideoDeviceRecord video = record(ClassPairedAudio, u"@Device:Cam:Mic");
+  AudioDeviceRecord paired = {}, other = {};
+  std::memcpy(paired.name, u"@device:cam:MIC", sizeof(u"@device:cam:MIC"));
+  std::memcpy(other.name, u"Speaker", sizeof(u"Speaker"));
   auto matchAudio = ordinal<MatchAudioEntryFn>(OrdinalMatchAudioEntry);
-  QCOMPARE(matchAudio(&a, &b, u"mic"), 1);
-  QCOMPARE(matchAudio(&a, &b, u"speaker"), 0);
+  QCOMPARE(matchAudio(&video, &paired, nullptr), 1);
+  QCOMPARE(matchAudio(&video, &paired, u"CAMERA"), 1);
+  QCOMPARE(matchAudio(&video, &paired, u"Speaker"), 0);
+  QCOMPARE(matchAudio(&video, &other, nullptr), 0);
+  QCOMPARE(matchAudio(nullptr, &paired, nullptr), 0);
+  QCOMPARE(matchAudio(&video, nullptr, nullptr), 0);
 }
 
 void TestGrabwell::setFlag_data() {

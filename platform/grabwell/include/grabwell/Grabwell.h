@@ -24,7 +24,7 @@ enum Ordinal {
 typedef int (*RecordPredicateFn)(const framewick::VideoDeviceRecord* record);
 typedef int (*MatchDeviceFn)(const framewick::VideoDeviceRecord* record, const char16_t* moniker,
                              const char16_t* friendlyName);
-typedef int (*MatchAudioEntryFn)(const framewick::AudioDeviceRecord* record,
+typedef int (*MatchAudioEntryFn)(const framewick::VideoDeviceRecord* record,
                                  const framewick::AudioDeviceRecord* entry,
                                  const char16_t* secondName);
 // The video entry starts with its 1360-byte record.

@@ -20,6 +20,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 using namespace page;
 
@@ -127,8 +128,9 @@ void COrvCameraMainPage::DeleteWindows() {
   m_gpsPrompt = nullptr;
   delete m_fullScreen;
   m_fullScreen = nullptr;
-  delete m_toolbar;
-  m_toolbar = nullptr;
+  // Taken out before the delete: destroying its buttons sends events through
+  // the page's event filter, which must not reach a half-destroyed bar.
+  delete std::exchange(m_toolbar, nullptr);
   delete m_titleBar;
   m_titleBar = nullptr;
 }

@@ -39,9 +39,9 @@ if(ZELO_SANITIZE)
     endif()
   endif()
   set(ZELO_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+    "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:suppressions=${ZELO_SUPPRESSIONS}/asan.supp"
     "LSAN_OPTIONS=suppressions=${ZELO_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZELO_SUPPRESSIONS}/ubsan.supp")
 elseif(ZELO_TSAN)
   set(flags -fsanitize=thread)
   set(ZELO_SANITIZER_ENV

@@ -82,7 +82,9 @@ Outcome outcomeOf(bool done, const QSqlQuery& query)
 QMutex* writeTurnOf(const QString& path)
 {
   static QMutex lock;
-  static QHash<QString, QMutex*> turns;  // guarded by lock; kept for the process
+  // Guarded by lock; never destroyed, as its turns are kept for the process
+  // (a writer may still take one while the process ends).
+  static QHash<QString, QMutex*>& turns = *new QHash<QString, QMutex*>;
   QMutexLocker locker(&lock);
   QMutex*& turn = turns[path];
   if (!turn)

@@ -31,6 +31,10 @@
 
 namespace {
 
+// Bounded, and generous: a full-size still is encoded and saved on the page
+// worker, which takes seconds on a busy machine or in a sanitizer build.
+constexpr int kSaveWaitMs = 30000;
+
 // A free-space limit in MB whose byte count is a multiple of 2^32: it wraps
 // to 0 bytes in 32-bit arithmetic.
 const unsigned kWrappingLimit = 4096u * 1047552u;
@@ -326,10 +330,10 @@ void TestCameraPage::triggeredStillIsSavedOnTheWorker() {
   QVERIFY(m_page->GetDeviceManager()->GetCaptureSize(0, &size, 0));
   QCOMPARE(size, QSize(1920, 1080));
   m_page->btnTakeAPhotoClicked();
-  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetLastPhotoFile().isEmpty(), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetWorker()->isRunning(), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, kSaveWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetLastPhotoFile().isEmpty(), kSaveWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), kSaveWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetWorker()->isRunning(), kSaveWaitMs);
   QCOMPARE(QImage(m_page->GetLastPhotoFile()).size(), QSize(1920, 1080));
 }
 
@@ -341,7 +345,7 @@ void TestCameraPage::selfTimerCountsDownAndTakesThePhoto() {
   QCOMPARE(m_page->GetSecondsLeft(), 1u);
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
   QVERIFY(m_page->GetWorker()->isRunning());
-  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(files(GetMyPicturesPath()).size(), 1, kSaveWaitMs);
   QVERIFY(!m_page->IsCountdownActive());
 }
 

@@ -98,13 +98,15 @@ NIM_AVX2 inline void storeRgb(uint8_t* d, const Bgra16& p, int rgbBytes) {
     storeRgb24<Quartered>(d, p);
 }
 
-// Luma (Y - 16) and chroma (U - 128, V - 128) of 16 pixels as 16-bit lanes.
+// The chroma terms of 16 pixels of packed 4:2:2 (U - 128, V - 128 as 16-bit
+// lanes, one pair per macropixel).
 template <bool Uyvy>
 NIM_AVX2 inline ChromaTerms packedChroma(__m256i in) {
   const __m256i uv = Uyvy ? _mm256_and_si256(in, _mm256_set1_epi16(0x00FF)) : _mm256_srli_epi16(in, 8);
   return chromaTerms(_mm256_sub_epi16(uv, _mm256_set1_epi16(128)));
 }
 
+// Y - 16 of 16 pixels of packed 4:2:2 as 16-bit lanes.
 template <bool Uyvy>
 NIM_AVX2 inline __m256i packedLuma(__m256i in) {
   const __m256i y = Uyvy ? _mm256_srli_epi16(in, 8) : _mm256_and_si256(in, _mm256_set1_epi16(0x00FF));

@@ -109,12 +109,24 @@ void FrameStream::setRotation(int degrees) {
   m_road.setRotation(degrees);
 }
 
+// Takes effect with the next frame (see mirrorOnce).
 void FrameStream::setMirror(const QString& plugin, bool on) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_mirror = on;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mirror = on;
+  m_mirrorPlugin = plugin;
+}
+
+// Whether the road and the recorder mirror this frame: the flip control
+// asks for it and the frame plug-ins do not mirror through the same
+// plug-in already (it is one object per process: both would mirror, and
+// the picture would come out as it went in).
+bool FrameStream::mirrorOnce(bool wanted, const QString& plugin) {
+  const bool mirror = wanted && !m_chain.contains(plugin);
+  if (mirror != m_roadMirrors) {
+    m_road.setMirror(plugin, mirror);
+    m_roadMirrors = mirror;
   }
-  m_road.setMirror(plugin, on);
+  return mirror;
 }
 
 std::vector<uint8_t> FrameStream::stillFromRoad(const Frame& frame) {
@@ -200,6 +212,7 @@ bool FrameStream::produceFrame(QSize size) {
   int rotation;
   QSize stillSize;
   bool mirror;
+  QString mirrorPlugin;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
@@ -208,7 +221,9 @@ bool FrameStream::produceFrame(QSize size) {
     stillSize = m_stillSize;
     m_stillSize = QSize();
     mirror = m_mirror;
+    mirrorPlugin = m_mirrorPlugin;
   }
+  mirror = mirrorOnce(mirror, mirrorPlugin);
   if (consumer) consumer->push(mirror ? mirroredCopy(*frame) : frame);
   const QSize wanted = m_preview->wantedSize();
   const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;

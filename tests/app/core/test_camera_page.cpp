@@ -422,7 +422,7 @@ void TestCameraPage::photoThatCannotBeSavedIsReported() {
   CDeviceConfigInfoMgr().SetSnapshotType(1u);
   makePage();
   m_page->btnTakeAPhotoClicked();
-  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, kSaveWaitMs);
   QCOMPARE(m_boxes[0].buttons, 2);
   QCOMPARE(m_boxes[0].title, GetStringById(20));
   QCOMPARE(m_boxes[0].text, GetStringById(93));

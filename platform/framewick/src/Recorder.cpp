@@ -186,7 +186,7 @@ void Recorder::push(const FramePtr& frame) {
   if (d->failed) return;
   {
     std::lock_guard<std::mutex> lock(d->mutex);
-    if (d->stopping) return;
+    if (d->stopping || d->microphoneGone) return;  // the recording ends at the loss
     if (d->queue.size() >= kQueueLimit) {
       ++d->dropped;
       return;
@@ -207,13 +207,15 @@ void Recorder::Private::run() {
         return stopping || microphoneGone || !queue.empty() ||
                (firstUs >= 0 && !audioQueue.empty());
       });
-      gone = microphoneGone;
       const bool audioWaiting = firstUs >= 0 && !audioQueue.empty();
-      if (queue.empty() && !audioWaiting && (stopping || completed)) break;
+      const bool lossPending = microphoneGone && !completed;  // even when a stop came too
+      if (queue.empty() && !audioWaiting && !lossPending && (stopping || completed)) break;
       if (!queue.empty()) {
         frame = std::move(queue.front());
         queue.pop_front();
       }
+      // The frames queued before the microphone went away go in first.
+      gone = microphoneGone && queue.empty();
       // Sound waits for the first picture, which starts the timeline.
       if (firstUs >= 0 || frame) chunks.swap(audioQueue);
     }

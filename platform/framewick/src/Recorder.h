@@ -4,7 +4,8 @@
 // microphone the sound goes into an audio stream of the same file. A write
 // error ends the recording at once: the file is closed (or removed when it
 // cannot be completed) and the recorder reports failure. A microphone that
-// goes away ends it too, as a failure, but the file is completed.
+// goes away ends it too, as a failure, but the file is completed with the
+// frames queued before the loss.
 #pragma once
 
 #include "AudioSource.h"

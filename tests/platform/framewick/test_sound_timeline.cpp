@@ -85,6 +85,16 @@ QVector<double> beepTimes(const QString& path) {
   return beeps;
 }
 
+// A frame of the given size, stamped as frame i of the pictures' clock.
+FramePtr grayFrame(int i, QSize size) {
+  auto frame = std::make_shared<Frame>();
+  frame->resize(size.width(), size.height());
+  std::fill(frame->data.begin(), frame->data.end(), uint8_t(128));
+  frame->timestampUs = int64_t(i) * 1000000 / kFramesPerSecond;
+  frame->index = i;
+  return frame;
+}
+
 }  // namespace
 
 class TestSoundTimeline : public QObject {
@@ -93,6 +103,7 @@ class TestSoundTimeline : public QObject {
  private slots:
   void beepsStayWithThePictures_data();
   void beepsStayWithThePictures();
+  void framesQueuedBeforeMicrophoneLossStay();
 };
 
 void TestSoundTimeline::beepsStayWithThePictures_data() {
@@ -126,6 +137,33 @@ void TestSoundTimeline::beepsStayWithThePictures() {
     worst = qMax(worst, qAbs(beeps[k] - second / speed));
   }
   QVERIFY2(worst <= 0.1, qPrintable(QStringLiteral("a beep %1 s off").arg(worst)));
+}
+
+// The microphone goes away while the encoder is still behind: the frames
+// queued before the loss are in the completed file, later ones are not.
+void TestSoundTimeline::framesQueuedBeforeMicrophoneLossStay() {
+  QTemporaryDir dir;
+  Recorder::Settings settings;
+  settings.path = dir.filePath(QStringLiteral("lost.mpg"));
+  settings.recordType = RecordMpeg;
+  settings.size = QSize(1280, 720);  // frames queue faster than they encode
+  settings.withAudio = true;
+  settings.audio.channels = 1;
+  settings.audio.sampleRate = kRate;
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  QVERIFY(recorder);
+  constexpr int kQueued = 20;  // within the recorder's queue
+  for (int i = 0; i < kQueued; ++i) recorder->push(grayFrame(i, settings.size));
+  recorder->audioLost();
+  recorder->push(grayFrame(kQueued, settings.size));
+  QCOMPARE(recorder->finish(), int(StatusRecordFailed));
+  QCOMPARE(recorder->framesDropped(), int64_t(0));
+  QCOMPARE(recorder->framesWritten(), int64_t(kQueued));
+
+  const QList<StreamProbe> video = ofType(probeStreams(settings.path), "video");
+  QCOMPARE(video.size(), 1);
+  const double expected = double(kQueued) / kFramesPerSecond;
+  QVERIFY2(qAbs(video[0].duration - expected) < 0.05, qPrintable(QString::number(video[0].duration)));
 }
 
 QTEST_MAIN(TestSoundTimeline)

@@ -309,6 +309,23 @@ class YrlNetworkAgent : public YrlBackend {
     }
     announce(handle, server.name, 0);
     g_clear_object(&server.directory);
+    answerRequestsOf(handle);
+  }
+
+  // A page in flight to a server that left may never be answered by it (a
+  // server that is stopped keeps its connection open): its requests are
+  // answered now, so that every browse ends. A late answer finds no request.
+  void answerRequestsOf(void* handle) {
+    std::vector<uint64_t> ids;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (const auto& request : m_requests) {
+        if (request.second->server == handle)
+          ids.push_back(request.first);
+      }
+    }
+    for (uint64_t id : ids)
+      deliver(id, YRL_E_UNKNOWN_SERVER);
   }
 
   void announceAll() {
@@ -362,7 +379,7 @@ class YrlNetworkAgent : public YrlBackend {
         directory = server->second.directory;
     }
     if (!directory) {
-      deliver(id, kActionFailed);
+      deliver(id, YRL_E_UNKNOWN_SERVER);
       return;
     }
     const guint start = guint(request->entries.size());

@@ -95,6 +95,44 @@ class TestUPnPLoopbackServer : public QObject {
       QCOMPARE(server.browseCount(), 1 + 1 + 3);  // "0", "A" and three pages of "B"
     }
     QCOMPARE(finished.size(), 1);
+    // Listed all along under one handle: a server that left and came back
+    // in between would have cut the browse short.
+    QCOMPARE(handleNamed(servers, name), shelf);
+  }
+
+  // The server says goodbye while a page of the large folder is in flight
+  // and never answers it: the browse ends at once with what was answered.
+  void serverThatLeavesMidBrowseEndsTheBrowse() {
+    QTemporaryDir documents;
+    const QString name = QString("Leaving shelf %1").arg(QCoreApplication::applicationPid());
+    LoopbackMediaServer server(documents.path(), name);
+    if (!server.isRunning())
+      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    QList<LoopbackMediaServer::Entry> many;
+    for (int i = 0; i < 450; ++i) many << image(QString("m%1").arg(i), QString("Many %1").arg(i));
+    server.setFolder("0", {folder("A"), folder("B")});
+    server.setFolder("A", {image("p2", "Dune")});
+    server.setFolder("B", many);
+    server.holdPage("B", 200);
+
+    OrvUPnPServers servers;
+    servers.LoadServerList();
+    if (!LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; }))
+      QSKIP("SSDP discovery does not reach the loopback interface on this machine");
+    OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
+    images.LoadUPnPFileList(handleNamed(servers, name), const_cast<char*>("0"));
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return server.heldPages() > 0; }));
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return images.photoFilesCount() == 1; }));
+    QCOMPARE(finished.size(), 0);
+
+    server.leave();
+    // Well before the connection's own time limit.
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return finished.size() > 0; }, 20000));
+    QCOMPARE(images.photoFilesCount(), 1);
+    QCOMPARE(handleNamed(servers, name), nullptr);
+    LoopbackMediaServer::waitFor([] { return false; }, 200);  // no second end
+    QCOMPARE(finished.size(), 1);
   }
 };
 

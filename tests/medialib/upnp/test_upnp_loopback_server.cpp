@@ -41,6 +41,21 @@ void* handleNamed(OrvUPnPServers& servers, const QString& name) {
   return nullptr;
 }
 
+// Lists the media servers and waits for the one with this name.
+bool serverIsListed(OrvUPnPServers& servers, const QString& name) {
+  servers.LoadServerList();
+  return LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
+}
+constexpr const char* kNoDiscovery =
+    "SSDP discovery does not reach the loopback interface on this machine";
+
+QList<LoopbackMediaServer::Entry> manyImages(int count) {
+  QList<LoopbackMediaServer::Entry> many;
+  for (int i = 0; i < count; ++i)
+    many << image(QString("m%1").arg(i), QString("Many %1").arg(i, 3, 10, QChar('0')));
+  return many;
+}
+
 LoopbackMediaServer::Entry folder(const QString& id) {
   LoopbackMediaServer::Entry entry;
   entry.id = id;
@@ -121,19 +136,13 @@ class TestUPnPLoopbackServer : public QObject {
     server.setSearchCapabilities(classSearch ? "upnp:class,dc:title" : "");
     if (!server.isRunning())
       QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
-    QList<LoopbackMediaServer::Entry> many;
-    for (int i = 0; i < 450; ++i)
-      many << image(QString("m%1").arg(i), QString("Many %1").arg(i, 3, 10, QChar('0')));
     server.setFolder("0", {folder("A"), image("p1", "Beach"), folder("B")});
     server.setFolder("A", {image("p2", "Dune"), image("p1", "Beach")});
-    server.setFolder("B", many);
+    server.setFolder("B", manyImages(450));
 
     OrvUPnPServers servers;
-    servers.LoadServerList();
-    const bool found =
-        LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
-    if (!found)
-      QSKIP("SSDP discovery does not reach the loopback interface on this machine");
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
     void* shelf = handleNamed(servers, name);
 
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
@@ -178,9 +187,8 @@ class TestUPnPLoopbackServer : public QObject {
     }
     server.setFolder("0", root);
     OrvUPnPServers servers;
-    servers.LoadServerList();
-    if (!LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; }))
-      QSKIP("SSDP discovery does not reach the loopback interface on this machine");
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
     QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
 
@@ -202,17 +210,14 @@ class TestUPnPLoopbackServer : public QObject {
     LoopbackMediaServer server(documents.path(), name);
     if (!server.isRunning())
       QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
-    QList<LoopbackMediaServer::Entry> many;
-    for (int i = 0; i < 450; ++i) many << image(QString("m%1").arg(i), QString("Many %1").arg(i));
     server.setFolder("0", {folder("A"), folder("B")});
     server.setFolder("A", {image("p2", "Dune")});
-    server.setFolder("B", many);
+    server.setFolder("B", manyImages(450));
     server.holdPage("B", 200);
 
     OrvUPnPServers servers;
-    servers.LoadServerList();
-    if (!LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; }))
-      QSKIP("SSDP discovery does not reach the loopback interface on this machine");
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
     QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
     images.LoadUPnPFileList(handleNamed(servers, name), const_cast<char*>("0"));

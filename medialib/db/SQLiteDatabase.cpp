@@ -150,12 +150,21 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
 // crash of the process loses nothing committed; a power loss may lose the
 // last commits since the latest checkpoint, never the database itself.
 // The log mode stays with the file; the sync level is per connection.
-void useWriteAheadLog(QSqlDatabase& db)
+// A page size for a new file must come before the log mode, which writes
+// the file's first page. The log is copied into the file once it holds
+// about 4 MB, whatever the page size.
+void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
 {
+  const int kCheckpointBytes = 1000 * 4096;
   QSqlQuery query(db);
+  if (newFilePageSize > 0)
+    query.exec(QStringLiteral("PRAGMA page_size=%1").arg(newFilePageSize));
   if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
     qWarning() << "no write-ahead log for" << db.databaseName() << query.lastError().text();
   query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next() && query.value(0).toInt() > 0)
+    query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1")
+                   .arg(qMax(1, kCheckpointBytes / query.value(0).toInt())));
 }
 
 } // namespace
@@ -269,7 +278,7 @@ bool SQLiteDatabase::openConnection()
   t_busyTimeouts.insert(name, kBusyWaitMs);
   if (!db.open())
     return false;
-  useWriteAheadLog(db);
+  useWriteAheadLog(db, newFilePageSize());
   return true;
 }
 

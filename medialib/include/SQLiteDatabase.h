@@ -44,6 +44,9 @@ public:
   virtual QString getDatabasePath();
   // True when tableState(tableName) is Present.
   virtual bool isTableCreated(QString tableName);
+  // Page size of the database file when this class makes it; 0 leaves
+  // SQLite's default. A file that exists keeps the page size it has.
+  virtual int newFilePageSize() { return 0; }
 
   enum class TableState { Present, Missing, Busy };
   // Whether the table exists; Busy when another connection kept the

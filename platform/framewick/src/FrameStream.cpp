@@ -50,6 +50,7 @@ bool FrameStream::start(QSize size) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
     m_running = true;
+    m_latest = nullptr;  // a frame of the former size is no still of this one
   }
   m_wake.notify_all();
   return true;
@@ -72,6 +73,7 @@ void FrameStream::stop() {
   m_running = false;
   m_stillSize = QSize();
   m_wake.notify_all();
+  m_frameArrived.notify_all();
   m_idleChanged.wait(lock, [this] { return m_idle; });
   lock.unlock();
   if (wasRunning) m_source->stop();
@@ -87,8 +89,9 @@ QSize FrameStream::size() const {
   return m_size;
 }
 
-FramePtr FrameStream::latestFrame() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+FramePtr FrameStream::latestFrame(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_frameArrived.wait_for(lock, limit, [this] { return m_latest || !m_running || m_lost; });
   return m_latest;
 }
 
@@ -130,6 +133,7 @@ void FrameStream::markLost() {
     m_lost = true;
   }
   m_wake.notify_all();
+  m_frameArrived.notify_all();
 }
 
 bool FrameStream::lost() const {
@@ -198,6 +202,7 @@ bool FrameStream::produceFrame(QSize size) {
     stillSize = m_stillSize;
     m_stillSize = QSize();
   }
+  m_frameArrived.notify_all();
   if (consumer) consumer->push(frame);
   const QSize wanted = m_preview->wantedSize();
   const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;

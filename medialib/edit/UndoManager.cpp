@@ -1,7 +1,7 @@
 #include "edit/UndoManager.h"
 
 #include "edit/PhotoEditEngine.h"
-#include "imaging/KelCalls.h"
+#include "KelCalls.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "exif/ExifPropertyWriter.h"
 
 #include "ExifInformation.h"
-#include "imaging/KelCalls.h"
+#include "KelCalls.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 
 #include "ExifInformation.h"
 #include "exif/ExifPropertyWriter.h"
-#include "imaging/KelCalls.h"
+#include "KelCalls.h"
 
 #include <climits>
 #include <cstring>

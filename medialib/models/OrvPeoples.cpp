@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
+#include "core/ModelSql.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
+#include "core/ModelSql.h"
 
 OrvPhotoAlbum::OrvPhotoAlbum(OrvPhotoFiles* photoFiles)
   : m_members(0, this),

@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 #include "Tolvane.h"
-#include "ViewAlgorithms.h"
+#include "core/ViewAlgorithms.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
-#include "ModelThumbnails.h"
+#include "core/ModelSql.h"
+#include "core/ModelThumbnails.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
+#include "core/ModelSql.h"
 #include "OrvPhotoAddresses.h"
 #include "OrvPhotoTags.h"
 #include "Tolvane.h"

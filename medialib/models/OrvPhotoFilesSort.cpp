@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "ViewAlgorithms.h"
+#include "core/ViewAlgorithms.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 #include "OnlinePhotoItems.h"
-#include "ViewAlgorithms.h"
+#include "core/ViewAlgorithms.h"
 
 OrvPhotoObjectsSort::OrvPhotoObjectsSort(QObject*)
   : QObject(nullptr)

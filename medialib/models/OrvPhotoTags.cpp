@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
+#include "core/ModelSql.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "OrvVideoFile.h"
 
-#include "ModelThumbnails.h"
+#include "core/ModelThumbnails.h"
 
 OrvVideoFile::OrvVideoFile() = default;
 

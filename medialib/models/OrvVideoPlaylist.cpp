@@ -3,8 +3,8 @@
 #include <QUuid>
 
 #include "DatabaseService.h"
-#include "ModelSql.h"
-#include "ModelThumbnails.h"
+#include "core/ModelSql.h"
+#include "core/ModelThumbnails.h"
 
 namespace {
 

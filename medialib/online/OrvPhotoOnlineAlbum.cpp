@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "models/ModelSql.h"
+#include "core/ModelSql.h"
 
 OrvPhotoOnlineAlbum::OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles)
     : m_members(this), m_photoFiles(photoFiles) {

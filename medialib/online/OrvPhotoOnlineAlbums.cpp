@@ -7,7 +7,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "models/ModelSql.h"
+#include "core/ModelSql.h"
 
 namespace {
 

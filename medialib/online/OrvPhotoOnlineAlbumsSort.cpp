@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 #include "Tolvane.h"
-#include "models/ViewAlgorithms.h"
+#include "core/ViewAlgorithms.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
-#include "models/ModelSql.h"
-#include "models/ModelThumbnails.h"
+#include "core/ModelSql.h"
+#include "core/ModelThumbnails.h"
 
 namespace {
 

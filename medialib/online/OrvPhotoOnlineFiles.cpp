@@ -7,7 +7,7 @@
 #include <new>
 
 #include "DatabaseService.h"
-#include "models/ModelSql.h"
+#include "core/ModelSql.h"
 
 namespace {
 

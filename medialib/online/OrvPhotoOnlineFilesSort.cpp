@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "models/ViewAlgorithms.h"
+#include "core/ViewAlgorithms.h"
 
 namespace {
 

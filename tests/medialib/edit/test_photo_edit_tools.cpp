@@ -5,7 +5,7 @@
 
 #include "CommonFunc.h"
 #include "edit/PhotoEditTools.h"
-#include "imaging/KelCalls.h"
+#include "KelCalls.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -16,6 +16,14 @@
 
 using namespace framewick;
 
+#if defined(__SANITIZE_THREAD__)
+// The test library's watchdog thread synchronises inside Qt, which is not
+// built with the sanitizer; only the recorder's own threads are judged.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt5Core.so.5\ncalled_from_lib:libQt5Test.so.5\n";
+}
+#endif
+
 namespace {
 
 // Pushes frames at 30 per second until told to stop.

@@ -674,7 +674,7 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
   const QString first = m_page->GetCurrentRecordFile();
-  QTest::qWait(20);
+  QTest::qWait(300);  // frames for the first file: one without any is not kept
   offset = 8000;
   m_page->ShowRecordTime();
   QCOMPARE(m_page->GetCurrentRecordFile(), first);  // only seconds ending in 9 look

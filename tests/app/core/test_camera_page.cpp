@@ -162,6 +162,7 @@ class TestCameraPage : public QObject {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
   }
 
+  QString startRecordingOnAHeldClock(const std::atomic<DWORD>* offset);
   bool startPrivateSystemBus();
   void sendPrepareForSleep(bool sleeping);
 
@@ -251,6 +252,16 @@ COrvCameraMainPage* TestCameraPage::makePage(const QString& mode) {
   m_page->show();
   SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
   return m_page;
+}
+
+// Records in video mode with the clock held still, moved by the test
+// through offset (ms); the first file.
+QString TestCameraPage::startRecordingOnAHeldClock(const std::atomic<DWORD>* offset) {
+  const DWORD base = GetTickCount();
+  win32::setTimeSource([offset, base] { return base + offset->load(); });
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  return m_page->GetCurrentRecordFile();
 }
 
 void TestCameraPage::startsInPhotoModeWithOneCamera() {
@@ -626,11 +637,7 @@ void TestCameraPage::scheduledRecordingStopsByItself() {
 void TestCameraPage::mp4RecordingSplitsAfterItsHours() {
   m_folder->setConf(QStringLiteral("Record/MP4FileTime"), 1);
   std::atomic<DWORD> offset{0};
-  const DWORD base = GetTickCount();
-  win32::setTimeSource([&offset, base] { return base + offset.load(); });
-  makePage(QStringLiteral("/CaptureVideo"));
-  bar()->get_btnRecord()->setChecked(true);
-  const QString first = m_page->GetCurrentRecordFile();
+  const QString first = startRecordingOnAHeldClock(&offset);
   QTest::qWait(20);
   offset = 3599000;
   m_page->ShowRecordTime();
@@ -669,11 +676,7 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
   m_folder->setConf(QStringLiteral("Record/FATStopSize"), stopSizeMegabytes);
   m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), 1);  // the image is small
   std::atomic<DWORD> offset{0};
-  const DWORD base = GetTickCount();
-  win32::setTimeSource([&offset, base] { return base + offset.load(); });
-  makePage(QStringLiteral("/CaptureVideo"));
-  bar()->get_btnRecord()->setChecked(true);
-  const QString first = m_page->GetCurrentRecordFile();
+  const QString first = startRecordingOnAHeldClock(&offset);
   QTest::qWait(300);  // frames for the first file: one without any is not kept
   offset = 8000;
   m_page->ShowRecordTime();

@@ -13,7 +13,8 @@
 //         collection (goal: 100,000 under 2 s, growth at most 12).
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
-//         following it (goal: 10% of 100,000 under 2 s, linear).
+//         following it (goal: 10% of 100,000 under 2 s, linear); then
+//         "delete-list", the same without the views: the collection's part.
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -268,9 +269,13 @@ struct Library {
                                 OrvPhotoFilesSort(2)};
 };
 
-std::unique_ptr<Library> openLibrary(int count) {
+// views: whether the three views follow the collection; without them the
+// row times the collection's own part of the work.
+std::unique_ptr<Library> openLibrary(int count, bool views) {
   auto library = std::make_unique<Library>();
   for (OrvPhotoFilesSort& view : library->views) {
+    if (!views)
+      break;
     QObject::connect(&library->files, &OrvPhotoFiles::photoFileAdded, &view,
                      &OrvPhotoFilesSort::addPhotoFile, Qt::DirectConnection);
     QObject::connect(&library->files, &OrvPhotoFiles::photoFileDeleted, &view,
@@ -285,21 +290,25 @@ std::unique_ptr<Library> openLibrary(int count) {
   return library;
 }
 
-void deleteRow(int count, Times* ours) {
+void deleteRow(const char* name, int count, bool views, Times* ours) {
   std::unique_ptr<Library> library;
   Times none;
-  measure([&] { library = openLibrary(count); },
+  measure([&] { library = openLibrary(count, views); },
           [&] {
             OrvPhotoFile key;
             for (int id = 1; id <= count; id += 10) {
               key.m_dbImageInfo.id = id;
               library->files.deletePhotoFile(&key);
             }
+            // The first read by index after the deletions.
+            for (OrvPhotoFilesSort& view : library->views)
+              view.getOrvPhotoFile(0);
           },
           nullptr, ours, &none);
-  if (library->views[0].photoFilesCount() != count - count / 10)
-    std::printf("delete: %d left of %d\n", library->views[0].photoFilesCount(), count);
-  printRow("delete", count, *ours, nullptr);
+  const int left = views ? library->views[0].photoFilesCount() : library->files.photoFilesCount();
+  if (left != count - count / 10)
+    std::printf("%s: %d left of %d\n", name, left, count);
+  printRow(name, count, *ours, nullptr);
 }
 
 // --- select ----------------------------------------------------------------
@@ -373,9 +382,12 @@ int main(int argc, char** argv) {
   }
   if (wanted("delete")) {
     Times small, large;
-    deleteRow(10000, &small);
-    deleteRow(100000, &large);
+    deleteRow("delete", 10000, true, &small);
+    deleteRow("delete", 100000, true, &large);
     printGrowth("delete", small, large);
+    deleteRow("delete-list", 10000, false, &small);
+    deleteRow("delete-list", 100000, false, &large);
+    printGrowth("delete-list", small, large);
   }
   if (wanted("select")) {
     Times small, large;

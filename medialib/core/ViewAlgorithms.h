@@ -1,6 +1,6 @@
-// Algorithms shared by the sorted selectable views: insert position, focus,
-// selection enumeration and the thumbnail memory window. Entries are any
-// type with isSelected()/isFocus()/setFocus(bool).
+// Algorithms of the sorted selectable views (core/SortedViewCore.h): insert
+// position, selection enumeration, stable sort and the thumbnail memory
+// window.
 #pragma once
 
 #include <QList>
@@ -30,105 +30,6 @@ int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
   return less(entries.at(int(mid)), entry) ? int(mid) + 1 : int(mid);
 }
 
-// Adds a new entry: at its sorted place when the view has a comparator,
-// otherwise last for sort type 0 (arrival order) and first for the others.
-template <class Entry, class Less>
-void insertNew(QVector<Entry>& entries, const Entry& entry, Less less, int sortType)
-{
-  viewchange::note();
-  if (less)
-    entries.insert(insertPosition(entries, entry, less), entry);
-  else if (sortType == 0)
-    entries.append(entry);
-  else
-    entries.prepend(entry);
-}
-
-// The cached focus checked against the entries' flags; updates focus.
-template <class Entry>
-int focusIndex(QVector<Entry>& entries, int& focus)
-{
-  if (focus < 0 || focus >= entries.size()) {
-    focus = -1;
-    return -1;
-  }
-  if (entries[focus].isFocus())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries[i].isFocus()) {
-      focus = i;
-      break;
-    }
-  }
-  return focus;
-}
-
-template <class Entry>
-void setFocusIndex(QVector<Entry>& entries, int& focus, int index)
-{
-  if (index < 0 || index >= entries.size() || index == focusIndex(entries, focus))
-    return;
-  if (focus >= 0 && focus < entries.size())
-    entries[focus].setFocus(false);
-  entries[index].setFocus(true);
-  focus = index;
-}
-
-// The same for views whose entries are heap objects.
-template <class Entry>
-int focusIndex(QVector<Entry*>& entries, int& focus)
-{
-  if (focus < 0 || focus >= entries.size()) {
-    focus = -1;
-    return -1;
-  }
-  if (entries[focus]->isFocus())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries[i]->isFocus()) {
-      focus = i;
-      break;
-    }
-  }
-  return focus;
-}
-
-template <class Entry>
-void setFocusIndex(QVector<Entry*>& entries, int& focus, int index)
-{
-  if (index < 0 || index >= entries.size() || index == focusIndex(entries, focus))
-    return;
-  if (focus >= 0 && focus < entries.size())
-    entries[focus]->setFocus(false);
-  entries[index]->setFocus(true);
-  focus = index;
-}
-
-// Focus of the video views: the focused entry only while it is selected,
-// else the first focused and selected entry, else the first selected one.
-// at(i) reads entry i the way the view's lookups do.
-template <class Entry, class At>
-int selectedFocusIndex(QVector<Entry*>& entries, int& focus, At at)
-{
-  const int n = entries.size();
-  if (focus < 0 || focus >= n)
-    focus = -1;
-  if (focus >= 0 && entries[focus]->isFocus() && entries[focus]->isSelected())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < n && focus < 0; ++i) {
-    if (entries[i]->isFocus() && entries[i]->isSelected())
-      focus = i;
-  }
-  for (int i = 0; i < n && focus < 0; ++i) {
-    if (at(i)->isSelected())
-      focus = i;
-  }
-  return focus;
-}
-
 // Steps cursor on to the next selected entry and returns it, or null at the
 // end. at(i) reads entry i the way the view's lookups do (null past the end).
 template <class At>
@@ -141,36 +42,6 @@ auto nextSelected(int count, int& cursor, At at) -> decltype(at(0))
       return entry;
   }
   return nullptr;
-}
-
-template <class Entry>
-QList<int> selectedIndexes(const QVector<Entry*>& entries)
-{
-  QList<int> indexes;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries.at(i)->isSelected())
-      indexes << i;
-  }
-  return indexes;
-}
-
-template <class Entry>
-QList<int> selectedIndexes(const QVector<Entry>& entries)
-{
-  QList<int> indexes;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries.at(i).isSelected())
-      indexes << i;
-  }
-  return indexes;
-}
-
-// Removes entry index and notes the change.
-template <class Entry>
-void removeAt(QVector<Entry>& entries, int index)
-{
-  entries.remove(index);
-  viewchange::note();
 }
 
 // One step of the memory window: release [from, to), then sweep = next.

@@ -2,7 +2,6 @@
 // thumbnail memory window.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoFiles.h"
 #include "OrvViewPhotoFile.h"
+#include "core/SortedViewCore.h"
 
 // 1: only photo-roll photos; 2: only photos outside the roll; other: all.
 using PhotosFilterType = int;
@@ -94,15 +94,10 @@ private:
   static bool sortByTagsDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b);
   static bool sortByRatingDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b);
 
-  QVector<OrvViewPhotoFile> m_entries;
+  static bool keyOf(const OrvViewPhotoFile& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoFile> m_view{keyOf};
   PhotosSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
-  viewchange::SelectedIndexCache m_selectedIndexes;
   PhotosFilterType m_filter;
 };

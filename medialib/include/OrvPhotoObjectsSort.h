@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMetaType>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 #include "OrvPhotoAlbum.h"
 #include "OrvPhotoFile.h"
 #include "OrvViewPhotoObject.h"
+#include "core/SortedViewCore.h"
 
 // Never sorts and never emits resetModel. The host connects the
 // collections' signals; the view connects nothing. Entries are owned heap
@@ -85,15 +85,9 @@ private:
   int getCacheCount() const { return 50; }
   int getCheckCount() const { return 400; }
 
-  QVector<OrvViewPhotoObject*> m_entries;
+  viewcore::SortedViewCore<OrvViewPhotoObject> m_view;
   int m_unused1 = 0;
   int m_unused2 = 0;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };
 
 Q_DECLARE_METATYPE(OrvViewPhotoObject*)

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoOnlineAlbums.h"
 #include "OrvViewPhotoOnlineAlbum.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime (createTime), 2 FileName (name), 3 Description, 4 Rating,
 // 5 NumOfPhotos; other values: unsorted.
@@ -77,14 +77,10 @@ class OrvPhotoOnlineAlbumsSort : public QObject,
   int getCheckCount() const { return 50; }
   int getCacheCount() const { return 400; }
 
-  QVector<OrvViewPhotoOnlineAlbum> m_entries;
+  static bool keyOf(const OrvViewPhotoOnlineAlbum& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoOnlineAlbum> m_view{keyOf};
   OnlineAlbumsSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
   QVector<QMetaObject::Connection> m_connections;
 };

@@ -2,7 +2,6 @@
 // thumbnail memory window.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoOnlineFiles.h"
 #include "OrvViewPhotoOnlineFile.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating; 0 unsorted
 // (new entries go last); any other value: unsorted, new entries go first.
@@ -100,13 +100,9 @@ class OrvPhotoOnlineFilesSort : public QObject,
   static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
                                      const OrvViewPhotoOnlineFile& b);
 
-  QVector<OrvViewPhotoOnlineFile> m_entries;
+  static bool keyOf(const OrvViewPhotoOnlineFile& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoOnlineFile> m_view{keyOf};
   OnlinePhotosSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

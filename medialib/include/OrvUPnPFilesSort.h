@@ -4,7 +4,6 @@
 // borrowed. Only the need-update flag is guarded (by its own mutex).
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvUPnPFile.h"
 #include "OrvViewUPnPFile.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating, 7 Album,
 // 8 Artist, 9 Genre, 10 Duration, 11 Format; 0 unsorted (new entries go
@@ -73,13 +73,10 @@ class OrvUPnPFilesSort : public QObject,
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewUPnPFile> m_entries;
+  static bool keyOf(const OrvViewUPnPFile& entry, QString* id);
+  static bool isStrictOrder(UPnPFilesSortType type);
+
+  viewcore::SortedViewCore<OrvViewUPnPFile, QString> m_view{keyOf};
   UPnPFilesSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

@@ -4,7 +4,6 @@
 // borrowed. Only the need-update flag is guarded (by its own mutex).
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvUPnPServer.h"
 #include "OrvViewUPnPServer.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime, 2 FileName, 3 Rating (only FileName orders; the other two
 // answer true both ways); 0 unsorted (new entries go last); any other
@@ -72,13 +72,9 @@ class OrvUPnPServersSort : public QObject,
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewUPnPServer> m_entries;
+  static bool keyOf(const OrvViewUPnPServer& entry, void** handle);
+
+  viewcore::SortedViewCore<OrvViewUPnPServer, void*> m_view{keyOf};
   ServersSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

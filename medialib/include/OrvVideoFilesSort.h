@@ -10,6 +10,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvVideoFiles.h"
 #include "OrvViewVideoFile.h"
+#include "core/SortedViewCore.h"
 
 // Filter mask: 0x1 captured, 0x2 not captured, 0x4 deleted, 0x8 not
 // deleted; a video needs one accepting bit of each pair.
@@ -87,15 +88,13 @@ private:
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewVideoFile*> m_entries;  // changes under m_listLock
+  static bool keyOf(const OrvViewVideoFile& entry, int* id);
+
+  // Changes under m_listLock.
+  viewcore::SortedViewCore<OrvViewVideoFile> m_view{keyOf,
+                                                   viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
   int m_filterMask;
 };

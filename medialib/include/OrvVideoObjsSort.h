@@ -10,6 +10,7 @@
 #include "OrvVideoFiles.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvViewVideoObj.h"
+#include "core/SortedViewCore.h"
 
 // Sort keys: 1 name, 11 format (play lists before videos ascending, after
 // them descending); other keys compare equal. The host connects both
@@ -73,21 +74,19 @@ signals:
 private:
   void addEntry(OrvViewVideoObj* entry);
   // Row id of the entry's video or play list; false when it has none.
-  static bool entryId(const OrvViewVideoObj* entry, bool isFile, int* id);
+  static qint64 key(bool isFile, int id);
+  static bool keyOf(const OrvViewVideoObj& entry, qint64* key);
+  template <class Item>
+  void deleteAll(bool isFile, Item* item, int id);
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
   int m_userData;
-  QVector<OrvViewVideoObj*> m_entries;  // changes under m_listLock
+  // Changes under m_listLock; keyed by kind and row id.
+  viewcore::SortedViewCore<OrvViewVideoObj, qint64> m_view{keyOf};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };
 
 Q_DECLARE_METATYPE(OrvViewVideoObj*)

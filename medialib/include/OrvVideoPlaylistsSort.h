@@ -9,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvViewVideoPlaylist.h"
+#include "core/SortedViewCore.h"
 
 // Sort keys: 1 name, 2 createTime, 5 total duration, 7 member count; other
 // keys compare equal. The host connects the play-list collection's signals
@@ -63,18 +64,14 @@ signals:
 
 private:
   void clearPhotoAlbums();
-  int indexOfId(int id) const;
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewVideoPlaylist*> m_entries;
+  static bool keyOf(const OrvViewVideoPlaylist& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewVideoPlaylist> m_view{keyOf,
+                                                       viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

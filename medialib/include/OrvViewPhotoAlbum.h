@@ -1,6 +1,8 @@
 // One entry of an album view: a borrowed album with selected and focus flags.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvPhotoAlbum;
 
 class OrvViewPhotoAlbum {
@@ -9,7 +11,12 @@ public:
 
   void setOrvPhotoAlbum(OrvPhotoAlbum* album) { m_album = album; }
   OrvPhotoAlbum* getOrvPhotoAlbum() const { return m_album; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

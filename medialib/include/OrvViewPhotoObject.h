@@ -2,6 +2,8 @@
 // photo or online album (borrowed), with select and focus flags.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvPhotoAlbum;
 class OrvPhotoFile;
 class OrvPhotoOnlineAlbum;
@@ -23,7 +25,12 @@ public:
   OrvPhotoAlbum* getOrvPhotoAlbum() const { return m_album; }
   OrvPhotoOnlineFile* getOrvPhotoOnlineFile() const { return m_onlineFile; }
   OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum() const { return m_onlineAlbum; }
-  void setSelect(bool select) { m_select = select; }
+  void setSelect(bool select)
+  {
+    if (select != m_select)
+      viewchange::note();
+    m_select = select;
+  }
   bool isSelect() const { return m_select; }
   // The view family's name for the select flag.
   bool isSelected() const { return m_select; }

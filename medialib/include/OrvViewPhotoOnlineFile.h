@@ -2,6 +2,8 @@
 // focus flags.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvPhotoOnlineFile;
 
 class OrvViewPhotoOnlineFile {
@@ -10,7 +12,12 @@ class OrvViewPhotoOnlineFile {
 
   void setOrvPhotoOnlineFile(OrvPhotoOnlineFile* file) { m_file = file; }
   OrvPhotoOnlineFile* getOrvPhotoOnlineFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

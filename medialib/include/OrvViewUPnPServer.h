@@ -2,6 +2,8 @@
 // focus flags.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvUPnPServer;
 
 class OrvViewUPnPServer {
@@ -10,7 +12,12 @@ class OrvViewUPnPServer {
 
   void setOrvPhotoFile(OrvUPnPServer* file) { m_file = file; }
   OrvUPnPServer* getOrvPhotoFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

@@ -2,6 +2,8 @@
 // the id of the play-list membership row it stands for (-1: none).
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvVideoFile;
 
 class OrvViewVideoFile {
@@ -10,7 +12,12 @@ public:
 
   void setOrvPhotoFile(OrvVideoFile* file) { m_file = file; }
   OrvVideoFile* getOrvPhotoFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

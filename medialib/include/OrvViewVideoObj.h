@@ -1,6 +1,8 @@
 // One entry of the mixed video view: a borrowed video or play list.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvVideoFile;
 class OrvVideoPlaylist;
 
@@ -13,7 +15,12 @@ public:
   void setOrvPhotoFile(OrvVideoPlaylist* playlist) { m_playlist = playlist; }
   OrvVideoFile* getOrvPhotoFile() const { return m_file; }
   OrvVideoPlaylist* getOrvPhotoPlaylist() const { return m_playlist; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

@@ -2,6 +2,8 @@
 // focus flags.
 #pragma once
 
+#include "ViewChangeCount.h"
+
 class OrvVideoPlaylist;
 
 class OrvViewVideoPlaylist {
@@ -10,7 +12,12 @@ public:
 
   void setOrvPhotoAlbum(OrvVideoPlaylist* playlist) { m_playlist = playlist; }
   OrvVideoPlaylist* getOrvPhotoAlbum() const { return m_playlist; }
-  void setSelected(bool selected) { m_selected = selected; }
+  void setSelected(bool selected)
+  {
+    if (selected != m_selected)
+      viewchange::note();
+    m_selected = selected;
+  }
   bool isSelected() const { return m_selected; }
   void setFocus(bool focus) { m_focus = focus; }
   bool isFocus() const { return m_focus; }

@@ -1,8 +1,5 @@
 #include "OrvPhotoFilesSort.h"
 
-#include <QMutexLocker>
-
-#include "core/ViewAlgorithms.h"
 
 namespace {
 
@@ -35,10 +32,10 @@ OrvPhotoFilesSort& OrvPhotoFilesSort::operator=(OrvPhotoFilesSort& other)
 {
   if (this == &other)
     return *this;
-  for (int i = m_entries.size() - 1; i >= 0; --i)
+  for (int i = m_view.count() - 1; i >= 0; --i)
     deletePhotoFileByIndex(i);
-  for (int i = 0; i < other.m_entries.size(); ++i)
-    addPhotoFile(-1, other.m_entries.at(i).getOrvPhotoFile());
+  for (int i = 0; i < other.m_view.count(); ++i)
+    addPhotoFile(-1, other.m_view.peek(i)->getOrvPhotoFile());
   return *this;
 }
 
@@ -140,6 +137,14 @@ OrvPhotoFilesSort::Compare OrvPhotoFilesSort::comparator(PhotosSortType type, Qt
   }
 }
 
+bool OrvPhotoFilesSort::keyOf(const OrvViewPhotoFile& entry, int* id)
+{
+  if (!entry.getOrvPhotoFile())
+    return false;
+  *id = entry.getOrvPhotoFile()->m_dbImageInfo.id;
+  return true;
+}
+
 bool OrvPhotoFilesSort::accepts(OrvPhotoFile* file) const
 {
   if (m_filter == 1)
@@ -156,7 +161,7 @@ bool OrvPhotoFilesSort::checkBeforeAdd(OrvPhotoFile*)
 
 int OrvPhotoFilesSort::photoFilesCount()
 {
-  return m_entries.size();
+  return m_view.count();
 }
 
 OrvPhotoFile* OrvPhotoFilesSort::getOrvPhotoFile(int index)
@@ -167,47 +172,38 @@ OrvPhotoFile* OrvPhotoFilesSort::getOrvPhotoFile(int index)
 
 OrvViewPhotoFile* OrvPhotoFilesSort::getOrvViewPhotoFile(int index)
 {
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
+  return m_view.at(index);
 }
 
 int OrvPhotoFilesSort::getFocusIndex()
 {
-  return viewalgo::focusIndex(m_entries, m_focus);
+  return m_view.focusIndex();
 }
 
 void OrvPhotoFilesSort::setFocusIndex(int index)
 {
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
+  m_view.setFocusIndex(index);
 }
 
 int OrvPhotoFilesSort::getSelectedPhotoFilesCount()
 {
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i) {
-    if (getOrvViewPhotoFile(i)->isSelected())
-      ++count;
-  }
-  return count;
+  return m_view.selectedCount(true);
 }
 
 void OrvPhotoFilesSort::resetSelectedEnum()
 {
-  m_selectionCursor = -1;
+  m_view.cursor = -1;
 }
 
 OrvPhotoFile* OrvPhotoFilesSort::getNextSelectedPhotoFile()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  OrvViewPhotoFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewPhotoFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 QList<int> OrvPhotoFilesSort::getAllSelectedIndex()
 {
-  return viewalgo::selectedIndexes(m_entries);
+  return m_view.selectedIndexes();
 }
 
 int OrvPhotoFilesSort::getSelectedObjectCount()
@@ -217,53 +213,41 @@ int OrvPhotoFilesSort::getSelectedObjectCount()
 
 void* OrvPhotoFilesSort::getSelectedObject(int n)
 {
-  const QList<int>& selected = m_selectedIndexes.get([this] { return getAllSelectedIndex(); });
-  if (n < 0 || n >= selected.size())
-    return nullptr;
-  return m_entries.at(selected.at(n)).getOrvPhotoFile();
+  OrvViewPhotoFile* entry = m_view.selectedEntry(n, false);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 void OrvPhotoFilesSort::addPhotoFile(int, OrvPhotoFile* file)
 {
   if (!file || !accepts(file))
     return;
-  OrvViewPhotoFile entry;
-  entry.setOrvPhotoFile(file);
-  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
+  auto* entry = new OrvViewPhotoFile;
+  entry->setOrvPhotoFile(file);
+  m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoFileAdded(file);
 }
 
 void OrvPhotoFilesSort::updatePhotoFile(int, OrvPhotoFile* file)
 {
+  if (file)
+    m_view.updated(file->m_dbImageInfo.id);
   setNeedUpdate();
   emit photoFileUpdated(file);
 }
 
 void OrvPhotoFilesSort::deletePhotoFile(OrvPhotoFile* file)
 {
-  if (file) {
-    for (int i = 0; i < m_entries.size(); ++i) {
-      OrvPhotoFile* held = m_entries.at(i).getOrvPhotoFile();
-      if (held && held->m_dbImageInfo.id == file->m_dbImageInfo.id) {
-        if (i == getFocusIndex())
-          setFocusIndex(0);
-        deletePhotoFileByIndex(i);
-        break;
-      }
-    }
-  }
+  if (file && m_view.removeFirstWithKey(file->m_dbImageInfo.id))
+    emit photoFileDeleted();
   setNeedUpdate();
 }
 
 void OrvPhotoFilesSort::deletePhotoFileByIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size())
+  if (index < 0 || index >= m_view.count())
     return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  viewalgo::removeAt(m_entries, index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
@@ -272,7 +256,7 @@ void OrvPhotoFilesSort::sortBy(PhotosSortType type, Qt::SortOrder order, bool fo
   if (type == m_sortType && order == m_sortOrder && !force)
     return;
   if (Compare less = comparator(type, order))
-    viewalgo::stableSort(m_entries, less);
+    m_view.sort(less);
   m_sortType = type;
   m_sortOrder = order;
   emit resetModel();
@@ -280,30 +264,23 @@ void OrvPhotoFilesSort::sortBy(PhotosSortType type, Qt::SortOrder order, bool fo
 
 void OrvPhotoFilesSort::setNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
+  m_view.needUpdate.set();
 }
 
 void OrvPhotoFilesSort::clearNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
+  m_view.needUpdate.clear();
 }
 
 bool OrvPhotoFilesSort::ifNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  return m_view.needUpdate.take();
 }
 
 void OrvPhotoFilesSort::saveMemory()
 {
-  const auto release = [](const OrvViewPhotoFile& entry) {
-    if (OrvPhotoFile* file = entry.getOrvPhotoFile())
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoFile* entry) {
+    if (OrvPhotoFile* file = entry->getOrvPhotoFile())
       file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

@@ -2,8 +2,6 @@
 
 #include <QMutexLocker>
 
-#include "core/ViewAlgorithms.h"
-
 OrvVideoPlaylistsSort::OrvVideoPlaylistsSort(QObject*)
   : QObject(nullptr)
 {
@@ -17,11 +15,10 @@ OrvVideoPlaylistsSort::~OrvVideoPlaylistsSort()
 
 void OrvVideoPlaylistsSort::clearPhotoAlbums()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  qDeleteAll(m_entries);
-  m_entries.clear();
-  m_lastIndex = 0;
-  m_sweep = 0;
+  QMutexLocker locker(&m_view.needUpdate.lock());
+  m_view.clear();
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
 }
 
 bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
@@ -53,17 +50,22 @@ bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
   return up ? comparison < 0 : comparison > 0;
 }
 
+bool OrvVideoPlaylistsSort::keyOf(const OrvViewVideoPlaylist& entry, int* id)
+{
+  if (!entry.getOrvPhotoAlbum())
+    return false;
+  *id = entry.getOrvPhotoAlbum()->m_dbPlaylistInfo.id;
+  return true;
+}
+
 int OrvVideoPlaylistsSort::photoAlbumsCount()
 {
-  return m_entries.size();
+  return m_view.count();
 }
 
 OrvViewVideoPlaylist* OrvVideoPlaylistsSort::getOrvViewPhotoAlbum(int index)
 {
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return m_entries.at(index);
+  return m_view.at(index);
 }
 
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getOrvPhotoAlbum(int index)
@@ -74,43 +76,33 @@ OrvVideoPlaylist* OrvVideoPlaylistsSort::getOrvPhotoAlbum(int index)
 
 int OrvVideoPlaylistsSort::getFocusIndex()
 {
-  return viewalgo::selectedFocusIndex(m_entries, m_focus,
-                                      [this](int i) { return getOrvViewPhotoAlbum(i); });
+  return m_view.focusIndex();
 }
 
 void OrvVideoPlaylistsSort::setFocusIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size() || index == getFocusIndex())
-    return;
-  if (m_focus >= 0 && m_focus < m_entries.size())
-    m_entries[m_focus]->setFocus(false);
-  m_entries[index]->setFocus(true);
-  m_focus = index;
+  m_view.setFocusIndex(index);
 }
 
 int OrvVideoPlaylistsSort::getSelectedPhotoAlbumsCount()
 {
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoAlbum(i)->isSelected() ? 1 : 0;
-  return count;
+  return m_view.selectedCount(true);
 }
 
 void OrvVideoPlaylistsSort::resetSelectedEnum()
 {
-  m_selectionCursor = -1;
+  m_view.cursor = -1;
 }
 
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getNextSelectedPhotoAlbum()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoAlbum(i); };
-  OrvViewVideoPlaylist* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewVideoPlaylist* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
 QList<int> OrvVideoPlaylistsSort::getAllSelectedIndex()
 {
-  return viewalgo::selectedIndexes(m_entries);
+  return m_view.selectedIndexes();
 }
 
 int OrvVideoPlaylistsSort::getSelectedObjectCount()
@@ -120,18 +112,7 @@ int OrvVideoPlaylistsSort::getSelectedObjectCount()
 
 void* OrvVideoPlaylistsSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvViewPhotoAlbum(selected.at(n)) : nullptr;
-}
-
-int OrvVideoPlaylistsSort::indexOfId(int id) const
-{
-  for (int i = 0; i < m_entries.size(); ++i) {
-    OrvVideoPlaylist* held = m_entries.at(i)->getOrvPhotoAlbum();
-    if (held && held->m_dbPlaylistInfo.id == id)
-      return i;
-  }
-  return -1;
+  return m_view.selectedEntry(n, true);
 }
 
 void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
@@ -141,17 +122,15 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
   auto* entry = new OrvViewVideoPlaylist;
   entry->setOrvPhotoAlbum(playlist);
   if (m_sortKey == 0) {
-    m_entries.append(entry);
+    m_view.append(entry);
   } else {
     QMutexLocker locker(&m_listLock);
     const int key = m_sortKey;
     const Qt::SortOrder order = m_sortOrder;
-    m_entries.insert(viewalgo::insertPosition(m_entries, entry,
-                                              [key, order](const OrvViewVideoPlaylist* a,
-                                                           const OrvViewVideoPlaylist* b) {
-                                                return MyLessThan(a, b, key, order);
-                                              }),
-                     entry);
+    m_view.insertSorted(entry, [key, order](const OrvViewVideoPlaylist* a,
+                                            const OrvViewVideoPlaylist* b) {
+      return MyLessThan(a, b, key, order);
+    });
   }
   setNeedUpdate();
   emit photoAlbumAdded(index, playlist);
@@ -159,7 +138,7 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
 
 void OrvVideoPlaylistsSort::updatePhotoAlbum(int index, OrvVideoPlaylist* playlist)
 {
-  if (!playlist || indexOfId(playlist->m_dbPlaylistInfo.id) < 0)
+  if (!playlist || m_view.indexOfKey(playlist->m_dbPlaylistInfo.id) < 0)
     return;
   setNeedUpdate();
   emit photoAlbumUpdated(index, playlist);
@@ -167,13 +146,8 @@ void OrvVideoPlaylistsSort::updatePhotoAlbum(int index, OrvVideoPlaylist* playli
 
 void OrvVideoPlaylistsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  const int index = playlist ? indexOfId(playlist->m_dbPlaylistInfo.id) : -1;
-  if (index < 0)
+  if (!playlist || !m_view.removeFirstWithKey(playlist->m_dbPlaylistInfo.id))
     return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  delete m_entries.takeAt(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   setNeedUpdate();
   emit photoAlbumDeleted(playlist);
 }
@@ -188,8 +162,7 @@ void OrvVideoPlaylistsSort::sortBy(int key, Qt::SortOrder order, bool force)
   QMutexLocker locker(&m_listLock);
   m_sortKey = key;
   m_sortOrder = order;
-  viewalgo::stableSort(m_entries, [key, order](const OrvViewVideoPlaylist* a,
-                                               const OrvViewVideoPlaylist* b) {
+  m_view.sort([key, order](const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b) {
     return MyLessThan(a, b, key, order);
   });
   emit resetModel();
@@ -197,30 +170,23 @@ void OrvVideoPlaylistsSort::sortBy(int key, Qt::SortOrder order, bool force)
 
 void OrvVideoPlaylistsSort::setNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
+  m_view.needUpdate.set();
 }
 
 void OrvVideoPlaylistsSort::clearNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
+  m_view.needUpdate.clear();
 }
 
 bool OrvVideoPlaylistsSort::ifNeedUpdate()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  return m_view.needUpdate.take();
 }
 
 void OrvVideoPlaylistsSort::saveMemory()
 {
-  const auto release = [](OrvViewVideoPlaylist* entry) {
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewVideoPlaylist* entry) {
     if (OrvVideoPlaylist* playlist = entry->getOrvPhotoAlbum())
       playlist->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

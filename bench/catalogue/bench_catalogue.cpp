@@ -14,7 +14,8 @@
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
 //         following it (goal: 10% of 100,000 under 2 s, linear); then
-//         "delete-list", the same without the views: the collection's part.
+//         "delete-list", the same without the views (the collection's
+//         part), and "delete-views", the views alone fed directly.
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -311,6 +312,37 @@ void deleteRow(const char* name, int count, bool views, Times* ours) {
   printRow(name, count, *ours, nullptr);
 }
 
+// The views' part alone: three views fed the same adds and deletes
+// directly, as the collection's signals would.
+void deleteViewsRow(int count, Times* ours) {
+  std::vector<OrvPhotoFile> items;
+  std::unique_ptr<Library> library;
+  Times none;
+  measure(
+      [&] {
+        items.assign(size_t(count), OrvPhotoFile());
+        library = std::make_unique<Library>();
+        for (int i = 0; i < count; ++i) {
+          items[size_t(i)].m_dbImageInfo.id = i + 1;
+          items[size_t(i)].m_dbImageInfo.fIsPhotoRoll = i % 2 == 0;
+          for (OrvPhotoFilesSort& view : library->views)
+            view.addPhotoFile(i, &items[size_t(i)]);
+        }
+      },
+      [&] {
+        for (int i = 0; i < count; i += 10) {
+          for (OrvPhotoFilesSort& view : library->views)
+            view.deletePhotoFile(&items[size_t(i)]);
+        }
+        for (OrvPhotoFilesSort& view : library->views)
+          view.getOrvPhotoFile(0);
+      },
+      nullptr, ours, &none);
+  if (library->views[0].photoFilesCount() != count - count / 10)
+    std::printf("delete-views: %d left of %d\n", library->views[0].photoFilesCount(), count);
+  printRow("delete-views", count, *ours, nullptr);
+}
+
 // --- select ----------------------------------------------------------------
 
 // kRounds walks over a view of count selected entries, in microseconds.
@@ -388,6 +420,9 @@ int main(int argc, char** argv) {
     deleteRow("delete-list", 10000, false, &small);
     deleteRow("delete-list", 100000, false, &large);
     printGrowth("delete-list", small, large);
+    deleteViewsRow(10000, &small);
+    deleteViewsRow(100000, &large);
+    printGrowth("delete-views", small, large);
   }
   if (wanted("select")) {
     Times small, large;

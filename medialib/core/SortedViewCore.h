@@ -103,6 +103,13 @@ private:
   std::vector<int> m_tree;
 };
 
+// What a view's sortBy does when asked again for its type and order with
+// force set.
+enum class Forced {
+  SortsAgain,
+  OnlyResets,
+};
+
 // How a view finds its focused entry.
 enum class FocusRule {
   Flagged,             // the cached index, else the first flagged entry
@@ -148,6 +155,18 @@ public:
     if (entry)
       lastIndex = i;
     return entry;
+  }
+
+  // The entries' items in order, read with get.
+  template <class Item>
+  QVector<Item*> itemsOf(Item* (Entry::*get)() const)
+  {
+    QVector<Item*> items;
+    forEachLive([&](int, Entry* entry) {
+      items << (entry->*get)();
+      return true;
+    });
+    return items;
   }
 
   // The entries in order, holes squeezed out, for a view's own algorithms;
@@ -278,7 +297,33 @@ public:
     viewalgo::stableSort(entries(), less);
     m_keysValid = false;
   }
-  void sort(EntryLess less) { sort(byEntry(less)); }
+  // No comparator: the entries keep their order.
+  void sort(EntryLess less)
+  {
+    if (less)
+      sort(byEntry(less));
+  }
+
+  // A view's sortBy: stores newType and newOrder and sorts with less.
+  // Nothing happens when both are the stored ones and force is false. True
+  // when the view is to emit resetModel. lock, when given, is held while
+  // the entries are sorted.
+  template <class Less>
+  bool sortBy(int& type, Qt::SortOrder& order, int newType, Qt::SortOrder newOrder, bool force,
+              Forced forced, Less less, QMutex* lock = nullptr)
+  {
+    if (newType == type && newOrder == order) {
+      if (!force)
+        return false;
+      if (forced == Forced::OnlyResets)
+        return true;
+    }
+    QMutexLocker locker(lock);
+    type = newType;
+    order = newOrder;
+    sort(less);
+    return true;
+  }
 
   static auto byEntry(EntryLess less)
   {

@@ -37,26 +37,26 @@ public:
   // The same over a given collection.
   void setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortType type, Qt::SortOrder order);
 
-  int getSelectedPhotoAlbumsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoAlbumsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvPhotoAlbum* getNextSelectedPhotoAlbum() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoAlbumsCount() override;
+  int photoAlbumsCount() override { return m_view.count(); }
   OrvPhotoAlbum* getOrvPhotoAlbum(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoAlbumsCount(); }
   void* getSelectedObject(int n) override;
 
-  OrvViewPhotoAlbum* getOrvViewPhotoAlbum(int index);
+  OrvViewPhotoAlbum* getOrvViewPhotoAlbum(int index) { return m_view.at(index); }
   void sortBy(AlbumsSortType type, Qt::SortOrder order, bool force);
   AlbumsSortType getAlbumsSortType() const { return m_sortType; }
   Qt::SortOrder getAlbumsSortOrder() const { return m_sortOrder; }
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
 public slots:

@@ -27,23 +27,23 @@ public:
   explicit OrvPhotoObjectsSort(QObject* parent = nullptr);
   ~OrvPhotoObjectsSort() override;
 
-  int getSelectedPhotoObjectsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoObjectsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvViewPhotoObject* getNextSelectedPhotoObject() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoObjectsCount() override;
-  OrvViewPhotoObject* getOrvViewPhotoObject(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int photoObjectsCount() override { return m_view.count(); }
+  OrvViewPhotoObject* getOrvViewPhotoObject(int index) override { return m_view.at(index); }
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoObjectsCount(); }
   // The n-th selected entry (OrvViewPhotoObject*).
   void* getSelectedObject(int n) override;
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   // Releases the thumbnails of at most getCheckCount() entries outside the
   // window of getCacheCount() entries around the index last asked for.
   void saveMemory();

@@ -31,27 +31,27 @@ class OrvUPnPServersSort : public QObject,
   // Adds every item of other after the existing entries.
   OrvUPnPServersSort& operator=(OrvUPnPServersSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvUPnPServer* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(false); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvUPnPServer* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   void* getSelectedObject(int n) override;
 
-  OrvViewUPnPServer* getOrvViewPhotoFile(int index);
+  OrvViewUPnPServer* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   ServersSortType getSortType() const { return m_sortType; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   void sortBy(ServersSortType type, Qt::SortOrder order, bool force);
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
  public slots:

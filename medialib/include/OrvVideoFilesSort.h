@@ -4,6 +4,8 @@
 
 #include <QMutex>
 #include <QObject>
+
+#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoFiles.h"
@@ -35,21 +37,21 @@ public:
   // view's filter and key.
   OrvVideoFilesSort& operator=(OrvVideoFilesSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvVideoFile* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvVideoFile* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   // The n-th selected entry (OrvViewVideoFile*), not its item.
   void* getSelectedObject(int n) override;
 
-  OrvViewVideoFile* getOrvViewPhotoFile(int index);
+  OrvViewVideoFile* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   int getSortType() const { return m_sortKey; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   void sortBy(int key, Qt::SortOrder order, bool force);
@@ -58,9 +60,9 @@ public:
   // Destroys every entry (no signal).
   void clearPhotoFiles();
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
   static bool MyLessThan(const OrvViewVideoFile* a, const OrvViewVideoFile* b, int key,
@@ -84,6 +86,8 @@ signals:
   void resetModel();
 
 private:
+  using Less = std::function<bool(const OrvViewVideoFile*, const OrvViewVideoFile*)>;
+  static Less lessFor(int key, Qt::SortOrder order);
   bool accepts(OrvVideoFile* file) const;
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }

@@ -3,6 +3,8 @@
 
 #include <QMutex>
 #include <QObject>
+
+#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoObjs.h"
@@ -28,29 +30,29 @@ public:
   ~OrvVideoObjsSort() override;
   OrvVideoObjsSort& operator=(OrvVideoObjsSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvViewVideoObj* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvViewVideoObj* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   // The n-th selected entry (OrvViewVideoObj*).
   void* getSelectedObject(int n) override;
 
-  OrvViewVideoObj* getOrvViewPhotoFile(int index);
+  OrvViewVideoObj* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   int getSortType() const { return m_sortKey; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   int getUserData() const { return m_userData; }
   void sortBy(int key, Qt::SortOrder order, bool force);
   void clearPhotoFiles();
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
   static bool MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
@@ -72,6 +74,8 @@ signals:
   void resetModel();
 
 private:
+  using Less = std::function<bool(const OrvViewVideoObj*, const OrvViewVideoObj*)>;
+  static Less lessFor(int key, Qt::SortOrder order);
   void addEntry(OrvViewVideoObj* entry);
   // Row id of the entry's video or play list; false when it has none.
   static qint64 key(bool isFile, int id);

@@ -162,56 +162,16 @@ bool OrvPhotoAlbumsSort::keyOf(const OrvViewPhotoAlbum& entry, int* id)
   return true;
 }
 
-int OrvPhotoAlbumsSort::photoAlbumsCount()
-{
-  return m_view.count();
-}
-
-OrvViewPhotoAlbum* OrvPhotoAlbumsSort::getOrvViewPhotoAlbum(int index)
-{
-  return m_view.at(index);
-}
-
 OrvPhotoAlbum* OrvPhotoAlbumsSort::getOrvPhotoAlbum(int index)
 {
   OrvViewPhotoAlbum* entry = getOrvViewPhotoAlbum(index);
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-int OrvPhotoAlbumsSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvPhotoAlbumsSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvPhotoAlbumsSort::getSelectedPhotoAlbumsCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvPhotoAlbumsSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvPhotoAlbum* OrvPhotoAlbumsSort::getNextSelectedPhotoAlbum()
 {
   OrvViewPhotoAlbum* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
-}
-
-QList<int> OrvPhotoAlbumsSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvPhotoAlbumsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoAlbumsCount();
 }
 
 void* OrvPhotoAlbumsSort::getSelectedObject(int n)
@@ -249,28 +209,10 @@ void OrvPhotoAlbumsSort::deletePhotoAlbum(OrvPhotoAlbum* album)
 
 void OrvPhotoAlbumsSort::sortBy(AlbumsSortType type, Qt::SortOrder order, bool force)
 {
-  if (type == m_sortType && order == m_sortOrder && !force)
-    return;
-  if (Compare less = comparator(type, order))
-    m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoAlbumsSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvPhotoAlbumsSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvPhotoAlbumsSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoAlbumsSort::saveMemory()

@@ -1,6 +1,5 @@
 #include "OrvPhotoFilesSort.h"
 
-
 namespace {
 
 // Every comparator answers true when either entry has no item.
@@ -34,8 +33,8 @@ OrvPhotoFilesSort& OrvPhotoFilesSort::operator=(OrvPhotoFilesSort& other)
     return *this;
   for (int i = m_view.count() - 1; i >= 0; --i)
     deletePhotoFileByIndex(i);
-  for (int i = 0; i < other.m_view.count(); ++i)
-    addPhotoFile(-1, other.m_view.peek(i)->getOrvPhotoFile());
+  for (OrvPhotoFile* item : other.m_view.itemsOf(&OrvViewPhotoFile::getOrvPhotoFile))
+    addPhotoFile(-1, item);
   return *this;
 }
 
@@ -159,56 +158,16 @@ bool OrvPhotoFilesSort::checkBeforeAdd(OrvPhotoFile*)
   return false;
 }
 
-int OrvPhotoFilesSort::photoFilesCount()
-{
-  return m_view.count();
-}
-
 OrvPhotoFile* OrvPhotoFilesSort::getOrvPhotoFile(int index)
 {
   OrvViewPhotoFile* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewPhotoFile* OrvPhotoFilesSort::getOrvViewPhotoFile(int index)
-{
-  return m_view.at(index);
-}
-
-int OrvPhotoFilesSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvPhotoFilesSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvPhotoFilesSort::getSelectedPhotoFilesCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvPhotoFilesSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvPhotoFile* OrvPhotoFilesSort::getNextSelectedPhotoFile()
 {
   OrvViewPhotoFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
-}
-
-QList<int> OrvPhotoFilesSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvPhotoFilesSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
 }
 
 void* OrvPhotoFilesSort::getSelectedObject(int n)
@@ -253,28 +212,10 @@ void OrvPhotoFilesSort::deletePhotoFileByIndex(int index)
 
 void OrvPhotoFilesSort::sortBy(PhotosSortType type, Qt::SortOrder order, bool force)
 {
-  if (type == m_sortType && order == m_sortOrder && !force)
-    return;
-  if (Compare less = comparator(type, order))
-    m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoFilesSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvPhotoFilesSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvPhotoFilesSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoFilesSort::saveMemory()

@@ -153,69 +153,14 @@ void OrvPhotoObjectsSort::deletePhotoObjectByIndex(int index)
   emit photoObjectDeleted();
 }
 
-int OrvPhotoObjectsSort::photoObjectsCount()
-{
-  return m_view.count();
-}
-
-OrvViewPhotoObject* OrvPhotoObjectsSort::getOrvViewPhotoObject(int index)
-{
-  return m_view.at(index);
-}
-
-int OrvPhotoObjectsSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvPhotoObjectsSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvPhotoObjectsSort::getSelectedPhotoObjectsCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvPhotoObjectsSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvViewPhotoObject* OrvPhotoObjectsSort::getNextSelectedPhotoObject()
 {
   return m_view.nextSelected();
 }
 
-QList<int> OrvPhotoObjectsSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvPhotoObjectsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoObjectsCount();
-}
-
 void* OrvPhotoObjectsSort::getSelectedObject(int n)
 {
   return m_view.selectedEntry(n, true);
-}
-
-void OrvPhotoObjectsSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvPhotoObjectsSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvPhotoObjectsSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
 }
 
 void OrvPhotoObjectsSort::saveMemory()

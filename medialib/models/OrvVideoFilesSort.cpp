@@ -68,6 +68,13 @@ bool OrvVideoFilesSort::MyLessThan(const OrvViewVideoFile* a, const OrvViewVideo
   }
 }
 
+OrvVideoFilesSort::Less OrvVideoFilesSort::lessFor(int key, Qt::SortOrder order)
+{
+  return [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
+    return MyLessThan(a, b, key, order);
+  };
+}
+
 bool OrvVideoFilesSort::accepts(OrvVideoFile* file) const
 {
   if (!file)
@@ -88,56 +95,16 @@ bool OrvVideoFilesSort::keyOf(const OrvViewVideoFile& entry, int* id)
   return true;
 }
 
-int OrvVideoFilesSort::photoFilesCount()
-{
-  return m_view.count();
-}
-
-OrvViewVideoFile* OrvVideoFilesSort::getOrvViewPhotoFile(int index)
-{
-  return m_view.at(index);
-}
-
 OrvVideoFile* OrvVideoFilesSort::getOrvPhotoFile(int index)
 {
   OrvViewVideoFile* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-int OrvVideoFilesSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvVideoFilesSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvVideoFilesSort::getSelectedPhotoFilesCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvVideoFilesSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvVideoFile* OrvVideoFilesSort::getNextSelectedPhotoFile()
 {
   OrvViewVideoFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
-}
-
-QList<int> OrvVideoFilesSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvVideoFilesSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
 }
 
 void* OrvVideoFilesSort::getSelectedObject(int n)
@@ -165,11 +132,7 @@ void OrvVideoFilesSort::addPhotoFilePlusID(int index, OrvVideoFile* file, int id
         index = m_view.count();
       m_view.insertAt(index, entry);
     } else {
-      const int key = m_sortKey;
-      const Qt::SortOrder order = m_sortOrder;
-      m_view.insertSorted(entry, [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-        return MyLessThan(a, b, key, order);
-      });
+      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
     }
   }
   setNeedUpdate();
@@ -229,18 +192,10 @@ void OrvVideoFilesSort::moveSelectedPhotoFilesToIndex(int index)
 
 void OrvVideoFilesSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  m_view.sort([key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-    return MyLessThan(a, b, key, order);
-  });
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoFilesSort::clearPhotoFiles()
@@ -249,21 +204,6 @@ void OrvVideoFilesSort::clearPhotoFiles()
   m_view.clear();
   m_view.lastIndex = 0;
   m_view.sweep = 0;
-}
-
-void OrvVideoFilesSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvVideoFilesSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvVideoFilesSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
 }
 
 void OrvVideoFilesSort::saveMemory()

@@ -64,6 +64,13 @@ bool OrvVideoObjsSort::MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoOb
   return up ? comparison < 0 : comparison > 0;
 }
 
+OrvVideoObjsSort::Less OrvVideoObjsSort::lessFor(int key, Qt::SortOrder order)
+{
+  return [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
+    return MyLessThan(a, b, key, order);
+  };
+}
+
 qint64 OrvVideoObjsSort::key(bool isFile, int id)
 {
   return (qint64(isFile) << 32) | quint32(id);
@@ -82,54 +89,14 @@ bool OrvVideoObjsSort::keyOf(const OrvViewVideoObj& entry, qint64* found)
   return false;
 }
 
-int OrvVideoObjsSort::photoFilesCount()
-{
-  return m_view.count();
-}
-
-OrvViewVideoObj* OrvVideoObjsSort::getOrvViewPhotoFile(int index)
-{
-  return m_view.at(index);
-}
-
 OrvViewVideoObj* OrvVideoObjsSort::getOrvPhotoFile(int index)
 {
   return getOrvViewPhotoFile(index);
 }
 
-int OrvVideoObjsSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvVideoObjsSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvVideoObjsSort::getSelectedPhotoFilesCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvVideoObjsSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvViewVideoObj* OrvVideoObjsSort::getNextSelectedPhotoFile()
 {
   return m_view.nextSelected();
-}
-
-QList<int> OrvVideoObjsSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvVideoObjsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
 }
 
 void* OrvVideoObjsSort::getSelectedObject(int n)
@@ -144,11 +111,7 @@ void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry)
     if (m_sortKey == 0) {
       m_view.append(entry);
     } else {
-      const int key = m_sortKey;
-      const Qt::SortOrder order = m_sortOrder;
-      m_view.insertSorted(entry, [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
-        return MyLessThan(a, b, key, order);
-      });
+      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
     }
   }
   setNeedUpdate();
@@ -221,18 +184,10 @@ void OrvVideoObjsSort::deletePhotoFileByIndex(int index)
 
 void OrvVideoObjsSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  m_view.sort([key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
-    return MyLessThan(a, b, key, order);
-  });
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoObjsSort::clearPhotoFiles()
@@ -241,21 +196,6 @@ void OrvVideoObjsSort::clearPhotoFiles()
   m_view.clear();
   m_view.lastIndex = 0;
   m_view.sweep = 0;
-}
-
-void OrvVideoObjsSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvVideoObjsSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvVideoObjsSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
 }
 
 void OrvVideoObjsSort::saveMemory()

@@ -50,6 +50,13 @@ bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
   return up ? comparison < 0 : comparison > 0;
 }
 
+OrvVideoPlaylistsSort::Less OrvVideoPlaylistsSort::lessFor(int key, Qt::SortOrder order)
+{
+  return [key, order](const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b) {
+    return MyLessThan(a, b, key, order);
+  };
+}
+
 bool OrvVideoPlaylistsSort::keyOf(const OrvViewVideoPlaylist& entry, int* id)
 {
   if (!entry.getOrvPhotoAlbum())
@@ -58,56 +65,16 @@ bool OrvVideoPlaylistsSort::keyOf(const OrvViewVideoPlaylist& entry, int* id)
   return true;
 }
 
-int OrvVideoPlaylistsSort::photoAlbumsCount()
-{
-  return m_view.count();
-}
-
-OrvViewVideoPlaylist* OrvVideoPlaylistsSort::getOrvViewPhotoAlbum(int index)
-{
-  return m_view.at(index);
-}
-
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getOrvPhotoAlbum(int index)
 {
   OrvViewVideoPlaylist* entry = getOrvViewPhotoAlbum(index);
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-int OrvVideoPlaylistsSort::getFocusIndex()
-{
-  return m_view.focusIndex();
-}
-
-void OrvVideoPlaylistsSort::setFocusIndex(int index)
-{
-  m_view.setFocusIndex(index);
-}
-
-int OrvVideoPlaylistsSort::getSelectedPhotoAlbumsCount()
-{
-  return m_view.selectedCount(true);
-}
-
-void OrvVideoPlaylistsSort::resetSelectedEnum()
-{
-  m_view.cursor = -1;
-}
-
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getNextSelectedPhotoAlbum()
 {
   OrvViewVideoPlaylist* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
-}
-
-QList<int> OrvVideoPlaylistsSort::getAllSelectedIndex()
-{
-  return m_view.selectedIndexes();
-}
-
-int OrvVideoPlaylistsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoAlbumsCount();
 }
 
 void* OrvVideoPlaylistsSort::getSelectedObject(int n)
@@ -125,12 +92,7 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
     m_view.append(entry);
   } else {
     QMutexLocker locker(&m_listLock);
-    const int key = m_sortKey;
-    const Qt::SortOrder order = m_sortOrder;
-    m_view.insertSorted(entry, [key, order](const OrvViewVideoPlaylist* a,
-                                            const OrvViewVideoPlaylist* b) {
-      return MyLessThan(a, b, key, order);
-    });
+    m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
   }
   setNeedUpdate();
   emit photoAlbumAdded(index, playlist);
@@ -154,33 +116,10 @@ void OrvVideoPlaylistsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
 
 void OrvVideoPlaylistsSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  m_view.sort([key, order](const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b) {
-    return MyLessThan(a, b, key, order);
-  });
-  emit resetModel();
-}
-
-void OrvVideoPlaylistsSort::setNeedUpdate()
-{
-  m_view.needUpdate.set();
-}
-
-void OrvVideoPlaylistsSort::clearNeedUpdate()
-{
-  m_view.needUpdate.clear();
-}
-
-bool OrvVideoPlaylistsSort::ifNeedUpdate()
-{
-  return m_view.needUpdate.take();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoPlaylistsSort::saveMemory()

@@ -148,36 +148,14 @@ bool OrvPhotoOnlineAlbumsSort::keyOf(const OrvViewPhotoOnlineAlbum& entry, int* 
   return true;
 }
 
-int OrvPhotoOnlineAlbumsSort::photoOnlineAlbumsCount() { return m_view.count(); }
-
-OrvViewPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getOrvViewPhotoOnlineAlbum(int index) {
-  return m_view.at(index);
-}
-
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getOrvPhotoOnlineAlbum(int index) {
   OrvViewPhotoOnlineAlbum* entry = getOrvViewPhotoOnlineAlbum(index);
   return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
 }
 
-int OrvPhotoOnlineAlbumsSort::getFocusIndex() { return m_view.focusIndex(); }
-
-void OrvPhotoOnlineAlbumsSort::setFocusIndex(int index) { m_view.setFocusIndex(index); }
-
-int OrvPhotoOnlineAlbumsSort::getSelectedPhotoOnlineAlbumsCount() {
-  return m_view.selectedCount(true);
-}
-
-void OrvPhotoOnlineAlbumsSort::resetSelectedEnum() { m_view.cursor = -1; }
-
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getNextSelectedPhotoOnlineAlbum() {
   OrvViewPhotoOnlineAlbum* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
-}
-
-QList<int> OrvPhotoOnlineAlbumsSort::getAllSelectedIndex() { return m_view.selectedIndexes(); }
-
-int OrvPhotoOnlineAlbumsSort::getSelectedObjectCount() {
-  return getSelectedPhotoOnlineAlbumsCount();
 }
 
 void* OrvPhotoOnlineAlbumsSort::getSelectedObject(int n) {
@@ -209,18 +187,11 @@ void OrvPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album
 }
 
 void OrvPhotoOnlineAlbumsSort::sortBy(OnlineAlbumsSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder && !force) return;
-  if (Compare less = comparator(type, order)) m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
-
-void OrvPhotoOnlineAlbumsSort::setNeedUpdate() { m_view.needUpdate.set(); }
-
-void OrvPhotoOnlineAlbumsSort::clearNeedUpdate() { m_view.needUpdate.clear(); }
-
-bool OrvPhotoOnlineAlbumsSort::ifNeedUpdate() { return m_view.needUpdate.take(); }
 
 void OrvPhotoOnlineAlbumsSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoOnlineAlbum* entry) {

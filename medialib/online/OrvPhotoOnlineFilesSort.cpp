@@ -23,8 +23,8 @@ OrvPhotoOnlineFilesSort::~OrvPhotoOnlineFilesSort() = default;
 OrvPhotoOnlineFilesSort& OrvPhotoOnlineFilesSort::operator=(OrvPhotoOnlineFilesSort& other) {
   if (this == &other) return *this;
   for (int i = m_view.count() - 1; i >= 0; --i) deletePhotoOnlineFileByIndex(i);
-  for (int i = 0; i < other.m_view.count(); ++i)
-    addPhotoOnlineFile(-1, other.m_view.peek(i)->getOrvPhotoOnlineFile());
+  const auto get = &OrvViewPhotoOnlineFile::getOrvPhotoOnlineFile;
+  for (OrvPhotoOnlineFile* item : other.m_view.itemsOf(get)) addPhotoOnlineFile(-1, item);
   return *this;
 }
 
@@ -135,35 +135,15 @@ bool OrvPhotoOnlineFilesSort::keyOf(const OrvViewPhotoOnlineFile& entry, int* id
   return true;
 }
 
-int OrvPhotoOnlineFilesSort::photoOnlineFilesCount() { return m_view.count(); }
-
 OrvPhotoOnlineFile* OrvPhotoOnlineFilesSort::getOrvPhotoOnlineFile(int index) {
   OrvViewPhotoOnlineFile* entry = getOrvViewPhotoOnlineFile(index);
   return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
 
-OrvViewPhotoOnlineFile* OrvPhotoOnlineFilesSort::getOrvViewPhotoOnlineFile(int index) {
-  return m_view.at(index);
-}
-
-int OrvPhotoOnlineFilesSort::getFocusIndex() { return m_view.focusIndex(); }
-
-void OrvPhotoOnlineFilesSort::setFocusIndex(int index) { m_view.setFocusIndex(index); }
-
-int OrvPhotoOnlineFilesSort::getSelectedPhotoOnlineFilesCount() {
-  return m_view.selectedCount(true);
-}
-
-void OrvPhotoOnlineFilesSort::resetSelectedEnum() { m_view.cursor = -1; }
-
 OrvPhotoOnlineFile* OrvPhotoOnlineFilesSort::getNextSelectedPhotoOnlineFile() {
   OrvViewPhotoOnlineFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
-
-QList<int> OrvPhotoOnlineFilesSort::getAllSelectedIndex() { return m_view.selectedIndexes(); }
-
-int OrvPhotoOnlineFilesSort::getSelectedObjectCount() { return getSelectedPhotoOnlineFilesCount(); }
 
 void* OrvPhotoOnlineFilesSort::getSelectedObject(int n) {
   OrvViewPhotoOnlineFile* entry = m_view.selectedEntry(n, false);
@@ -198,18 +178,11 @@ void OrvPhotoOnlineFilesSort::deletePhotoOnlineFileByIndex(int index) {
 }
 
 void OrvPhotoOnlineFilesSort::sortBy(OnlinePhotosSortType type, Qt::SortOrder order) {
-  if (type == m_sortType && order == m_sortOrder) return;
-  if (Compare less = comparator(type, order)) m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, false, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
-
-void OrvPhotoOnlineFilesSort::setNeedUpdate() { m_view.needUpdate.set(); }
-
-void OrvPhotoOnlineFilesSort::clearNeedUpdate() { m_view.needUpdate.clear(); }
-
-bool OrvPhotoOnlineFilesSort::ifNeedUpdate() { return m_view.needUpdate.take(); }
 
 void OrvPhotoOnlineFilesSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoOnlineFile* entry) {

@@ -58,9 +58,7 @@ OrvUPnPFilesSort::~OrvUPnPFilesSort() = default;
 
 OrvUPnPFilesSort& OrvUPnPFilesSort::operator=(OrvUPnPFilesSort& other) {
   if (this == &other) return *this;
-  QVector<OrvUPnPFile*> items;
-  for (int i = 0; i < other.m_view.count(); ++i) items << other.m_view.peek(i)->getOrvPhotoFile();
-  for (OrvUPnPFile* item : items) addPhotoFile(-1, item);
+  for (OrvUPnPFile* item : other.m_view.itemsOf(&Entry::getOrvPhotoFile)) addPhotoFile(-1, item);
   return *this;
 }
 
@@ -111,31 +109,15 @@ bool OrvUPnPFilesSort::isStrictOrder(UPnPFilesSortType type) {
   return type >= 1 && type <= 11 && type != 3 && type != 7 && type != 9;
 }
 
-int OrvUPnPFilesSort::photoFilesCount() { return m_view.count(); }
-
 OrvUPnPFile* OrvUPnPFilesSort::getOrvPhotoFile(int index) {
   Entry* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewUPnPFile* OrvUPnPFilesSort::getOrvViewPhotoFile(int index) { return m_view.at(index); }
-
-int OrvUPnPFilesSort::getFocusIndex() { return m_view.focusIndex(); }
-
-void OrvUPnPFilesSort::setFocusIndex(int index) { m_view.setFocusIndex(index); }
-
-int OrvUPnPFilesSort::getSelectedPhotoFilesCount() { return m_view.selectedCount(false); }
-
-void OrvUPnPFilesSort::resetSelectedEnum() { m_view.cursor = -1; }
-
 OrvUPnPFile* OrvUPnPFilesSort::getNextSelectedPhotoFile() {
   Entry* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
-
-QList<int> OrvUPnPFilesSort::getAllSelectedIndex() { return m_view.selectedIndexes(); }
-
-int OrvUPnPFilesSort::getSelectedObjectCount() { return getSelectedPhotoFilesCount(); }
 
 void* OrvUPnPFilesSort::getSelectedObject(int n) {
   Entry* entry = m_view.selectedEntry(n, false);
@@ -183,21 +165,11 @@ void OrvUPnPFilesSort::slot_clear() {
 }
 
 void OrvUPnPFilesSort::sortBy(UPnPFilesSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder) {
-    if (force) emit resetModel();
-    return;
-  }
-  if (Compare less = comparator(type, order)) m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::OnlyResets,
+                    comparator(type, order)))
+    emit resetModel();
 }
-
-void OrvUPnPFilesSort::setNeedUpdate() { m_view.needUpdate.set(); }
-
-void OrvUPnPFilesSort::clearNeedUpdate() { m_view.needUpdate.clear(); }
-
-bool OrvUPnPFilesSort::ifNeedUpdate() { return m_view.needUpdate.take(); }
 
 void OrvUPnPFilesSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](Entry* entry) {

@@ -28,9 +28,7 @@ OrvUPnPServersSort::~OrvUPnPServersSort() = default;
 
 OrvUPnPServersSort& OrvUPnPServersSort::operator=(OrvUPnPServersSort& other) {
   if (this == &other) return *this;
-  QVector<OrvUPnPServer*> items;
-  for (int i = 0; i < other.m_view.count(); ++i) items << other.m_view.peek(i)->getOrvPhotoFile();
-  for (OrvUPnPServer* item : items) addPhotoFile(-1, item);
+  for (OrvUPnPServer* item : other.m_view.itemsOf(&Entry::getOrvPhotoFile)) addPhotoFile(-1, item);
   return *this;
 }
 
@@ -55,31 +53,15 @@ bool OrvUPnPServersSort::keyOf(const OrvViewUPnPServer& entry, void** handle) {
   return true;
 }
 
-int OrvUPnPServersSort::photoFilesCount() { return m_view.count(); }
-
 OrvUPnPServer* OrvUPnPServersSort::getOrvPhotoFile(int index) {
   Entry* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewUPnPServer* OrvUPnPServersSort::getOrvViewPhotoFile(int index) { return m_view.at(index); }
-
-int OrvUPnPServersSort::getFocusIndex() { return m_view.focusIndex(); }
-
-void OrvUPnPServersSort::setFocusIndex(int index) { m_view.setFocusIndex(index); }
-
-int OrvUPnPServersSort::getSelectedPhotoFilesCount() { return m_view.selectedCount(false); }
-
-void OrvUPnPServersSort::resetSelectedEnum() { m_view.cursor = -1; }
-
 OrvUPnPServer* OrvUPnPServersSort::getNextSelectedPhotoFile() {
   Entry* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
-
-QList<int> OrvUPnPServersSort::getAllSelectedIndex() { return m_view.selectedIndexes(); }
-
-int OrvUPnPServersSort::getSelectedObjectCount() { return getSelectedPhotoFilesCount(); }
 
 void* OrvUPnPServersSort::getSelectedObject(int n) {
   Entry* entry = m_view.selectedEntry(n, false);
@@ -112,21 +94,11 @@ void OrvUPnPServersSort::deletePhotoFileByIndex(int index) {
 }
 
 void OrvUPnPServersSort::sortBy(ServersSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder) {
-    if (force) emit resetModel();
-    return;
-  }
-  if (Compare less = comparator(type, order)) m_view.sort(less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::OnlyResets,
+                    comparator(type, order)))
+    emit resetModel();
 }
-
-void OrvUPnPServersSort::setNeedUpdate() { m_view.needUpdate.set(); }
-
-void OrvUPnPServersSort::clearNeedUpdate() { m_view.needUpdate.clear(); }
-
-bool OrvUPnPServersSort::ifNeedUpdate() { return m_view.needUpdate.take(); }
 
 void OrvUPnPServersSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](Entry* entry) {

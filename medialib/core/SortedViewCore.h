@@ -17,8 +17,6 @@
 #include <QMutexLocker>
 #include <QVector>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "ViewAlgorithms.h"
@@ -517,9 +515,7 @@ private:
   }
 
   // Merges the queued entries in, each where adding it alone by bisection
-  // would have put it: among equal entries the last stored one stays last
-  // and the queued ones go before it in arrival order; equal entries new to
-  // the view keep the first of them last.
+  // would have put it.
   void settle()
   {
     if (m_pending.isEmpty())
@@ -527,28 +523,8 @@ private:
     QVector<Entry*> fresh;
     fresh.swap(m_pending);
     compact();
-    const auto less = byEntry(m_pendingLess);
-    std::stable_sort(fresh.begin(), fresh.end(), less);
-    QVector<Entry*> merged;
-    merged.reserve(m_slots.size() + fresh.size());
-    auto stored = m_slots.cbegin();
-    for (auto first = fresh.cbegin(); first != fresh.cend();) {
-      const auto end = std::upper_bound(first, fresh.cend(), *first, less);
-      const auto equal = std::lower_bound(stored, m_slots.cend(), *first, less);
-      const auto after = std::upper_bound(equal, m_slots.cend(), *first, less);
-      std::copy(stored, equal, std::back_inserter(merged));
-      if (equal != after) {
-        std::copy(equal, after - 1, std::back_inserter(merged));
-        std::copy(first, end, std::back_inserter(merged));
-        merged << *(after - 1);
-      } else {
-        std::copy(first + 1, end, std::back_inserter(merged));
-        merged << *first;
-      }
-      stored = after;
-      first = end;
-    }
-    std::copy(stored, m_slots.cend(), std::back_inserter(merged));
+    QVector<Entry*> merged = viewalgo::mergeAsIfAddedOneByOne<Entry*>(
+        m_slots, fresh, byEntry(m_pendingLess), [](int) {});
     m_slots.swap(merged);
     changed();
   }

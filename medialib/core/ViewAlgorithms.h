@@ -1,10 +1,13 @@
-// Algorithms of the sorted selectable views (core/SortedViewCore.h): insert
-// position, selection enumeration, stable sort and the thumbnail memory
-// window.
+// Algorithms of the sorted selectable views (core/SortedViewCore.h) and the
+// browsed media list: insert position, merging a chunk, selection
+// enumeration, stable sort and the thumbnail memory window.
 #pragma once
 
 #include <QList>
 #include <QVector>
+
+#include <algorithm>
+#include <cstddef>
 
 #include "ViewChangeCount.h"
 
@@ -28,6 +31,68 @@ int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
     mid = (lo + hi + 1) / 2;
   }
   return less(entries.at(int(mid)), entry) ? int(mid) + 1 : int(mid);
+}
+
+// The first position in [first, last) where pred is false (pred holds on a
+// prefix), searched from the front with doubling steps: the cost grows with
+// the log of the distance, not of the range.
+template <class It, class Pred>
+It partitionPointFromFront(It first, It last, Pred pred)
+{
+  std::ptrdiff_t step = 1;
+  while (step <= last - first && pred(*(first + (step - 1)))) {
+    first += step;
+    step *= 2;
+  }
+  const It end = step <= last - first ? first + (step - 1) : last;
+  return std::partition_point(first, end, pred);
+}
+
+// Merges fresh (in arrival order) into stored (sorted by less) in one pass,
+// each where insertPosition would have put it had they come one by one:
+// among equal entries the last stored one stays last and the fresh ones go
+// before it in arrival order; equal entries new to the list keep the first
+// of them last. added(i) is called with each fresh entry's index in the
+// result, in ascending order. less must be a strict weak order.
+template <class T, class Stored, class Fresh, class Less, class Added>
+QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added)
+{
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+  QVector<T> merged;
+  merged.reserve(int(stored.size() + fresh.size()));
+  const auto put = [&merged](auto from, auto to) {
+    for (; from != to; ++from)
+      merged.append(*from);
+  };
+  const auto putFresh = [&](auto from, auto to) {
+    for (; from != to; ++from) {
+      added(merged.size());
+      merged.append(*from);
+    }
+  };
+  auto next = stored.cbegin();
+  for (auto first = fresh.cbegin(); first != fresh.cend();) {
+    const T& key = *first;
+    const auto end = std::upper_bound(first, fresh.cend(), key, less);
+    const auto equal = partitionPointFromFront(next, stored.cend(),
+                                               [&](const T& x) { return less(x, key); });
+    const auto after = partitionPointFromFront(equal, stored.cend(),
+                                               [&](const T& x) { return !less(key, x); });
+    put(next, equal);
+    if (equal != after) {
+      put(equal, after - 1);
+      putFresh(first, end);
+      merged.append(*(after - 1));
+    } else {
+      putFresh(first + 1, end);
+      added(merged.size());
+      merged.append(*first);
+    }
+    next = after;
+    first = end;
+  }
+  put(next, stored.cend());
+  return merged;
 }
 
 // Steps cursor on to the next selected entry and returns it, or null at the

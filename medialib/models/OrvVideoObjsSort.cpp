@@ -21,14 +21,15 @@ OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other)
   if (this == &other)
     return *this;
   clearPhotoFiles();
-  QVector<OrvViewVideoObj> theirs;
-  for (int i = 0; i < other.m_view.count(); ++i)
-    theirs << *other.m_view.peek(i);
-  for (const OrvViewVideoObj& entry : qAsConst(theirs)) {
-    if (entry.IsFile())
-      addPhotoFile(-1, entry.getOrvPhotoFile());
+  // A video entry always holds its video, a play-list entry its play list.
+  const QVector<OrvVideoFile*> files = other.m_view.itemsOf(&OrvViewVideoObj::getOrvPhotoFile);
+  const QVector<OrvVideoPlaylist*> playlists =
+      other.m_view.itemsOf(&OrvViewVideoObj::getOrvPhotoPlaylist);
+  for (int i = 0; i < files.size(); ++i) {
+    if (files.at(i))
+      addPhotoFile(-1, files.at(i));
     else
-      addPhotoAlbum(-1, entry.getOrvPhotoPlaylist());
+      addPhotoAlbum(-1, playlists.at(i));
   }
   return *this;
 }

@@ -3,6 +3,8 @@
 #include "FramePluginChain.h"
 #include "PreviewSink.h"
 
+#include "Orientation.h"
+
 #include <com/apartment.h>
 
 #include <chrono>
@@ -50,6 +52,7 @@ bool FrameStream::start(QSize size) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
     m_running = true;
+    m_latest = nullptr;  // a frame of the former size is no still of this one
   }
   m_wake.notify_all();
   return true;
@@ -72,6 +75,7 @@ void FrameStream::stop() {
   m_running = false;
   m_stillSize = QSize();
   m_wake.notify_all();
+  m_frameArrived.notify_all();
   m_idleChanged.wait(lock, [this] { return m_idle; });
   lock.unlock();
   if (wasRunning) m_source->stop();
@@ -87,8 +91,9 @@ QSize FrameStream::size() const {
   return m_size;
 }
 
-FramePtr FrameStream::latestFrame() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+FramePtr FrameStream::latestFrame(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_frameArrived.wait_for(lock, limit, [this] { return m_latest || !m_running || m_lost; });
   return m_latest;
 }
 
@@ -107,7 +112,25 @@ void FrameStream::setRotation(int degrees) {
   m_road.setRotation(degrees);
 }
 
-void FrameStream::setMirror(const QString& plugin, bool on) { m_road.setMirror(plugin, on); }
+// Takes effect with the next frame (see mirrorOnce).
+void FrameStream::setMirror(const QString& plugin, bool on) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mirror = on;
+  m_mirrorPlugin = plugin;
+}
+
+// Whether the road and the recorder mirror this frame: the flip control
+// asks for it and the frame plug-ins do not mirror through the same
+// plug-in already (it is one object per process: both would mirror, and
+// the picture would come out as it went in).
+bool FrameStream::mirrorOnce(bool wanted, const QString& plugin) {
+  const bool mirror = wanted && !m_chain.contains(plugin);
+  if (mirror != m_roadMirrors) {
+    m_road.setMirror(plugin, mirror);
+    m_roadMirrors = mirror;
+  }
+  return mirror;
+}
 
 std::vector<uint8_t> FrameStream::stillFromRoad(const Frame& frame) {
   if (!m_road.pass(frame, nullptr)) return {};
@@ -130,6 +153,7 @@ void FrameStream::markLost() {
     m_lost = true;
   }
   m_wake.notify_all();
+  m_frameArrived.notify_all();
 }
 
 bool FrameStream::lost() const {
@@ -177,8 +201,9 @@ void FrameStream::runFrames() {
   }
 }
 
-// The camera's frame goes through the frame plug-ins to the recorder; the
-// preview and stills take it through the filter road (turned and
+// The camera's frame goes through the frame plug-ins to the recorder
+// (mirrored like the preview, not turned: a recording keeps the camera's
+// size); the preview and stills take it through the filter road (turned and
 // mirrored there), or, when the road cannot take it, as it is. Frames that
 // no preview image and no still wants skip the road.
 bool FrameStream::produceFrame(QSize size) {
@@ -190,6 +215,8 @@ bool FrameStream::produceFrame(QSize size) {
   std::shared_ptr<FrameConsumer> consumer;
   int rotation;
   QSize stillSize;
+  bool mirror;
+  QString mirrorPlugin;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
@@ -197,8 +224,12 @@ bool FrameStream::produceFrame(QSize size) {
     rotation = m_rotation;
     stillSize = m_stillSize;
     m_stillSize = QSize();
+    mirror = m_mirror;
+    mirrorPlugin = m_mirrorPlugin;
   }
-  if (consumer) consumer->push(frame);
+  m_frameArrived.notify_all();
+  mirror = mirrorOnce(mirror, mirrorPlugin);
+  if (consumer) consumer->push(mirror ? mirroredCopy(*frame) : frame);
   const QSize wanted = m_preview->wantedSize();
   const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;
   const bool passed = (!wanted.isEmpty() || stillOfFrame) &&
@@ -206,6 +237,17 @@ bool FrameStream::produceFrame(QSize size) {
   if (!stillSize.isEmpty()) takeStill(*frame, stillSize, rotation, passed);
   if (!wanted.isEmpty()) showPreview(passed ? m_roadFrame : *frame, passed ? 0 : rotation, wanted);
   return true;
+}
+
+// The flip plug-in's mirror, on a copy: the frame itself goes on to the
+// road, which mirrors it there.
+FramePtr FrameStream::mirroredCopy(const Frame& frame) {
+  FramePtr copy = m_pool.acquire(frame.width, frame.height);
+  copy->index = frame.index;
+  copy->timestampUs = frame.timestampUs;
+  copy->data = frame.data;
+  MirrorYuy2(copy->data.data(), copy->stride(), copy->width, copy->height);
+  return copy;
 }
 
 void FrameStream::takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad) {

@@ -82,11 +82,13 @@ class TestFramewick : public QObject {
   void capabilities_data();
   void capabilities();
   void stillFromStreamIsPackedDib();
+  void stillRightAfterAStartWaitsForItsFirstFrame();
   void stillIsTurnedAndMirroredByTheTransformFilter();
   void stillTriggerCallsBackOnceOnEngineThread();
   void stillTriggerNeedsCallbackAndStream();
   void deviceLossReportsEventOne();
   void framePluginsAddMoveRemove();
+  void mirrorsOnceThroughBothRoutes();
   void cameraPropertyPowerLine();
   void shutterSoundPlaysOrRecords();
   void unknownCommandsAndClosedHandles();
@@ -435,6 +437,28 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
 }
 
+// A still asked for at once after the stream (re)starts is the first
+// frame of that start, at its size: not a failure because no frame has
+// come yet, nor a frame of the size before.
+void TestFramewick::stillRightAfterAStartWaitsForItsFirstFrame() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int a = 0, b = 1, zero = 0;
+  const auto stillWidthAt = [&](int width, int height) {
+    void* image = nullptr;
+    int length = 0;
+    if (m_engine.send(h, CmdSetCaptureSize, &width, &height) != 0) return -1;
+    if (m_engine.send(h, CmdStartPreview, &a, &b) != 0) return -2;
+    if (m_engine.send(h, CmdGetStillImage, &image, &length, &zero) != 0) return 0;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image, sizeof(header));
+    CoTaskMemFree(image);
+    return static_cast<int>(header.biWidth);
+  };
+  QCOMPARE(stillWidthAt(640, 480), 640);
+  QCOMPARE(stillWidthAt(320, 240), 320);
+}
+
 // The preview road: the transform filter, made by class id, turns the
 // frames for the display and mirrors them through the flip plug-in in its
 // effect group; the still is its snapshot.
@@ -558,6 +582,36 @@ void TestFramewick::framePluginsAddMoveRemove() {
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &none, nullptr), 1);
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, nullptr, nullptr), 1);
   QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, nullptr), 1);
+}
+
+// The program mirrors through the flip plug-in among the frame plug-ins
+// (after the settings) and through the flip interface (at preview start):
+// with both, the picture is mirrored once, and stays mirrored when either
+// leaves.
+void TestFramewick::mirrorsOnceThroughBothRoutes() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  const char16_t* name = u"FwTestFlip.dll";
+  const int params[2] = {1, 0};
+  int first = 0, remove = -1;
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &name, nullptr), 0);
+  QCOMPARE(m_engine.send(h, CmdSetFramePluginParam, &name, params), 0);
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &first), 0);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QTest::qWait(300);
+  QVERIFY(left() < 40);
+
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 0);
+  QTest::qWait(300);
+  QVERIFY(left() < 40);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
 }
 
 void TestFramewick::cameraPropertyPowerLine() {

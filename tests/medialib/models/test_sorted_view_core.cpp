@@ -7,25 +7,15 @@
 
 #include <random>
 
+#include "ViewEntryFlags.h"
 #include "core/SortedViewCore.h"
 
 namespace {
 
-struct Entry {
-  int key = 0;  // the sort key
-  int id = 0;   // the item's row id
-  bool selected = false;
-  bool focus = false;
-
-  bool isSelected() const { return selected; }
-  void setSelected(bool value)
-  {
-    if (value != selected)
-      viewchange::note();
-    selected = value;
-  }
-  bool isFocus() const { return focus; }
-  void setFocus(bool value) { focus = value; }
+struct Entry : ViewEntryFlags {
+  explicit Entry(int sortKey = 0, int rowId = 0) : key(sortKey), id(rowId) {}
+  int key;  // the sort key
+  int id;   // the item's row id
 };
 
 bool keyOf(const Entry& entry, int* id)
@@ -54,11 +44,11 @@ struct Reference {
   {
     if (focus < 0 || focus >= entries.size())
       return focus = -1;
-    if (entries[focus].focus)
+    if (entries[focus].isFocus())
       return focus;
     focus = -1;
     for (int i = 0; i < entries.size() && focus < 0; ++i) {
-      if (entries[i].focus)
+      if (entries[i].isFocus())
         focus = i;
     }
     return focus;
@@ -68,8 +58,8 @@ struct Reference {
     if (index < 0 || index >= entries.size() || index == focusIndex())
       return;
     if (focus >= 0)
-      entries[focus].focus = false;
-    entries[index].focus = true;
+      entries[focus].setFocus(false);
+    entries[index].setFocus(true);
     focus = index;
   }
   void removeAt(int index)
@@ -92,7 +82,7 @@ struct Reference {
   {
     QList<int> indexes;
     for (int i = 0; i < entries.size(); ++i) {
-      if (entries[i].selected)
+      if (entries[i].isSelected())
         indexes << i;
     }
     return indexes;
@@ -117,10 +107,7 @@ QString ids(const Reference& ref)
 
 Entry* make(int key, int id)
 {
-  auto* entry = new Entry;
-  entry->key = key;
-  entry->id = id;
-  return entry;
+  return new Entry(key, id);
 }
 
 } // namespace
@@ -161,7 +148,7 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView()
       const int key = below(30);
       const int id = below(idCount);
       core.insertSorted(make(key, id), Core::byEntry(byKey));
-      ref.insert(Entry{key, id});
+      ref.insert(Entry(key, id));
       break;
     }
     case 2:
@@ -186,9 +173,9 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView()
     case 6:
       if (n > 0) {
         const int index = below(n);
-        const bool value = !ref.entries[index].selected;
+        const bool value = !ref.entries[index].isSelected();
         core.peek(index)->setSelected(value);
-        ref.entries[index].selected = value;
+        ref.entries[index].setSelected(value);
       }
       break;
     case 7:
@@ -232,7 +219,7 @@ void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne()
     for (int i = 0; i < size; ++i) {
       const int key = int(random() % unsigned(keys));
       core.queueSorted(make(key, ++id), byKey);
-      ref.insert(Entry{key, id});
+      ref.insert(Entry(key, id));
       QCOMPARE(core.count(), ref.entries.size());
     }
     if (chunk % 3 == 0 && !ref.entries.isEmpty()) {  // removals between chunks

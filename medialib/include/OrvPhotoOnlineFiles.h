@@ -14,6 +14,7 @@
 #include "DBOnlineImageInfo.h"
 #include "DBOnlineImageThumbnail.h"
 #include "OrvPhotoOnlineFile.h"
+#include "core/ItemStore.h"
 
 // Columns that updatePhotoOnlineFileToDB() writes; the bits of the local
 // photo mask. Bits 0x10000 to 0x80000 mean nothing; fullPath, category,
@@ -42,7 +43,11 @@ enum : quint32 {
 };
 }
 
-// Owns deep copies of its items; one non-recursive mutex guards the vector.
+inline int onlinePhotoRowId(const OrvPhotoOnlineFile& file) {
+  return file.m_dbOnlineImageInfo.id;
+}
+
+// Owns deep copies of its items; one non-recursive mutex guards the list.
 // photoOnlineFileAdded is emitted while the mutex is held (a directly
 // connected slot must not call a locking operation of the collection);
 // Updated and Deleted after unlocking. A removed item is unlisted but stays
@@ -118,9 +123,7 @@ class OrvPhotoOnlineFiles : public QObject {
   bool setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted);
   void clearPhotoOnlineFiles();
 
-  QVector<OrvPhotoOnlineFile*> m_files;  // guarded by m_lock
-  QMutex m_lock;
-  QVector<OrvPhotoOnlineFile*> m_removed;  // unlisted, freed with the collection; m_lock
+  collcore::ItemStore<OrvPhotoOnlineFile, &onlinePhotoRowId> m_items;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoOnlineFile*)

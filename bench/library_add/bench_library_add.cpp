@@ -7,7 +7,12 @@
 // inserts. Prints min and median per photo and the ratio (goal: under
 // 40 ms per photo, decode-bound).
 //
-//   bench_library_add [photos]     (default 20)
+// Two settings: "open", the program's case, where the library holds its own
+// connections to the photo databases while the worker adds; "alone", where
+// the worker's connections are the only ones, so that each of its closes
+// ends a database's last connection (which checkpoints its log).
+//
+//   bench_library_add [photos] [open|alone]     (default 20, both)
 //
 // Runs in a private temporary data folder; never touches the user's own.
 #include <KelCore.h>
@@ -25,6 +30,7 @@
 
 #include "AddFileToPhotoLibrary.h"
 #include "CommonFunc.h"
+#include "DatabaseService.h"
 #include "imaging/RoruriDuzade.h"
 #include "ingest/PhotoExif.h"
 
@@ -84,10 +90,15 @@ void decodeAll(const QStringList& paths) {
   }
 }
 
-void emptyPhotoDatabases() {
+void emptyPhotoDatabases(bool libraryOpen) {
+  DatabaseService* service = getDatabaseService();
+  if (libraryOpen)
+    service->UnInitialize();
   QDir folder(GetOrvPhotoDataPath());
   for (const QString& file : folder.entryList(QDir::Files))
     folder.remove(file);
+  if (libraryOpen)
+    service->Initialize(true);
 }
 
 struct Times {
@@ -100,6 +111,37 @@ Times perPhoto(QVector<qint64> totals, int photos) {
   return {double(totals.first()) / photos, double(totals[totals.size() / 2]) / photos};
 }
 
+
+void addRow(const QStringList& paths, bool libraryOpen) {
+  if (libraryOpen)
+    getDatabaseService()->Initialize(true);
+  QVector<qint64> ours;
+  QVector<qint64> yard;
+  for (int round = 0; round < kRounds; ++round) {
+    emptyPhotoDatabases(libraryOpen);
+    QElapsedTimer timer;
+    timer.start();
+    addAll(paths);
+    ours << timer.elapsed();
+    timer.start();
+    decodeAll(paths);
+    yard << timer.elapsed();
+  }
+  if (libraryOpen)
+    getDatabaseService()->UnInitialize();
+  const int count = paths.size();
+  const Times a = perPhoto(ours, count);
+  const Times b = perPhoto(yard, count);
+  std::printf("library add (%s), %d photos of 2592x1944, %d rounds, per photo:\n",
+              libraryOpen ? "library open" : "worker alone", count, kRounds);
+  std::printf("  ours      min %6.1f ms median %6.1f ms\n", a.min, a.median);
+  std::printf("  yardstick min %6.1f ms median %6.1f ms (same decodes, no database)\n", b.min,
+              b.median);
+  std::printf("  ratio (median) %.2f, database share %.1f ms per photo\n", a.median / b.median,
+              a.median - b.median);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,27 +151,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Kel0InitCore();
   const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+  const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QStringList paths = makePhotos(home.path(), count);
-  QVector<qint64> ours;
-  QVector<qint64> yard;
-  for (int round = 0; round < kRounds; ++round) {
-    emptyPhotoDatabases();
-    QElapsedTimer timer;
-    timer.start();
-    addAll(paths);
-    ours << timer.elapsed();
-    timer.start();
-    decodeAll(paths);
-    yard << timer.elapsed();
-  }
-  const Times a = perPhoto(ours, count);
-  const Times b = perPhoto(yard, count);
-  std::printf("library add, %d photos of 2592x1944, %d rounds, per photo:\n", count, kRounds);
-  std::printf("  ours      min %6.1f ms median %6.1f ms\n", a.min, a.median);
-  std::printf("  yardstick min %6.1f ms median %6.1f ms (same decodes, no database)\n", b.min,
-              b.median);
-  std::printf("  ratio (median) %.2f, database share %.1f ms per photo\n", a.median / b.median,
-              a.median - b.median);
+  if (only.isEmpty() || only == QLatin1String("open"))
+    addRow(paths, true);
+  if (only.isEmpty() || only == QLatin1String("alone"))
+    addRow(paths, false);
   Kel0UninitCore();
   return 0;
 }

@@ -330,7 +330,7 @@ private slots:
   // process's time zone the same file (same instant) must not look changed.
   void timeZoneChangeLeavesUnchangedPhotoAlone()
   {
-    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1767323045);
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1767323045, Qt::UTC);
     OrvPhotoFiles files;
     {
       TimeZoneScope utc("UTC");

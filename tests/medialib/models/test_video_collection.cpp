@@ -342,7 +342,7 @@ private slots:
   // process's time zone the same file (same instant) must not look changed.
   void timeZoneChangeLeavesUnchangedVideoAlone()
   {
-    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1767323045123);
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1767323045123, Qt::UTC);
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/zone.avi");
     {

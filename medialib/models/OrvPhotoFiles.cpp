@@ -8,6 +8,7 @@
 #include "core/CollectionTables.h"
 #include "core/FileRows.h"
 #include "core/ModelSql.h"
+#include "core/PictureColumns.h"
 #include "OrvPhotoAddresses.h"
 #include "OrvPhotoTags.h"
 #include "Tolvane.h"
@@ -52,35 +53,12 @@ struct PhotoTables {
   }
 };
 
-// Positions are written at full precision: six significant digits lose
-// tens of metres.
-QString positionText(double value)
-{
-  return QString::number(value, 'g', 17);
-}
-
-QString flagText(bool value)
-{
-  return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+using picturecolumns::flagText;
 
 DBImageInfo rowFromQuery(const QSqlQuery& query)
 {
   DBImageInfo info;
-  info.id = query.value(0).toInt();
-  info.name = query.value(1).toString();
-  info.fullPath = query.value(2).toString();
-  info.fileSize = qint64(query.value(3).toULongLong());
-  info.mediaModifyDate = query.value(4).toDateTime();
-  info.mediaRating = query.value(5).toInt();
-  info.mediaTag = query.value(6).toString();
-  info.mediaComment = query.value(7).toString();
-  info.exifDate = query.value(8).toString();
-  info.orientation = query.value(9).toInt();
-  info.latitude = query.value(10).toDouble();
-  info.longitude = query.value(11).toDouble();
-  info.altitude = query.value(12).toDouble();
-  info.address = query.value(13).toString();
+  picturecolumns::readLeadingColumns(query, info);
   info.faceDetected = query.value(14).toBool();
   info.fIsDeleted = query.value(15).toBool();
   info.fIsEdited = query.value(16).toBool();
@@ -88,31 +66,6 @@ DBImageInfo rowFromQuery(const QSqlQuery& query)
   info.fIsPhotoRoll = query.value(18).toBool();
   info.fIsLocalLost = query.value(19).toBool();
   return info;
-}
-
-// The pieces of mask in bit order. Bound values follow the same order as
-// their placeholders.
-void addColumns(modelsql::UpdateStatement& update, const DBImageInfo& row, QPhotoUpdateFlag mask)
-{
-  using namespace PhotoUpdate;
-  if (mask & Name) update.bound("name", row.name);
-  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
-  if (mask & MediaModifyDate)
-    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
-  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
-  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
-  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
-  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
-  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
-  if (mask & Latitude) update.literal("latitude", positionText(row.latitude));
-  if (mask & Longitude) update.literal("longitude", positionText(row.longitude));
-  if (mask & Altitude) update.literal("altitude", positionText(row.altitude));
-  if (mask & Address) update.bound("address", row.address);
-  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
-  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
-  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
-  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
-  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
 }
 
 // A changed file's facts go to its stored row info.id; the user's columns
@@ -408,7 +361,8 @@ bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mas
   if (!table || !file)
     return false;
   modelsql::UpdateStatement update(table->getTableName());
-  addColumns(update, file->m_dbImageInfo, mask);
+  picturecolumns::addColumns(update, file->m_dbImageInfo, mask,
+                             picturecolumns::Positions::Text);
   const bool ok =
       modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
   if (ok)

@@ -9,6 +9,7 @@
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
 #include "core/ModelSql.h"
+#include "core/PictureColumns.h"
 
 namespace {
 
@@ -44,25 +45,12 @@ struct OnlineTables {
   }
 };
 
-QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+using picturecolumns::flagText;
 
 // Columns 0 to 21 in table order.
 DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineImageInfo info;
-  info.id = query.value(0).toInt();
-  info.name = query.value(1).toString();
-  info.fullPath = query.value(2).toString();
-  info.fileSize = qint64(query.value(3).toULongLong());
-  info.mediaModifyDate = query.value(4).toDateTime();
-  info.mediaRating = query.value(5).toInt();
-  info.mediaTag = query.value(6).toString();
-  info.mediaComment = query.value(7).toString();
-  info.exifDate = query.value(8).toString();
-  info.orientation = query.value(9).toInt();
-  info.latitude = query.value(10).toDouble();
-  info.longitude = query.value(11).toDouble();
-  info.altitude = query.value(12).toDouble();
-  info.address = query.value(13).toString();
+  picturecolumns::readLeadingColumns(query, info);
   info.category = query.value(14).toString();
   info.imageId = query.value(15).toString();
   info.syncUrl = query.value(16).toString();
@@ -72,30 +60,6 @@ DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   info.originalPath = query.value(20).toString();
   info.fIsLocalLost = query.value(21).toBool();
   return info;
-}
-
-// The pieces of mask in bit order; the positions are bound as doubles.
-void addColumns(modelsql::UpdateStatement& update, const DBOnlineImageInfo& row,
-                QOnlinePhotoUpdateFlag mask) {
-  using namespace OnlinePhotoUpdate;
-  if (mask & Name) update.bound("name", row.name);
-  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
-  if (mask & MediaModifyDate)
-    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
-  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
-  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
-  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
-  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
-  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
-  if (mask & Latitude) update.bound("latitude", row.latitude);
-  if (mask & Longitude) update.bound("longitude", row.longitude);
-  if (mask & Altitude) update.bound("altitude", row.altitude);
-  if (mask & Address) update.bound("address", row.address);
-  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
-  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
-  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
-  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
-  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
 }
 
 }  // namespace
@@ -268,7 +232,8 @@ bool OrvPhotoOnlineFiles::updatePhotoOnlineFileToDB(OrvPhotoOnlineFile* file,
   OnlineImageInfoDB* table = infoTable();
   if (!table || !file) return false;
   modelsql::UpdateStatement update(table->getTableName());
-  addColumns(update, file->m_dbOnlineImageInfo, mask);
+  picturecolumns::addColumns(update, file->m_dbOnlineImageInfo, mask,
+                             picturecolumns::Positions::Bound);
   const bool ok = modelsql::exec(table, update.sql(file->m_dbOnlineImageInfo.id), update.values());
   if (ok) updatePhotoOnlineFile(file);
   return ok;

@@ -6,30 +6,9 @@
 #include <QVariant>
 
 #include "core/ModelSql.h"
+#include "core/PictureMask.h"
 
 namespace picturecolumns {
-
-// The bits of both collections' column masks (PhotoUpdate and
-// OnlinePhotoUpdate have the same values).
-enum : quint32 {
-  Name = 0x1,
-  FileSize = 0x2,
-  MediaModifyDate = 0x4,
-  MediaRating = 0x8,
-  MediaTag = 0x10,
-  MediaComment = 0x20,
-  ExifDate = 0x40,
-  Orientation = 0x80,
-  Latitude = 0x100,
-  Longitude = 0x200,
-  Altitude = 0x400,
-  Address = 0x800,
-  FaceDetected = 0x1000,
-  IsDeleted = 0x2000,
-  IsEdited = 0x4000,
-  OriginalPath = 0x8000,
-  IsLocalLost = 0x100000,
-};
 
 inline QString flagText(bool value)
 {

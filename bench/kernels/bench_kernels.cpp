@@ -5,7 +5,8 @@
 // Where both compute the same values they must agree within +-3 (libyuv
 // rounds differently).
 //
-// Usage: bench_kernels [rounds]   (default 50, at least 5)
+// Usage: bench_kernels [rounds [row]]   (rounds: default 50, at least 5;
+// row: only the rows whose name contains it)
 // Goal: every ratio at most 1.5.
 //
 // Yardsticks where libyuv has no function for the pair: I422ToRGB24 from
@@ -291,7 +292,7 @@ std::vector<Case> orientationCases(Frames& f) {
   return cases;
 }
 
-bool runSize(int width, int height, int rounds) {
+bool runSize(int width, int height, int rounds, const std::string& only) {
   Frames frames(width, height);
   std::printf("\n%dx%d, %d alternated rounds; times in us (min / median); ratio = ours / libyuv medians\n", width,
               height, rounds);
@@ -299,6 +300,7 @@ bool runSize(int width, int height, int rounds) {
   std::vector<Case> cases = conversionCases(frames);
   for (Case& c : orientationCases(frames)) cases.push_back(std::move(c));
   for (const Case& c : cases) {
+    if (c.name.find(only) == std::string::npos) continue;
     const auto times = timePair(c.ours, c.theirs, rounds);
     const double ratio = times.first.median / times.second.median;
     char diff[16] = "n/a";
@@ -319,7 +321,8 @@ bool runSize(int width, int height, int rounds) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
   std::printf("goal: ratio (ours / libyuv) <= %.1f; values within +-3 where comparable\n", kGoal);
-  bool allWithin = runSize(1280, 720, rounds);
-  allWithin = runSize(1920, 1080, rounds) && allWithin;
+  const std::string only = argc > 2 ? argv[2] : "";
+  bool allWithin = runSize(1280, 720, rounds, only);
+  allWithin = runSize(1920, 1080, rounds, only) && allWithin;
   return allWithin ? 0 : 1;
 }

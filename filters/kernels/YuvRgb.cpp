@@ -111,24 +111,31 @@ inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
   sse2::Store(d + 16, _mm_unpackhi_epi16(bg, ra));
 }
 
-// One row by AVX2 blocks of 16 pixels (when wide is set), then SSE2 blocks
-// of 8, then pixel by pixel.
+// One row by SSE2 blocks of 8 pixels, then pixel by pixel.
 template <bool Uyvy>
-void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width, bool wide) {
-  const int wideBlocks = wide ? width / 16 : 0;
+void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width) {
   const int blocks = width / 8;
-  if (wideBlocks) avx2::Packed422ToRgb32(s, d, wideBlocks, Uyvy);
-  for (int i = wideBlocks * 2; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
+  for (int i = 0; i < blocks; ++i) packed422ToRgb32Block<Uyvy>(s + i * 16, d + i * 32);
   packed422ToRgbRow(s, Uyvy ? kUyvyOrder : kYuy2Order, d, 4, blocks * 8, width);
 }
 
-// A row to RGB32, or through a 32-bit scratch row to RGB24.
+// AVX2 blocks of 16 pixels in a row of width pixels: RGB24 blocks write 4
+// bytes past their end, so two more pixels must follow them in the row.
+int wideBlocks(int width, int rgbBytes) { return (rgbBytes == 4 ? width : std::max(0, width - 2)) / 16; }
+
+// A row by AVX2 blocks (when wide is set), then by SSE2 blocks to RGB32, or
+// through a 32-bit scratch row to RGB24.
 void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width, bool wide) {
+  const int done = wide ? wideBlocks(width, rgbBytes) * 16 : 0;
+  if (done) avx2::Packed422ToRgb(s, d, done / 16, uyvy, rgbBytes);
+  s += done * 2;
+  d += done * rgbBytes;
+  width -= done;
   uint8_t* rgb32 = rgbBytes == 4 ? d : ScratchRow(0, width * 4);
   if (uyvy)
-    packed422ToRgb32RowSse2<true>(s, rgb32, width, wide);
+    packed422ToRgb32RowSse2<true>(s, rgb32, width);
   else
-    packed422ToRgb32RowSse2<false>(s, rgb32, width, wide);
+    packed422ToRgb32RowSse2<false>(s, rgb32, width);
   if (rgbBytes == 3) Rgb32RowToRgb24(rgb32, d, width);
 }
 
@@ -275,35 +282,54 @@ const uint8_t* asRgb32Row(const uint8_t* s, int rgbBytes, int width, int index) 
   return row;
 }
 
+// Pixels fromPixel (even) to width of a row pair: SSE2 blocks of 8 pixels
+// on RGB32 rows, then pixel by pixel.
+void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rgbBytes, uint8_t* yTop,
+                         uint8_t* yBottom, uint8_t* u, uint8_t* v, int fromPixel, int width, int chromaWidth) {
+  const int from = fromPixel / 2;
+  width -= fromPixel;
+  chromaWidth -= from;
+  const uint8_t* top = asRgb32Row(srcTop + fromPixel * rgbBytes, rgbBytes, width, 0);
+  const uint8_t* bottom = asRgb32Row(srcBottom + fromPixel * rgbBytes, rgbBytes, width, 1);
+  yTop += fromPixel;
+  yBottom += fromPixel;
+  u += from;
+  v += from;
+  const int blocks = chromaWidth / 4;  // 8 pixels each
+  for (int i = 0; i < blocks; ++i)
+    rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  for (int x = blocks * 8; x < width; ++x) {
+    yTop[x] = RgbToLuma(top[4 * x], top[4 * x + 1], top[4 * x + 2]);
+    yBottom[x] = RgbToLuma(bottom[4 * x], bottom[4 * x + 1], bottom[4 * x + 2]);
+  }
+  for (int cx = blocks * 4; cx < chromaWidth; ++cx) {
+    const uint8_t* a = top + 8 * cx;
+    const uint8_t* b = bottom + 8 * cx;
+    int sum[3];
+    for (int ch = 0; ch < 3; ++ch) sum[ch] = a[ch] + a[ch + 4] + b[ch] + b[ch + 4];
+    u[cx] = RgbSumsToU(sum[0], sum[1], sum[2], 18);
+    v[cx] = RgbSumsToV(sum[0], sum[1], sum[2], 18);
+  }
+}
+
+// Row pairs by AVX2 blocks of 16 pixels read straight from RGB32 or RGB24
+// (when the mask has AVX2), the rest by SSE2 blocks.
 void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
                         int width, int height) {
   const int chromaRows = std::min(dst.chromaHeight, height / 2);
   const int chromaWidth = std::min(dst.chromaWidth, width / 2);
-  const int blocks = chromaWidth / 4;  // 8 pixels each
-  const int wideBlocks = useAvx2() ? chromaWidth / 8 : 0;  // 16 pixels each
+  const int wide = useAvx2() ? std::min(wideBlocks(width, rgbBytes), chromaWidth / 8) : 0;
   int row = 0;
   for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
-    const uint8_t* top = asRgb32Row(src + static_cast<ptrdiff_t>(row) * srcStride, rgbBytes, width, 0);
-    const uint8_t* bottom = asRgb32Row(src + static_cast<ptrdiff_t>(row + 1) * srcStride, rgbBytes, width, 1);
+    const uint8_t* top = src + static_cast<ptrdiff_t>(row) * srcStride;
+    const uint8_t* bottom = top + srcStride;
     uint8_t* yTop = dst.y + static_cast<ptrdiff_t>(row) * dst.yStride;
     uint8_t* yBottom = yTop + dst.yStride;
     uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
-    if (wideBlocks) avx2::Rgb32RowPairTo420(top, bottom, yTop, yBottom, u, v, wideBlocks);
-    for (int i = wideBlocks * 2; i < blocks; ++i)
-      rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
-    for (int x = blocks * 8; x < width; ++x) {
-      yTop[x] = RgbToLuma(top[4 * x], top[4 * x + 1], top[4 * x + 2]);
-      yBottom[x] = RgbToLuma(bottom[4 * x], bottom[4 * x + 1], bottom[4 * x + 2]);
-    }
-    for (int cx = blocks * 4; cx < chromaWidth; ++cx) {
-      const uint8_t* a = top + 8 * cx;
-      const uint8_t* b = bottom + 8 * cx;
-      int sum[3];
-      for (int ch = 0; ch < 3; ++ch) sum[ch] = a[ch] + a[ch + 4] + b[ch] + b[ch + 4];
-      u[cx] = RgbSumsToU(sum[0], sum[1], sum[2], 18);
-      v[cx] = RgbSumsToV(sum[0], sum[1], sum[2], 18);
-    }
+    if (wide) avx2::RgbRowPairTo420(top, bottom, rgbBytes, yTop, yBottom, u, v, wide);
+    if (wide * 16 < width)
+      rgbRowPairTo420Sse2(top, bottom, rgbBytes, yTop, yBottom, u, v, wide * 16, width, chromaWidth);
   }
   // Rows without a partner row (odd height) get luma only.
   for (; row < height; ++row)
@@ -323,6 +349,52 @@ inline int chromaAt(const uint8_t* plane, const Planes420<const uint8_t>& p, int
   return plane[static_cast<ptrdiff_t>(cy) * p.chromaStride + cx];
 }
 
+// Pixels fromPixel (even) to width of a row: laid out as YUY2 in a scratch
+// row (the chroma of its block row beside its luma), then converted as
+// packed 4:2:2.
+void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d, int rgbBytes, int fromPixel,
+                       int width) {
+  const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
+  const int cy = hasChroma ? std::min(row / 2, src.chromaHeight - 1) : 0;
+  const int cx = fromPixel / 2;
+  Planes420<const uint8_t> line = src;
+  line.y = src.y + static_cast<ptrdiff_t>(row) * src.yStride + fromPixel;
+  line.u = src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride + cx;
+  line.v = src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride + cx;
+  line.chromaWidth = hasChroma ? src.chromaWidth - cx : 0;
+  line.chromaHeight = hasChroma ? 1 : 0;
+  const int rest = width - fromPixel;
+  uint8_t* packed = ScratchRow(1, (rest + 1) / 2 * 4);
+  Planar420ToPacked422(line, packed, 0, kYuy2Order, rest, 1);
+  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, useAvx2());
+}
+
+// With AVX2, the rows of each chroma row are converted together by blocks of
+// 16 pixels (the chroma terms once for both); the rest of each row as above.
+void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes, int width,
+                        int height) {
+  const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
+  int blocks = useAvx2() && hasChroma ? std::min(wideBlocks(width, rgbBytes), src.chromaWidth / 8) : 0;
+  // The rest of a row needs a chroma column of its own.
+  if (blocks > 0 && blocks * 16 < width && blocks * 8 == src.chromaWidth) --blocks;
+  const int step = blocks ? 2 : 1;
+  for (int row = 0; row < height; row += step) {
+    const int rows = std::min(step, height - row);
+    if (blocks) {
+      const int cy = std::min(row / 2, src.chromaHeight - 1);
+      const uint8_t* const y[2] = {src.y + static_cast<ptrdiff_t>(row) * src.yStride,
+                                   src.y + static_cast<ptrdiff_t>(row + rows - 1) * src.yStride};
+      uint8_t* const d[2] = {dst + static_cast<ptrdiff_t>(row) * dstStride,
+                             dst + static_cast<ptrdiff_t>(row + rows - 1) * dstStride};
+      avx2::Planar420RowsToRgb(y, src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride,
+                               src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride, d, rows, blocks, rgbBytes);
+    }
+    for (int r = row; r < row + rows; ++r)
+      if (blocks * 16 < width)
+        planar420RowToRgb(src, r, dst + static_cast<ptrdiff_t>(r) * dstStride, rgbBytes, blocks * 16, width);
+  }
+}
+
 }  // namespace
 
 void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
@@ -338,24 +410,10 @@ void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
   }
 }
 
-// Each row is laid out as YUY2 in a scratch row first (the chroma of its
-// block row beside its luma), then converted as packed 4:2:2.
 void Planar420ToRgb(const Planes420<const uint8_t>& src,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
   if (useSse2()) {
-    const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
-    uint8_t* packed = ScratchRow(1, (width + 1) / 2 * 4);
-    for (int row = 0; row < height; ++row) {
-      const int cy = hasChroma ? std::min(row / 2, src.chromaHeight - 1) : 0;
-      Planes420<const uint8_t> line = src;
-      line.y = src.y + static_cast<ptrdiff_t>(row) * src.yStride;
-      line.u = src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride;
-      line.v = src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride;
-      line.chromaHeight = hasChroma ? 1 : 0;
-      Planar420ToPacked422(line, packed, 0, kYuy2Order, width, 1);
-      packed422ToRgbRowFast(packed, false, dst + static_cast<ptrdiff_t>(row) * dstStride, rgbBytes, width,
-                            useAvx2());
-    }
+    planar420ToRgbFast(src, dst, dstStride, rgbBytes, width, height);
     return;
   }
   for (int row = 0; row < height; ++row) {

@@ -20,41 +20,122 @@ NIM_AVX2 inline __m256i pair16(int lo, int hi) {
 NIM_AVX2 inline __m256i load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 NIM_AVX2 inline void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-template <bool Uyvy>
-NIM_AVX2 inline void packedToRgb32Block(const uint8_t* s, uint8_t* d) {
-  const __m256i in = load(s);
-  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i highWord = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
-  const __m256i y = Uyvy ? _mm256_srli_epi16(in, 8) : _mm256_and_si256(in, lowBytes);
-  const __m256i uv = Uyvy ? _mm256_and_si256(in, lowBytes) : _mm256_srli_epi16(in, 8);
-  const __m256i c = _mm256_sub_epi16(y, _mm256_set1_epi16(16));
-  const __m256i de = _mm256_sub_epi16(uv, _mm256_set1_epi16(128));
+// B, G, R terms of one macropixel's chroma, in 32 bits: 132201 * D;
+// -25674 * D - 53278 * E; 104597 * E (coefficients above 16 bits split as
+// 65536 * whole + rest).
+struct ChromaTerms {
+  __m256i b, g, r;
+};
 
-  const __m256i lumaLeft = _mm256_add_epi32(_mm256_madd_epi16(c, pair16(10773, 0)), _mm256_slli_epi32(c, 16));
-  const __m256i lumaRight = _mm256_add_epi32(_mm256_madd_epi16(c, pair16(0, 10773)), _mm256_and_si256(c, highWord));
-  const __m256i e65536 = _mm256_and_si256(de, highWord);
-  const __m256i chromaB = _mm256_add_epi32(_mm256_madd_epi16(de, pair16(1129, 0)), _mm256_slli_epi32(de, 17));
-  const __m256i chromaG = _mm256_sub_epi32(_mm256_madd_epi16(de, pair16(-25674, 12258)), e65536);
-  const __m256i chromaR =
-      _mm256_add_epi32(_mm256_madd_epi16(de, pair16(0, -26475)), _mm256_add_epi32(e65536, e65536));
+NIM_AVX2 inline ChromaTerms chromaTerms(__m256i de) {
+  const __m256i e65536 = _mm256_and_si256(de, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+  return {_mm256_add_epi32(_mm256_madd_epi16(de, pair16(1129, 0)), _mm256_slli_epi32(de, 17)),
+          _mm256_sub_epi32(_mm256_madd_epi16(de, pair16(-25674, 12258)), e65536),
+          _mm256_add_epi32(_mm256_madd_epi16(de, pair16(0, -26475)), _mm256_add_epi32(e65536, e65536))};
+}
 
-  // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
+// 16 pixels as BGRA. The 128-bit halves of the input lanes go through the
+// conversion side by side: with input halves of pixels a | b, px[0] holds
+// the first four pixels of a | of b, px[1] the last four.
+struct Bgra16 {
+  __m256i px[2];
+};
+
+// The integer results of YuvToRgbPixel. 76309 * C is 65536 * C + 10773 * C:
+// the 10773 * C part goes into the 32-bit sum with the chroma term (one lane
+// per macropixel, left and right pixel in separate sums), and C is added to
+// the 16-bit result, which is the sum's high half.
+NIM_AVX2 inline Bgra16 yuvToBgra(__m256i c, const ChromaTerms& k) {
+  const __m256i lumaLeft = _mm256_madd_epi16(c, pair16(10773, 0));
+  const __m256i lumaRight = _mm256_madd_epi16(c, pair16(0, 10773));
   auto channel = [&](__m256i chroma) NIM_AVX2 {
     const __m256i left = _mm256_srli_epi32(_mm256_add_epi32(lumaLeft, chroma), 16);
-    const __m256i right = _mm256_and_si256(_mm256_add_epi32(lumaRight, chroma), highWord);
-    return _mm256_or_si256(left, right);
+    const __m256i right = _mm256_add_epi32(lumaRight, chroma);
+    return _mm256_add_epi16(_mm256_blend_epi16(left, right, 0xAA), c);
   };
   // Packing with unsigned saturation clamps to 0..255.
-  const __m256i br = _mm256_packus_epi16(channel(chromaB), channel(chromaR));
-  const __m256i ga = _mm256_packus_epi16(channel(chromaG), _mm256_set1_epi16(255));
+  const __m256i br = _mm256_packus_epi16(channel(k.b), channel(k.r));
+  const __m256i ga = _mm256_packus_epi16(channel(k.g), _mm256_set1_epi16(255));
   const __m256i bg = _mm256_unpacklo_epi8(br, ga);
   const __m256i ra = _mm256_unpackhi_epi8(br, ga);
-  // Unpacking works within each 128-bit half: lo holds pixels 0-3 and 8-11,
-  // hi pixels 4-7 and 12-15.
-  const __m256i lo = _mm256_unpacklo_epi16(bg, ra);
-  const __m256i hi = _mm256_unpackhi_epi16(bg, ra);
-  store(d, _mm256_permute2x128_si256(lo, hi, 0x20));
-  store(d + 32, _mm256_permute2x128_si256(lo, hi, 0x31));
+  return {{_mm256_unpacklo_epi16(bg, ra), _mm256_unpackhi_epi16(bg, ra)}};
+}
+
+// Input halves are pixels 0-3, 8-11 | 4-7, 12-15 (Quartered) or 0-7 | 8-15.
+template <bool Quartered>
+NIM_AVX2 inline void storeRgb32(uint8_t* d, const Bgra16& p) {
+  if (Quartered) {
+    store(d, p.px[0]);
+    store(d + 32, p.px[1]);
+  } else {
+    store(d, _mm256_permute2x128_si256(p.px[0], p.px[1], 0x20));
+    store(d + 32, _mm256_permute2x128_si256(p.px[0], p.px[1], 0x31));
+  }
+}
+
+// Four runs of 12 bytes, each 16-byte store overwriting the previous one's
+// last 4 bytes: 4 bytes past the 48 are written too.
+template <bool Quartered>
+NIM_AVX2 inline void storeRgb24(uint8_t* d, const Bgra16& p) {
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i first = _mm256_shuffle_epi8(p.px[0], pack);
+  const __m256i second = _mm256_shuffle_epi8(p.px[1], pack);
+  const __m128i runs[2][2] = {{_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)},
+                               {_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)}};
+  // In pixel order, so that each store's extra bytes are overwritten.
+  for (int k = 0; k < 4; ++k) {
+    const __m128i run = Quartered ? runs[k / 2][k % 2] : runs[k % 2][k / 2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 12 * k), run);
+  }
+}
+
+template <bool Quartered>
+NIM_AVX2 inline void storeRgb(uint8_t* d, const Bgra16& p, int rgbBytes) {
+  if (rgbBytes == 4)
+    storeRgb32<Quartered>(d, p);
+  else
+    storeRgb24<Quartered>(d, p);
+}
+
+// The chroma terms of 16 pixels of packed 4:2:2 (U - 128, V - 128 as 16-bit
+// lanes, one pair per macropixel).
+template <bool Uyvy>
+NIM_AVX2 inline ChromaTerms packedChroma(__m256i in) {
+  const __m256i uv = Uyvy ? _mm256_and_si256(in, _mm256_set1_epi16(0x00FF)) : _mm256_srli_epi16(in, 8);
+  return chromaTerms(_mm256_sub_epi16(uv, _mm256_set1_epi16(128)));
+}
+
+// Y - 16 of 16 pixels of packed 4:2:2 as 16-bit lanes.
+template <bool Uyvy>
+NIM_AVX2 inline __m256i packedLuma(__m256i in) {
+  const __m256i y = Uyvy ? _mm256_srli_epi16(in, 8) : _mm256_and_si256(in, _mm256_set1_epi16(0x00FF));
+  return _mm256_sub_epi16(y, _mm256_set1_epi16(16));
+}
+
+template <bool Uyvy>
+NIM_AVX2 inline void packedToRgbBlock(const uint8_t* s, uint8_t* d, int rgbBytes) {
+  const __m256i in = load(s);
+  storeRgb<false>(d, yuvToBgra(packedLuma<Uyvy>(in), packedChroma<Uyvy>(in)), rgbBytes);
+}
+
+// Groups of four bytes 0 2 | 1 3 of 16 bytes (quartered), as 16-bit lanes.
+NIM_AVX2 inline __m256i spreadQuarters(__m128i bytes) {
+  const __m256i order = _mm256_setr_epi32(0, 2, 0, 0, 1, 3, 0, 0);
+  const __m256i words = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(bytes), order);
+  return _mm256_unpacklo_epi8(words, _mm256_setzero_si256());
+}
+
+// The chroma of 16 pixels of a 4:2:0 row pair: 8 U and 8 V.
+NIM_AVX2 inline __m256i planarChroma(const uint8_t* u, const uint8_t* v) {
+  const __m128i uv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
+  return _mm256_sub_epi16(spreadQuarters(uv), _mm256_set1_epi16(128));
+}
+
+NIM_AVX2 inline __m256i planarLuma(const uint8_t* y) {
+  return _mm256_sub_epi16(spreadQuarters(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y))),
+                          _mm256_set1_epi16(16));
 }
 
 // [a0 b0 a1 b1], [a2 b2 a3 b3] -> [a0+b0 .. a3+b3] in each 128-bit half.
@@ -110,59 +191,112 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   store(d, _mm256_permute4x64_epi64(out, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// Sixteen lumas of one row: pixels 0-3 | 4-7 and 8-11 | 12-15 as 32-bit
-// lanes, in order as bytes.
-NIM_AVX2 inline __m128i lumaOf16(__m256i p01, __m256i p23, __m256i p45, __m256i p67) {
-  const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67)),
-                                                 _MM_SHUFFLE(3, 1, 2, 0));
-  return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+// The 16-bit lanes (B, R) and (G, A) of eight BGRA pixels.
+struct BgraWords {
+  __m256i br, ga;
+};
+
+// Eight pixels of RGB32, or of RGB24 spread to four bytes each (the fourth
+// byte 0; 4 bytes past the 24 are read).
+template <int RgbBytes>
+NIM_AVX2 inline BgraWords bgraWords(const uint8_t* p) {
+  __m256i in;
+  if (RgbBytes == 4) {
+    in = load(p);
+  } else {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+    in = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), spread);
+  }
+  return {_mm256_and_si256(in, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(in, 8)};
 }
 
-// Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V.
-NIM_AVX2 inline void rgb32RowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
-                                            uint8_t* yBottom, uint8_t* u, uint8_t* v) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i t0 = load(top), t1 = load(top + 32), b0 = load(bottom), b1 = load(bottom + 32);
-  const __m256i t01 = _mm256_unpacklo_epi8(t0, zero), t23 = _mm256_unpackhi_epi8(t0, zero);
-  const __m256i t45 = _mm256_unpacklo_epi8(t1, zero), t67 = _mm256_unpackhi_epi8(t1, zero);
-  const __m256i b01 = _mm256_unpacklo_epi8(b0, zero), b23 = _mm256_unpackhi_epi8(b0, zero);
-  const __m256i b45 = _mm256_unpacklo_epi8(b1, zero), b67 = _mm256_unpackhi_epi8(b1, zero);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), lumaOf16(t01, t23, t45, t67));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), lumaOf16(b01, b23, b45, b67));
+// (RgbToLuma - 16) of eight pixels in 32 bits. The luma coefficients are
+// all even: halved, they fit 16-bit lanes, and the sum is shifted by 15.
+NIM_AVX2 inline __m256i lumaOf8(const BgraWords& w) {
+  const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(w.br, pair16(3208, 8414)),
+                                       _mm256_madd_epi16(w.ga, pair16(16519, 0)));
+  return _mm256_srai_epi32(sum, 15);
+}
 
-  // Blocks 0, 1 | 2, 3 and 4, 5 | 6, 7.
-  const __m256i s01 = _mm256_add_epi16(pairSums(t01, t23), pairSums(b01, b23));
-  const __m256i s23 = _mm256_add_epi16(pairSums(t45, t67), pairSums(b45, b67));
-  const __m256i uCoef = chromaCoefficients(28784, -19070, -9713);
-  const __m256i vCoef = chromaCoefficients(-4681, -24103, 28784);
-  // The sums come as blocks 0 1 4 5 | 2 3 6 7: put them in order.
-  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-  const __m256i uu = _mm256_permutevar8x32_epi32(chromaOf4<18>(s01, s23, uCoef), order);
-  const __m256i vv = _mm256_permutevar8x32_epi32(chromaOf4<18>(s01, s23, vCoef), order);
-  // Per half: U0-3 V0-3 | U4-7 V4-7 as words, then as bytes.
+// The U or V sums (before the shift) of the four 2x2 blocks of eight pixels
+// of a row pair, in the low 32 bits of each 64-bit lane; bgCoef holds the B
+// and R coefficients, g the G one.
+NIM_AVX2 inline __m256i chromaSums(const BgraWords& top, const BgraWords& bottom, __m256i brCoef, __m256i gCoef) {
+  const __m256i perPixel =
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_add_epi16(top.br, bottom.br), brCoef),
+                       _mm256_madd_epi16(_mm256_add_epi16(top.ga, bottom.ga), gCoef));
+  return _mm256_add_epi32(perPixel, _mm256_srli_epi64(perPixel, 32));
+}
+
+// U or V of the eight blocks of 16 pixels of a row pair, as 32-bit lanes in
+// the order 0 1 4 5 | 2 3 6 7, less 128.
+NIM_AVX2 inline __m256i chromaOf8Blocks(const BgraWords top[2], const BgraWords bottom[2], __m256i brCoef,
+                                        __m256i gCoef) {
+  const __m256 first = _mm256_castsi256_ps(chromaSums(top[0], bottom[0], brCoef, gCoef));
+  const __m256 second = _mm256_castsi256_ps(chromaSums(top[1], bottom[1], brCoef, gCoef));
+  return _mm256_srai_epi32(_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))), 18);
+}
+
+// Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V, with the
+// plain path's integer results.
+template <int RgbBytes>
+NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                          uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const BgraWords t[2] = {bgraWords<RgbBytes>(top), bgraWords<RgbBytes>(top + 8 * RgbBytes)};
+  const BgraWords b[2] = {bgraWords<RgbBytes>(bottom), bgraWords<RgbBytes>(bottom + 8 * RgbBytes)};
+
+  // Per half: top 0-3 8-11 bottom 0-3 8-11 | top 4-7 12-15 bottom 4-7 12-15.
+  const __m256i lumaBytes = _mm256_add_epi8(
+      _mm256_packus_epi16(_mm256_packs_epi32(lumaOf8(t[0]), lumaOf8(t[1])),
+                          _mm256_packs_epi32(lumaOf8(b[0]), lumaOf8(b[1]))),
+      _mm256_set1_epi8(16));
+  const __m256i luma = _mm256_permutevar8x32_epi32(lumaBytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
+
+  const __m256i uu = chromaOf8Blocks(t, b, pair16(28784, -9713), pair16(-19070, 0));
+  const __m256i vv = chromaOf8Blocks(t, b, pair16(-4681, 28784), pair16(-24103, 0));
+  // Per half: U 0 1 4 5, V 0 1 4 5 | U 2 3 6 7, V 2 3 6 7 as signed bytes
+  // (-112..112), then pairs of bytes put in order and 128 added.
   const __m256i words = _mm256_packs_epi32(uu, vv);
-  const __m256i bytes = _mm256_packus_epi16(words, words);
-  const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
-  const __m128i uBytes = _mm_unpacklo_epi32(low, high);                      // U0-3 U4-7
-  const __m128i vBytes = _mm_unpacklo_epi32(_mm_srli_si128(low, 4), _mm_srli_si128(high, 4));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uBytes);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), vBytes);
+  const __m256i bytes = _mm256_packs_epi16(words, words);
+  const __m128i uv = _mm_add_epi8(_mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)),
+                                  _mm_set1_epi8(static_cast<char>(128)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_srli_si128(uv, 8));
 }
 
 }  // namespace
 
-NIM_AVX2 void Rgb32RowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
-                                uint8_t* u, uint8_t* v, int blocks) {
-  for (int i = 0; i < blocks; ++i)
-    rgb32RowPairTo420Block(top + i * 64, bottom + i * 64, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+NIM_AVX2 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
+                              uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
+  for (int i = 0; i < blocks; ++i) {
+    const int at = i * 16 * rgbBytes;
+    if (rgbBytes == 4)
+      rgbRowPairTo420Block<4>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+    else
+      rgbRowPairTo420Block<3>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+  }
 }
 
-NIM_AVX2 void Packed422ToRgb32(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+NIM_AVX2 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
-      packedToRgb32Block<true>(src + i * 32, dst + i * 64);
+      packedToRgbBlock<true>(src + i * 32, dst + i * 16 * rgbBytes, rgbBytes);
     else
-      packedToRgb32Block<false>(src + i * 32, dst + i * 64);
+      packedToRgbBlock<false>(src + i * 32, dst + i * 16 * rgbBytes, rgbBytes);
+  }
+}
+
+NIM_AVX2 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                                 uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
+  for (int i = 0; i < blocks; ++i) {
+    const ChromaTerms chroma = chromaTerms(planarChroma(u + i * 8, v + i * 8));
+    for (int r = 0; r < rows; ++r)
+      storeRgb<true>(d[r] + i * 16 * rgbBytes, yuvToBgra(planarLuma(y[r] + i * 16), chroma), rgbBytes);
   }
 }
 

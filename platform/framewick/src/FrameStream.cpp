@@ -3,6 +3,8 @@
 #include "FramePluginChain.h"
 #include "PreviewSink.h"
 
+#include "Orientation.h"
+
 #include <com/apartment.h>
 
 #include <chrono>
@@ -107,7 +109,25 @@ void FrameStream::setRotation(int degrees) {
   m_road.setRotation(degrees);
 }
 
-void FrameStream::setMirror(const QString& plugin, bool on) { m_road.setMirror(plugin, on); }
+// Takes effect with the next frame (see mirrorOnce).
+void FrameStream::setMirror(const QString& plugin, bool on) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_mirror = on;
+  m_mirrorPlugin = plugin;
+}
+
+// Whether the road and the recorder mirror this frame: the flip control
+// asks for it and the frame plug-ins do not mirror through the same
+// plug-in already (it is one object per process: both would mirror, and
+// the picture would come out as it went in).
+bool FrameStream::mirrorOnce(bool wanted, const QString& plugin) {
+  const bool mirror = wanted && !m_chain.contains(plugin);
+  if (mirror != m_roadMirrors) {
+    m_road.setMirror(plugin, mirror);
+    m_roadMirrors = mirror;
+  }
+  return mirror;
+}
 
 std::vector<uint8_t> FrameStream::stillFromRoad(const Frame& frame) {
   if (!m_road.pass(frame, nullptr)) return {};
@@ -177,8 +197,9 @@ void FrameStream::runFrames() {
   }
 }
 
-// The camera's frame goes through the frame plug-ins to the recorder; the
-// preview and stills take it through the filter road (turned and
+// The camera's frame goes through the frame plug-ins to the recorder
+// (mirrored like the preview, not turned: a recording keeps the camera's
+// size); the preview and stills take it through the filter road (turned and
 // mirrored there), or, when the road cannot take it, as it is. Frames that
 // no preview image and no still wants skip the road.
 bool FrameStream::produceFrame(QSize size) {
@@ -190,6 +211,8 @@ bool FrameStream::produceFrame(QSize size) {
   std::shared_ptr<FrameConsumer> consumer;
   int rotation;
   QSize stillSize;
+  bool mirror;
+  QString mirrorPlugin;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
@@ -197,8 +220,11 @@ bool FrameStream::produceFrame(QSize size) {
     rotation = m_rotation;
     stillSize = m_stillSize;
     m_stillSize = QSize();
+    mirror = m_mirror;
+    mirrorPlugin = m_mirrorPlugin;
   }
-  if (consumer) consumer->push(frame);
+  mirror = mirrorOnce(mirror, mirrorPlugin);
+  if (consumer) consumer->push(mirror ? mirroredCopy(*frame) : frame);
   const QSize wanted = m_preview->wantedSize();
   const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;
   const bool passed = (!wanted.isEmpty() || stillOfFrame) &&
@@ -206,6 +232,17 @@ bool FrameStream::produceFrame(QSize size) {
   if (!stillSize.isEmpty()) takeStill(*frame, stillSize, rotation, passed);
   if (!wanted.isEmpty()) showPreview(passed ? m_roadFrame : *frame, passed ? 0 : rotation, wanted);
   return true;
+}
+
+// The flip plug-in's mirror, on a copy: the frame itself goes on to the
+// road, which mirrors it there.
+FramePtr FrameStream::mirroredCopy(const Frame& frame) {
+  FramePtr copy = m_pool.acquire(frame.width, frame.height);
+  copy->index = frame.index;
+  copy->timestampUs = frame.timestampUs;
+  copy->data = frame.data;
+  MirrorYuy2(copy->data.data(), copy->stride(), copy->width, copy->height);
+  return copy;
 }
 
 void FrameStream::takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad) {

@@ -62,7 +62,9 @@ class FrameStream {
   void setRotation(int degrees);
   int rotation() const;
   // Mirrors the preview and stills through the named flip plug-in, which
-  // the transform filter loads.
+  // the transform filter loads, and the recorder's frames with the same
+  // mirror: the transform sits between the camera and everything after it.
+  // While the frame plug-ins hold that plug-in, they mirror already.
   void setMirror(const QString& plugin, bool on);
   // The frame (of the stream's size) through the preview road as a packed
   // DIB (turned and mirrored); empty when the road cannot take it.
@@ -77,6 +79,8 @@ class FrameStream {
   void runFrames();
   void prepareRoad(QSize size);
   bool produceFrame(QSize size);
+  bool mirrorOnce(bool wanted, const QString& plugin);
+  FramePtr mirroredCopy(const Frame& frame);
   void takeStill(const Frame& frame, QSize size, int rotation, bool passedRoad);
   std::vector<uint8_t> stillAtOtherSize(const Frame& frame, QSize size, int rotation);
   void showPreview(const Frame& frame, int rotationLeft, QSize wanted);
@@ -90,6 +94,7 @@ class FrameStream {
   FilterRoad m_road;           // frames pass on the stream thread
   Frame m_roadFrame;           // stream thread only: the road's output
   int64_t m_count = 0;         // stream thread only
+  bool m_roadMirrors = false;  // stream thread only
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
@@ -101,6 +106,8 @@ class FrameStream {
   QSize m_size;            // guarded by m_mutex
   QSize m_stillSize;       // guarded by m_mutex; empty: no still wanted
   int m_rotation = 0;      // guarded by m_mutex
+  bool m_mirror = false;   // guarded by m_mutex
+  QString m_mirrorPlugin;  // guarded by m_mutex
   FramePtr m_latest;       // guarded by m_mutex
   std::shared_ptr<FrameConsumer> m_consumer;  // guarded by m_mutex
   std::thread m_thread;

@@ -10,6 +10,7 @@
 #include "KernelTestFrames.h"
 #include "Orientation.h"
 #include "Rotation.h"
+#include "YuvRgb.h"
 
 using namespace nim;
 
@@ -74,6 +75,38 @@ class AlignedFrame {
   size_t m_size;
 };
 
+// The width and rows of a frame holding all 256 lumas for each U, V pair:
+// packed 4:2:2 has them in one row, 4:2:0 in the two rows of a chroma row.
+int everyLumaWidth(int kind) { return kind == FRAME_YUY2 ? 256 : 128; }
+int everyLumaRows(int kind) { return kind == FRAME_YUY2 ? 1 : 2; }
+int everyLumaValue(int kind, int row, int x) { return (row % everyLumaRows(kind)) * everyLumaWidth(kind) + x; }
+
+// Such a frame for U from firstU to firstU + uCount - 1 and every V.
+Bytes everyLumaFrame(int kind, int firstU, int uCount, int* height) {
+  const int w = everyLumaWidth(kind), pairs = uCount * 256;
+  *height = pairs * everyLumaRows(kind);
+  Bytes frame(FrameSize(kind, w, *height));
+  if (kind == FRAME_YUY2) {
+    for (int r = 0; r < pairs; ++r)
+      for (int x = 0; x < w; x += 2) {
+        uint8_t* mp = &frame[(static_cast<size_t>(r) * w + x) * 2];
+        mp[0] = uint8_t(x);
+        mp[1] = uint8_t(firstU + r / 256);
+        mp[2] = uint8_t(x + 1);
+        mp[3] = uint8_t(r % 256);
+      }
+    return frame;
+  }
+  const Planes420<uint8_t> p = PlanarLayout(kind, frame.data(), w, *height);
+  for (int r = 0; r < *height; ++r)
+    for (int x = 0; x < w; ++x) p.y[static_cast<size_t>(r) * p.yStride + x] = uint8_t(everyLumaValue(kind, r, x));
+  for (int r = 0; r < pairs; ++r) {
+    std::memset(p.u + static_cast<size_t>(r) * p.chromaStride, firstU + r / 256, p.chromaWidth);
+    std::memset(p.v + static_cast<size_t>(r) * p.chromaStride, r % 256, p.chromaWidth);
+  }
+  return frame;
+}
+
 }  // namespace
 
 class TestKernelPaths : public QObject {
@@ -87,6 +120,8 @@ class TestKernelPaths : public QObject {
   void mirrorYuy2PathsAgree();
   void rotationPathsAgree_data();
   void rotationPathsAgree();
+  void everyYuvValueGivesThePixelFormula_data();
+  void everyYuvValueGivesThePixelFormula();
 };
 
 void TestKernelPaths::conversionPathsAgree_data() {
@@ -189,6 +224,49 @@ void TestKernelPaths::rotationPathsAgree() {
   const Bytes sse2 = rotateWith(kSse2Mask, degrees, frame, w, h);
   QVERIFY(!plain.empty());
   QCOMPARE(firstDifference(sse2, plain), -1L);
+}
+
+void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
+  QTest::addColumn<int>("mask");
+  QTest::addColumn<int>("inKind");
+  QTest::addColumn<int>("outKind");
+  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  for (const auto& mask : masks)
+    for (int in : {int(FRAME_YUY2), int(FRAME_I420)})
+      for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})
+        QTest::addRow("%s %s to %s", mask.first, kindName(in), kindName(out)) << mask.second << in << out;
+}
+
+// All 256^3 values of Y, U and V through the block paths, in 16 frames of
+// 16 values of U each (the plain path is the formula pixel by pixel).
+void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
+  QFETCH(int, mask);
+  QFETCH(int, inKind);
+  QFETCH(int, outKind);
+  const int w = everyLumaWidth(inKind), uCount = 16, rgbBytes = BitsPerPixel(outKind) / 8;
+  for (int firstU = 0; firstU < 256; firstU += uCount) {
+    int h = 0;
+    const Bytes in = everyLumaFrame(inKind, firstU, uCount, &h);
+    Bytes out(FrameSize(outKind, w, h));
+    {
+      ForcedFeatureMask forced(mask);
+      ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w, -h, BitsPerPixel(outKind));
+    }
+    for (int r = 0; r < h; ++r) {
+      const int pair = r / everyLumaRows(inKind);
+      const int u = firstU + pair / 256, v = pair % 256;
+      for (int x = 0; x < w; ++x) {
+        const int y = everyLumaValue(inKind, r, x);
+        uint8_t expected[3];
+        YuvToRgbPixel(y, u, v, expected);
+        const uint8_t* got = &out[(static_cast<size_t>(r) * w + x) * rgbBytes];
+        if (std::memcmp(got, expected, 3) != 0)
+          QFAIL(qPrintable(QString("Y %1 U %2 V %3: %4 %5 %6, not %7 %8 %9")
+                               .arg(y).arg(u).arg(v).arg(got[0]).arg(got[1]).arg(got[2])
+                               .arg(expected[0]).arg(expected[1]).arg(expected[2])));
+      }
+    }
+  }
 }
 
 QTEST_GUILESS_MAIN(TestKernelPaths)

@@ -87,6 +87,7 @@ class TestFramewick : public QObject {
   void stillTriggerNeedsCallbackAndStream();
   void deviceLossReportsEventOne();
   void framePluginsAddMoveRemove();
+  void mirrorsOnceThroughBothRoutes();
   void cameraPropertyPowerLine();
   void shutterSoundPlaysOrRecords();
   void unknownCommandsAndClosedHandles();
@@ -558,6 +559,36 @@ void TestFramewick::framePluginsAddMoveRemove() {
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &none, nullptr), 1);
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, nullptr, nullptr), 1);
   QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, nullptr), 1);
+}
+
+// The program mirrors through the flip plug-in among the frame plug-ins
+// (after the settings) and through the flip interface (at preview start):
+// with both, the picture is mirrored once, and stays mirrored when either
+// leaves.
+void TestFramewick::mirrorsOnceThroughBothRoutes() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  const char16_t* name = u"FwTestFlip.dll";
+  const int params[2] = {1, 0};
+  int first = 0, remove = -1;
+  QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &name, nullptr), 0);
+  QCOMPARE(m_engine.send(h, CmdSetFramePluginParam, &name, params), 0);
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &first), 0);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QCOMPARE(flip->SetFlip(1, 0), 0);
+  int a = 0, b = 1;
+  QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
+  auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QTest::qWait(300);
+  QVERIFY(left() < 40);
+
+  QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 0);
+  QTest::qWait(300);
+  QVERIFY(left() < 40);
+  QCOMPARE(flip->SetFlip(0, 0), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
 }
 
 void TestFramewick::cameraPropertyPowerLine() {

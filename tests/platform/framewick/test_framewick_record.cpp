@@ -43,6 +43,26 @@ Probe probe(const QString& path) {
   return p;
 }
 
+// The luma plane of a recording's first picture, decoded by ffmpeg.
+QByteArray firstPictureLuma(const QString& path) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                                          "gray", "pipe:1"});
+  if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
+  return ffmpeg.readAllStandardOutput();
+}
+
+// Mean luma of the columns from x0 to x1 (fractions of the width) in the
+// rows from y0 to y1.
+double meanLuma(const QByteArray& plane, QSize size, double x0, double x1, double y0, double y1) {
+  double sum = 0;
+  int count = 0;
+  for (int y = int(y0 * size.height()); y < int(y1 * size.height()); ++y)
+    for (int x = int(x0 * size.width()); x < int(x1 * size.width()); ++x, ++count)
+      sum += uint8_t(plane[y * size.width() + x]);
+  return count ? sum / count : -1;
+}
+
 }  // namespace
 
 class TestFramewickRecord : public QObject {
@@ -53,6 +73,8 @@ class TestFramewickRecord : public QObject {
   void cleanup();
   void recordsEachType_data();
   void recordsEachType();
+  void recordingFollowsTheMirror_data();
+  void recordingFollowsTheMirror();
   void recordsSoundIntoEachType_data();
   void recordsSoundIntoEachType();
   void lostMicrophoneEndsRecordingKeepingFile();
@@ -160,6 +182,35 @@ void TestFramewickRecord::recordsEachType() {
   const QList<StreamProbe> streams = probeStreams(path);
   QCOMPARE(ofType(streams, "video").size(), 1);
   QCOMPARE(ofType(streams, "audio").size(), 0);
+}
+
+void TestFramewickRecord::recordingFollowsTheMirror_data() {
+  QTest::addColumn<int>("mirror");
+  QTest::newRow("mirrored") << 1;
+  QTest::newRow("not mirrored") << 0;
+}
+
+// The synthetic camera's white bar is on the left, its black bar on the
+// right; the flip interface mirrors the recording as it does the preview.
+void TestFramewickRecord::recordingFollowsTheMirror() {
+  QFETCH(int, mirror);
+  const QSize size(640, 480);
+  const intptr_t h = openPreview(0, size);
+  QVERIFY(h);
+  FlipControl* flip = nullptr;
+  QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
+  QVERIFY(flip);
+  QCOMPARE(flip->SetFlip(mirror, 0), 0);
+  const QString path = m_dir.filePath(QStringLiteral("mirror.mp4"));
+  QCOMPARE(startRecord(h, path), 0);
+  QTest::qWait(1000);
+  QCOMPARE(stopRecord(h), 0);
+  const QByteArray luma = firstPictureLuma(path);
+  QCOMPARE(luma.size(), size.width() * size.height());
+  const double left = meanLuma(luma, size, 0.02, 0.1, 0.3, 0.6);
+  const double right = meanLuma(luma, size, 0.9, 0.98, 0.3, 0.6);
+  QVERIFY2(mirror ? left < 40 && right > 200 : left > 200 && right < 40,
+           qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
 }
 
 void TestFramewickRecord::recordsSoundIntoEachType_data() {

@@ -15,11 +15,10 @@
 #include <QVariant>
 #include <QVector>
 
-#include <time.h>
-
 #include "CommonFunc.h"
 #include "DBImageInfo.h"
 #include "DBImageThumbnail.h"
+#include "TimeZoneScope.h"
 
 namespace modeltest {
 
@@ -119,28 +118,5 @@ inline void clearPhotoTables()
   clearTables(photoDb("ImageFaceInfo.db"), {"ImageFaceInfo"});
   clearTables(photoDb("MediaInfo.db"), {"PeopleInfo", "PeopleFace"});
 }
-
-// Runs the rest of a scope under another time zone of the process.
-class TimeZoneScope {
-public:
-  explicit TimeZoneScope(const char* zone)
-    : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-  {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~TimeZoneScope()
-  {
-    if (m_had)
-      qputenv("TZ", m_old);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-
-private:
-  QByteArray m_old;
-  bool m_had;
-};
 
 } // namespace modeltest

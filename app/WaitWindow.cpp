@@ -2,8 +2,10 @@
 
 #include "WaitWindowX11.h"
 
+#include "CommonFunc.h"
+#include "Quvex.h"
+
 #include <QApplication>
-#include <QBitmap>
 #include <QDebug>
 #include <QFile>
 #include <QImage>
@@ -111,7 +113,7 @@ QImage g_frames[kFrameCount];  // guarded by g_frameLock
 int g_frameIndex = 0;          // guarded by g_frameLock
 QSize g_frameSize;             // guarded by g_frameLock; measured once
 bool g_maskLoaded = false;     // guarded by g_frameLock
-QBitmap* g_mask = nullptr;     // guarded by g_frameLock; GUI thread only makes it
+QRegion g_maskRegion;          // guarded by g_frameLock
 
 QString WaitImageFolder() {
   return win32::programFolder() + QStringLiteral("WaitImage/");
@@ -139,19 +141,27 @@ QImage AdvanceFrame() {
   return frame;
 }
 
-// The window's shape: the non-zero pixels of the mask picture (GUI thread).
-void ApplyMask(QWidget* window) {
+// The window's shape: the region of the non-zero pixels of the mask
+// picture, made on first use in the process; empty without a mask.
+QRegion MaskRegion() {
   QMutexLocker locker(&g_frameLock);
   if (!g_maskLoaded) {
     g_maskLoaded = true;
-    QImage mask(WaitImageFolder() + QStringLiteral("Loading_Mask.bmp"));
-    if (!mask.isNull()) {
-      const QImage grey = mask.convertToFormat(QImage::Format_Grayscale8);
-      g_mask = new QBitmap(QBitmap::fromImage(
-          grey.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor), Qt::MonoOnly));
+    const QString path = WaitImageFolder() + QStringLiteral("Loading_Mask.bmp");
+    if (HGLOBAL dib = ZqLoadBmpFileThumbnail(reinterpret_cast<const WCHAR*>(path.utf16()), 0, 0)) {
+      if (HRGN region = CreateRegionFromMask(dib)) {
+        g_maskRegion = win32::regionToQRegion(region);
+        DeleteObject(region);
+      }
+      GlobalFree(dib);
     }
   }
-  if (g_mask && g_mask->size() == window->size()) window->setMask(*g_mask);
+  return g_maskRegion;
+}
+
+void ApplyMask(QWidget* window) {
+  const QRegion shape = MaskRegion();
+  if (!shape.isEmpty()) window->setMask(shape);
 }
 
 // Where the indicator goes: centred over the owner in view, else over the
@@ -185,6 +195,7 @@ void PrepareRun(WaitRun* run, HWND owner) {
     run->native = true;
     run->place.geometry = IndicatorGeometry(owner);
     run->place.ownerWindow = X11WaitIndicator::TopLevelWindowOf(owner);
+    run->place.shape = MaskRegion();
     return;
   }
   run->window = CreateIndicator(owner);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -66,6 +67,7 @@ bool X11WaitIndicator::Create() {
   xcb_create_gc(m_connection, m_gc, m_window, 0, nullptr);
   SetOpacity(204.0 / 255.0);
   SetWaitCursor();
+  SetShape(m_place.shape);
   xcb_flush(m_connection);
   return !xcb_connection_has_error(m_connection);
 }
@@ -92,6 +94,18 @@ void X11WaitIndicator::SetWaitCursor() {
   xcb_change_window_attributes(m_connection, m_window, XCB_CW_CURSOR, &cursor);
   xcb_free_cursor(m_connection, cursor);
   xcb_close_font(m_connection, font);
+}
+
+void X11WaitIndicator::SetShape(const QRegion& shape) {
+  if (shape.isEmpty()) return;
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_shape_id);
+  if (!extension || !extension->present) return;
+  std::vector<xcb_rectangle_t> rectangles;
+  for (const QRect& r : shape)
+    rectangles.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()), static_cast<uint16_t>(r.width()),
+                          static_cast<uint16_t>(r.height())});
+  xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, m_window, 0,
+                       0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
 }
 
 void X11WaitIndicator::SetVisible(bool visible) {

@@ -4,12 +4,14 @@
 //
 // The window is override-redirect (no window manager frame, never
 // activated, above the other windows), 80 % opaque where a compositor
-// honours the opacity hint, and shows the wait cursor. It selects no
-// pointer events, so a click on it reaches nothing.
+// honours the opacity hint, shows the wait cursor and takes the shape of
+// the mask picture (X shape extension). It selects no pointer events, so a
+// click on it reaches nothing.
 #pragma once
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 
@@ -18,6 +20,7 @@ struct xcb_connection_t;
 struct X11IndicatorPlace {
   QRect geometry;            // screen rectangle of the window
   uint32_t ownerWindow = 0;  // X window of the owner's top level, 0 for none
+  QRegion shape;             // in window coordinates; empty keeps the rectangle
 };
 
 class X11WaitIndicator {
@@ -49,6 +52,7 @@ class X11WaitIndicator {
   uint32_t Atom(const char* name);
   void SetOpacity(double opacity);
   void SetWaitCursor();
+  void SetShape(const QRegion& shape);
 
   X11IndicatorPlace m_place;
   xcb_connection_t* m_connection = nullptr;

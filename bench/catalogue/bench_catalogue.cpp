@@ -5,7 +5,9 @@
 //
 //   scan: the folder scanner on a folder of new pictures, against a plain
 //         Qt loop doing the same thumbnail decodes and inserting the rows
-//         in one transaction (goal: within 1.15x).
+//         in one transaction (goal: within 1.15x). Both databases are made
+//         before the round; the scanner's time includes copying what it
+//         left in the write-ahead log into the database file.
 //   videos: 1,000 (or 100) new videos looked up by path and inserted into a
 //         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
 //         under 3 s).
@@ -88,8 +90,9 @@ void printRow(const char* row, int size, const Times& ours, const Times* yard) {
   std::printf("%-8s n=%-7d ours min %6lld ms median %6lld ms", row, size,
               static_cast<long long>(ours.min), static_cast<long long>(ours.median));
   if (yard)
-    std::printf(" | yardstick min %6lld median %6lld | ratio (median) %.2f",
+    std::printf(" | yardstick min %6lld median %6lld | ratio min %.2f median %.2f",
                 static_cast<long long>(yard->min), static_cast<long long>(yard->median),
+                double(ours.min) / double(std::max<qint64>(yard->min, 1)),
                 double(ours.median) / double(std::max<qint64>(yard->median, 1)));
   std::printf("\n");
   std::fflush(stdout);
@@ -127,9 +130,9 @@ QByteArray decodeThumbnail(const QString& path) {
   return imaging.GetThumbnailUseKelLib(win32::wptr(path), 128, 128, &width, &height, true);
 }
 
-// The plain loop: the same decodes, rows into an equal table in one
-// transaction with SQLite's default settings.
-void baselineScan(const QString& folder, const QString& database) {
+// The yardstick's database: the scanner's thumbnail table and index, made
+// before the round like the library's own, with SQLite's default settings.
+void createBaselineDatabase(const QString& database) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "baseline");
     db.setDatabaseName(database);
@@ -139,6 +142,17 @@ void baselineScan(const QString& folder, const QString& database) {
         "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT "
         "NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)");
     query.exec("CREATE INDEX [IDX_ImageThumbnail_fullPath] ON [ImageThumbnail] ([fullPath] ASC)");
+  }
+  QSqlDatabase::removeDatabase("baseline");
+}
+
+// The plain loop: the same decodes, rows inserted in one transaction.
+void baselineScan(const QString& folder, const QString& database) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "baseline");
+    db.setDatabaseName(database);
+    db.open();
+    QSqlQuery query(db);
     db.transaction();
     query.prepare(
         "INSERT INTO ImageThumbnail(fullPath, mediaModifyDate, thumbnail, recordTimestamp) "
@@ -153,6 +167,14 @@ void baselineScan(const QString& folder, const QString& database) {
     db.commit();
   }
   QSqlDatabase::removeDatabase("baseline");
+}
+
+// The scan, and the copy into the database file of what it left in the
+// write-ahead log: the yardstick's commit puts every row into its file.
+void scanAndCheckpoint(const QString& folder) {
+  SearchFolder().start(folder, false);
+  QSqlQuery(getDatabaseService()->getImageThumbnailSmallDB()->getDatabase())
+      .exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 // The picture databases of the library, removed so that every file is new.
@@ -173,8 +195,9 @@ void scanRow(const QString& root, int count, Times* ours) {
       [&] {
         resetPhotoDatabases();
         removeDatabase(baselineDb);
+        createBaselineDatabase(baselineDb);
       },
-      [&] { SearchFolder().start(folder, false); }, [&] { baselineScan(folder, baselineDb); },
+      [&] { scanAndCheckpoint(folder); }, [&] { baselineScan(folder, baselineDb); },
       ours, &yard);
   printRow("scan", count, *ours, &yard);
 }

@@ -57,10 +57,42 @@ bool writes(const QString& sql)
   return !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
-// Prepares sql, binds the values in order and runs it.
-bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+// Statements prepared on a connection while a write batch of this thread is
+// open on it, by connection name and text: a batch runs the same few
+// statements for many rows. A connection has an entry exactly while a
+// batch is open on it.
+thread_local QHash<QString, QHash<QString, QSqlQuery>> t_batchStatements;
+
+bool inOpenBatch(const QSqlDatabase& db)
 {
+  return t_batchStatements.contains(db.connectionName());
+}
+
+// Makes query sql prepared on db: the statement the open batch keeps for
+// the text when there is one (it is run again, so its earlier result must
+// have been read).
+bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql)
+{
+  auto batch = t_batchStatements.find(db.connectionName());
+  if (batch != t_batchStatements.end()) {
+    auto kept = batch->constFind(sql);
+    if (kept != batch->constEnd()) {
+      query = kept.value();
+      return true;
+    }
+  }
   if (!query.prepare(sql))
+    return false;
+  if (batch != t_batchStatements.end())
+    batch->insert(sql, query);
+  return true;
+}
+
+// Prepares sql, binds the values in order and runs it.
+bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
+              const QVariantList& values)
+{
+  if (!prepareOn(db, query, sql))
     return false;
   for (const QVariant& value : values)
     query.addBindValue(value);
@@ -106,7 +138,7 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
   Outcome outcome = Outcome::Failed;
   {
     QSqlQuery query(db);
-    outcome = outcomeOf(runBound(query, sql, values), query);
+    outcome = outcomeOf(runBound(db, query, sql, values), query);
   }
   if (outcome == Outcome::Done) {
     QSqlQuery commit(db);
@@ -117,10 +149,20 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
   return outcome;
 }
 
+// Runs sql inside the transaction the connection is in.
+Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+  QSqlQuery query(db);
+  return outcomeOf(runBound(db, query, sql, values), query);
+}
+
 // A write in its own transaction, taking this process's turn on the file;
-// inside a caller's transaction the statement simply joins it.
+// inside a caller's transaction (the thread's open batch, which holds the
+// turn, or one of its own) the statement simply joins it.
 Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+  if (inOpenBatch(db))
+    return runJoining(db, sql, values);
   QMutex* turn = writeTurnOf(db.databaseName());
   if (!turn->tryLock(remainingWaitMs()))
     return Outcome::Busy;
@@ -129,8 +171,7 @@ Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& value
   turn->unlock();
   if (!inCallersTransaction)
     return outcome;
-  QSqlQuery query(db);
-  return outcomeOf(runBound(query, sql, values), query);
+  return runJoining(db, sql, values);
 }
 
 // One statement of a table operation on the thread's connection.
@@ -142,7 +183,7 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
   if (writes(sql))
     return runWrite(db, sql, values);
   QSqlQuery query(db);
-  return outcomeOf(runBound(query, sql, values), query);
+  return outcomeOf(runBound(db, query, sql, values), query);
 }
 
 // A commit appends to the write-ahead log and syncs only at checkpoints
@@ -150,12 +191,21 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
 // crash of the process loses nothing committed; a power loss may lose the
 // last commits since the latest checkpoint, never the database itself.
 // The log mode stays with the file; the sync level is per connection.
-void useWriteAheadLog(QSqlDatabase& db)
+// A page size for a new file must come before the log mode, which writes
+// the file's first page. The log is copied into the file once it holds
+// about 4 MB, whatever the page size.
+void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
 {
+  const int kCheckpointBytes = 1000 * 4096;
   QSqlQuery query(db);
+  if (newFilePageSize > 0)
+    query.exec(QStringLiteral("PRAGMA page_size=%1").arg(newFilePageSize));
   if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
     qWarning() << "no write-ahead log for" << db.databaseName() << query.lastError().text();
   query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  if (query.exec(QStringLiteral("PRAGMA page_size")) && query.next() && query.value(0).toInt() > 0)
+    query.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1")
+                   .arg(qMax(1, kCheckpointBytes / query.value(0).toInt())));
 }
 
 } // namespace
@@ -196,6 +246,7 @@ void SQLiteDatabase::WriteBatch::begin()
   QSqlQuery query(db);
   if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
     m_open = true;
+    t_batchStatements.insert(db.connectionName(), {});
     return;
   }
   qWarning() << "write batch not begun on" << db.databaseName() << query.lastError().text();
@@ -208,6 +259,7 @@ bool SQLiteDatabase::WriteBatch::end(const QString& statement)
   if (!m_open)
     return false;
   QSqlDatabase db = m_table->getDatabase();
+  t_batchStatements.remove(db.connectionName());
   QSqlQuery query(db);
   const bool done = query.exec(statement);
   if (!done) {
@@ -269,7 +321,7 @@ bool SQLiteDatabase::openConnection()
   t_busyTimeouts.insert(name, kBusyWaitMs);
   if (!db.open())
     return false;
-  useWriteAheadLog(db);
+  useWriteAheadLog(db, newFilePageSize());
   return true;
 }
 
@@ -301,6 +353,14 @@ QSqlDatabase SQLiteDatabase::getDatabase()
   return QSqlDatabase::database(getRealConnectionName(), true);
 }
 
+QSqlQuery SQLiteDatabase::prepare(const QString& sql, bool* ok)
+{
+  QSqlDatabase db = getDatabase();
+  QSqlQuery query(db);
+  *ok = prepareOn(db, query, sql);
+  return query;
+}
+
 bool SQLiteDatabase::isTableCreated(QString tableName)
 {
   return tableState(tableName) == TableState::Present;
@@ -314,7 +374,7 @@ SQLiteDatabase::TableState SQLiteDatabase::tableState(const QString& tableName)
     return TableState::Missing;
   applyRemainingWait(db);
   QSqlQuery query(db);
-  if (!runBound(query,
+  if (!runBound(db, query,
                 QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"),
                 {tableName}) ||
       !query.next())
@@ -362,7 +422,7 @@ bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
     return false;
   applyRemainingWait(db);
   QSqlQuery query(db);
-  if (!runBound(query, sql, values))
+  if (!runBound(db, query, sql, values))
     return false;
   while (query.next())
     ids->append(query.value(0).toInt());

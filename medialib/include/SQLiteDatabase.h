@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -44,6 +45,9 @@ public:
   virtual QString getDatabasePath();
   // True when tableState(tableName) is Present.
   virtual bool isTableCreated(QString tableName);
+  // Page size of the database file when this class makes it; 0 leaves
+  // SQLite's default. A file that exists keeps the page size it has.
+  virtual int newFilePageSize() { return 0; }
 
   enum class TableState { Present, Missing, Busy };
   // Whether the table exists; Busy when another connection kept the
@@ -57,6 +61,11 @@ public:
   // another connection (within the operation's wait) instead of failing at
   // once, so concurrent writers never lose a row.
   bool execBound(const QString& sql, const QVariantList& values = {});
+  // sql prepared on the calling thread's connection; *ok tells whether it
+  // prepared. While a WriteBatch of the thread is open on the table, the
+  // batch keeps its statements for later runs of the same text, these and
+  // execBound's alike: read a result before the text runs again.
+  QSqlQuery prepare(const QString& sql, bool* ok);
 
   // The one wait for a database locked by another connection that a table
   // operation may spend in all: statements run while an OperationWait

@@ -6,8 +6,8 @@
 namespace ingestsql {
 
 QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values, bool* ok) {
-  QSqlQuery query(table->getDatabase());
-  bool done = query.prepare(sql);
+  bool done = false;
+  QSqlQuery query = table->prepare(sql, &done);
   if (done) {
     for (const QVariant& value : values)
       query.addBindValue(value);

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,40 @@ bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
   return true;
 }
 
+// Whether every pattern is a plain "*.ext" ending.
+bool allPlainEndings(const QStringList& patterns) {
+  for (const QString& pattern : patterns) {
+    const QStringRef rest = pattern.midRef(1);
+    if (!pattern.startsWith(QLatin1Char('*')) || rest.contains(QLatin1Char('*')) ||
+        rest.contains(QLatin1Char('?')) || rest.contains(QLatin1Char('[')))
+      return false;
+  }
+  return true;
+}
+
+// The folder's files (no sub-folders, dot files or special files) whose
+// names match one of the patterns, ignoring case, sorted by name ignoring
+// case. Plain "*.ext" patterns are compared as endings: a listing with
+// name filters compiles and frees a regular expression per pattern.
+QFileInfoList matchingFiles(const QString& folder, const QStringList& patterns) {
+  QDir dir(folder);
+  dir.setFilter(QDir::Files);
+  dir.setSorting(QDir::Name | QDir::IgnoreCase);
+  if (!allPlainEndings(patterns)) {
+    dir.setNameFilters(patterns);
+    return dir.entryInfoList();
+  }
+  QFileInfoList files = dir.entryInfoList();
+  const auto matchesNone = [&patterns](const QFileInfo& file) {
+    const QString name = file.fileName();
+    return std::none_of(patterns.begin(), patterns.end(), [&name](const QString& pattern) {
+      return name.endsWith(pattern.midRef(1), Qt::CaseInsensitive);
+    });
+  };
+  files.erase(std::remove_if(files.begin(), files.end(), matchesNone), files.end());
+  return files;
+}
+
 // Hidden by its attribute, as the camera hides the video it is recording;
 // dot files are left out by the listing already.
 bool hasHiddenAttribute(const QFileInfo& file) {
@@ -148,11 +183,7 @@ bool SearchFolder::start(QString folder, bool online) {
     return false;
   ScanBatches batches({imageInfo, thumbnails, onlineInfo, onlineThumbnails});
 
-  QDir dir(folder);
-  dir.setNameFilters(m_mediaTypes.getOrvFilters());
-  dir.setFilter(QDir::Files);
-  dir.setSorting(QDir::Name | QDir::IgnoreCase);
-  QFileInfoList entries = dir.entryInfoList();
+  QFileInfoList entries = matchingFiles(folder, m_mediaTypes.getOrvFilters());
   bool result = true;
   for (QFileInfo& entry : entries) {
     if (m_stop)

@@ -13,11 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstring>
 
 namespace framewick {
 
 namespace {
+
+// How long a still waits for the first frame of a stream just started.
+constexpr std::chrono::milliseconds kFirstFrameWait(2000);
 
 template <typename T>
 T* ptr(intptr_t value) {
@@ -233,7 +237,7 @@ int CaptureObject::stopPreview() {
 int CaptureObject::getStillImage(void** image, int* length) {
   if (!image) return StatusFailed;
   *image = nullptr;
-  const FramePtr frame = m_stream->running() ? m_stream->latestFrame() : nullptr;
+  const FramePtr frame = m_stream->running() ? m_stream->latestFrame(kFirstFrameWait) : nullptr;
   if (!frame) return StatusFailed;
   std::vector<uint8_t> dib = m_stream->stillFromRoad(*frame);
   if (dib.empty()) dib = FrameConverter().toDib(*frame, m_rotation);

@@ -52,6 +52,7 @@ bool FrameStream::start(QSize size) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_size = size;
     m_running = true;
+    m_latest = nullptr;  // a frame of the former size is no still of this one
   }
   m_wake.notify_all();
   return true;
@@ -74,6 +75,7 @@ void FrameStream::stop() {
   m_running = false;
   m_stillSize = QSize();
   m_wake.notify_all();
+  m_frameArrived.notify_all();
   m_idleChanged.wait(lock, [this] { return m_idle; });
   lock.unlock();
   if (wasRunning) m_source->stop();
@@ -89,8 +91,9 @@ QSize FrameStream::size() const {
   return m_size;
 }
 
-FramePtr FrameStream::latestFrame() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
+FramePtr FrameStream::latestFrame(std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_frameArrived.wait_for(lock, limit, [this] { return m_latest || !m_running || m_lost; });
   return m_latest;
 }
 
@@ -150,6 +153,7 @@ void FrameStream::markLost() {
     m_lost = true;
   }
   m_wake.notify_all();
+  m_frameArrived.notify_all();
 }
 
 bool FrameStream::lost() const {
@@ -223,6 +227,7 @@ bool FrameStream::produceFrame(QSize size) {
     mirror = m_mirror;
     mirrorPlugin = m_mirrorPlugin;
   }
+  m_frameArrived.notify_all();
   mirror = mirrorOnce(mirror, mirrorPlugin);
   if (consumer) consumer->push(mirror ? mirroredCopy(*frame) : frame);
   const QSize wanted = m_preview->wantedSize();

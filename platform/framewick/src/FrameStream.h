@@ -11,6 +11,7 @@
 
 #include <QSize>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -55,8 +56,10 @@ class FrameStream {
   bool running() const;
   QSize size() const;
 
-  // The last frame that went through the plug-ins (null before the first).
-  FramePtr latestFrame() const;
+  // The last frame that went through the plug-ins. A running stream that
+  // has no frame since its start yet is waited for, up to limit (a camera
+  // takes a moment after its start before it delivers); null then.
+  FramePtr latestFrame(std::chrono::milliseconds limit) const;
   // The next frame becomes a still of this size; false when not running.
   bool requestStill(QSize size);
   void setRotation(int degrees);
@@ -99,6 +102,7 @@ class FrameStream {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_idleChanged;
+  mutable std::condition_variable m_frameArrived;
   bool m_quit = false;     // guarded by m_mutex
   bool m_running = false;  // guarded by m_mutex
   bool m_idle = true;      // guarded by m_mutex
@@ -108,7 +112,7 @@ class FrameStream {
   int m_rotation = 0;      // guarded by m_mutex
   bool m_mirror = false;   // guarded by m_mutex
   QString m_mirrorPlugin;  // guarded by m_mutex
-  FramePtr m_latest;       // guarded by m_mutex
+  FramePtr m_latest;       // guarded by m_mutex; null until the first frame after a start
   std::shared_ptr<FrameConsumer> m_consumer;  // guarded by m_mutex
   std::thread m_thread;
 };

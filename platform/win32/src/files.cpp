@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -58,8 +59,42 @@ bool writeHidden(const QString& path, bool hidden) {
   return true;
 }
 
-bool isFatType(long type) {
-  return type == 0x4d44 /* msdos/vfat */ || type == 0x2011BAB0 /* exfat */;
+const long kMsdosMagic = 0x4d44;  // msdos and vfat
+const long kExfatMagic = 0x2011BAB0;
+const long kFuseMagic = 0x65735546;
+
+// The type a FUSE volume's mount entry names ("fuse.fusefat",
+// "fuseblk.exfat"): statfs only tells that it is FUSE. Found by the
+// device number, which every file of the volume shares.
+QString fuseDriverOf(const QString& path) {
+  struct stat st {};
+  if (stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+  QFile table(QStringLiteral("/proc/self/mountinfo"));
+  if (!table.open(QIODevice::ReadOnly)) return QString();
+  const QString device = QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
+  // /proc files tell no size: read to the end rather than asking atEnd().
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    // id parent major:minor root mount-point options... - type source ...
+    const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(' '));
+    const int separator = fields.indexOf(QStringLiteral("-"));
+    if (fields.size() < 3 || fields[2] != device || separator < 0 || separator + 1 >= fields.size()) continue;
+    const QString type = fields[separator + 1];
+    return type.section(QLatin1Char('.'), 1);
+  }
+  return QString();
+}
+
+// The volume's file system under the names the callers compare with.
+QString volumeTypeName(const QString& path, long type) {
+  if (type == kExfatMagic) return QStringLiteral("exFAT");
+  if (type == kMsdosMagic) return QStringLiteral("FAT32");
+  if (type == kFuseMagic) {
+    const QString driver = fuseDriverOf(path);
+    if (driver == QLatin1String("exfat")) return QStringLiteral("exFAT");
+    if (driver == QLatin1String("fusefat") || driver == QLatin1String("vfat") || driver == QLatin1String("msdos"))
+      return QStringLiteral("FAT32");
+  }
+  return QStringLiteral("NTFS");
 }
 
 }  // namespace
@@ -198,9 +233,7 @@ BOOL GetVolumeInformationW(LPCWSTR rootPath, LPWSTR volumeName, DWORD volumeName
   if (serialNumber) *serialNumber = static_cast<DWORD>(fs.f_fsid.__val[0]);
   if (maxComponentLength) *maxComponentLength = static_cast<DWORD>(fs.f_namelen);
   if (fileSystemFlags) *fileSystemFlags = 0;
-  QString name = QStringLiteral("NTFS");
-  if (fs.f_type == 0x2011BAB0) name = QStringLiteral("exFAT");
-  else if (isFatType(fs.f_type)) name = QStringLiteral("FAT32");
+  const QString name = volumeTypeName(p, static_cast<long>(fs.f_type));
   if (fileSystemName && !win32::wcopy(fileSystemName, fileSystemNameSize, name)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;

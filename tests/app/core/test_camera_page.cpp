@@ -1,6 +1,7 @@
 // The camera page's flows against the capture engine stand-in and its
 // synthetic cameras: start-up, photos, recordings, Esc, power and display
 // events, closing; and the faults mended in them.
+#include "FatVolume.h"
 #include "ProgramFolder.h"
 #include "SmallVolume.h"
 
@@ -142,6 +143,8 @@ class TestCameraPage : public QObject {
   void libraryButtonHandsOverToFolderOrSelection();
   void scheduledRecordingStopsByItself();
   void mp4RecordingSplitsAfterItsHours();
+  void recordingOnFatSplitsAtTheStopSize_data();
+  void recordingOnFatSplitsAtTheStopSize();
   void suspendClosesAndResumeReopensTheCamera();
   void sleepAndWakeOfTheDesktopReachThePage();
   void screenRotationOfTheDesktopReachesThePage();
@@ -159,11 +162,13 @@ class TestCameraPage : public QObject {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
   }
 
+  QString startRecordingOnAHeldClock(const std::atomic<DWORD>* offset);
   bool startPrivateSystemBus();
   void sendPrepareForSleep(bool sleeping);
 
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
+  std::unique_ptr<FatVolume> m_fatVideos;  // unmounted once the page is gone
   QProcess m_systemBus;  // a private bus in the system bus's place
   QVector<MessageBoxCall> m_boxes;
   int m_boxAnswer = 1;
@@ -189,8 +194,10 @@ void TestCameraPage::init() {
 }
 
 void TestCameraPage::cleanup() {
+  win32::setTimeSource(nullptr);
   delete m_page;
   m_page = nullptr;
+  m_fatVideos.reset();
   COrvCameraMainPage::SetMessageBoxHandler(nullptr);
   FreeStringTable();
   m_folder.reset();
@@ -245,6 +252,16 @@ COrvCameraMainPage* TestCameraPage::makePage(const QString& mode) {
   m_page->show();
   SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
   return m_page;
+}
+
+// Records in video mode with the clock held still, moved by the test
+// through offset (ms); the first file.
+QString TestCameraPage::startRecordingOnAHeldClock(const std::atomic<DWORD>* offset) {
+  const DWORD base = GetTickCount();
+  win32::setTimeSource([offset, base] { return base + offset->load(); });
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  return m_page->GetCurrentRecordFile();
 }
 
 void TestCameraPage::startsInPhotoModeWithOneCamera() {
@@ -620,11 +637,7 @@ void TestCameraPage::scheduledRecordingStopsByItself() {
 void TestCameraPage::mp4RecordingSplitsAfterItsHours() {
   m_folder->setConf(QStringLiteral("Record/MP4FileTime"), 1);
   std::atomic<DWORD> offset{0};
-  const DWORD base = GetTickCount();
-  win32::setTimeSource([&offset, base] { return base + offset.load(); });
-  makePage(QStringLiteral("/CaptureVideo"));
-  bar()->get_btnRecord()->setChecked(true);
-  const QString first = m_page->GetCurrentRecordFile();
+  const QString first = startRecordingOnAHeldClock(&offset);
   QTest::qWait(20);
   offset = 3599000;
   m_page->ShowRecordTime();
@@ -637,6 +650,46 @@ void TestCameraPage::mp4RecordingSplitsAfterItsHours() {
   QVERIFY(m_page->GetCurrentRecordFile() != first);
   QVERIFY(bar()->get_btnRecord()->isChecked());
   bar()->get_btnRecord()->setChecked(false);
+}
+
+void TestCameraPage::recordingOnFatSplitsAtTheStopSize_data() {
+  QTest::addColumn<bool>("onFat");
+  QTest::addColumn<int>("stopSizeMegabytes");
+  QTest::addColumn<bool>("splits");
+  QTest::newRow("FAT volume, file at the stop size") << true << 0 << true;
+  QTest::newRow("FAT volume, file below the stop size") << true << 1 << false;
+  QTest::newRow("the test's own volume") << false << 0 << false;
+}
+
+// "Record/FATStopSize": on a FAT volume the first tick whose seconds end in
+// 9 once the file has reached the stop size (in MB) goes on in a new file;
+// on other file systems the file is kept. The volume is a real FAT file
+// system made by mkfs.vfat, which the page finds out for itself.
+void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
+  QFETCH(bool, onFat);
+  QFETCH(int, stopSizeMegabytes);
+  QFETCH(bool, splits);
+  if (onFat) {
+    m_fatVideos = std::make_unique<FatVolume>(GetMyVideosPath(), 32);
+    if (!m_fatVideos->ok()) QSKIP(qPrintable(m_fatVideos->whyNot()));
+  }
+  m_folder->setConf(QStringLiteral("Record/FATStopSize"), stopSizeMegabytes);
+  m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), 1);  // the image is small
+  std::atomic<DWORD> offset{0};
+  const QString first = startRecordingOnAHeldClock(&offset);
+  QTest::qWait(300);  // frames for the first file: one without any is not kept
+  offset = 8000;
+  m_page->ShowRecordTime();
+  QCOMPARE(m_page->GetCurrentRecordFile(), first);  // only seconds ending in 9 look
+  offset = 9000;
+  m_page->ShowRecordTime();
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  QCOMPARE(m_page->GetCurrentRecordFile() != first, splits);
+  QTest::qWait(300);
+  bar()->get_btnRecord()->setChecked(false);
+  QCOMPARE(m_page->GetLastVideoFile() != first, splits);
+  QVERIFY(QFile::exists(first));
+  QVERIFY(m_boxes.isEmpty());
 }
 
 void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {

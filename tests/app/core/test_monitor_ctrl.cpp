@@ -1,4 +1,6 @@
 // Monitor rectangles, display power and the display helpers.
+#include "FatVolume.h"
+
 #include "MonitorCtrl.h"
 
 #include <windows.h>
@@ -28,7 +30,7 @@ class TestMonitorCtrl : public QObject {
   void wrapTextByWidth();
   void fileSizeInUnits_data();
   void fileSizeInUnits();
-  void ntfsVolume();
+  void fatVolumeIsNotNtfs();
 };
 
 namespace {
@@ -210,18 +212,25 @@ void TestMonitorCtrl::fileSizeInUnits() {
   QCOMPARE(GetFileSizeIn(reinterpret_cast<const WCHAR*>(missing.utf16()), unit), 0.0);
 }
 
-void TestMonitorCtrl::ntfsVolume() {
+// The volume type is read from the file system the path lies on: a FAT
+// volume made by mkfs.vfat is not NTFS, the folder it is mounted in is
+// (every Linux file system without FAT's file size limit counts as NTFS).
+void TestMonitorCtrl::fatVolumeIsNotNtfs() {
   QVERIFY(!IsNtfsVolume(u"C:\\"));
   QVERIFY(!IsNtfsVolume(u"/"));
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("x.mp4"));
-  WCHAR fs[MAX_PATH] = {0};
-  WCHAR root[MAX_PATH] = {0};
-  win32::wcopy(root, MAX_PATH, path);
-  PathStripToRootW(root);
-  QVERIFY(GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, fs, MAX_PATH));
-  QCOMPARE(IsNtfsVolume(reinterpret_cast<const WCHAR*>(path.utf16())),
-           QString::fromUtf16(fs) == QLatin1String("NTFS"));
+  const QString mountPoint = dir.filePath(QStringLiteral("fat"));
+  FatVolume fat(mountPoint, 8);
+  if (!fat.ok()) QSKIP(qPrintable(fat.whyNot()));
+  const auto onVolume = [](const QString& path) { return IsNtfsVolume(reinterpret_cast<const WCHAR*>(path.utf16())); };
+  QVERIFY(!onVolume(mountPoint + QStringLiteral("/x.mp4")));
+  QVERIFY(!onVolume(mountPoint + QStringLiteral("/not/made/yet/x.mp4")));
+  QVERIFY(onVolume(dir.filePath(QStringLiteral("x.mp4"))));
+  WCHAR fileSystem[MAX_PATH] = {0};
+  const QString root = mountPoint + QLatin1Char('/');
+  QVERIFY(GetVolumeInformationW(reinterpret_cast<const WCHAR*>(root.utf16()), nullptr, 0, nullptr, nullptr, nullptr,
+                                fileSystem, MAX_PATH));
+  QCOMPARE(QString::fromUtf16(fileSystem), QStringLiteral("FAT32"));
 }
 
 QTEST_MAIN(TestMonitorCtrl)

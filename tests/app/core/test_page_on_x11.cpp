@@ -1,6 +1,6 @@
 // What needs a real X display and a GUI thread that is really blocked: the
-// busy indicator painting meanwhile, and clicks made meanwhile being
-// dropped afterwards. Runs on an X display of its own (Xvfb).
+// busy indicator painting meanwhile in the shape of its mask, and clicks
+// made meanwhile being dropped afterwards. Runs on an X display of its own (Xvfb).
 #include "ProgramFolder.h"
 
 #include "CommonFunc.h"
@@ -19,6 +19,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -30,6 +35,7 @@ class TestPageOnX11 : public QObject {
   void cleanup();
 
   void waitIndicatorPaintsWhileGuiThreadIsBlocked();
+  void waitIndicatorTakesTheShapeOfItsMask();
   void clicksMadeDuringABlockAreDropped();
 
  private:
@@ -51,6 +57,68 @@ std::thread ClickLater(QPoint at, int delayMs) {
     QVERIFY(std::system(command.constData()) == 0);
   });
 }
+
+QImage WaitPicture(const QString& name) {
+  return QImage(win32::programFolder() + QStringLiteral("WaitImage/") + name);
+}
+
+bool SameInsideMask(const QImage& frame, const QImage& shown, const QImage& mask) {
+  if (frame.size() != shown.size() || frame.size() != mask.size()) return false;
+  const QImage a = frame.convertToFormat(QImage::Format_RGB32), b = shown.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x)
+      if (qGray(mask.pixel(x, y)) != 0 && a.pixel(x, y) != b.pixel(x, y)) return false;
+  return true;
+}
+
+// A top-level window's bounding shape as the X server keeps it, found by
+// the window's title; an empty region when there is no such window.
+class ServerShape {
+ public:
+  explicit ServerShape(const QByteArray& title) {
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection)) return;
+    const xcb_window_t window = FindByTitle(title);
+    if (window) m_region = BoundingShape(window);
+  }
+  ~ServerShape() { xcb_disconnect(m_connection); }
+  QRegion region() const { return m_region; }
+
+ private:
+  xcb_window_t FindByTitle(const QByteArray& title) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    auto* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+    if (!tree) return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    xcb_window_t found = 0;
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      auto* name = xcb_get_property_reply(
+          m_connection,
+          xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
+      if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
+                             xcb_get_property_value_length(name)) == title)
+        found = children[i];
+      std::free(name);
+    }
+    std::free(tree);
+    return found;
+  }
+
+  QRegion BoundingShape(xcb_window_t window) {
+    auto* reply = xcb_shape_get_rectangles_reply(
+        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+    if (!reply) return QRegion();
+    QRegion region;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+      region += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    std::free(reply);
+    return region;
+  }
+
+  xcb_connection_t* m_connection = nullptr;
+  QRegion m_region;
+};
 
 }  // namespace
 
@@ -87,19 +155,52 @@ void TestPageOnX11::waitIndicatorPaintsWhileGuiThreadIsBlocked() {
   QVERIFY2(drawn >= 8, qPrintable(QStringLiteral("%1 frames drawn").arg(drawn)));
   QVERIFY(CWaitWindow::IsIndicatorVisible());
 
-  const QImage first(win32::programFolder() + QStringLiteral("WaitImage/Loading_1.png"));
+  const QImage first = WaitPicture(QStringLiteral("Loading_1.png"));
   const QRect area(QPoint(100 + (400 - first.width()) / 2, 100 + (300 - first.height()) / 2), first.size());
   const QImage shown = QGuiApplication::primaryScreen()
                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                            .toImage()
                            .convertToFormat(QImage::Format_RGB32);
+  // Inside the mask's shape, as the window is cut to it.
+  const QImage mask = WaitPicture(QStringLiteral("Loading_Mask.bmp"));
   bool isAFrame = false;
-  for (int n = 1; n <= 12 && !isAFrame; ++n) {
-    const QImage frame = QImage(win32::programFolder() + QStringLiteral("WaitImage/Loading_%1.png").arg(n))
-                             .convertToFormat(QImage::Format_RGB32);
-    isAFrame = frame == shown;
-  }
+  for (int n = 1; n <= 12 && !isAFrame; ++n)
+    isAFrame = SameInsideMask(WaitPicture(QStringLiteral("Loading_%1.png").arg(n)), shown, mask);
   QVERIFY(isAFrame);
+}
+
+// The server's bounding shape of the indicator window is exactly the
+// non-zero pixels of the mask picture; what lies outside it on the screen
+// is the owner, not the frame.
+void TestPageOnX11::waitIndicatorTakesTheShapeOfItsMask() {
+  const QImage mask = WaitPicture(QStringLiteral("Loading_Mask.bmp"));
+  QVERIFY(!mask.isNull());
+  QWidget owner;
+  owner.setGeometry(100, 100, 400, 300);
+  QPalette green;
+  green.setColor(QPalette::Window, QColor(0, 128, 0));
+  owner.setPalette(green);
+  owner.setAutoFillBackground(true);
+  owner.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  QTest::qWait(100);
+  CWaitWindow wait(win32::hwndOf(&owner));
+  QThread::msleep(300);
+  QVERIFY(CWaitWindow::IsIndicatorVisible());
+
+  const QRegion shape = ServerShape("Orv WaitWindow").region();
+  QCOMPARE(shape.boundingRect(), mask.rect());
+  int outside = 0;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) {
+      QCOMPARE(shape.contains(QPoint(x, y)), qGray(mask.pixel(x, y)) != 0);
+      if (qGray(mask.pixel(x, y)) == 0) ++outside;
+    }
+  QVERIFY(outside > 0);  // the mask does cut something away
+
+  const QPoint origin(100 + (400 - mask.width()) / 2, 100 + (300 - mask.height()) / 2);
+  const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 1, 1).toImage();
+  QCOMPARE(QColor(corner.pixel(0, 0)), QColor(0, 128, 0));
 }
 
 // A click on the take-photo button while the GUI thread is blocked is

@@ -41,6 +41,7 @@ private slots:
   void recordOperationWithoutOpenFails();
   void regression_failedOpenReportedAsSuccessLater();
   void concurrentWritersLoseNoRow();
+  void writeBatchRunsItsKeptStatementsInOneCommit();
   void lockedDatabaseIsReportedBusyNotMissing();
 };
 
@@ -213,6 +214,47 @@ void TestDbConnections::concurrentWritersLoseNoRow()
   delete two;
   QCOMPARE(dbtest::scalar(table.getDatabasePath(), "select count(*) from ImageInfo").toInt(),
            2 * perThread);
+  table.closeConnection();
+}
+
+// A batch keeps each statement text prepared for its next runs: every run
+// takes its own values and sees the batch's earlier writes, two texts never
+// stand in for each other, nothing shows outside before the batch ends,
+// and writes after it commit by themselves.
+void TestDbConnections::writeBatchRunsItsKeptStatementsInOneCommit()
+{
+  ImageInfoDB table;
+  QVERIFY(table.openConnection());
+  QVERIFY(table.createTable());
+  const QString path = table.getDatabasePath();
+  const auto lookUp = [&table](const char* sql, const QString& fullPath) {
+    bool ok = false;
+    QSqlQuery query = table.prepare(QLatin1String(sql), &ok);
+    query.addBindValue(fullPath);
+    return ok && query.exec() && query.next() ? query.value(0) : QVariant();
+  };
+  {
+    SQLiteDatabase::WriteBatch batch(&table);
+    QVERIFY(batch.isOpen());
+    for (int i = 1; i <= 3; ++i) {
+      DBImageInfo row;
+      row.fullPath = QStringLiteral("/p/%1.jpg").arg(i);
+      row.name = QStringLiteral("n%1").arg(i);
+      QVERIFY(!lookUp("select name from ImageInfo where fullPath=?", row.fullPath).isValid());
+      QVERIFY(table.insertRecord(&row));
+      QCOMPARE(lookUp("select name from ImageInfo where fullPath=?", row.fullPath).toString(),
+               row.name);
+      QCOMPARE(lookUp("select id from ImageInfo where fullPath=?", row.fullPath).toInt(), i);
+    }
+    QCOMPARE(lookUp("select name from ImageInfo where fullPath=?", "/p/2.jpg").toString(),
+             QString("n2"));
+    QCOMPARE(dbtest::scalar(path, "select count(*) from ImageInfo").toInt(), 0);
+  }
+  QCOMPARE(dbtest::scalar(path, "select count(*) from ImageInfo").toInt(), 3);
+  DBImageInfo after;
+  after.fullPath = QStringLiteral("/p/after.jpg");
+  QVERIFY(table.insertRecord(&after));
+  QCOMPARE(dbtest::scalar(path, "select count(*) from ImageInfo").toInt(), 4);
   table.closeConnection();
 }
 

@@ -95,6 +95,7 @@ private slots:
   void indexesArePresent();
   void createTableRunsOnlyWhenMissing();
   void videoIndexIsCreatedWhenOpened();
+  void smallThumbnailFilesAreMadeWithLargePages();
 
   void imageInfoStoresEveryColumnAndDefaults();
   void imageInfoKeepsDuplicatePathsAndDeletesThemAll();
@@ -300,6 +301,39 @@ void TestDbTables::createTableRunsOnlyWhenMissing()
 // New videos are looked up by their path: the video side gets the index
 // when it is opened, on new and older files alike, and offering it again
 // changes nothing.
+// The small thumbnail files (rows of ~37 KB) are made with 32 KB pages and
+// copy their log at the same ~4 MB as the other files; a file that exists
+// keeps its page size and rows.
+void TestDbTables::smallThumbnailFilesAreMadeWithLargePages()
+{
+  DatabaseService* s = service();
+  QCOMPARE(scalar(s->getImageThumbnailSmallDB()->getDatabasePath(), "PRAGMA page_size").toInt(),
+           32768);
+  QCOMPARE(scalar(s->getOnlineImageThumbnailSmallDB()->getDatabasePath(), "PRAGMA page_size")
+               .toInt(),
+           32768);
+  QCOMPARE(scalar(s->getImageThumbnailMiniDB()->getDatabasePath(), "PRAGMA page_size").toInt(),
+           4096);
+  QCOMPARE(scalar(s->getImageInfoDB()->getDatabasePath(), "PRAGMA page_size").toInt(), 4096);
+  QSqlQuery checkpoint =
+      s->getImageThumbnailSmallDB()->getDatabase().exec("PRAGMA wal_autocheckpoint");
+  QVERIFY(checkpoint.next());
+  QCOMPARE(checkpoint.value(0).toInt(), 125);
+
+  // An older file, made with SQLite's default pages.
+  const QString path = s->getImageThumbnailSmallDB()->getDatabasePath();
+  s->UnInitialize();
+  for (const char* suffix : {"", "-wal", "-shm"})
+    QFile::remove(path + QLatin1String(suffix));
+  scalar(path, "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] "
+               "TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] "
+               "TEXT NULL)");
+  scalar(path, "INSERT INTO ImageThumbnail(fullPath) VALUES('/old.jpg')");
+  s->Initialize(true);
+  QCOMPARE(scalar(path, "PRAGMA page_size").toInt(), 4096);
+  QCOMPARE(scalar(path, "select fullPath from ImageThumbnail").toString(), QString("/old.jpg"));
+}
+
 void TestDbTables::videoIndexIsCreatedWhenOpened()
 {
   VideoInfoDB* videos = service()->getVideoInfoDB();

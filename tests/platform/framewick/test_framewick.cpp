@@ -82,6 +82,7 @@ class TestFramewick : public QObject {
   void capabilities_data();
   void capabilities();
   void stillFromStreamIsPackedDib();
+  void stillRightAfterAStartWaitsForItsFirstFrame();
   void stillIsTurnedAndMirroredByTheTransformFilter();
   void stillTriggerCallsBackOnceOnEngineThread();
   void stillTriggerNeedsCallbackAndStream();
@@ -434,6 +435,28 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
   dispatchMessages(h);
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
+}
+
+// A still asked for at once after the stream (re)starts is the first
+// frame of that start, at its size: not a failure because no frame has
+// come yet, nor a frame of the size before.
+void TestFramewick::stillRightAfterAStartWaitsForItsFirstFrame() {
+  const intptr_t h = openCamera(0);
+  QVERIFY(h);
+  int a = 0, b = 1, zero = 0;
+  const auto stillWidthAt = [&](int width, int height) {
+    void* image = nullptr;
+    int length = 0;
+    if (m_engine.send(h, CmdSetCaptureSize, &width, &height) != 0) return -1;
+    if (m_engine.send(h, CmdStartPreview, &a, &b) != 0) return -2;
+    if (m_engine.send(h, CmdGetStillImage, &image, &length, &zero) != 0) return 0;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image, sizeof(header));
+    CoTaskMemFree(image);
+    return static_cast<int>(header.biWidth);
+  };
+  QCOMPARE(stillWidthAt(640, 480), 640);
+  QCOMPARE(stillWidthAt(320, 240), 320);
 }
 
 // The preview road: the transform filter, made by class id, turns the

@@ -16,6 +16,9 @@
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
 //         following it (goal: 10% of 100,000 under 2 s, linear).
+//   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
+//         collection alone, no view following (the collection's own share
+//         of delete; goal: linear).
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -325,6 +328,32 @@ void deleteRow(int count, Times* ours) {
   printRow("delete", count, *ours, nullptr);
 }
 
+void unlistRow(int count, Times* ours) {
+  std::unique_ptr<OrvPhotoFiles> files;
+  Times none;
+  measure(
+      [&] {
+        files = std::make_unique<OrvPhotoFiles>();
+        OrvPhotoFile item;
+        for (int id = 1; id <= count; ++id) {
+          item.m_dbImageInfo.id = id;
+          files->addPhotoFile(&item);
+        }
+      },
+      [&] {
+        OrvPhotoFile key;
+        for (int id = 1; id <= count; id += 10) {
+          key.m_dbImageInfo.id = id;
+          files->deletePhotoFile(&key);
+        }
+        files->getPhotoFile(0);  // closes the holes the deletes left
+      },
+      nullptr, ours, &none);
+  if (files->photoFilesCount() != count - count / 10)
+    std::printf("unlist: %d left of %d\n", files->photoFilesCount(), count);
+  printRow("unlist", count, *ours, nullptr);
+}
+
 // --- select ----------------------------------------------------------------
 
 // kRounds walks over a view of count selected entries, in microseconds.
@@ -399,6 +428,12 @@ int main(int argc, char** argv) {
     deleteRow(10000, &small);
     deleteRow(100000, &large);
     printGrowth("delete", small, large);
+  }
+  if (wanted("unlist")) {
+    Times small, large;
+    unlistRow(10000, &small);
+    unlistRow(100000, &large);
+    printGrowth("unlist", small, large);
   }
   if (wanted("select")) {
     Times small, large;

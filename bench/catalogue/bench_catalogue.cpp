@@ -16,8 +16,10 @@
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
 //         following it (goal: 10% of 100,000 under 2 s, linear); then
-//         "delete-list", the same without the views (the collection's
-//         part), and "delete-views", the views alone fed directly.
+//         "delete-views", the three views alone fed the same directly.
+//   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
+//         collection alone, no view following (the collection's own share
+//         of delete; goal: linear).
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -293,13 +295,9 @@ struct Library {
                                 OrvPhotoFilesSort(2)};
 };
 
-// views: whether the three views follow the collection; without them the
-// row times the collection's own part of the work.
-std::unique_ptr<Library> openLibrary(int count, bool views) {
+std::unique_ptr<Library> openLibrary(int count) {
   auto library = std::make_unique<Library>();
   for (OrvPhotoFilesSort& view : library->views) {
-    if (!views)
-      break;
     QObject::connect(&library->files, &OrvPhotoFiles::photoFileAdded, &view,
                      &OrvPhotoFilesSort::addPhotoFile, Qt::DirectConnection);
     QObject::connect(&library->files, &OrvPhotoFiles::photoFileDeleted, &view,
@@ -314,10 +312,10 @@ std::unique_ptr<Library> openLibrary(int count, bool views) {
   return library;
 }
 
-void deleteRow(const char* name, int count, bool views, Times* ours) {
+void deleteRow(int count, Times* ours) {
   std::unique_ptr<Library> library;
   Times none;
-  measure([&] { library = openLibrary(count, views); },
+  measure([&] { library = openLibrary(count); },
           [&] {
             OrvPhotoFile key;
             for (int id = 1; id <= count; id += 10) {
@@ -329,10 +327,9 @@ void deleteRow(const char* name, int count, bool views, Times* ours) {
               view.getOrvPhotoFile(0);
           },
           nullptr, ours, &none);
-  const int left = views ? library->views[0].photoFilesCount() : library->files.photoFilesCount();
-  if (left != count - count / 10)
-    std::printf("%s: %d left of %d\n", name, left, count);
-  printRow(name, count, *ours, nullptr);
+  if (library->views[0].photoFilesCount() != count - count / 10)
+    std::printf("delete: %d left of %d\n", library->views[0].photoFilesCount(), count);
+  printRow("delete", count, *ours, nullptr);
 }
 
 // The views' part alone: three views fed the same adds and deletes
@@ -364,6 +361,32 @@ void deleteViewsRow(int count, Times* ours) {
   if (library->views[0].photoFilesCount() != count - count / 10)
     std::printf("delete-views: %d left of %d\n", library->views[0].photoFilesCount(), count);
   printRow("delete-views", count, *ours, nullptr);
+}
+
+void unlistRow(int count, Times* ours) {
+  std::unique_ptr<OrvPhotoFiles> files;
+  Times none;
+  measure(
+      [&] {
+        files = std::make_unique<OrvPhotoFiles>();
+        OrvPhotoFile item;
+        for (int id = 1; id <= count; ++id) {
+          item.m_dbImageInfo.id = id;
+          files->addPhotoFile(&item);
+        }
+      },
+      [&] {
+        OrvPhotoFile key;
+        for (int id = 1; id <= count; id += 10) {
+          key.m_dbImageInfo.id = id;
+          files->deletePhotoFile(&key);
+        }
+        files->getPhotoFile(0);  // closes the holes the deletes left
+      },
+      nullptr, ours, &none);
+  if (files->photoFilesCount() != count - count / 10)
+    std::printf("unlist: %d left of %d\n", files->photoFilesCount(), count);
+  printRow("unlist", count, *ours, nullptr);
 }
 
 // --- select ----------------------------------------------------------------
@@ -437,15 +460,18 @@ int main(int argc, char** argv) {
   }
   if (wanted("delete")) {
     Times small, large;
-    deleteRow("delete", 10000, true, &small);
-    deleteRow("delete", 100000, true, &large);
+    deleteRow(10000, &small);
+    deleteRow(100000, &large);
     printGrowth("delete", small, large);
-    deleteRow("delete-list", 10000, false, &small);
-    deleteRow("delete-list", 100000, false, &large);
-    printGrowth("delete-list", small, large);
     deleteViewsRow(10000, &small);
     deleteViewsRow(100000, &large);
     printGrowth("delete-views", small, large);
+  }
+  if (wanted("unlist")) {
+    Times small, large;
+    unlistRow(10000, &small);
+    unlistRow(100000, &large);
+    printGrowth("unlist", small, large);
   }
   if (wanted("select")) {
     Times small, large;

@@ -191,6 +191,7 @@ class YrlNetworkAgent : public YrlBackend {
   }
 
   GUPnPControlPoint* watch(GUPnPContext* context) {
+    connectDirectly(context);
     GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
     g_signal_connect(point, "device-proxy-available",
                      G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
@@ -205,6 +206,15 @@ class YrlNetworkAgent : public YrlBackend {
     gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), TRUE);
     m_points.push_back(point);
     return point;
+  }
+
+  // Media servers are reached on the local network, never through a proxy.
+  // Looking one up runs in a new worker thread, whose creation waits while
+  // any other thread of the process loads a library: this whole thread, and
+  // with it every browse, stalled for as long as the download worker's first
+  // video library load (up to a minute on a busy machine).
+  static void connectDirectly(GUPnPContext* context) {
+    g_object_set(gupnp_context_get_session(context), "proxy-resolver", nullptr, nullptr);
   }
 
   void stopDiscovery() {
@@ -309,6 +319,23 @@ class YrlNetworkAgent : public YrlBackend {
     }
     announce(handle, server.name, 0);
     g_clear_object(&server.directory);
+    answerRequestsOf(handle);
+  }
+
+  // A page in flight to a server that left may never be answered by it (a
+  // server that is stopped keeps its connection open): its requests are
+  // answered now, so that every browse ends. A late answer finds no request.
+  void answerRequestsOf(void* handle) {
+    std::vector<uint64_t> ids;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (const auto& request : m_requests) {
+        if (request.second->server == handle)
+          ids.push_back(request.first);
+      }
+    }
+    for (uint64_t id : ids)
+      deliver(id, YRL_E_UNKNOWN_SERVER);
   }
 
   void announceAll() {
@@ -362,7 +389,7 @@ class YrlNetworkAgent : public YrlBackend {
         directory = server->second.directory;
     }
     if (!directory) {
-      deliver(id, kActionFailed);
+      deliver(id, YRL_E_UNKNOWN_SERVER);
       return;
     }
     const guint start = guint(request->entries.size());

@@ -58,10 +58,12 @@ class LoopbackMediaServer {
     g_signal_connect(m_service, "action-invoked::Search", G_CALLBACK(&onSearch), this);
     g_signal_connect(m_service, "action-invoked::GetSearchCapabilities",
                      G_CALLBACK(&onSearchCaps), this);
-    gupnp_root_device_set_available(m_root, TRUE);
+    announce();
   }
 
   ~LoopbackMediaServer() {
+    for (GUPnPServiceAction* action : m_held)
+      gupnp_service_action_return_error(action, 501, "Server stopped");
     if (m_root)
       gupnp_root_device_set_available(m_root, FALSE);
     g_clear_object(&m_service);
@@ -76,6 +78,12 @@ class LoopbackMediaServer {
   int searchCount() const { return m_searches; }
   // "upnp:class" lets clients search by class; empty: browsing only.
   void setSearchCapabilities(const QByteArray& caps) { m_searchCaps = caps; }
+  // The page of this folder that starts at this index is received but never
+  // answered, as by a server that stalls.
+  void holdPage(const QString& folder, unsigned start) { m_holdFolder = folder; m_holdStart = start; }
+  int heldPages() const { return m_held.size(); }
+  // Says goodbye on the network while its connections stay open.
+  void leave() { gupnp_root_device_set_available(m_root, FALSE); }
 
   // Spins Qt's and GLib's loops until done() or the time-out.
   // Generous: the first video library load of a process (seconds on a busy
@@ -94,6 +102,19 @@ class LoopbackMediaServer {
   }
 
  private:
+  // On start, the device first says goodbye for each of its resources (to
+  // clear stale caches) and then announces them, one message after another.
+  // A client that finds the device through a search answer before the last
+  // goodbye is out sees it leave again (and its browse fail). The messages
+  // are sent here, before any client can look.
+  void announce() {
+    GSSDPResourceGroup* group = gupnp_root_device_get_ssdp_resource_group(m_root);
+    gssdp_resource_group_set_message_delay(group, 0);
+    gupnp_root_device_set_available(m_root, TRUE);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
   static void onSearchCaps(GUPnPService*, GUPnPServiceAction* action, gpointer data) {
     auto* self = static_cast<LoopbackMediaServer*>(data);
     gupnp_service_action_set(action, "SearchCaps", G_TYPE_STRING, self->m_searchCaps.constData(),
@@ -111,6 +132,10 @@ class LoopbackMediaServer {
                              &start, "RequestedCount", G_TYPE_UINT, &requested, nullptr);
     const QString folder = QString::fromUtf8(id);
     g_free(id);
+    if (folder == self->m_holdFolder && start == self->m_holdStart) {
+      self->m_held << action;
+      return;
+    }
     if (!self->m_folders.contains(folder)) {
       gupnp_service_action_return_error(action, 701, "No such object");
       return;
@@ -293,4 +318,7 @@ class LoopbackMediaServer {
   int m_browses = 0;
   int m_searches = 0;
   QByteArray m_searchCaps;
+  QString m_holdFolder;
+  unsigned m_holdStart = 0;
+  QList<GUPnPServiceAction*> m_held;
 };

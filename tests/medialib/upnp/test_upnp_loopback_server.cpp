@@ -3,8 +3,16 @@
 // folders are browsed page by page into a browsed media list.
 #include <QtTest>
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "LoopbackMediaServer.h"
 #include "OrvUPnPFiles.h"
@@ -33,6 +41,21 @@ void* handleNamed(OrvUPnPServers& servers, const QString& name) {
   return nullptr;
 }
 
+// Lists the media servers and waits for the one with this name.
+bool serverIsListed(OrvUPnPServers& servers, const QString& name) {
+  servers.LoadServerList();
+  return LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
+}
+constexpr const char* kNoDiscovery =
+    "SSDP discovery does not reach the loopback interface on this machine";
+
+QList<LoopbackMediaServer::Entry> manyImages(int count) {
+  QList<LoopbackMediaServer::Entry> many;
+  for (int i = 0; i < count; ++i)
+    many << image(QString("m%1").arg(i), QString("Many %1").arg(i, 3, 10, QChar('0')));
+  return many;
+}
+
 LoopbackMediaServer::Entry folder(const QString& id) {
   LoopbackMediaServer::Entry entry;
   entry.id = id;
@@ -40,6 +63,54 @@ LoopbackMediaServer::Entry folder(const QString& id) {
   entry.container = true;
   return entry;
 }
+
+#ifdef LOADER_HOLD_LIBRARY
+// Keeps the dynamic loader busy, as a thread's first load of a large library
+// does, until released: another thread loads a library whose loading waits
+// for a byte on descriptor 987.
+class LoaderHold {
+ public:
+  static constexpr int kDescriptor = 987;
+
+  LoaderHold() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    dup2(ends[0], kDescriptor);
+    close(ends[0]);
+    m_release = ends[1];
+    m_loader = std::thread([this] {
+      m_tid = pid_t(syscall(SYS_gettid));
+      m_handle = dlopen(LOADER_HOLD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+      m_loaded = true;
+    });
+  }
+  ~LoaderHold() {
+    release();
+    m_loader.join();
+    if (m_handle) dlclose(m_handle);
+    close(kDescriptor);
+  }
+  void release() {
+    if (m_release < 0) return;
+    close(m_release);  // end of file: the waiting read returns
+    m_release = -1;
+  }
+  // The loading thread waits in its read (system call 0) of the descriptor.
+  bool holding() const {
+    QFile call(QString("/proc/self/task/%1/syscall").arg(m_tid.load()));
+    return m_tid && call.open(QIODevice::ReadOnly) &&
+           call.readAll().startsWith(QByteArray("0 0x") + QByteArray::number(kDescriptor, 16));
+  }
+  bool loaded() const { return m_loaded; }
+
+ private:
+  int m_release = -1;
+  std::atomic<pid_t> m_tid{0};
+  std::atomic_bool m_loaded{false};
+  void* m_handle = nullptr;
+  std::thread m_loader;
+};
+#endif
 
 }  // namespace
 
@@ -65,19 +136,13 @@ class TestUPnPLoopbackServer : public QObject {
     server.setSearchCapabilities(classSearch ? "upnp:class,dc:title" : "");
     if (!server.isRunning())
       QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
-    QList<LoopbackMediaServer::Entry> many;
-    for (int i = 0; i < 450; ++i)
-      many << image(QString("m%1").arg(i), QString("Many %1").arg(i, 3, 10, QChar('0')));
     server.setFolder("0", {folder("A"), image("p1", "Beach"), folder("B")});
     server.setFolder("A", {image("p2", "Dune"), image("p1", "Beach")});
-    server.setFolder("B", many);
+    server.setFolder("B", manyImages(450));
 
     OrvUPnPServers servers;
-    servers.LoadServerList();
-    const bool found =
-        LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
-    if (!found)
-      QSKIP("SSDP discovery does not reach the loopback interface on this machine");
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
     void* shelf = handleNamed(servers, name);
 
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
@@ -94,6 +159,78 @@ class TestUPnPLoopbackServer : public QObject {
     } else {
       QCOMPARE(server.browseCount(), 1 + 1 + 3);  // "0", "A" and three pages of "B"
     }
+    QCOMPARE(finished.size(), 1);
+    // Listed all along under one handle: a server that left and came back
+    // in between would have cut the browse short.
+    QCOMPARE(handleNamed(servers, name), shelf);
+  }
+
+  // The download worker's first video library load can keep the dynamic
+  // loader busy for many seconds; browsing goes on meanwhile.
+  void browseGoesOnWhileTheLoaderIsBusy() {
+#ifndef LOADER_HOLD_LIBRARY
+    QSKIP("the loader-holding library is built for x86-64 only");
+#else
+    QTemporaryDir documents;
+    const QString name = QString("Busy shelf %1").arg(QCoreApplication::applicationPid());
+    LoopbackMediaServer server(documents.path(), name);
+    if (!server.isRunning())
+      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    // Folders browsed at once: more connections than the agent's idle
+    // worker threads, so new threads are wanted while the loader is busy.
+    QList<LoopbackMediaServer::Entry> root{image("p1", "Beach")};
+    for (int f = 0; f < 8; ++f) {
+      root << folder(QString("F%1").arg(f));
+      QList<LoopbackMediaServer::Entry> photos;
+      for (int i = 0; i < 3; ++i) photos << image(QString("f%1p%2").arg(f).arg(i), "Photo");
+      server.setFolder(QString("F%1").arg(f), photos);
+    }
+    server.setFolder("0", root);
+    OrvUPnPServers servers;
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
+    OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
+
+    LoaderHold loader;
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return loader.holding(); }));
+    images.LoadUPnPFileList(handleNamed(servers, name), const_cast<char*>("0"));
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return finished.size() > 0; }, 30000));
+    QVERIFY(!loader.loaded());
+    QCOMPARE(images.photoFilesCount(), 1 + 8 * 3);
+    loader.release();
+#endif
+  }
+
+  // The server says goodbye while a page of the large folder is in flight
+  // and never answers it: the browse ends at once with what was answered.
+  void serverThatLeavesMidBrowseEndsTheBrowse() {
+    QTemporaryDir documents;
+    const QString name = QString("Leaving shelf %1").arg(QCoreApplication::applicationPid());
+    LoopbackMediaServer server(documents.path(), name);
+    if (!server.isRunning())
+      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    server.setFolder("0", {folder("A"), folder("B")});
+    server.setFolder("A", {image("p2", "Dune")});
+    server.setFolder("B", manyImages(450));
+    server.holdPage("B", 200);
+
+    OrvUPnPServers servers;
+    if (!serverIsListed(servers, name))
+      QSKIP(kNoDiscovery);
+    OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
+    images.LoadUPnPFileList(handleNamed(servers, name), const_cast<char*>("0"));
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return server.heldPages() > 0; }));
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return images.photoFilesCount() == 1; }));
+    QCOMPARE(finished.size(), 0);
+
+    server.leave();
+    // Well before the connection's own time limit.
+    QVERIFY(LoopbackMediaServer::waitFor([&] { return finished.size() > 0; }, 20000));
+    QCOMPARE(images.photoFilesCount(), 1);
+    QCOMPARE(handleNamed(servers, name), nullptr);
+    LoopbackMediaServer::waitFor([] { return false; }, 200);  // no second end
     QCOMPARE(finished.size(), 1);
   }
 };

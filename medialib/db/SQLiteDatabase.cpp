@@ -114,9 +114,11 @@ Outcome outcomeOf(bool done, const QSqlQuery& query)
 QMutex* writeTurnOf(const QString& path)
 {
   static QMutex lock;
-  static QHash<QString, QMutex*> turns;  // guarded by lock; kept for the process
+  // Guarded by lock; never destroyed, so that a writer still running while
+  // the process exits finds its turn.
+  static auto* turns = new QHash<QString, QMutex*>;
   QMutexLocker locker(&lock);
-  QMutex*& turn = turns[path];
+  QMutex*& turn = (*turns)[path];
   if (!turn)
     turn = new QMutex(QMutex::Recursive);  // a write batch holds it across its writes
   return turn;

@@ -15,7 +15,11 @@
 //         collection (goal: 100,000 under 2 s, growth at most 12).
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
-//         following it (goal: 10% of 100,000 under 2 s, linear).
+//         following it (goal: 10% of 100,000 under 2 s, linear); then
+//         "delete-views", the three views alone fed the same directly.
+//   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
+//         collection alone, no view following (the collection's own share
+//         of delete; goal: linear).
 //   select: a photo view of 50,000 (or 5,000) entries, all selected,
 //         walked by position through getSelectedObject (goal: under
 //         0.1 s); times in microseconds.
@@ -318,11 +322,71 @@ void deleteRow(int count, Times* ours) {
               key.m_dbImageInfo.id = id;
               library->files.deletePhotoFile(&key);
             }
+            // The first read by index after the deletions.
+            for (OrvPhotoFilesSort& view : library->views)
+              view.getOrvPhotoFile(0);
           },
           nullptr, ours, &none);
   if (library->views[0].photoFilesCount() != count - count / 10)
     std::printf("delete: %d left of %d\n", library->views[0].photoFilesCount(), count);
   printRow("delete", count, *ours, nullptr);
+}
+
+// The views' part alone: three views fed the same adds and deletes
+// directly, as the collection's signals would.
+void deleteViewsRow(int count, Times* ours) {
+  std::vector<OrvPhotoFile> items;
+  std::unique_ptr<Library> library;
+  Times none;
+  measure(
+      [&] {
+        items.assign(size_t(count), OrvPhotoFile());
+        library = std::make_unique<Library>();
+        for (int i = 0; i < count; ++i) {
+          items[size_t(i)].m_dbImageInfo.id = i + 1;
+          items[size_t(i)].m_dbImageInfo.fIsPhotoRoll = i % 2 == 0;
+          for (OrvPhotoFilesSort& view : library->views)
+            view.addPhotoFile(i, &items[size_t(i)]);
+        }
+      },
+      [&] {
+        for (int i = 0; i < count; i += 10) {
+          for (OrvPhotoFilesSort& view : library->views)
+            view.deletePhotoFile(&items[size_t(i)]);
+        }
+        for (OrvPhotoFilesSort& view : library->views)
+          view.getOrvPhotoFile(0);
+      },
+      nullptr, ours, &none);
+  if (library->views[0].photoFilesCount() != count - count / 10)
+    std::printf("delete-views: %d left of %d\n", library->views[0].photoFilesCount(), count);
+  printRow("delete-views", count, *ours, nullptr);
+}
+
+void unlistRow(int count, Times* ours) {
+  std::unique_ptr<OrvPhotoFiles> files;
+  Times none;
+  measure(
+      [&] {
+        files = std::make_unique<OrvPhotoFiles>();
+        OrvPhotoFile item;
+        for (int id = 1; id <= count; ++id) {
+          item.m_dbImageInfo.id = id;
+          files->addPhotoFile(&item);
+        }
+      },
+      [&] {
+        OrvPhotoFile key;
+        for (int id = 1; id <= count; id += 10) {
+          key.m_dbImageInfo.id = id;
+          files->deletePhotoFile(&key);
+        }
+        files->getPhotoFile(0);  // closes the holes the deletes left
+      },
+      nullptr, ours, &none);
+  if (files->photoFilesCount() != count - count / 10)
+    std::printf("unlist: %d left of %d\n", files->photoFilesCount(), count);
+  printRow("unlist", count, *ours, nullptr);
 }
 
 // --- select ----------------------------------------------------------------
@@ -399,6 +463,15 @@ int main(int argc, char** argv) {
     deleteRow(10000, &small);
     deleteRow(100000, &large);
     printGrowth("delete", small, large);
+    deleteViewsRow(10000, &small);
+    deleteViewsRow(100000, &large);
+    printGrowth("delete-views", small, large);
+  }
+  if (wanted("unlist")) {
+    Times small, large;
+    unlistRow(10000, &small);
+    unlistRow(100000, &large);
+    printGrowth("unlist", small, large);
   }
   if (wanted("select")) {
     Times small, large;

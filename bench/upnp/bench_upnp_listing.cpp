@@ -1,6 +1,8 @@
 // Lists one browsed container of 5,000, 10,000 and 20,000 photos into the
 // browsed media list: the work on the list's thread (the posted item events
-// delivered), and apart from it the conversion that the agent's thread does.
+// delivered), and apart from it the conversion that the agent's thread does;
+// then the same with a view sorted by title following the list, read once
+// at the end.
 // Titles come in a shuffled order, as servers give them. Prints min and
 // median of the rounds and the cost per item relative to 5,000 items.
 // Goal: 20,000 items listed in under 0.5 s, the cost growing linearly.
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "OrvUPnPFiles.h"
+#include "OrvUPnPFilesSort.h"
 #include "UPnPFileEvent.h"
 
 namespace {
@@ -69,8 +72,13 @@ struct Times {
   double listMs;
 };
 
-Times round(Answer& answer) {
+Times round(Answer& answer, bool withView) {
   OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader: the list alone
+  OrvUPnPFilesSort view;
+  view.sortBy(2, Qt::AscendingOrder, false);
+  if (withView)
+    QObject::connect(&list, &OrvUPnPFiles::photoFileAdded, &view, &OrvUPnPFilesSort::addPhotoFile,
+                     Qt::DirectConnection);
   QElapsedTimer timer;
   timer.start();
   std::vector<UPnPFileEvent*> events = convert(answer);
@@ -78,7 +86,12 @@ Times round(Answer& answer) {
   for (UPnPFileEvent* event : events) QCoreApplication::postEvent(&list, event);
   timer.restart();
   QCoreApplication::sendPostedEvents(&list);
+  if (withView) view.getOrvPhotoFile(view.photoFilesCount() - 1);
   const double listMs = timer.nsecsElapsed() / 1e6;
+  if (withView && view.photoFilesCount() != int(answer.items.size())) {
+    std::fprintf(stderr, "viewed %d of %zu\n", view.photoFilesCount(), answer.items.size());
+    std::exit(1);
+  }
   if (list.photoFilesCount() != int(answer.items.size())) {
     std::fprintf(stderr, "listed %d of %zu\n", list.photoFilesCount(), answer.items.size());
     std::exit(1);
@@ -98,22 +111,25 @@ int main(int argc, char** argv) {
   const int sizes[] = {5000, 10000, 20000};
   std::vector<Answer*> answers;
   for (int size : sizes) answers.push_back(new Answer(size));
-  std::vector<std::vector<double>> list(3), conversion(3);
-  for (int r = 0; r < kRounds; ++r) {
-    for (size_t s = 0; s < 3; ++s) {  // sizes alternate within each round
-      const Times t = round(*answers[s]);
-      list[s].push_back(t.listMs);
-      conversion[s].push_back(t.convertMs);
+  for (bool withView : {false, true}) {
+    std::vector<std::vector<double>> list(3), conversion(3);
+    for (int r = 0; r < kRounds; ++r) {
+      for (size_t s = 0; s < 3; ++s) {  // sizes alternate within each round
+        const Times t = round(*answers[s], withView);
+        list[s].push_back(t.listMs);
+        conversion[s].push_back(t.convertMs);
+      }
     }
-  }
-  std::printf("%8s %14s %14s %16s %18s\n", "items", "list min ms", "list median", "per item vs 5k",
-              "convert median ms");
-  const double base = median(list[0]) / sizes[0];
-  for (size_t s = 0; s < 3; ++s) {
-    const double perItem = median(list[s]) / sizes[s];
-    std::printf("%8d %14.1f %14.1f %16.2f %18.1f\n", sizes[s],
-                *std::min_element(list[s].begin(), list[s].end()), median(list[s]),
-                perItem / base, median(conversion[s]));
+    std::printf("%s\n", withView ? "list and a view sorted by title" : "list alone");
+    std::printf("%8s %14s %14s %16s %18s\n", "items", "list min ms", "list median",
+                "per item vs 5k", "convert median ms");
+    const double base = median(list[0]) / sizes[0];
+    for (size_t s = 0; s < 3; ++s) {
+      const double perItem = median(list[s]) / sizes[s];
+      std::printf("%8d %14.1f %14.1f %16.2f %18.1f\n", sizes[s],
+                  *std::min_element(list[s].begin(), list[s].end()), median(list[s]),
+                  perItem / base, median(conversion[s]));
+    }
   }
   for (Answer* answer : answers) delete answer;
   return 0;

@@ -1,10 +1,13 @@
-// Algorithms shared by the sorted selectable views: insert position, focus,
-// selection enumeration and the thumbnail memory window. Entries are any
-// type with isSelected()/isFocus()/setFocus(bool).
+// Algorithms of the sorted selectable views (core/SortedViewCore.h) and the
+// browsed media list: insert position, merging a chunk, selection
+// enumeration, stable sort and the thumbnail memory window.
 #pragma once
 
 #include <QList>
 #include <QVector>
+
+#include <algorithm>
+#include <cstddef>
 
 #include "ViewChangeCount.h"
 
@@ -30,103 +33,66 @@ int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
   return less(entries.at(int(mid)), entry) ? int(mid) + 1 : int(mid);
 }
 
-// Adds a new entry: at its sorted place when the view has a comparator,
-// otherwise last for sort type 0 (arrival order) and first for the others.
-template <class Entry, class Less>
-void insertNew(QVector<Entry>& entries, const Entry& entry, Less less, int sortType)
+// The first position in [first, last) where pred is false (pred holds on a
+// prefix), searched from the front with doubling steps: the cost grows with
+// the log of the distance, not of the range.
+template <class It, class Pred>
+It partitionPointFromFront(It first, It last, Pred pred)
 {
-  viewchange::note();
-  if (less)
-    entries.insert(insertPosition(entries, entry, less), entry);
-  else if (sortType == 0)
-    entries.append(entry);
-  else
-    entries.prepend(entry);
+  std::ptrdiff_t step = 1;
+  while (step <= last - first && pred(*(first + (step - 1)))) {
+    first += step;
+    step *= 2;
+  }
+  const It end = step <= last - first ? first + (step - 1) : last;
+  return std::partition_point(first, end, pred);
 }
 
-// The cached focus checked against the entries' flags; updates focus.
-template <class Entry>
-int focusIndex(QVector<Entry>& entries, int& focus)
+// Merges fresh (in arrival order) into stored (sorted by less) in one pass,
+// each where insertPosition would have put it had they come one by one:
+// among equal entries the last stored one stays last and the fresh ones go
+// before it in arrival order; equal entries new to the list keep the first
+// of them last. added(i) is called with each fresh entry's index in the
+// result, in ascending order. less must be a strict weak order.
+template <class T, class Stored, class Fresh, class Less, class Added>
+QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added)
 {
-  if (focus < 0 || focus >= entries.size()) {
-    focus = -1;
-    return -1;
-  }
-  if (entries[focus].isFocus())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries[i].isFocus()) {
-      focus = i;
-      break;
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+  QVector<T> merged;
+  merged.reserve(int(stored.size() + fresh.size()));
+  const auto put = [&merged](auto from, auto to) {
+    for (; from != to; ++from)
+      merged.append(*from);
+  };
+  const auto putFresh = [&](auto from, auto to) {
+    for (; from != to; ++from) {
+      added(merged.size());
+      merged.append(*from);
     }
-  }
-  return focus;
-}
-
-template <class Entry>
-void setFocusIndex(QVector<Entry>& entries, int& focus, int index)
-{
-  if (index < 0 || index >= entries.size() || index == focusIndex(entries, focus))
-    return;
-  if (focus >= 0 && focus < entries.size())
-    entries[focus].setFocus(false);
-  entries[index].setFocus(true);
-  focus = index;
-}
-
-// The same for views whose entries are heap objects.
-template <class Entry>
-int focusIndex(QVector<Entry*>& entries, int& focus)
-{
-  if (focus < 0 || focus >= entries.size()) {
-    focus = -1;
-    return -1;
-  }
-  if (entries[focus]->isFocus())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries[i]->isFocus()) {
-      focus = i;
-      break;
+  };
+  auto next = stored.cbegin();
+  for (auto first = fresh.cbegin(); first != fresh.cend();) {
+    const T& key = *first;
+    const auto end = std::upper_bound(first, fresh.cend(), key, less);
+    const auto equal = partitionPointFromFront(next, stored.cend(),
+                                               [&](const T& x) { return less(x, key); });
+    const auto after = partitionPointFromFront(equal, stored.cend(),
+                                               [&](const T& x) { return !less(key, x); });
+    put(next, equal);
+    if (equal != after) {
+      put(equal, after - 1);
+      putFresh(first, end);
+      merged.append(*(after - 1));
+    } else {
+      putFresh(first + 1, end);
+      added(merged.size());
+      merged.append(*first);
     }
+    next = after;
+    first = end;
   }
-  return focus;
-}
-
-template <class Entry>
-void setFocusIndex(QVector<Entry*>& entries, int& focus, int index)
-{
-  if (index < 0 || index >= entries.size() || index == focusIndex(entries, focus))
-    return;
-  if (focus >= 0 && focus < entries.size())
-    entries[focus]->setFocus(false);
-  entries[index]->setFocus(true);
-  focus = index;
-}
-
-// Focus of the video views: the focused entry only while it is selected,
-// else the first focused and selected entry, else the first selected one.
-// at(i) reads entry i the way the view's lookups do.
-template <class Entry, class At>
-int selectedFocusIndex(QVector<Entry*>& entries, int& focus, At at)
-{
-  const int n = entries.size();
-  if (focus < 0 || focus >= n)
-    focus = -1;
-  if (focus >= 0 && entries[focus]->isFocus() && entries[focus]->isSelected())
-    return focus;
-  focus = -1;
-  for (int i = 0; i < n && focus < 0; ++i) {
-    if (entries[i]->isFocus() && entries[i]->isSelected())
-      focus = i;
-  }
-  for (int i = 0; i < n && focus < 0; ++i) {
-    if (at(i)->isSelected())
-      focus = i;
-  }
-  return focus;
+  put(next, stored.cend());
+  return merged;
 }
 
 // Steps cursor on to the next selected entry and returns it, or null at the
@@ -141,36 +107,6 @@ auto nextSelected(int count, int& cursor, At at) -> decltype(at(0))
       return entry;
   }
   return nullptr;
-}
-
-template <class Entry>
-QList<int> selectedIndexes(const QVector<Entry*>& entries)
-{
-  QList<int> indexes;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries.at(i)->isSelected())
-      indexes << i;
-  }
-  return indexes;
-}
-
-template <class Entry>
-QList<int> selectedIndexes(const QVector<Entry>& entries)
-{
-  QList<int> indexes;
-  for (int i = 0; i < entries.size(); ++i) {
-    if (entries.at(i).isSelected())
-      indexes << i;
-  }
-  return indexes;
-}
-
-// Removes entry index and notes the change.
-template <class Entry>
-void removeAt(QVector<Entry>& entries, int index)
-{
-  entries.remove(index);
-  viewchange::note();
 }
 
 // One step of the memory window: release [from, to), then sweep = next.

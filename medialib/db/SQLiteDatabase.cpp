@@ -114,11 +114,11 @@ Outcome outcomeOf(bool done, const QSqlQuery& query)
 QMutex* writeTurnOf(const QString& path)
 {
   static QMutex lock;
-  // Guarded by lock; never destroyed, as its turns are kept for the process
-  // (a writer may still take one while the process ends).
-  static QHash<QString, QMutex*>& turns = *new QHash<QString, QMutex*>;
+  // Guarded by lock; never destroyed, so that a writer still running while
+  // the process exits finds its turn.
+  static auto* turns = new QHash<QString, QMutex*>;
   QMutexLocker locker(&lock);
-  QMutex*& turn = turns[path];
+  QMutex*& turn = (*turns)[path];
   if (!turn)
     turn = new QMutex(QMutex::Recursive);  // a write batch holds it across its writes
   return turn;

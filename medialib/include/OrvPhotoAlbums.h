@@ -7,9 +7,15 @@
 
 #include "CIsLoadCancled.h"
 #include "OrvPhotoAlbum.h"
+#include "core/ItemStore.h"
+
+inline int albumRowId(const OrvPhotoAlbum& album)
+{
+  return album.m_dbAlbumInfo.id;
+}
 
 // Follows the collection pattern of OrvPhotoFiles: owned deep copies, one
-// non-recursive mutex over the vector, photoAlbumAdded emitted under the
+// non-recursive mutex over the list, photoAlbumAdded emitted under the
 // lock, Updated and Deleted after it. Every stored album lives on the
 // application object's thread. A removed album stays allocated until the
 // collection is destroyed.
@@ -64,9 +70,7 @@ private:
   bool setDeletedFlag(OrvPhotoAlbum* album, bool deleted);
   void clearPhotoAlbums();
 
-  QVector<OrvPhotoAlbum*> m_albums;  // guarded by m_lock
-  QMutex m_lock;
+  collcore::ItemStore<OrvPhotoAlbum, &albumRowId> m_items;
   OrvPhotoFiles* m_photoFiles;
   bool m_loaded = false;
-  QVector<OrvPhotoAlbum*> m_removed;  // guarded by m_lock
 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoAlbums.h"
 #include "OrvViewPhotoAlbum.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime (createTime), 2 FileName (name), 3 Description, 4 Rating,
 // 5 NumOfPhotos; other values: unsorted.
@@ -37,26 +37,26 @@ public:
   // The same over a given collection.
   void setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortType type, Qt::SortOrder order);
 
-  int getSelectedPhotoAlbumsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoAlbumsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvPhotoAlbum* getNextSelectedPhotoAlbum() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoAlbumsCount() override;
+  int photoAlbumsCount() override { return m_view.count(); }
   OrvPhotoAlbum* getOrvPhotoAlbum(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoAlbumsCount(); }
   void* getSelectedObject(int n) override;
 
-  OrvViewPhotoAlbum* getOrvViewPhotoAlbum(int index);
+  OrvViewPhotoAlbum* getOrvViewPhotoAlbum(int index) { return m_view.at(index); }
   void sortBy(AlbumsSortType type, Qt::SortOrder order, bool force);
   AlbumsSortType getAlbumsSortType() const { return m_sortType; }
   Qt::SortOrder getAlbumsSortOrder() const { return m_sortOrder; }
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
 public slots:
@@ -76,14 +76,10 @@ private:
   int getCheckCount() const { return 50; }
   int getCacheCount() const { return 400; }
 
-  QVector<OrvViewPhotoAlbum> m_entries;
+  static bool keyOf(const OrvViewPhotoAlbum& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoAlbum> m_view{keyOf};
   AlbumsSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
   QVector<QMetaObject::Connection> m_connections;
 };

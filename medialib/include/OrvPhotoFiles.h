@@ -2,7 +2,6 @@
 // four thumbnail tables.
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -14,35 +13,23 @@
 #include "DBImageInfo.h"
 #include "DBImageThumbnail.h"
 #include "OrvPhotoFile.h"
+#include "core/ItemStore.h"
+#include "core/PictureMask.h"
 
-// Columns that updatePhotoFileToDB() writes. Bits 0x10000 to 0x80000 mean
-// nothing; fullPath and fIsPhotoRoll are never rewritten.
+// Columns that updatePhotoFileToDB() writes (PhotoUpdate::Name, ...,
+// PhotoUpdate::All); fullPath and fIsPhotoRoll are never rewritten.
 using QPhotoUpdateFlag = quint32;
 namespace PhotoUpdate {
-enum : quint32 {
-  Name = 0x1,
-  FileSize = 0x2,
-  MediaModifyDate = 0x4,
-  MediaRating = 0x8,
-  MediaTag = 0x10,
-  MediaComment = 0x20,
-  ExifDate = 0x40,
-  Orientation = 0x80,
-  Latitude = 0x100,
-  Longitude = 0x200,
-  Altitude = 0x400,
-  Address = 0x800,
-  FaceDetected = 0x1000,
-  IsDeleted = 0x2000,
-  IsEdited = 0x4000,
-  OriginalPath = 0x8000,
-  IsLocalLost = 0x100000,
-  All = 0xFFFFFFF,
-};
+using namespace picturecolumns;
+}
+
+inline int photoRowId(const OrvPhotoFile& file)
+{
+  return file.m_dbImageInfo.id;
 }
 
 // Owns deep copies of its items. Any thread may call the list operations;
-// one non-recursive mutex guards the vector (not the items).
+// one non-recursive mutex guards the list (not the items).
 //
 // photoFileAdded is emitted while the mutex is held: a slot connected
 // directly must not call a locking operation of the same collection.
@@ -120,7 +107,6 @@ signals:
   void isLoadDatabaseCanceled(bool& canceled);
 
 private:
-  OrvPhotoFile* firstWithId(int id) const;  // call with m_lock held
   int _addPhotoFile(OrvPhotoFile* file);
   int _updatePhotoFile(OrvPhotoFile* file);
   bool _deletePhotoFile(OrvPhotoFile* file);
@@ -134,13 +120,9 @@ private:
   bool setDeletedFlag(OrvPhotoFile* file, bool deleted);
   void clearPhotoFiles();
 
-  QVector<OrvPhotoFile*> m_files;  // guarded by m_lock
-  // The listed items of each id in list order, so look-ups by id need no
-  // walk of the list; guarded by m_lock.
-  QHash<int, QVector<OrvPhotoFile*>> m_byId;
-  QMutex m_lock;
-  // Items unlisted by _deletePhotoFile(), freed with the collection.
-  QVector<OrvPhotoFile*> m_removed;  // guarded by m_lock
+  // Looked up by id through a hash (the first listed item of an id);
+  // assumes a listed item's id is not changed in place.
+  collcore::ItemStore<OrvPhotoFile, &photoRowId> m_items;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoFile*)

@@ -2,7 +2,6 @@
 // thumbnail memory window.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoFiles.h"
 #include "OrvViewPhotoFile.h"
+#include "core/SortedViewCore.h"
 
 // 1: only photo-roll photos; 2: only photos outside the roll; other: all.
 using PhotosFilterType = int;
@@ -34,29 +34,29 @@ public:
   // order (one Deleted per removed and one Added per added entry).
   OrvPhotoFilesSort& operator=(OrvPhotoFilesSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvPhotoFile* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvPhotoFile* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   void* getSelectedObject(int n) override;
 
   // Entry i itself; valid until entries are added, removed or sorted.
-  OrvViewPhotoFile* getOrvViewPhotoFile(int index);
+  OrvViewPhotoFile* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   PhotosSortType getPhotosSortType() const { return m_sortType; }
   Qt::SortOrder getPhotosSortOrder() const { return m_sortOrder; }
   void sortBy(PhotosSortType type, Qt::SortOrder order, bool force);
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
   // Returns the flag and clears it in one step.
-  bool ifNeedUpdate();
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   // Releases the thumbnails of at most getCheckCount() entries outside the
   // window around the index last asked for.
   void saveMemory();
@@ -94,15 +94,10 @@ private:
   static bool sortByTagsDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b);
   static bool sortByRatingDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b);
 
-  QVector<OrvViewPhotoFile> m_entries;
+  static bool keyOf(const OrvViewPhotoFile& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoFile> m_view{keyOf};
   PhotosSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
-  viewchange::SelectedIndexCache m_selectedIndexes;
   PhotosFilterType m_filter;
 };

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMetaType>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 #include "OrvPhotoAlbum.h"
 #include "OrvPhotoFile.h"
 #include "OrvViewPhotoObject.h"
+#include "core/SortedViewCore.h"
 
 // Never sorts and never emits resetModel. The host connects the
 // collections' signals; the view connects nothing. Entries are owned heap
@@ -27,23 +27,23 @@ public:
   explicit OrvPhotoObjectsSort(QObject* parent = nullptr);
   ~OrvPhotoObjectsSort() override;
 
-  int getSelectedPhotoObjectsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoObjectsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvViewPhotoObject* getNextSelectedPhotoObject() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoObjectsCount() override;
-  OrvViewPhotoObject* getOrvViewPhotoObject(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int photoObjectsCount() override { return m_view.count(); }
+  OrvViewPhotoObject* getOrvViewPhotoObject(int index) override { return m_view.at(index); }
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoObjectsCount(); }
   // The n-th selected entry (OrvViewPhotoObject*).
   void* getSelectedObject(int n) override;
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   // Releases the thumbnails of at most getCheckCount() entries outside the
   // window of getCacheCount() entries around the index last asked for.
   void saveMemory();
@@ -85,15 +85,9 @@ private:
   int getCacheCount() const { return 50; }
   int getCheckCount() const { return 400; }
 
-  QVector<OrvViewPhotoObject*> m_entries;
+  viewcore::SortedViewCore<OrvViewPhotoObject> m_view;
   int m_unused1 = 0;
   int m_unused2 = 0;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };
 
 Q_DECLARE_METATYPE(OrvViewPhotoObject*)

@@ -8,9 +8,12 @@
 
 #include "CIsLoadCancled.h"
 #include "OrvPhotoOnlineAlbum.h"
+#include "core/ItemStore.h"
+
+inline int onlineAlbumRowId(const OrvPhotoOnlineAlbum& album) { return album.m_dbOnlineAlbumInfo.id; }
 
 // Follows the collection pattern of OrvPhotoOnlineFiles: owned deep copies, one
-// non-recursive mutex over the vector, photoOnlineAlbumAdded emitted under the
+// non-recursive mutex over the list, photoOnlineAlbumAdded emitted under the
 // lock, Updated and Deleted after it. Every stored album lives on the
 // application object's thread. A removed album stays allocated until the
 // collection is destroyed.
@@ -66,9 +69,7 @@ class OrvPhotoOnlineAlbums : public QObject {
   bool setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted);
   void clearPhotoOnlineAlbums();
 
-  QVector<OrvPhotoOnlineAlbum*> m_albums;  // guarded by m_lock
-  QMutex m_lock;
+  collcore::ItemStore<OrvPhotoOnlineAlbum, &onlineAlbumRowId> m_items;
   OrvPhotoOnlineFiles* m_photoFiles;
   bool m_loaded = false;
-  QVector<OrvPhotoOnlineAlbum*> m_removed;  // guarded by m_lock
 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QMetaObject>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoOnlineAlbums.h"
 #include "OrvViewPhotoOnlineAlbum.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime (createTime), 2 FileName (name), 3 Description, 4 Rating,
 // 5 NumOfPhotos; other values: unsorted.
@@ -38,26 +38,26 @@ class OrvPhotoOnlineAlbumsSort : public QObject,
   void setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* albums, OnlineAlbumsSortType type,
                                  Qt::SortOrder order);
 
-  int getSelectedPhotoOnlineAlbumsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoOnlineAlbumsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvPhotoOnlineAlbum* getNextSelectedPhotoOnlineAlbum() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoOnlineAlbumsCount() override;
+  int photoOnlineAlbumsCount() override { return m_view.count(); }
   OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoOnlineAlbumsCount(); }
   void* getSelectedObject(int n) override;
 
-  OrvViewPhotoOnlineAlbum* getOrvViewPhotoOnlineAlbum(int index);
+  OrvViewPhotoOnlineAlbum* getOrvViewPhotoOnlineAlbum(int index) { return m_view.at(index); }
   void sortBy(OnlineAlbumsSortType type, Qt::SortOrder order, bool force);
   OnlineAlbumsSortType getOnlineAlbumsSortType() const { return m_sortType; }
   Qt::SortOrder getOnlineAlbumsSortOrder() const { return m_sortOrder; }
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
  public slots:
@@ -77,14 +77,10 @@ class OrvPhotoOnlineAlbumsSort : public QObject,
   int getCheckCount() const { return 50; }
   int getCacheCount() const { return 400; }
 
-  QVector<OrvViewPhotoOnlineAlbum> m_entries;
+  static bool keyOf(const OrvViewPhotoOnlineAlbum& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoOnlineAlbum> m_view{keyOf};
   OnlineAlbumsSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
   QVector<QMetaObject::Connection> m_connections;
 };

@@ -14,35 +14,21 @@
 #include "DBOnlineImageInfo.h"
 #include "DBOnlineImageThumbnail.h"
 #include "OrvPhotoOnlineFile.h"
+#include "core/ItemStore.h"
+#include "core/PictureMask.h"
 
 // Columns that updatePhotoOnlineFileToDB() writes; the bits of the local
-// photo mask. Bits 0x10000 to 0x80000 mean nothing; fullPath, category,
-// imageId and syncUrl are never rewritten.
+// photo mask. fullPath, category, imageId and syncUrl are never rewritten.
 using QOnlinePhotoUpdateFlag = quint32;
 namespace OnlinePhotoUpdate {
-enum : quint32 {
-  Name = 0x1,
-  FileSize = 0x2,
-  MediaModifyDate = 0x4,
-  MediaRating = 0x8,
-  MediaTag = 0x10,
-  MediaComment = 0x20,
-  ExifDate = 0x40,
-  Orientation = 0x80,
-  Latitude = 0x100,
-  Longitude = 0x200,
-  Altitude = 0x400,
-  Address = 0x800,
-  FaceDetected = 0x1000,
-  IsDeleted = 0x2000,
-  IsEdited = 0x4000,
-  OriginalPath = 0x8000,
-  IsLocalLost = 0x100000,
-  All = 0xFFFFFFF,
-};
+using namespace picturecolumns;
 }
 
-// Owns deep copies of its items; one non-recursive mutex guards the vector.
+inline int onlinePhotoRowId(const OrvPhotoOnlineFile& file) {
+  return file.m_dbOnlineImageInfo.id;
+}
+
+// Owns deep copies of its items; one non-recursive mutex guards the list.
 // photoOnlineFileAdded is emitted while the mutex is held (a directly
 // connected slot must not call a locking operation of the collection);
 // Updated and Deleted after unlocking. A removed item is unlisted but stays
@@ -118,9 +104,7 @@ class OrvPhotoOnlineFiles : public QObject {
   bool setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted);
   void clearPhotoOnlineFiles();
 
-  QVector<OrvPhotoOnlineFile*> m_files;  // guarded by m_lock
-  QMutex m_lock;
-  QVector<OrvPhotoOnlineFile*> m_removed;  // unlisted, freed with the collection; m_lock
+  collcore::ItemStore<OrvPhotoOnlineFile, &onlinePhotoRowId> m_items;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoOnlineFile*)

@@ -2,7 +2,6 @@
 // thumbnail memory window.
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -10,6 +9,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvPhotoOnlineFiles.h"
 #include "OrvViewPhotoOnlineFile.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating; 0 unsorted
 // (new entries go last); any other value: unsorted, new entries go first.
@@ -32,30 +32,30 @@ class OrvPhotoOnlineFilesSort : public QObject,
   // Deleted per removed and one Added per added entry).
   OrvPhotoOnlineFilesSort& operator=(OrvPhotoOnlineFilesSort& other);
 
-  int photoOnlineFilesCount() override;
+  int photoOnlineFilesCount() override { return m_view.count(); }
   OrvPhotoOnlineFile* getOrvPhotoOnlineFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoOnlineFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoOnlineFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvPhotoOnlineFile* getNextSelectedPhotoOnlineFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoOnlineFilesCount(); }
   void* getSelectedObject(int n) override;
 
   // Entry i itself; valid until entries are added, removed or sorted.
-  OrvViewPhotoOnlineFile* getOrvViewPhotoOnlineFile(int index);
+  OrvViewPhotoOnlineFile* getOrvViewPhotoOnlineFile(int index) { return m_view.at(index); }
   OnlinePhotosSortType getOnlinePhotosSortType() const { return m_sortType; }
   Qt::SortOrder getOnlinePhotosSortOrder() const { return m_sortOrder; }
   // Nothing when type and order are the stored ones.
   void sortBy(OnlinePhotosSortType type, Qt::SortOrder order);
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
   // Returns the flag and clears it in one step.
-  bool ifNeedUpdate();
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   // Releases the thumbnails of at most getCheckCount() entries outside the
   // window around the index last asked for.
   void saveMemory();
@@ -100,13 +100,9 @@ class OrvPhotoOnlineFilesSort : public QObject,
   static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
                                      const OrvViewPhotoOnlineFile& b);
 
-  QVector<OrvViewPhotoOnlineFile> m_entries;
+  static bool keyOf(const OrvViewPhotoOnlineFile& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewPhotoOnlineFile> m_view{keyOf};
   OnlinePhotosSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

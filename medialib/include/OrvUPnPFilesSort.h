@@ -4,7 +4,6 @@
 // borrowed. Only the need-update flag is guarded (by its own mutex).
 #pragma once
 
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
@@ -12,6 +11,7 @@
 #include "ISelectedObjectList2.h"
 #include "OrvUPnPFile.h"
 #include "OrvViewUPnPFile.h"
+#include "core/SortedViewCore.h"
 
 // 1 DateTime, 2 FileName, 3 Who, 4 Where, 5 Tags, 6 Rating, 7 Album,
 // 8 Artist, 9 Genre, 10 Duration, 11 Format; 0 unsorted (new entries go
@@ -31,27 +31,27 @@ class OrvUPnPFilesSort : public QObject,
   // Adds every item of other after the existing entries.
   OrvUPnPFilesSort& operator=(OrvUPnPFilesSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvUPnPFile* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(false); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvUPnPFile* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   void* getSelectedObject(int n) override;
 
-  OrvViewUPnPFile* getOrvViewPhotoFile(int index);
+  OrvViewUPnPFile* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   UPnPFilesSortType getSortType() const { return m_sortType; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   void sortBy(UPnPFilesSortType type, Qt::SortOrder order, bool force);
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
  public slots:
@@ -73,13 +73,10 @@ class OrvUPnPFilesSort : public QObject,
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewUPnPFile> m_entries;
+  static bool keyOf(const OrvViewUPnPFile& entry, QString* id);
+  static bool isStrictOrder(UPnPFilesSortType type);
+
+  viewcore::SortedViewCore<OrvViewUPnPFile, QString> m_view{keyOf};
   UPnPFilesSortType m_sortType = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

@@ -8,8 +8,14 @@
 
 #include "DBVideoInfo.h"
 #include "OrvVideoFile.h"
+#include "core/ItemStore.h"
 
 class VideoBackgroundService;
+
+inline int videoRowId(const OrvVideoFile& file)
+{
+  return file.m_dbVideoInfo.id;
+}
 
 // Columns that updatePhotoFileToDB() writes. VideoUpdate::All (0xFFFFFF)
 // leaves resolution and aspect ratio alone; ResolutionAspect (outside All)
@@ -105,15 +111,13 @@ private:
   bool isCompleted(int id) const;
   void mergeCompletedReads();
 
-  QVector<OrvVideoFile*> m_files;  // guarded by m_lock
-  QMutex m_lock;
+  collcore::ItemStore<OrvVideoFile, &videoRowId> m_items;
   VideoBackgroundService* m_service;
-  QVector<OrvVideoFile*> m_removed;  // guarded by m_lock
   // Service results waiting for the collection's thread; GetNextFileToDO
   // passes their videos over.
   struct CompletedRead {
     DBVideoInfo info;
     bool read;
   };
-  QVector<CompletedRead> m_completed;  // guarded by m_lock
+  QVector<CompletedRead> m_completed;  // guarded by m_items.mutex()
 };

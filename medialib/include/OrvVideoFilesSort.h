@@ -4,12 +4,15 @@
 
 #include <QMutex>
 #include <QObject>
+
+#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoFiles.h"
 #include "ISelectedObjectList2.h"
 #include "OrvVideoFiles.h"
 #include "OrvViewVideoFile.h"
+#include "core/SortedViewCore.h"
 
 // Filter mask: 0x1 captured, 0x2 not captured, 0x4 deleted, 0x8 not
 // deleted; a video needs one accepting bit of each pair.
@@ -34,21 +37,21 @@ public:
   // view's filter and key.
   OrvVideoFilesSort& operator=(OrvVideoFilesSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvVideoFile* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvVideoFile* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   // The n-th selected entry (OrvViewVideoFile*), not its item.
   void* getSelectedObject(int n) override;
 
-  OrvViewVideoFile* getOrvViewPhotoFile(int index);
+  OrvViewVideoFile* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   int getSortType() const { return m_sortKey; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   void sortBy(int key, Qt::SortOrder order, bool force);
@@ -57,9 +60,9 @@ public:
   // Destroys every entry (no signal).
   void clearPhotoFiles();
 
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
   static bool MyLessThan(const OrvViewVideoFile* a, const OrvViewVideoFile* b, int key,
@@ -83,19 +86,19 @@ signals:
   void resetModel();
 
 private:
+  using Less = std::function<bool(const OrvViewVideoFile*, const OrvViewVideoFile*)>;
+  static Less lessFor(int key, Qt::SortOrder order);
   bool accepts(OrvVideoFile* file) const;
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewVideoFile*> m_entries;  // changes under m_listLock
+  static bool keyOf(const OrvViewVideoFile& entry, int* id);
+
+  // Changes under m_listLock.
+  viewcore::SortedViewCore<OrvViewVideoFile> m_view{keyOf,
+                                                   viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
   int m_filterMask;
 };

@@ -3,6 +3,8 @@
 
 #include <QMutex>
 #include <QObject>
+
+#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoObjs.h"
@@ -10,6 +12,7 @@
 #include "OrvVideoFiles.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvViewVideoObj.h"
+#include "core/SortedViewCore.h"
 
 // Sort keys: 1 name, 11 format (play lists before videos ascending, after
 // them descending); other keys compare equal. The host connects both
@@ -27,29 +30,29 @@ public:
   ~OrvVideoObjsSort() override;
   OrvVideoObjsSort& operator=(OrvVideoObjsSort& other);
 
-  int photoFilesCount() override;
+  int photoFilesCount() override { return m_view.count(); }
   OrvViewVideoObj* getOrvPhotoFile(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedPhotoFilesCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoFilesCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvViewVideoObj* getNextSelectedPhotoFile() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoFilesCount(); }
   // The n-th selected entry (OrvViewVideoObj*).
   void* getSelectedObject(int n) override;
 
-  OrvViewVideoObj* getOrvViewPhotoFile(int index);
+  OrvViewVideoObj* getOrvViewPhotoFile(int index) { return m_view.at(index); }
   int getSortType() const { return m_sortKey; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   int getUserData() const { return m_userData; }
   void sortBy(int key, Qt::SortOrder order, bool force);
   void clearPhotoFiles();
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
   static bool MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
@@ -71,23 +74,23 @@ signals:
   void resetModel();
 
 private:
+  using Less = std::function<bool(const OrvViewVideoObj*, const OrvViewVideoObj*)>;
+  static Less lessFor(int key, Qt::SortOrder order);
   void addEntry(OrvViewVideoObj* entry);
   // Row id of the entry's video or play list; false when it has none.
-  static bool entryId(const OrvViewVideoObj* entry, bool isFile, int* id);
+  static qint64 key(bool isFile, int id);
+  static bool keyOf(const OrvViewVideoObj& entry, qint64* key);
+  template <class Item>
+  void deleteAll(bool isFile, Item* item, int id);
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
   int m_userData;
-  QVector<OrvViewVideoObj*> m_entries;  // changes under m_listLock
+  // Changes under m_listLock; keyed by kind and row id.
+  viewcore::SortedViewCore<OrvViewVideoObj, qint64> m_view{keyOf};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };
 
 Q_DECLARE_METATYPE(OrvViewVideoObj*)

@@ -3,12 +3,15 @@
 
 #include <QMutex>
 #include <QObject>
+
+#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoPlaylists.h"
 #include "ISelectedObjectList2.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvViewVideoPlaylist.h"
+#include "core/SortedViewCore.h"
 
 // Sort keys: 1 name, 2 createTime, 5 total duration, 7 member count; other
 // keys compare equal. The host connects the play-list collection's signals
@@ -24,27 +27,27 @@ public:
   explicit OrvVideoPlaylistsSort(QObject* parent = nullptr);
   ~OrvVideoPlaylistsSort() override;
 
-  int getSelectedPhotoAlbumsCount() override;
-  void resetSelectedEnum() override;
+  int getSelectedPhotoAlbumsCount() override { return m_view.selectedCount(true); }
+  void resetSelectedEnum() override { m_view.cursor = -1; }
   OrvVideoPlaylist* getNextSelectedPhotoAlbum() override;
-  QList<int> getAllSelectedIndex() override;
+  QList<int> getAllSelectedIndex() override { return m_view.selectedIndexes(); }
 
-  int photoAlbumsCount() override;
+  int photoAlbumsCount() override { return m_view.count(); }
   OrvVideoPlaylist* getOrvPhotoAlbum(int index) override;
-  int getFocusIndex() override;
-  void setFocusIndex(int index) override;
+  int getFocusIndex() override { return m_view.focusIndex(); }
+  void setFocusIndex(int index) override { m_view.setFocusIndex(index); }
 
-  int getSelectedObjectCount() override;
+  int getSelectedObjectCount() override { return getSelectedPhotoAlbumsCount(); }
   // The n-th selected entry (OrvViewVideoPlaylist*).
   void* getSelectedObject(int n) override;
 
-  OrvViewVideoPlaylist* getOrvViewPhotoAlbum(int index);
+  OrvViewVideoPlaylist* getOrvViewPhotoAlbum(int index) { return m_view.at(index); }
   int getSortType() const { return m_sortKey; }
   Qt::SortOrder getSortOrder() const { return m_sortOrder; }
   void sortBy(int key, Qt::SortOrder order, bool force);
-  void setNeedUpdate();
-  void clearNeedUpdate();
-  bool ifNeedUpdate();
+  void setNeedUpdate() { m_view.needUpdate.set(); }
+  void clearNeedUpdate() { m_view.needUpdate.clear(); }
+  bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
   static bool MyLessThan(const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b, int key,
@@ -62,19 +65,17 @@ signals:
   void resetModel();
 
 private:
+  using Less = std::function<bool(const OrvViewVideoPlaylist*, const OrvViewVideoPlaylist*)>;
+  static Less lessFor(int key, Qt::SortOrder order);
   void clearPhotoAlbums();
-  int indexOfId(int id) const;
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  QVector<OrvViewVideoPlaylist*> m_entries;
+  static bool keyOf(const OrvViewVideoPlaylist& entry, int* id);
+
+  viewcore::SortedViewCore<OrvViewVideoPlaylist> m_view{keyOf,
+                                                       viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-  bool m_needUpdate = false;  // guarded by m_needUpdateLock
-  QMutex m_needUpdateLock;
   QMutex m_listLock;
-  int m_lastIndex = 0;
-  int m_sweep = 0;
-  int m_focus = -1;
-  int m_selectionCursor = -1;
 };

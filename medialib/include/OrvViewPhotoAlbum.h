@@ -1,21 +1,17 @@
 // One entry of an album view: a borrowed album with selected and focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvPhotoAlbum;
 
-class OrvViewPhotoAlbum {
+class OrvViewPhotoAlbum : public ViewEntryFlags {
 public:
   OrvViewPhotoAlbum() = default;
 
   void setOrvPhotoAlbum(OrvPhotoAlbum* album) { m_album = album; }
   OrvPhotoAlbum* getOrvPhotoAlbum() const { return m_album; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
 private:
   OrvPhotoAlbum* m_album = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

@@ -1,11 +1,11 @@
 // One entry of a photo view: a borrowed item with selected and focus flags.
 #pragma once
 
-#include "ViewChangeCount.h"
+#include "ViewEntryFlags.h"
 
 class OrvPhotoFile;
 
-class OrvViewPhotoFile {
+class OrvViewPhotoFile : public ViewEntryFlags {
 public:
   OrvViewPhotoFile() = default;
 
@@ -15,18 +15,7 @@ public:
     viewchange::note();
   }
   OrvPhotoFile* getOrvPhotoFile() const { return m_file; }
-  void setSelected(bool selected)
-  {
-    if (selected != m_selected)
-      viewchange::note();
-    m_selected = selected;
-  }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
 private:
   OrvPhotoFile* m_file = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

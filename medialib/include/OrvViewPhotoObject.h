@@ -2,6 +2,8 @@
 // photo or online album (borrowed), with select and focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvPhotoAlbum;
 class OrvPhotoFile;
 class OrvPhotoOnlineAlbum;
@@ -9,7 +11,7 @@ class OrvPhotoOnlineFile;
 
 // The kind: isFile alone a local photo, isFile and isOnline an online
 // photo, neither a local album, isOnline alone an online album.
-class OrvViewPhotoObject {
+class OrvViewPhotoObject : public ViewEntryFlags {
 public:
   OrvViewPhotoObject(bool isFile, bool isOnline) : m_isFile(isFile), m_isOnline(isOnline) {}
 
@@ -23,12 +25,9 @@ public:
   OrvPhotoAlbum* getOrvPhotoAlbum() const { return m_album; }
   OrvPhotoOnlineFile* getOrvPhotoOnlineFile() const { return m_onlineFile; }
   OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum() const { return m_onlineAlbum; }
-  void setSelect(bool select) { m_select = select; }
-  bool isSelect() const { return m_select; }
-  // The view family's name for the select flag.
-  bool isSelected() const { return m_select; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
+  // The view family's select flag under this entry's own names.
+  void setSelect(bool select) { setSelected(select); }
+  bool isSelect() const { return isSelected(); }
 
 private:
   bool m_isFile;
@@ -37,6 +36,4 @@ private:
   OrvPhotoAlbum* m_album = nullptr;
   OrvPhotoOnlineFile* m_onlineFile = nullptr;
   OrvPhotoOnlineAlbum* m_onlineAlbum = nullptr;
-  bool m_select = false;
-  bool m_focus = false;
 };

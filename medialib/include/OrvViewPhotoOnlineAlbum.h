@@ -1,21 +1,17 @@
 // One entry of an online album view: a borrowed album with selected and focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvPhotoOnlineAlbum;
 
-class OrvViewPhotoOnlineAlbum {
+class OrvViewPhotoOnlineAlbum : public ViewEntryFlags {
  public:
   OrvViewPhotoOnlineAlbum() = default;
 
   void setOrvPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) { m_album = album; }
   OrvPhotoOnlineAlbum* getOrvPhotoOnlineAlbum() const { return m_album; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
  private:
   OrvPhotoOnlineAlbum* m_album = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

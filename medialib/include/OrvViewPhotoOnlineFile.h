@@ -2,21 +2,17 @@
 // focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvPhotoOnlineFile;
 
-class OrvViewPhotoOnlineFile {
+class OrvViewPhotoOnlineFile : public ViewEntryFlags {
  public:
   OrvViewPhotoOnlineFile() = default;
 
   void setOrvPhotoOnlineFile(OrvPhotoOnlineFile* file) { m_file = file; }
   OrvPhotoOnlineFile* getOrvPhotoOnlineFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
  private:
   OrvPhotoOnlineFile* m_file = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

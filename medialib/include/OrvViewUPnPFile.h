@@ -2,21 +2,17 @@
 // focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvUPnPFile;
 
-class OrvViewUPnPFile {
+class OrvViewUPnPFile : public ViewEntryFlags {
  public:
   OrvViewUPnPFile() = default;
 
   void setOrvPhotoFile(OrvUPnPFile* file) { m_file = file; }
   OrvUPnPFile* getOrvPhotoFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
  private:
   OrvUPnPFile* m_file = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

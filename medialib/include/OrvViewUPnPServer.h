@@ -2,21 +2,17 @@
 // focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvUPnPServer;
 
-class OrvViewUPnPServer {
+class OrvViewUPnPServer : public ViewEntryFlags {
  public:
   OrvViewUPnPServer() = default;
 
   void setOrvPhotoFile(OrvUPnPServer* file) { m_file = file; }
   OrvUPnPServer* getOrvPhotoFile() const { return m_file; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
  private:
   OrvUPnPServer* m_file = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

@@ -1,10 +1,12 @@
 // One entry of the mixed video view: a borrowed video or play list.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvVideoFile;
 class OrvVideoPlaylist;
 
-class OrvViewVideoObj {
+class OrvViewVideoObj : public ViewEntryFlags {
 public:
   explicit OrvViewVideoObj(bool isFile) : m_isFile(isFile) {}
 
@@ -13,15 +15,9 @@ public:
   void setOrvPhotoFile(OrvVideoPlaylist* playlist) { m_playlist = playlist; }
   OrvVideoFile* getOrvPhotoFile() const { return m_file; }
   OrvVideoPlaylist* getOrvPhotoPlaylist() const { return m_playlist; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
 private:
   OrvVideoFile* m_file = nullptr;
   OrvVideoPlaylist* m_playlist = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
   bool m_isFile;
 };

@@ -2,21 +2,17 @@
 // focus flags.
 #pragma once
 
+#include "ViewEntryFlags.h"
+
 class OrvVideoPlaylist;
 
-class OrvViewVideoPlaylist {
+class OrvViewVideoPlaylist : public ViewEntryFlags {
 public:
   OrvViewVideoPlaylist() = default;
 
   void setOrvPhotoAlbum(OrvVideoPlaylist* playlist) { m_playlist = playlist; }
   OrvVideoPlaylist* getOrvPhotoAlbum() const { return m_playlist; }
-  void setSelected(bool selected) { m_selected = selected; }
-  bool isSelected() const { return m_selected; }
-  void setFocus(bool focus) { m_focus = focus; }
-  bool isFocus() const { return m_focus; }
 
 private:
   OrvVideoPlaylist* m_playlist = nullptr;
-  bool m_selected = false;
-  bool m_focus = false;
 };

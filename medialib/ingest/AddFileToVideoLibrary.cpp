@@ -7,6 +7,7 @@
 #include "VideoBasicInfo.h"
 #include "VideoLibrary.h"
 #include "ingest/RegularFile.h"
+#include "core/FileRows.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -100,7 +101,7 @@ bool AddFileToVideoLibrary::addVideoFile(QString path) {
     // values; the user's columns are never part of this write.
     if (!m_stop) {
       table->openConnection();
-      videorows::writeMediaFacts(table, row);
+      filerows::writeVideoMediaFacts(table, row);
       table->closeConnection();
     }
   }

@@ -4,7 +4,7 @@
 
 #include "DatabaseService.h"
 #include "ingest/IngestSql.h"
-#include "ingest/StoredDate.h"
+#include "core/FileRows.h"
 
 namespace photorows {
 namespace {
@@ -43,15 +43,6 @@ bool saveThumbnails(const QVector<Thumbnail>& thumbnails, bool onlyMissing) {
   return saved;
 }
 
-bool writeContentFacts(ImageInfoDB* table, const DBImageInfo& row) {
-  return table->execBound(
-      QStringLiteral("update %1 set fileSize=?, mediaModifyDate=?, exifDate=?, orientation=?, "
-                     "latitude=?, longitude=?, altitude=? where id=?")
-          .arg(table->getTableName()),
-      {row.fileSize, row.mediaModifyDate, row.exifDate, row.orientation, row.latitude,
-       row.longitude, row.altitude, row.id});
-}
-
 bool insert(ImageInfoDB* table, DBImageInfo& row) {
   if (!table->insertRecord(&row))
     return false;
@@ -86,14 +77,14 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
     return saveThumbnails(thumbnails, false) && insert(table, row);
   }
   row.id = query.value(1).toInt();
-  const bool unchanged = storeddate::sameFileTime(query.value(0), row.mediaModifyDate) &&
-                         query.value(2).toLongLong() == row.fileSize;
+  const bool unchanged = filerows::unchanged(query.value(0), query.value(2), row.mediaModifyDate,
+                                             row.fileSize, false);
   query.finish();
   if (unchanged)
     return saveThumbnails(thumbnails, true);
   // The row keeps its old date until the new thumbnails are stored, so a
   // failed write is tried again by the next add.
-  return saveThumbnails(thumbnails, false) && writeContentFacts(table, row);
+  return saveThumbnails(thumbnails, false) && filerows::writeContentFacts(table, row);
 }
 
 }  // namespace photorows

@@ -20,7 +20,8 @@
 #include "imaging/RoruriDuzade.h"
 #include "ingest/IngestSql.h"
 #include "ingest/PhotoExif.h"
-#include "ingest/StoredDate.h"
+#include "core/FileRows.h"
+#include "core/StoredDate.h"
 #include "ingest/VideoRowStore.h"
 
 namespace {
@@ -268,7 +269,7 @@ bool SearchFolder::refreshVideo(QFileInfo& file) {
   DBVideoInfo row;
   getVideoInfoFromFile(file, row);
   row.id = id;
-  if (!videorows::refresh(table, row))
+  if (!filerows::refreshVideo(table, row))
     return false;
   notifyUpdateChanges(row);
   return true;

@@ -30,17 +30,9 @@ enum class Saved { Failed, Inserted, Refreshed, Unchanged };
 
 // Upsert keyed by fullPath, markIn and markOut. No row: a new one is
 // inserted. A stored row whose modifyDate or fileSize differs is refreshed
-// (see refresh). An unchanged row is left alone. row.id receives the row's
+// (filerows::refreshVideo). An unchanged row is left alone. row.id receives the row's
 // id in each case except Failed (a failed statement).
 Saved save(VideoInfoDB* table, DBVideoInfo& row);
-
-// For the stored row row.id: first takes the user's columns of the stored
-// row into row, then writes row's file and media facts. Afterwards row
-// holds what the table holds. False for a failed statement or no such row.
-bool refresh(VideoInfoDB* table, DBVideoInfo& row);
-
-// Writes only the file and media facts of row into the row with id row.id.
-bool writeMediaFacts(VideoInfoDB* table, const DBVideoInfo& row);
 
 // The id of the whole-file row (marks -1, -1) of path, or 0.
 int wholeFileId(VideoInfoDB* table, const QString& path);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
 #include "core/ModelSql.h"
 
 namespace {
@@ -23,6 +24,15 @@ struct AlbumTables {
     info = service->getAlbumInfoDB();
     members = service->getAlbumFileListDB();
     return info && members;
+  }
+
+  // Empty unless both tables are there.
+  static collcore::TableList list()
+  {
+    AlbumTables tables;
+    if (!tables.fetch())
+      return {};
+    return {tables.info, tables.members};
   }
 };
 
@@ -66,79 +76,52 @@ OrvPhotoAlbums::~OrvPhotoAlbums()
 
 void OrvPhotoAlbums::clearPhotoAlbums()
 {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_albums);
-  m_albums.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
+  m_items.lockedClear();
 }
 
 int OrvPhotoAlbums::photoAlbumsCount()
 {
-  QMutexLocker locker(&m_lock);
-  return m_albums.size();
+  return m_items.lockedCount();
 }
 
 OrvPhotoAlbum* OrvPhotoAlbums::getAlbum(int n)
 {
-  QMutexLocker locker(&m_lock);
-  return n >= 0 && n < m_albums.size() ? m_albums.at(n) : nullptr;
+  return m_items.lockedAt(n);
 }
 
 void OrvPhotoAlbums::lockBuffer()
 {
-  m_lock.lock();
+  m_items.mutex().lock();
 }
 
 void OrvPhotoAlbums::unlockBuffer()
 {
-  m_lock.unlock();
+  m_items.mutex().unlock();
 }
 
 void OrvPhotoAlbums::copyBuffer(QVector<OrvPhotoAlbum*>& out)
 {
-  out = m_albums;
+  m_items.copyTo(out);
 }
 
 int OrvPhotoAlbums::_addPhotoAlbum(OrvPhotoAlbum* album)
 {
-  m_albums.append(album);
-  return m_albums.size() - 1;
+  return m_items.append(album);
 }
 
 int OrvPhotoAlbums::_updatePhotoAlbum(OrvPhotoAlbum* album)
 {
-  for (int i = 0; i < photoAlbumsCount(); ++i) {
-    OrvPhotoAlbum* stored = getAlbum(i);
-    if (stored && stored->m_dbAlbumInfo.id == album->m_dbAlbumInfo.id) {
-      QMutexLocker locker(&m_lock);
-      *stored = *album;
-      return i;
-    }
-  }
-  return -1;
+  return m_items.lockedAssign(*album);
 }
 
 bool OrvPhotoAlbums::_deletePhotoAlbum(OrvPhotoAlbum* album)
 {
-  for (int i = 0; i < photoAlbumsCount(); ++i) {
-    OrvPhotoAlbum* stored = getAlbum(i);
-    if (stored && stored->m_dbAlbumInfo.id == album->m_dbAlbumInfo.id) {
-      QMutexLocker locker(&m_lock);
-      const int index = m_albums.indexOf(stored);
-      if (index < 0)
-        return false;
-      m_albums.remove(index);
-      m_removed.append(stored);
-      return true;
-    }
-  }
-  return false;
+  return m_items.lockedUnlist(album->m_dbAlbumInfo.id) != nullptr;
 }
 
 bool OrvPhotoAlbums::addPhotoAlbum(OrvPhotoAlbum* album)
 {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoAlbum(m_photoFiles);
   if (!copy)
     return false;
@@ -275,46 +258,30 @@ bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album)
 
 void OrvPhotoAlbums::threadOpenConnection()
 {
-  AlbumTables tables;
-  if (!tables.fetch())
-    return;
-  tables.info->openConnection();
-  tables.members->openConnection();
+  AlbumTables::list().openConnections();
 }
 
 void OrvPhotoAlbums::threadCloseConnection()
 {
-  AlbumTables tables;
-  if (!tables.fetch())
-    return;
-  tables.info->closeConnection();
-  tables.members->closeConnection();
+  AlbumTables::list().closeConnections();
 }
 
 void OrvPhotoAlbums::beginTransaction()
 {
-  AlbumTables t;
-  if (t.fetch())
-    modelsql::beginTransaction(t.info, t.members);
+  AlbumTables::list().beginTransaction();
 }
 
 void OrvPhotoAlbums::endTransaction()
 {
-  AlbumTables t;
-  if (t.fetch())
-    modelsql::commit(t.info, t.members);
+  AlbumTables::list().commit();
 }
 
 void OrvPhotoAlbums::synchronousOff()
 {
-  AlbumTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.members);
+  AlbumTables::list().setSynchronous(false);
 }
 
 void OrvPhotoAlbums::synchronousOn()
 {
-  AlbumTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.members);
+  AlbumTables::list().setSynchronous(true);
 }

@@ -1,9 +1,6 @@
 #include "OrvPhotoAlbumsSort.h"
 
-#include <QMutexLocker>
-
 #include "Tolvane.h"
-#include "core/ViewAlgorithms.h"
 
 namespace {
 
@@ -137,11 +134,14 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
   albums->lockBuffer();
   QVector<OrvPhotoAlbum*> all;
   albums->copyBuffer(all);
-  m_entries = QVector<OrvViewPhotoAlbum>(all.size());
-  for (int i = 0; i < all.size(); ++i)
-    m_entries[i].setOrvPhotoAlbum(all.at(i));
-  m_lastIndex = 0;
-  m_sweep = 0;
+  m_view.clear();
+  for (OrvPhotoAlbum* album : qAsConst(all)) {
+    auto* entry = new OrvViewPhotoAlbum;
+    entry->setOrvPhotoAlbum(album);
+    m_view.append(entry);
+  }
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
   m_connections << connect(albums, &OrvPhotoAlbums::photoAlbumAdded, this,
                            &OrvPhotoAlbumsSort::addPhotoAlbum)
                 << connect(albums, &OrvPhotoAlbums::photoAlbumUpdated, this,
@@ -154,17 +154,12 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
   sortBy(type, order, repeated);
 }
 
-int OrvPhotoAlbumsSort::photoAlbumsCount()
+bool OrvPhotoAlbumsSort::keyOf(const OrvViewPhotoAlbum& entry, int* id)
 {
-  return m_entries.size();
-}
-
-OrvViewPhotoAlbum* OrvPhotoAlbumsSort::getOrvViewPhotoAlbum(int index)
-{
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
+  if (!entry.getOrvPhotoAlbum())
+    return false;
+  *id = entry.getOrvPhotoAlbum()->m_dbAlbumInfo.id;
+  return true;
 }
 
 OrvPhotoAlbum* OrvPhotoAlbumsSort::getOrvPhotoAlbum(int index)
@@ -173,126 +168,57 @@ OrvPhotoAlbum* OrvPhotoAlbumsSort::getOrvPhotoAlbum(int index)
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-int OrvPhotoAlbumsSort::getFocusIndex()
-{
-  return viewalgo::focusIndex(m_entries, m_focus);
-}
-
-void OrvPhotoAlbumsSort::setFocusIndex(int index)
-{
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvPhotoAlbumsSort::getSelectedPhotoAlbumsCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoAlbum(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void OrvPhotoAlbumsSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
-}
-
 OrvPhotoAlbum* OrvPhotoAlbumsSort::getNextSelectedPhotoAlbum()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoAlbum(i); };
-  OrvViewPhotoAlbum* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewPhotoAlbum* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
-}
-
-QList<int> OrvPhotoAlbumsSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvPhotoAlbumsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoAlbumsCount();
 }
 
 void* OrvPhotoAlbumsSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvPhotoAlbum(selected.at(n)) : nullptr;
+  OrvViewPhotoAlbum* entry = m_view.selectedEntry(n, true);
+  return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
 void OrvPhotoAlbumsSort::addPhotoAlbum(int index, OrvPhotoAlbum* album)
 {
-  OrvViewPhotoAlbum entry;
-  entry.setOrvPhotoAlbum(album);
-  if (m_sortType == 1 || m_sortType == 2 || m_sortType == 4)
-    m_entries.insert(
-        viewalgo::insertPosition(m_entries, entry, comparator(m_sortType, m_sortOrder)), entry);
-  else if (m_sortType == 0)
-    m_entries.append(entry);
-  else
-    m_entries.prepend(entry);
+  auto* entry = new OrvViewPhotoAlbum;
+  entry->setOrvPhotoAlbum(album);
+  // Only these keys place a new album; the others add it unsorted.
+  const bool placed = m_sortType == 1 || m_sortType == 2 || m_sortType == 4;
+  m_view.insertNew(entry, placed ? comparator(m_sortType, m_sortOrder) : nullptr, m_sortType);
   setNeedUpdate();
   emit photoAlbumAdded(index, album);
 }
 
 void OrvPhotoAlbumsSort::updatePhotoAlbum(int index, OrvPhotoAlbum* album)
 {
+  if (album)
+    m_view.updated(album->m_dbAlbumInfo.id);
   setNeedUpdate();
   emit photoAlbumUpdated(index, album);
 }
 
 void OrvPhotoAlbumsSort::deletePhotoAlbum(OrvPhotoAlbum* album)
 {
-  for (int i = 0; album && i < m_entries.size(); ++i) {
-    OrvPhotoAlbum* held = m_entries.at(i).getOrvPhotoAlbum();
-    if (held && held->m_dbAlbumInfo.id == album->m_dbAlbumInfo.id) {
-      if (i == getFocusIndex())
-        setFocusIndex(0);
-      m_entries.remove(i);
-      viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
-      break;
-    }
-  }
+  if (album)
+    m_view.removeFirstWithKey(album->m_dbAlbumInfo.id);
   setNeedUpdate();
   emit photoAlbumDeleted(album);
 }
 
 void OrvPhotoAlbumsSort::sortBy(AlbumsSortType type, Qt::SortOrder order, bool force)
 {
-  if (type == m_sortType && order == m_sortOrder && !force)
-    return;
-  if (Compare less = comparator(type, order))
-    viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoAlbumsSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvPhotoAlbumsSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvPhotoAlbumsSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoAlbumsSort::saveMemory()
 {
-  const auto release = [](const OrvViewPhotoAlbum& entry) {
-    if (OrvPhotoAlbum* album = entry.getOrvPhotoAlbum())
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoAlbum* entry) {
+    if (OrvPhotoAlbum* album = entry->getOrvPhotoAlbum())
       album->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

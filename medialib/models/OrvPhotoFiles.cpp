@@ -5,7 +5,10 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
+#include "core/FileRows.h"
 #include "core/ModelSql.h"
+#include "core/PictureColumns.h"
 #include "OrvPhotoAddresses.h"
 #include "OrvPhotoTags.h"
 #include "Tolvane.h"
@@ -39,37 +42,23 @@ struct PhotoTables {
     large = service->getImageThumbnailLargeDB();
     return info && mini && small && medium && large;
   }
+
+  // Empty without the service; a missing table stays in as null.
+  static collcore::TableList list()
+  {
+    PhotoTables tables;
+    if (!tables.fetch() && !getDatabaseService())
+      return {};
+    return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
+  }
 };
 
-// Positions are written at full precision: six significant digits lose
-// tens of metres.
-QString positionText(double value)
-{
-  return QString::number(value, 'g', 17);
-}
-
-QString flagText(bool value)
-{
-  return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+using picturecolumns::flagText;
 
 DBImageInfo rowFromQuery(const QSqlQuery& query)
 {
   DBImageInfo info;
-  info.id = query.value(0).toInt();
-  info.name = query.value(1).toString();
-  info.fullPath = query.value(2).toString();
-  info.fileSize = qint64(query.value(3).toULongLong());
-  info.mediaModifyDate = query.value(4).toDateTime();
-  info.mediaRating = query.value(5).toInt();
-  info.mediaTag = query.value(6).toString();
-  info.mediaComment = query.value(7).toString();
-  info.exifDate = query.value(8).toString();
-  info.orientation = query.value(9).toInt();
-  info.latitude = query.value(10).toDouble();
-  info.longitude = query.value(11).toDouble();
-  info.altitude = query.value(12).toDouble();
-  info.address = query.value(13).toString();
+  picturecolumns::readLeadingColumns(query, info);
   info.faceDetected = query.value(14).toBool();
   info.fIsDeleted = query.value(15).toBool();
   info.fIsEdited = query.value(16).toBool();
@@ -79,43 +68,15 @@ DBImageInfo rowFromQuery(const QSqlQuery& query)
   return info;
 }
 
-// The pieces of mask in bit order. Bound values follow the same order as
-// their placeholders.
-void addColumns(modelsql::UpdateStatement& update, const DBImageInfo& row, QPhotoUpdateFlag mask)
+// A changed file's facts go to its stored row info.id; the user's columns
+// stay, in the row and in the listed item, which takes the row as stored.
+bool refreshChangedPhoto(OrvPhotoFiles& files, ImageInfoDB* table, DBImageInfo& info)
 {
-  using namespace PhotoUpdate;
-  if (mask & Name) update.bound("name", row.name);
-  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
-  if (mask & MediaModifyDate)
-    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
-  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
-  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
-  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
-  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
-  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
-  if (mask & Latitude) update.literal("latitude", positionText(row.latitude));
-  if (mask & Longitude) update.literal("longitude", positionText(row.longitude));
-  if (mask & Altitude) update.literal("altitude", positionText(row.altitude));
-  if (mask & Address) update.bound("address", row.address);
-  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
-  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
-  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
-  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
-  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
-}
-
-// Upsert of one thumbnail row, keyed by fullPath; the dates are not compared.
-bool saveThumbnail(ImageThumbnailDB* table, DBImageThumbnail& thumbnail)
-{
-  if (!getDatabaseService() || !table)
+  if (!filerows::refreshPicture(table, info, rowFromQuery))
     return false;
-  QSqlQuery query = modelsql::run(
-      table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
-      {thumbnail.fullPath});
-  if (query.next())
-    table->updateRecord(&thumbnail);
-  else
-    table->insertRecord(&thumbnail);
+  OrvPhotoFile item;
+  item.m_dbImageInfo = info;
+  files.updatePhotoFile(&item);
   return true;
 }
 
@@ -134,34 +95,23 @@ OrvPhotoFiles::~OrvPhotoFiles()
 
 void OrvPhotoFiles::clearPhotoFiles()
 {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_files);
-  m_files.clear();
-  m_byId.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
+  m_items.lockedClear();
 }
 
 int OrvPhotoFiles::photoFilesCount()
 {
-  QMutexLocker locker(&m_lock);
-  return m_files.size();
+  return m_items.lockedCount();
 }
 
 OrvPhotoFile* OrvPhotoFiles::getPhotoFile(int index)
 {
-  QMutexLocker locker(&m_lock);
-  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+  return m_items.lockedAt(index);
 }
 
 int OrvPhotoFiles::getPhotoFileIndex(const QString& fullPath)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvPhotoFile* file = getPhotoFile(i);
-    if (file && file->m_dbImageInfo.fullPath == fullPath)
-      return i;
-  }
-  return -1;
+  return m_items.lockedIndexWhere(
+      [&fullPath](const OrvPhotoFile& file) { return file.m_dbImageInfo.fullPath == fullPath; });
 }
 
 OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath)
@@ -169,48 +119,26 @@ OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath)
   return getPhotoFile(getPhotoFileIndex(fullPath));
 }
 
-OrvPhotoFile* OrvPhotoFiles::firstWithId(int id) const
-{
-  const auto found = m_byId.constFind(id);
-  return found == m_byId.constEnd() ? nullptr : found->first();
-}
-
 OrvPhotoFile* OrvPhotoFiles::findPhotoFileByID(int id)
 {
-  QMutexLocker locker(&m_lock);
-  return firstWithId(id);
+  return m_items.lockedWithId(id);
 }
 
 int OrvPhotoFiles::_addPhotoFile(OrvPhotoFile* file)
 {
-  m_files.append(file);
-  m_byId[file->m_dbImageInfo.id].append(file);
-  return m_files.size() - 1;
+  return m_items.append(file);
 }
 
 int OrvPhotoFiles::_updatePhotoFile(OrvPhotoFile* file)
 {
-  QMutexLocker locker(&m_lock);
-  OrvPhotoFile* stored = firstWithId(file->m_dbImageInfo.id);
-  if (!stored)
-    return -1;
-  *stored = *file;
-  return m_files.indexOf(stored);
+  return m_items.lockedAssign(*file);
 }
 
 bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
 {
-  QMutexLocker locker(&m_lock);
-  const int id = file->m_dbImageInfo.id;
-  OrvPhotoFile* stored = firstWithId(id);
+  OrvPhotoFile* stored = m_items.lockedUnlist(file->m_dbImageInfo.id);
   if (!stored)
     return false;
-  m_files.remove(m_files.indexOf(stored));
-  QVector<OrvPhotoFile*>& sameId = m_byId[id];
-  sameId.removeFirst();
-  if (sameId.isEmpty())
-    m_byId.remove(id);
-  m_removed.append(stored);
   // Kept allocated until the collection goes, but without its decoded
   // thumbnails: a big delete would otherwise hold hundreds of megabytes.
   stored->saveMemory();
@@ -219,7 +147,7 @@ bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
 
 bool OrvPhotoFiles::addPhotoFile(OrvPhotoFile* file)
 {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoFile;
   if (!copy)
     return false;
@@ -250,22 +178,22 @@ bool OrvPhotoFiles::deletePhotoFile(OrvPhotoFile* file)
 
 void OrvPhotoFiles::lockBuffer()
 {
-  m_lock.lock();
+  m_items.mutex().lock();
 }
 
 void OrvPhotoFiles::unlockBuffer()
 {
-  m_lock.unlock();
+  m_items.mutex().unlock();
 }
 
 void OrvPhotoFiles::copyBuffer(QVector<OrvPhotoFile*>& files)
 {
-  files = m_files;
+  m_items.copyTo(files);
 }
 
 void OrvPhotoFiles::copyBuffer(QList<OrvPhotoFile*>& files)
 {
-  files = m_files.toList();
+  m_items.copyTo(files);
 }
 
 QStringList OrvPhotoFiles::getAllPhotoFilesTagList()
@@ -280,34 +208,12 @@ QStringList OrvPhotoFiles::getAllPhotoFilesPlaceList()
 
 void OrvPhotoFiles::threadOpenConnection()
 {
-  DatabaseService* service = getDatabaseService();
-  if (!service)
-    return;
-  const QVector<SQLiteDatabase*> tables = {
-      service->getImageInfoDB(), service->getImageThumbnailMiniDB(),
-      service->getImageThumbnailSmallDB(), service->getImageThumbnailMediumDB(),
-      service->getImageThumbnailLargeDB()};
-  for (SQLiteDatabase* table : tables) {
-    if (!table)
-      return;
-    table->openConnection();
-  }
+  PhotoTables::list().openConnections();
 }
 
 void OrvPhotoFiles::threadCloseConnection()
 {
-  DatabaseService* service = getDatabaseService();
-  if (!service)
-    return;
-  const QVector<SQLiteDatabase*> tables = {
-      service->getImageInfoDB(), service->getImageThumbnailMiniDB(),
-      service->getImageThumbnailSmallDB(), service->getImageThumbnailMediumDB(),
-      service->getImageThumbnailLargeDB()};
-  for (SQLiteDatabase* table : tables) {
-    if (!table)
-      return;
-    table->closeConnection();
-  }
+  PhotoTables::list().closeConnections();
 }
 
 void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds)
@@ -345,25 +251,25 @@ void OrvPhotoFiles::loadPhotoRoll()
 bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail)
 {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getImageThumbnailMiniDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getImageThumbnailMiniDB(), thumbnail);
 }
 
 bool OrvPhotoFiles::saveSmallThumbnail(DBImageThumbnail& thumbnail)
 {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getImageThumbnailSmallDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getImageThumbnailSmallDB(), thumbnail);
 }
 
 bool OrvPhotoFiles::saveMediumThumbnail(DBImageThumbnail& thumbnail)
 {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getImageThumbnailMediumDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getImageThumbnailMediumDB(), thumbnail);
 }
 
 bool OrvPhotoFiles::saveLargeThumbnail(DBImageThumbnail& thumbnail)
 {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getImageThumbnailLargeDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getImageThumbnailLargeDB(), thumbnail);
 }
 
 bool OrvPhotoFiles::saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
@@ -403,12 +309,11 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
       }
       return true;
     }
-    if (found.value(0).toDateTime().toString() != info.mediaModifyDate.toString()
-        || found.value(3).toLongLong() != info.fileSize) {
+    if (!filerows::unchanged(found.value(0), found.value(3), info.mediaModifyDate, info.fileSize,
+                             true)) {
+      found.finish();
       info.id = id;
-      OrvPhotoFile item;
-      item.m_dbImageInfo = info;
-      updatePhotoFileToDB(&item, PhotoUpdate::All);
+      refreshChangedPhoto(*this, table, info);
     }
     return true;
   }
@@ -437,12 +342,11 @@ bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
       modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (found.next()) {
-    if (found.value(0).toDateTime().toString() != info.mediaModifyDate.toString()
-        || found.value(2).toLongLong() != info.fileSize) {
+    if (!filerows::unchanged(found.value(0), found.value(2), info.mediaModifyDate, info.fileSize,
+                             true)) {
       info.id = found.value(1).toInt();
-      OrvPhotoFile item;
-      item.m_dbImageInfo = info;
-      updatePhotoFileToDB(&item, PhotoUpdate::All);
+      found.finish();
+      refreshChangedPhoto(*this, table, info);
     }
     return true;
   }
@@ -457,7 +361,8 @@ bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mas
   if (!table || !file)
     return false;
   modelsql::UpdateStatement update(table->getTableName());
-  addColumns(update, file->m_dbImageInfo, mask);
+  picturecolumns::addColumns(update, file->m_dbImageInfo, mask,
+                             picturecolumns::Positions::Text);
   const bool ok =
       modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
   if (ok)
@@ -554,30 +459,20 @@ bool OrvPhotoFiles::restoreDBImageInfo4LostImageFile(OrvPhotoFile* file, DBImage
 
 void OrvPhotoFiles::beginTransaction()
 {
-  PhotoTables t;
-  if (t.fetch())
-    modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
+  PhotoTables::list().beginTransaction();
 }
 
 void OrvPhotoFiles::endTransaction()
 {
-  PhotoTables t;
-  if (t.fetch())
-    modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
+  PhotoTables::list().commit();
 }
 
 void OrvPhotoFiles::synchronousOff()
 {
-  PhotoTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small,
-                       t.medium, t.large);
+  PhotoTables::list().setSynchronous(false);
 }
 
 void OrvPhotoFiles::synchronousOn()
 {
-  PhotoTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small,
-                       t.medium, t.large);
+  PhotoTables::list().setSynchronous(true);
 }

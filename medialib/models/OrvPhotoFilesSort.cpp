@@ -1,9 +1,5 @@
 #include "OrvPhotoFilesSort.h"
 
-#include <QMutexLocker>
-
-#include "core/ViewAlgorithms.h"
-
 namespace {
 
 // Every comparator answers true when either entry has no item.
@@ -35,10 +31,10 @@ OrvPhotoFilesSort& OrvPhotoFilesSort::operator=(OrvPhotoFilesSort& other)
 {
   if (this == &other)
     return *this;
-  for (int i = m_entries.size() - 1; i >= 0; --i)
+  for (int i = m_view.count() - 1; i >= 0; --i)
     deletePhotoFileByIndex(i);
-  for (int i = 0; i < other.m_entries.size(); ++i)
-    addPhotoFile(-1, other.m_entries.at(i).getOrvPhotoFile());
+  for (OrvPhotoFile* item : other.m_view.itemsOf(&OrvViewPhotoFile::getOrvPhotoFile))
+    addPhotoFile(-1, item);
   return *this;
 }
 
@@ -140,6 +136,14 @@ OrvPhotoFilesSort::Compare OrvPhotoFilesSort::comparator(PhotosSortType type, Qt
   }
 }
 
+bool OrvPhotoFilesSort::keyOf(const OrvViewPhotoFile& entry, int* id)
+{
+  if (!entry.getOrvPhotoFile())
+    return false;
+  *id = entry.getOrvPhotoFile()->m_dbImageInfo.id;
+  return true;
+}
+
 bool OrvPhotoFilesSort::accepts(OrvPhotoFile* file) const
 {
   if (m_filter == 1)
@@ -154,156 +158,70 @@ bool OrvPhotoFilesSort::checkBeforeAdd(OrvPhotoFile*)
   return false;
 }
 
-int OrvPhotoFilesSort::photoFilesCount()
-{
-  return m_entries.size();
-}
-
 OrvPhotoFile* OrvPhotoFilesSort::getOrvPhotoFile(int index)
 {
   OrvViewPhotoFile* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewPhotoFile* OrvPhotoFilesSort::getOrvViewPhotoFile(int index)
-{
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
-}
-
-int OrvPhotoFilesSort::getFocusIndex()
-{
-  return viewalgo::focusIndex(m_entries, m_focus);
-}
-
-void OrvPhotoFilesSort::setFocusIndex(int index)
-{
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvPhotoFilesSort::getSelectedPhotoFilesCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i) {
-    if (getOrvViewPhotoFile(i)->isSelected())
-      ++count;
-  }
-  return count;
-}
-
-void OrvPhotoFilesSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
-}
-
 OrvPhotoFile* OrvPhotoFilesSort::getNextSelectedPhotoFile()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  OrvViewPhotoFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewPhotoFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
-}
-
-QList<int> OrvPhotoFilesSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvPhotoFilesSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
 }
 
 void* OrvPhotoFilesSort::getSelectedObject(int n)
 {
-  const QList<int>& selected = m_selectedIndexes.get([this] { return getAllSelectedIndex(); });
-  if (n < 0 || n >= selected.size())
-    return nullptr;
-  return m_entries.at(selected.at(n)).getOrvPhotoFile();
+  OrvViewPhotoFile* entry = m_view.selectedEntry(n, false);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 void OrvPhotoFilesSort::addPhotoFile(int, OrvPhotoFile* file)
 {
   if (!file || !accepts(file))
     return;
-  OrvViewPhotoFile entry;
-  entry.setOrvPhotoFile(file);
-  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
+  auto* entry = new OrvViewPhotoFile;
+  entry->setOrvPhotoFile(file);
+  m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoFileAdded(file);
 }
 
 void OrvPhotoFilesSort::updatePhotoFile(int, OrvPhotoFile* file)
 {
+  if (file)
+    m_view.updated(file->m_dbImageInfo.id);
   setNeedUpdate();
   emit photoFileUpdated(file);
 }
 
 void OrvPhotoFilesSort::deletePhotoFile(OrvPhotoFile* file)
 {
-  if (file) {
-    for (int i = 0; i < m_entries.size(); ++i) {
-      OrvPhotoFile* held = m_entries.at(i).getOrvPhotoFile();
-      if (held && held->m_dbImageInfo.id == file->m_dbImageInfo.id) {
-        if (i == getFocusIndex())
-          setFocusIndex(0);
-        deletePhotoFileByIndex(i);
-        break;
-      }
-    }
-  }
+  if (file && m_view.removeFirstWithKey(file->m_dbImageInfo.id))
+    emit photoFileDeleted();
   setNeedUpdate();
 }
 
 void OrvPhotoFilesSort::deletePhotoFileByIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size())
+  if (index < 0 || index >= m_view.count())
     return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  viewalgo::removeAt(m_entries, index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
 void OrvPhotoFilesSort::sortBy(PhotosSortType type, Qt::SortOrder order, bool force)
 {
-  if (type == m_sortType && order == m_sortOrder && !force)
-    return;
-  if (Compare less = comparator(type, order))
-    viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoFilesSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvPhotoFilesSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvPhotoFilesSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoFilesSort::saveMemory()
 {
-  const auto release = [](const OrvViewPhotoFile& entry) {
-    if (OrvPhotoFile* file = entry.getOrvPhotoFile())
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoFile* entry) {
+    if (OrvPhotoFile* file = entry->getOrvPhotoFile())
       file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

@@ -1,9 +1,6 @@
 #include "OrvPhotoObjectsSort.h"
 
-#include <QMutexLocker>
-
 #include "OnlinePhotoItems.h"
-#include "core/ViewAlgorithms.h"
 
 OrvPhotoObjectsSort::OrvPhotoObjectsSort(QObject*)
   : QObject(nullptr)
@@ -20,11 +17,10 @@ OrvPhotoObjectsSort::~OrvPhotoObjectsSort()
 
 void OrvPhotoObjectsSort::clearPhotoObjects()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  qDeleteAll(m_entries);
-  m_entries.clear();
-  m_lastIndex = 0;
-  m_sweep = 0;
+  QMutexLocker locker(&m_view.needUpdate.lock());
+  m_view.clear();
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
 }
 
 bool OrvPhotoObjectsSort::sameItem(const OrvViewPhotoObject* entry, const Key& key)
@@ -52,7 +48,7 @@ bool OrvPhotoObjectsSort::sameItem(const OrvViewPhotoObject* entry, const Key& k
 
 void OrvPhotoObjectsSort::append(OrvViewPhotoObject* entry)
 {
-  m_entries.append(entry);
+  m_view.append(entry);
   setNeedUpdate();
   emit photoObjectAdded(entry);
 }
@@ -61,7 +57,8 @@ void OrvPhotoObjectsSort::updateMatching(const Key& key)
 {
   if (!key.item)
     return;
-  for (OrvViewPhotoObject* entry : qAsConst(m_entries)) {
+  for (int i = 0; i < m_view.count(); ++i) {
+    OrvViewPhotoObject* entry = m_view.peek(i);
     if (sameItem(entry, key)) {
       setNeedUpdate();
       emit photoObjectUpdated(entry);
@@ -74,8 +71,8 @@ void OrvPhotoObjectsSort::deleteMatching(const Key& key)
 {
   if (!key.item)
     return;
-  for (int i = m_entries.size() - 1; i >= 0; --i) {
-    if (i < m_entries.size() && sameItem(m_entries.at(i), key))
+  for (int i = m_view.count() - 1; i >= 0; --i) {
+    if (i < m_view.count() && sameItem(m_view.peek(i), key))
       deletePhotoObjectByIndex(i);
   }
 }
@@ -150,101 +147,25 @@ void OrvPhotoObjectsSort::deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album)
 
 void OrvPhotoObjectsSort::deletePhotoObjectByIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size())
+  if (index < 0 || index >= m_view.count())
     return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  delete m_entries.takeAt(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  m_view.removeAt(index);
   emit photoObjectDeleted();
-}
-
-int OrvPhotoObjectsSort::photoObjectsCount()
-{
-  return m_entries.size();
-}
-
-OrvViewPhotoObject* OrvPhotoObjectsSort::getOrvViewPhotoObject(int index)
-{
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return m_entries.at(index);
-}
-
-int OrvPhotoObjectsSort::getFocusIndex()
-{
-  return viewalgo::focusIndex(m_entries, m_focus);
-}
-
-void OrvPhotoObjectsSort::setFocusIndex(int index)
-{
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvPhotoObjectsSort::getSelectedPhotoObjectsCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoObject(i)->isSelect() ? 1 : 0;
-  return count;
-}
-
-void OrvPhotoObjectsSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
 }
 
 OrvViewPhotoObject* OrvPhotoObjectsSort::getNextSelectedPhotoObject()
 {
-  while (m_selectionCursor < m_entries.size()) {
-    ++m_selectionCursor;
-    OrvViewPhotoObject* entry = getOrvViewPhotoObject(m_selectionCursor);
-    if (entry && entry->isSelect())
-      return entry;
-  }
-  return nullptr;
-}
-
-QList<int> OrvPhotoObjectsSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvPhotoObjectsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoObjectsCount();
+  return m_view.nextSelected();
 }
 
 void* OrvPhotoObjectsSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvViewPhotoObject(selected.at(n)) : nullptr;
-}
-
-void OrvPhotoObjectsSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvPhotoObjectsSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvPhotoObjectsSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  return m_view.selectedEntry(n, true);
 }
 
 void OrvPhotoObjectsSort::saveMemory()
 {
-  const auto release = [](OrvViewPhotoObject* entry) {
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoObject* entry) {
     if (entry->getOrvPhotoFile())
       entry->getOrvPhotoFile()->saveMemory();
     else if (entry->getOrvPhotoAlbum())
@@ -253,7 +174,5 @@ void OrvPhotoObjectsSort::saveMemory()
       onlineitems::saveMemory(entry->getOrvPhotoOnlineFile());
     else if (entry->getOrvPhotoOnlineAlbum())
       onlineitems::saveMemory(entry->getOrvPhotoOnlineAlbum());
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

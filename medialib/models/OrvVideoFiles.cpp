@@ -7,10 +7,12 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
+#include "core/FileRows.h"
 #include "core/ModelSql.h"
 #include "VideoBackgroundService.h"
 
 #include <algorithm>
+
 
 namespace {
 
@@ -131,6 +133,18 @@ bool isWholeFile(const DBVideoInfo& row)
   return row.markIn < 0 && row.markOut < 0;
 }
 
+// A changed file's facts go to its stored row info.id; the user's columns
+// stay, in the row and in the listed items, which take the row as stored.
+bool refreshChangedVideo(OrvVideoFiles& files, VideoInfoDB* table, DBVideoInfo& info)
+{
+  if (!filerows::refreshVideo(table, info))
+    return false;
+  OrvVideoFile item;
+  item.setDBImageInfo(info);
+  files.updatePhotoFile(&item);
+  return true;
+}
+
 } // namespace
 
 OrvVideoFiles::OrvVideoFiles(QObject* parent)
@@ -150,33 +164,24 @@ OrvVideoFiles::~OrvVideoFiles()
 
 void OrvVideoFiles::clearPhotoFiles()
 {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_files);
-  m_files.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
+  m_items.lockedClear();
 }
 
 int OrvVideoFiles::photoFilesCount()
 {
-  QMutexLocker locker(&m_lock);
-  return m_files.size();
+  return m_items.lockedCount();
 }
 
 OrvVideoFile* OrvVideoFiles::getPhotoFile(int index)
 {
-  QMutexLocker locker(&m_lock);
-  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+  return m_items.lockedAt(index);
 }
 
 int OrvVideoFiles::getPhotoFileIndex(const QString& fullPath)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvVideoFile* file = getPhotoFile(i);
-    if (file && file->m_dbVideoInfo.fullPath == fullPath && isWholeFile(file->m_dbVideoInfo))
-      return i;
-  }
-  return -1;
+  return m_items.lockedIndexWhere([&fullPath](const OrvVideoFile& file) {
+    return file.m_dbVideoInfo.fullPath == fullPath && isWholeFile(file.m_dbVideoInfo);
+  });
 }
 
 OrvVideoFile* OrvVideoFiles::findPhotoFile(const QString& fullPath)
@@ -186,53 +191,27 @@ OrvVideoFile* OrvVideoFiles::findPhotoFile(const QString& fullPath)
 
 OrvVideoFile* OrvVideoFiles::findPhotoFileByID(int id)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvVideoFile* file = getPhotoFile(i);
-    if (file && file->m_dbVideoInfo.id == id)
-      return file;
-  }
-  return nullptr;
+  return m_items.lockedWithId(id);
 }
 
 int OrvVideoFiles::_addPhotoFile(OrvVideoFile* file)
 {
-  m_files.append(file);
-  return m_files.size() - 1;
+  return m_items.append(file);
 }
 
 int OrvVideoFiles::_updatePhotoFile(OrvVideoFile* file)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvVideoFile* stored = getPhotoFile(i);
-    if (stored && stored->m_dbVideoInfo.id == file->m_dbVideoInfo.id) {
-      QMutexLocker locker(&m_lock);
-      *stored = *file;
-      return i;
-    }
-  }
-  return -1;
+  return m_items.lockedAssign(*file);
 }
 
 bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file)
 {
-  for (int i = 0; i < photoFilesCount(); ++i) {
-    OrvVideoFile* stored = getPhotoFile(i);
-    if (stored && stored->m_dbVideoInfo.id == file->m_dbVideoInfo.id) {
-      QMutexLocker locker(&m_lock);
-      const int index = m_files.indexOf(stored);
-      if (index < 0)
-        return false;
-      m_files.remove(index);
-      m_removed.append(stored);
-      return true;
-    }
-  }
-  return false;
+  return m_items.lockedUnlist(file->m_dbVideoInfo.id) != nullptr;
 }
 
 bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file)
 {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvVideoFile(*file);
   if (!copy)
     return false;
@@ -265,8 +244,8 @@ bool OrvVideoFiles::deletePhotoFile(OrvVideoFile* file)
 
 OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
 {
-  QMutexLocker locker(&m_lock);
-  for (OrvVideoFile* file : qAsConst(m_files)) {
+  QMutexLocker locker(&m_items.mutex());
+  for (OrvVideoFile* file : m_items.items()) {
     if (!file->m_infoDone && !isCompleted(file->m_dbVideoInfo.id)) {
       auto* copy = new (std::nothrow) OrvVideoFile(*file);
       if (copy && m_service)
@@ -281,13 +260,11 @@ void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
 {
   const int id = item.m_dbVideoInfo.id;
   {
-    QMutexLocker locker(&m_lock);
-    const auto listed = std::find_if(m_files.cbegin(), m_files.cend(), [id](OrvVideoFile* file) {
-      return file->m_dbVideoInfo.id == id;
-    });
-    if (listed == m_files.cend())
+    QMutexLocker locker(&m_items.mutex());
+    const OrvVideoFile* listed = m_items.firstWithId(id);
+    if (!listed)
       return;  // it left the collection during the read
-    if ((*listed)->m_dbVideoInfo.fIsDeleted)
+    if (listed->m_dbVideoInfo.fIsDeleted)
       read = false;  // it left the library: its row takes nothing
   }
   // A failed write still marks the video done in memory, so that the same
@@ -296,7 +273,7 @@ void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
   if (read && (!table || !writeColumns(table, item.m_dbVideoInfo, kServiceColumns)))
     read = false;
   {
-    QMutexLocker locker(&m_lock);
+    QMutexLocker locker(&m_items.mutex());
     m_completed.append({item.m_dbVideoInfo, read});
   }
   QMetaObject::invokeMethod(this, [this] { mergeCompletedReads(); });
@@ -314,16 +291,13 @@ void OrvVideoFiles::mergeCompletedReads()
 {
   QVector<int> merged;
   {
-    QMutexLocker locker(&m_lock);
+    QMutexLocker locker(&m_items.mutex());
     for (const CompletedRead& done : qAsConst(m_completed)) {
-      for (int i = 0; i < m_files.size(); ++i) {
-        OrvVideoFile* stored = m_files.at(i);
-        if (stored->m_dbVideoInfo.id != done.info.id)
-          continue;
+      for (OrvVideoFile* stored : m_items.allWithId(done.info.id)) {
         if (done.read)
           copyServiceColumns(done.info, stored->m_dbVideoInfo);
         stored->m_infoDone = true;
-        merged << i;
+        merged << m_items.indexOf(stored);
       }
     }
     m_completed.clear();
@@ -334,22 +308,22 @@ void OrvVideoFiles::mergeCompletedReads()
 
 void OrvVideoFiles::lockBuffer()
 {
-  m_lock.lock();
+  m_items.mutex().lock();
 }
 
 void OrvVideoFiles::unlockBuffer()
 {
-  m_lock.unlock();
+  m_items.mutex().unlock();
 }
 
 void OrvVideoFiles::copyBuffer(QVector<OrvVideoFile*>& files)
 {
-  files = m_files;
+  m_items.copyTo(files);
 }
 
 void OrvVideoFiles::copyBuffer(QList<OrvVideoFile*>& files)
 {
-  files = m_files.toList();
+  m_items.copyTo(files);
 }
 
 void OrvVideoFiles::threadOpenConnection()
@@ -423,12 +397,10 @@ bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info)
         item.setDBImageInfo(info);
         addPhotoFile(&item);
       }
-    } else if (row.value(0).toDateTime() != info.modifyDate
-               || row.value(3).toLongLong() != info.fileSize) {
+    } else if (!filerows::unchanged(row.value(0), row.value(3), info.modifyDate, info.fileSize,
+                                    false)) {
       info.id = row.value(2).toInt();
-      OrvVideoFile item;
-      item.setDBImageInfo(info);
-      updatePhotoFileToDB(&item, VideoUpdate::All);
+      refreshChangedVideo(*this, table, info);
     }
     return true;
   }
@@ -455,11 +427,9 @@ bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info)
     return true;
   }
   const modelsql::Row& row = found.first();
-  if (row.value(0).toDateTime() != info.modifyDate || row.value(2).toLongLong() != info.fileSize) {
+  if (!filerows::unchanged(row.value(0), row.value(2), info.modifyDate, info.fileSize, false)) {
     info.id = row.value(1).toInt();
-    OrvVideoFile item;
-    item.setDBImageInfo(info);
-    updatePhotoFileToDB(&item, VideoUpdate::All);
+    refreshChangedVideo(*this, table, info);
   }
   return true;
 }

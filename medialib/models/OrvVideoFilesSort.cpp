@@ -2,8 +2,6 @@
 
 #include <QMutexLocker>
 
-#include "core/ViewAlgorithms.h"
-
 namespace {
 
 bool byComparison(int comparison, Qt::SortOrder order)
@@ -40,9 +38,11 @@ OrvVideoFilesSort& OrvVideoFilesSort::operator=(OrvVideoFilesSort& other)
   if (this == &other)
     return *this;
   clearPhotoFiles();
-  const QVector<OrvViewVideoFile*> theirs = other.m_entries;
-  for (OrvViewVideoFile* entry : theirs)
-    addPhotoFilePlusID(-1, entry->getOrvPhotoFile(), entry->GetID());
+  QVector<QPair<OrvVideoFile*, int>> theirs;
+  for (int i = 0; i < other.m_view.count(); ++i)
+    theirs << qMakePair(other.m_view.peek(i)->getOrvPhotoFile(), other.m_view.peek(i)->GetID());
+  for (const auto& item : qAsConst(theirs))
+    addPhotoFilePlusID(-1, item.first, item.second);
   return *this;
 }
 
@@ -68,6 +68,13 @@ bool OrvVideoFilesSort::MyLessThan(const OrvViewVideoFile* a, const OrvViewVideo
   }
 }
 
+OrvVideoFilesSort::Less OrvVideoFilesSort::lessFor(int key, Qt::SortOrder order)
+{
+  return [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
+    return MyLessThan(a, b, key, order);
+  };
+}
+
 bool OrvVideoFilesSort::accepts(OrvVideoFile* file) const
 {
   if (!file)
@@ -80,17 +87,12 @@ bool OrvVideoFilesSort::accepts(OrvVideoFile* file) const
   return capture && deletion;
 }
 
-int OrvVideoFilesSort::photoFilesCount()
+bool OrvVideoFilesSort::keyOf(const OrvViewVideoFile& entry, int* id)
 {
-  return m_entries.size();
-}
-
-OrvViewVideoFile* OrvVideoFilesSort::getOrvViewPhotoFile(int index)
-{
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return m_entries.at(index);
+  if (!entry.getOrvPhotoFile())
+    return false;
+  *id = entry.getOrvPhotoFile()->m_dbVideoInfo.id;
+  return true;
 }
 
 OrvVideoFile* OrvVideoFilesSort::getOrvPhotoFile(int index)
@@ -99,56 +101,15 @@ OrvVideoFile* OrvVideoFilesSort::getOrvPhotoFile(int index)
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-int OrvVideoFilesSort::getFocusIndex()
-{
-  return viewalgo::selectedFocusIndex(m_entries, m_focus,
-                                      [this](int i) { return getOrvViewPhotoFile(i); });
-}
-
-void OrvVideoFilesSort::setFocusIndex(int index)
-{
-  if (index < 0 || index >= m_entries.size() || index == getFocusIndex())
-    return;
-  if (m_focus >= 0 && m_focus < m_entries.size())
-    m_entries[m_focus]->setFocus(false);
-  m_entries[index]->setFocus(true);
-  m_focus = index;
-}
-
-int OrvVideoFilesSort::getSelectedPhotoFilesCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoFile(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void OrvVideoFilesSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
-}
-
 OrvVideoFile* OrvVideoFilesSort::getNextSelectedPhotoFile()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  OrvViewVideoFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewVideoFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
-}
-
-QList<int> OrvVideoFilesSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvVideoFilesSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
 }
 
 void* OrvVideoFilesSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvViewPhotoFile(selected.at(n)) : nullptr;
+  return m_view.selectedEntry(n, true);
 }
 
 void OrvVideoFilesSort::addPhotoFile(int index, OrvVideoFile* file)
@@ -167,17 +128,11 @@ void OrvVideoFilesSort::addPhotoFilePlusID(int index, OrvVideoFile* file, int id
     QMutexLocker locker(&m_listLock);
     if (m_sortKey == 0) {
       // A collection's index can lie past the end of a filtered view.
-      if (index < 0 || index > m_entries.size())
-        index = m_entries.size();
-      m_entries.insert(index, entry);
+      if (index < 0 || index > m_view.count())
+        index = m_view.count();
+      m_view.insertAt(index, entry);
     } else {
-      const int key = m_sortKey;
-      const Qt::SortOrder order = m_sortOrder;
-      const int position = viewalgo::insertPosition(
-          m_entries, entry, [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-            return MyLessThan(a, b, key, order);
-          });
-      m_entries.insert(position, entry);
+      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
     }
   }
   setNeedUpdate();
@@ -194,110 +149,67 @@ void OrvVideoFilesSort::updatePhotoFile(int, OrvVideoFile* file)
 
 int OrvVideoFilesSort::PhotoFileToIndex(OrvVideoFile* file)
 {
-  if (!file)
-    return -1;
-  for (int i = 0; i < m_entries.size(); ++i) {
-    OrvVideoFile* held = m_entries.at(i)->getOrvPhotoFile();
-    if (held && held->m_dbVideoInfo.id == file->m_dbVideoInfo.id)
-      return i;
-  }
-  return -1;
+  return file ? m_view.indexOfKey(file->m_dbVideoInfo.id) : -1;
 }
 
 void OrvVideoFilesSort::deletePhotoFile(OrvVideoFile* file)
 {
   if (!file)
     return;
-  for (int i = m_entries.size() - 1; i >= 0; --i) {
-    OrvVideoFile* held = m_entries.at(i)->getOrvPhotoFile();
-    if (held && held->m_dbVideoInfo.id == file->m_dbVideoInfo.id)
-      deletePhotoFileByIndex(i);
-  }
+  QMutexLocker locker(&m_listLock);
+  m_view.removeAllWithKey(file->m_dbVideoInfo.id, [this] { emit photoFileDeleted(); });
 }
 
 void OrvVideoFilesSort::deletePhotoFileByIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size())
+  if (index < 0 || index >= m_view.count())
     return;
   QMutexLocker locker(&m_listLock);
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  delete m_entries.takeAt(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
 void OrvVideoFilesSort::moveSelectedPhotoFilesToIndex(int index)
 {
-  const int n = m_entries.size();
+  QVector<OrvViewVideoFile*>& entries = m_view.entries();
+  const int n = entries.size();
   if (index < 0)
     index = n;
   QVector<OrvViewVideoFile*> taken;
   for (int i = n - 1; i >= 0; --i) {
-    if (!m_entries.at(i)->isSelected())
+    if (!entries.at(i)->isSelected())
       continue;
-    taken << m_entries.takeAt(i);
+    taken << entries.takeAt(i);
     if (index < n && index > i && index > 0)
       --index;
   }
-  if (index > m_entries.size())
-    index = m_entries.size();
+  if (index > entries.size())
+    index = entries.size();
   for (OrvViewVideoFile* entry : qAsConst(taken))
-    m_entries.insert(index, entry);
+    entries.insert(index, entry);
+  m_view.changed();
 }
 
 void OrvVideoFilesSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  viewalgo::stableSort(m_entries,
-                       [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-                         return MyLessThan(a, b, key, order);
-                       });
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoFilesSort::clearPhotoFiles()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  qDeleteAll(m_entries);
-  m_entries.clear();
-  m_lastIndex = 0;
-  m_sweep = 0;
-}
-
-void OrvVideoFilesSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvVideoFilesSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvVideoFilesSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  QMutexLocker locker(&m_view.needUpdate.lock());
+  m_view.clear();
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
 }
 
 void OrvVideoFilesSort::saveMemory()
 {
-  const auto release = [](OrvViewVideoFile* entry) {
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewVideoFile* entry) {
     if (OrvVideoFile* file = entry->getOrvPhotoFile())
       file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

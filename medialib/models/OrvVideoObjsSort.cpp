@@ -2,8 +2,6 @@
 
 #include <QMutexLocker>
 
-#include "core/ViewAlgorithms.h"
-
 OrvVideoObjsSort::OrvVideoObjsSort(QObject*, int userData)
   : QObject(nullptr),
     m_userData(userData)
@@ -23,12 +21,15 @@ OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other)
   if (this == &other)
     return *this;
   clearPhotoFiles();
-  const QVector<OrvViewVideoObj*> theirs = other.m_entries;
-  for (OrvViewVideoObj* entry : theirs) {
-    if (entry->IsFile())
-      addPhotoFile(-1, entry->getOrvPhotoFile());
+  // A video entry always holds its video, a play-list entry its play list.
+  const QVector<OrvVideoFile*> files = other.m_view.itemsOf(&OrvViewVideoObj::getOrvPhotoFile);
+  const QVector<OrvVideoPlaylist*> playlists =
+      other.m_view.itemsOf(&OrvViewVideoObj::getOrvPhotoPlaylist);
+  for (int i = 0; i < files.size(); ++i) {
+    if (files.at(i))
+      addPhotoFile(-1, files.at(i));
     else
-      addPhotoAlbum(-1, entry->getOrvPhotoPlaylist());
+      addPhotoAlbum(-1, playlists.at(i));
   }
   return *this;
 }
@@ -64,32 +65,29 @@ bool OrvVideoObjsSort::MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoOb
   return up ? comparison < 0 : comparison > 0;
 }
 
-bool OrvVideoObjsSort::entryId(const OrvViewVideoObj* entry, bool isFile, int* id)
+OrvVideoObjsSort::Less OrvVideoObjsSort::lessFor(int key, Qt::SortOrder order)
 {
-  if (entry->IsFile() != isFile)
-    return false;
-  if (isFile && entry->getOrvPhotoFile()) {
-    *id = entry->getOrvPhotoFile()->m_dbVideoInfo.id;
+  return [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
+    return MyLessThan(a, b, key, order);
+  };
+}
+
+qint64 OrvVideoObjsSort::key(bool isFile, int id)
+{
+  return (qint64(isFile) << 32) | quint32(id);
+}
+
+bool OrvVideoObjsSort::keyOf(const OrvViewVideoObj& entry, qint64* found)
+{
+  if (entry.IsFile() && entry.getOrvPhotoFile()) {
+    *found = key(true, entry.getOrvPhotoFile()->m_dbVideoInfo.id);
     return true;
   }
-  if (!isFile && entry->getOrvPhotoPlaylist()) {
-    *id = entry->getOrvPhotoPlaylist()->m_dbPlaylistInfo.id;
+  if (!entry.IsFile() && entry.getOrvPhotoPlaylist()) {
+    *found = key(false, entry.getOrvPhotoPlaylist()->m_dbPlaylistInfo.id);
     return true;
   }
   return false;
-}
-
-int OrvVideoObjsSort::photoFilesCount()
-{
-  return m_entries.size();
-}
-
-OrvViewVideoObj* OrvVideoObjsSort::getOrvViewPhotoFile(int index)
-{
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return m_entries.at(index);
 }
 
 OrvViewVideoObj* OrvVideoObjsSort::getOrvPhotoFile(int index)
@@ -97,49 +95,14 @@ OrvViewVideoObj* OrvVideoObjsSort::getOrvPhotoFile(int index)
   return getOrvViewPhotoFile(index);
 }
 
-int OrvVideoObjsSort::getFocusIndex()
-{
-  return viewalgo::focusIndex(m_entries, m_focus);
-}
-
-void OrvVideoObjsSort::setFocusIndex(int index)
-{
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvVideoObjsSort::getSelectedPhotoFilesCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoFile(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void OrvVideoObjsSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
-}
-
 OrvViewVideoObj* OrvVideoObjsSort::getNextSelectedPhotoFile()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  return viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
-}
-
-QList<int> OrvVideoObjsSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvVideoObjsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoFilesCount();
+  return m_view.nextSelected();
 }
 
 void* OrvVideoObjsSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvViewPhotoFile(selected.at(n)) : nullptr;
+  return m_view.selectedEntry(n, true);
 }
 
 void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry)
@@ -147,16 +110,9 @@ void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry)
   {
     QMutexLocker locker(&m_listLock);
     if (m_sortKey == 0) {
-      m_entries.append(entry);
+      m_view.append(entry);
     } else {
-      const int key = m_sortKey;
-      const Qt::SortOrder order = m_sortOrder;
-      m_entries.insert(viewalgo::insertPosition(m_entries, entry,
-                                                [key, order](const OrvViewVideoObj* a,
-                                                             const OrvViewVideoObj* b) {
-                                                  return MyLessThan(a, b, key, order);
-                                                }),
-                       entry);
+      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
     }
   }
   setNeedUpdate();
@@ -183,111 +139,72 @@ void OrvVideoObjsSort::addPhotoAlbum(int, OrvVideoPlaylist* playlist)
 
 void OrvVideoObjsSort::updatePhotoFile(int, OrvVideoFile* file)
 {
-  for (int i = 0; file && i < m_entries.size(); ++i) {
-    int id = 0;
-    if (entryId(m_entries.at(i), true, &id) && id == file->m_dbVideoInfo.id) {
-      setNeedUpdate();
-      emit photoFileUpdated(m_entries.at(i));
-      return;
-    }
-  }
+  const int index = file ? m_view.indexOfKey(key(true, file->m_dbVideoInfo.id)) : -1;
+  if (index < 0)
+    return;
+  setNeedUpdate();
+  emit photoFileUpdated(m_view.peek(index));
 }
 
 void OrvVideoObjsSort::updatePhotoAlbum(int, OrvVideoPlaylist* playlist)
 {
-  for (int i = 0; playlist && i < m_entries.size(); ++i) {
-    int id = 0;
-    if (entryId(m_entries.at(i), false, &id) && id == playlist->m_dbPlaylistInfo.id) {
-      setNeedUpdate();
-      emit photoFileUpdated(m_entries.at(i));
-      return;
-    }
-  }
+  const int index = playlist ? m_view.indexOfKey(key(false, playlist->m_dbPlaylistInfo.id)) : -1;
+  if (index < 0)
+    return;
+  setNeedUpdate();
+  emit photoFileUpdated(m_view.peek(index));
+}
+
+template <class Item>
+void OrvVideoObjsSort::deleteAll(bool isFile, Item* item, int id)
+{
+  if (!item)
+    return;
+  QMutexLocker locker(&m_listLock);
+  m_view.removeAllWithKey(key(isFile, id), [this] { emit photoFileDeleted(); });
 }
 
 void OrvVideoObjsSort::deletePhotoFile(OrvVideoFile* file)
 {
-  for (int i = m_entries.size() - 1; file && i >= 0; --i) {
-    int id = 0;
-    if (entryId(m_entries.at(i), true, &id) && id == file->m_dbVideoInfo.id)
-      deletePhotoFileByIndex(i);
-  }
+  deleteAll(true, file, file ? file->m_dbVideoInfo.id : 0);
 }
 
 void OrvVideoObjsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  for (int i = m_entries.size() - 1; playlist && i >= 0; --i) {
-    int id = 0;
-    if (entryId(m_entries.at(i), false, &id) && id == playlist->m_dbPlaylistInfo.id)
-      deletePhotoFileByIndex(i);
-  }
+  deleteAll(false, playlist, playlist ? playlist->m_dbPlaylistInfo.id : 0);
 }
 
 void OrvVideoObjsSort::deletePhotoFileByIndex(int index)
 {
-  if (index < 0 || index >= m_entries.size())
+  if (index < 0 || index >= m_view.count())
     return;
   QMutexLocker locker(&m_listLock);
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  delete m_entries.takeAt(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
 void OrvVideoObjsSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  viewalgo::stableSort(m_entries, [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
-    return MyLessThan(a, b, key, order);
-  });
-  emit resetModel();
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoObjsSort::clearPhotoFiles()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  qDeleteAll(m_entries);
-  m_entries.clear();
-  m_lastIndex = 0;
-  m_sweep = 0;
-}
-
-void OrvVideoObjsSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvVideoObjsSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvVideoObjsSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  QMutexLocker locker(&m_view.needUpdate.lock());
+  m_view.clear();
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
 }
 
 void OrvVideoObjsSort::saveMemory()
 {
-  const auto release = [](OrvViewVideoObj* entry) {
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewVideoObj* entry) {
     if (entry->getOrvPhotoFile())
       entry->getOrvPhotoFile()->saveMemory();
     else if (entry->getOrvPhotoPlaylist())
       entry->getOrvPhotoPlaylist()->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

@@ -2,8 +2,6 @@
 
 #include <QMutexLocker>
 
-#include "core/ViewAlgorithms.h"
-
 OrvVideoPlaylistsSort::OrvVideoPlaylistsSort(QObject*)
   : QObject(nullptr)
 {
@@ -17,11 +15,10 @@ OrvVideoPlaylistsSort::~OrvVideoPlaylistsSort()
 
 void OrvVideoPlaylistsSort::clearPhotoAlbums()
 {
-  QMutexLocker locker(&m_needUpdateLock);
-  qDeleteAll(m_entries);
-  m_entries.clear();
-  m_lastIndex = 0;
-  m_sweep = 0;
+  QMutexLocker locker(&m_view.needUpdate.lock());
+  m_view.clear();
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
 }
 
 bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
@@ -53,17 +50,19 @@ bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a,
   return up ? comparison < 0 : comparison > 0;
 }
 
-int OrvVideoPlaylistsSort::photoAlbumsCount()
+OrvVideoPlaylistsSort::Less OrvVideoPlaylistsSort::lessFor(int key, Qt::SortOrder order)
 {
-  return m_entries.size();
+  return [key, order](const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b) {
+    return MyLessThan(a, b, key, order);
+  };
 }
 
-OrvViewVideoPlaylist* OrvVideoPlaylistsSort::getOrvViewPhotoAlbum(int index)
+bool OrvVideoPlaylistsSort::keyOf(const OrvViewVideoPlaylist& entry, int* id)
 {
-  if (index < 0 || index >= m_entries.size())
-    return nullptr;
-  m_lastIndex = index;
-  return m_entries.at(index);
+  if (!entry.getOrvPhotoAlbum())
+    return false;
+  *id = entry.getOrvPhotoAlbum()->m_dbPlaylistInfo.id;
+  return true;
 }
 
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getOrvPhotoAlbum(int index)
@@ -72,66 +71,15 @@ OrvVideoPlaylist* OrvVideoPlaylistsSort::getOrvPhotoAlbum(int index)
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-int OrvVideoPlaylistsSort::getFocusIndex()
-{
-  return viewalgo::selectedFocusIndex(m_entries, m_focus,
-                                      [this](int i) { return getOrvViewPhotoAlbum(i); });
-}
-
-void OrvVideoPlaylistsSort::setFocusIndex(int index)
-{
-  if (index < 0 || index >= m_entries.size() || index == getFocusIndex())
-    return;
-  if (m_focus >= 0 && m_focus < m_entries.size())
-    m_entries[m_focus]->setFocus(false);
-  m_entries[index]->setFocus(true);
-  m_focus = index;
-}
-
-int OrvVideoPlaylistsSort::getSelectedPhotoAlbumsCount()
-{
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoAlbum(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void OrvVideoPlaylistsSort::resetSelectedEnum()
-{
-  m_selectionCursor = -1;
-}
-
 OrvVideoPlaylist* OrvVideoPlaylistsSort::getNextSelectedPhotoAlbum()
 {
-  const auto at = [this](int i) { return getOrvViewPhotoAlbum(i); };
-  OrvViewVideoPlaylist* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewVideoPlaylist* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
-}
-
-QList<int> OrvVideoPlaylistsSort::getAllSelectedIndex()
-{
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvVideoPlaylistsSort::getSelectedObjectCount()
-{
-  return getSelectedPhotoAlbumsCount();
 }
 
 void* OrvVideoPlaylistsSort::getSelectedObject(int n)
 {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvViewPhotoAlbum(selected.at(n)) : nullptr;
-}
-
-int OrvVideoPlaylistsSort::indexOfId(int id) const
-{
-  for (int i = 0; i < m_entries.size(); ++i) {
-    OrvVideoPlaylist* held = m_entries.at(i)->getOrvPhotoAlbum();
-    if (held && held->m_dbPlaylistInfo.id == id)
-      return i;
-  }
-  return -1;
+  return m_view.selectedEntry(n, true);
 }
 
 void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
@@ -141,17 +89,10 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
   auto* entry = new OrvViewVideoPlaylist;
   entry->setOrvPhotoAlbum(playlist);
   if (m_sortKey == 0) {
-    m_entries.append(entry);
+    m_view.append(entry);
   } else {
     QMutexLocker locker(&m_listLock);
-    const int key = m_sortKey;
-    const Qt::SortOrder order = m_sortOrder;
-    m_entries.insert(viewalgo::insertPosition(m_entries, entry,
-                                              [key, order](const OrvViewVideoPlaylist* a,
-                                                           const OrvViewVideoPlaylist* b) {
-                                                return MyLessThan(a, b, key, order);
-                                              }),
-                     entry);
+    m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
   }
   setNeedUpdate();
   emit photoAlbumAdded(index, playlist);
@@ -159,7 +100,7 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
 
 void OrvVideoPlaylistsSort::updatePhotoAlbum(int index, OrvVideoPlaylist* playlist)
 {
-  if (!playlist || indexOfId(playlist->m_dbPlaylistInfo.id) < 0)
+  if (!playlist || m_view.indexOfKey(playlist->m_dbPlaylistInfo.id) < 0)
     return;
   setNeedUpdate();
   emit photoAlbumUpdated(index, playlist);
@@ -167,60 +108,24 @@ void OrvVideoPlaylistsSort::updatePhotoAlbum(int index, OrvVideoPlaylist* playli
 
 void OrvVideoPlaylistsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  const int index = playlist ? indexOfId(playlist->m_dbPlaylistInfo.id) : -1;
-  if (index < 0)
+  if (!playlist || !m_view.removeFirstWithKey(playlist->m_dbPlaylistInfo.id))
     return;
-  if (index == getFocusIndex())
-    setFocusIndex(0);
-  delete m_entries.takeAt(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
   setNeedUpdate();
   emit photoAlbumDeleted(playlist);
 }
 
 void OrvVideoPlaylistsSort::sortBy(int key, Qt::SortOrder order, bool force)
 {
-  if (key == m_sortKey && order == m_sortOrder) {
-    if (force)
-      emit resetModel();
-    return;
-  }
-  QMutexLocker locker(&m_listLock);
-  m_sortKey = key;
-  m_sortOrder = order;
-  viewalgo::stableSort(m_entries, [key, order](const OrvViewVideoPlaylist* a,
-                                               const OrvViewVideoPlaylist* b) {
-    return MyLessThan(a, b, key, order);
-  });
-  emit resetModel();
-}
-
-void OrvVideoPlaylistsSort::setNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvVideoPlaylistsSort::clearNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvVideoPlaylistsSort::ifNeedUpdate()
-{
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
+                    lessFor(key, order), &m_listLock))
+    emit resetModel();
 }
 
 void OrvVideoPlaylistsSort::saveMemory()
 {
-  const auto release = [](OrvViewVideoPlaylist* entry) {
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewVideoPlaylist* entry) {
     if (OrvVideoPlaylist* playlist = entry->getOrvPhotoAlbum())
       playlist->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  });
 }

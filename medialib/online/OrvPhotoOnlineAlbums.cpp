@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
 #include "core/ModelSql.h"
 
 namespace {
@@ -21,6 +22,13 @@ struct AlbumTables {
     info = service->getOnlineAlbumInfoDB();
     members = service->getOnlineAlbumFileListDB();
     return info && members;
+  }
+
+  // Empty unless both tables are there.
+  static collcore::TableList list() {
+    AlbumTables tables;
+    if (!tables.fetch()) return {};
+    return {tables.info, tables.members};
   }
 };
 
@@ -50,63 +58,43 @@ OrvPhotoOnlineAlbums::OrvPhotoOnlineAlbums(OrvPhotoOnlineFiles* photoFiles, QObj
 OrvPhotoOnlineAlbums::~OrvPhotoOnlineAlbums() { clearPhotoOnlineAlbums(); }
 
 void OrvPhotoOnlineAlbums::clearPhotoOnlineAlbums() {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_albums);
-  m_albums.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
+  m_items.lockedClear();
 }
 
 int OrvPhotoOnlineAlbums::photoOnlineAlbumsCount() {
-  QMutexLocker locker(&m_lock);
-  return m_albums.size();
+  return m_items.lockedCount();
 }
 
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbums::getOnlineAlbum(int n) {
-  QMutexLocker locker(&m_lock);
-  return n >= 0 && n < m_albums.size() ? m_albums.at(n) : nullptr;
+  return m_items.lockedAt(n);
 }
 
-void OrvPhotoOnlineAlbums::lockBuffer() { m_lock.lock(); }
+void OrvPhotoOnlineAlbums::lockBuffer() {
+  m_items.mutex().lock();
+}
 
-void OrvPhotoOnlineAlbums::unlockBuffer() { m_lock.unlock(); }
+void OrvPhotoOnlineAlbums::unlockBuffer() {
+  m_items.mutex().unlock();
+}
 
-void OrvPhotoOnlineAlbums::copyBuffer(QVector<OrvPhotoOnlineAlbum*>& out) { out = m_albums; }
+void OrvPhotoOnlineAlbums::copyBuffer(QVector<OrvPhotoOnlineAlbum*>& out) {
+  m_items.copyTo(out);
+}
 
 int OrvPhotoOnlineAlbums::_addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  m_albums.append(album);
-  return m_albums.size() - 1;
+  return m_items.append(album);
 }
 
 int OrvPhotoOnlineAlbums::_updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  for (int i = 0; i < photoOnlineAlbumsCount(); ++i) {
-    OrvPhotoOnlineAlbum* stored = getOnlineAlbum(i);
-    if (stored && stored->m_dbOnlineAlbumInfo.id == album->m_dbOnlineAlbumInfo.id) {
-      QMutexLocker locker(&m_lock);
-      *stored = *album;
-      return i;
-    }
-  }
-  return -1;
+  return m_items.lockedAssign(*album);
 }
 
 bool OrvPhotoOnlineAlbums::_deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  for (int i = 0; i < photoOnlineAlbumsCount(); ++i) {
-    OrvPhotoOnlineAlbum* stored = getOnlineAlbum(i);
-    if (stored && stored->m_dbOnlineAlbumInfo.id == album->m_dbOnlineAlbumInfo.id) {
-      QMutexLocker locker(&m_lock);
-      const int index = m_albums.indexOf(stored);
-      if (index < 0) return false;
-      m_albums.remove(index);
-      m_removed.append(stored);
-      return true;
-    }
-  }
-  return false;
+  return m_items.lockedUnlist(album->m_dbOnlineAlbumInfo.id) != nullptr;
 }
 
 bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoOnlineAlbum(m_photoFiles);
   if (!copy) return false;
   *copy = *album;
@@ -216,35 +204,25 @@ bool OrvPhotoOnlineAlbums::deletePhotoOnlineAlbumFromDB(OrvPhotoOnlineAlbum* alb
 }
 
 void OrvPhotoOnlineAlbums::threadOpenConnection() {
-  AlbumTables tables;
-  if (!tables.fetch()) return;
-  tables.info->openConnection();
-  tables.members->openConnection();
+  AlbumTables::list().openConnections();
 }
 
 void OrvPhotoOnlineAlbums::threadCloseConnection() {
-  AlbumTables tables;
-  if (!tables.fetch()) return;
-  tables.info->closeConnection();
-  tables.members->closeConnection();
+  AlbumTables::list().closeConnections();
 }
 
 void OrvPhotoOnlineAlbums::beginTransaction() {
-  AlbumTables t;
-  if (t.fetch()) modelsql::beginTransaction(t.info, t.members);
+  AlbumTables::list().beginTransaction();
 }
 
 void OrvPhotoOnlineAlbums::endTransaction() {
-  AlbumTables t;
-  if (t.fetch()) modelsql::commit(t.info, t.members);
+  AlbumTables::list().commit();
 }
 
 void OrvPhotoOnlineAlbums::synchronousOff() {
-  AlbumTables t;
-  if (t.fetch()) modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.members);
+  AlbumTables::list().setSynchronous(false);
 }
 
 void OrvPhotoOnlineAlbums::synchronousOn() {
-  AlbumTables t;
-  if (t.fetch()) modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.members);
+  AlbumTables::list().setSynchronous(true);
 }

@@ -1,9 +1,6 @@
 #include "OrvPhotoOnlineAlbumsSort.h"
 
-#include <QMutexLocker>
-
 #include "Tolvane.h"
-#include "core/ViewAlgorithms.h"
 
 namespace {
 
@@ -127,8 +124,12 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
   albums->lockBuffer();
   QVector<OrvPhotoOnlineAlbum*> all;
   albums->copyBuffer(all);
-  m_entries = QVector<OrvViewPhotoOnlineAlbum>(all.size());
-  for (int i = 0; i < all.size(); ++i) m_entries[i].setOrvPhotoOnlineAlbum(all.at(i));
+  m_view.clear();
+  for (OrvPhotoOnlineAlbum* album : qAsConst(all)) {
+    auto* entry = new OrvViewPhotoOnlineAlbum;
+    entry->setOrvPhotoOnlineAlbum(album);
+    m_view.append(entry);
+  }
   m_connections << connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumAdded, this,
                            &OrvPhotoOnlineAlbumsSort::addPhotoOnlineAlbum)
                 << connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumUpdated, this,
@@ -141,12 +142,10 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
   sortBy(type, order, repeated);
 }
 
-int OrvPhotoOnlineAlbumsSort::photoOnlineAlbumsCount() { return m_entries.size(); }
-
-OrvViewPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getOrvViewPhotoOnlineAlbum(int index) {
-  if (index < 0 || index >= m_entries.size()) return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
+bool OrvPhotoOnlineAlbumsSort::keyOf(const OrvViewPhotoOnlineAlbum& entry, int* id) {
+  if (!entry.getOrvPhotoOnlineAlbum()) return false;
+  *id = entry.getOrvPhotoOnlineAlbum()->m_dbOnlineAlbumInfo.id;
+  return true;
 }
 
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getOrvPhotoOnlineAlbum(int index) {
@@ -154,103 +153,48 @@ OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getOrvPhotoOnlineAlbum(int index)
   return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
 }
 
-int OrvPhotoOnlineAlbumsSort::getFocusIndex() { return viewalgo::focusIndex(m_entries, m_focus); }
-
-void OrvPhotoOnlineAlbumsSort::setFocusIndex(int index) {
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvPhotoOnlineAlbumsSort::getSelectedPhotoOnlineAlbumsCount() {
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i)
-    count += getOrvViewPhotoOnlineAlbum(i)->isSelected() ? 1 : 0;
-  return count;
-}
-
-void OrvPhotoOnlineAlbumsSort::resetSelectedEnum() { m_selectionCursor = -1; }
-
 OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbumsSort::getNextSelectedPhotoOnlineAlbum() {
-  const auto at = [this](int i) { return getOrvViewPhotoOnlineAlbum(i); };
-  OrvViewPhotoOnlineAlbum* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewPhotoOnlineAlbum* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
 }
 
-QList<int> OrvPhotoOnlineAlbumsSort::getAllSelectedIndex() {
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvPhotoOnlineAlbumsSort::getSelectedObjectCount() {
-  return getSelectedPhotoOnlineAlbumsCount();
-}
-
 void* OrvPhotoOnlineAlbumsSort::getSelectedObject(int n) {
-  const QList<int> selected = getAllSelectedIndex();
-  return n >= 0 && n < selected.size() ? getOrvPhotoOnlineAlbum(selected.at(n)) : nullptr;
+  OrvViewPhotoOnlineAlbum* entry = m_view.selectedEntry(n, true);
+  return entry ? entry->getOrvPhotoOnlineAlbum() : nullptr;
 }
 
 void OrvPhotoOnlineAlbumsSort::addPhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album) {
   if (!album) return;  // no entry ever holds a null album
-  OrvViewPhotoOnlineAlbum entry;
-  entry.setOrvPhotoOnlineAlbum(album);
-  if (m_sortType == 1 || m_sortType == 2 || m_sortType == 4)
-    m_entries.insert(
-        viewalgo::insertPosition(m_entries, entry, comparator(m_sortType, m_sortOrder)), entry);
-  else if (m_sortType == 0)
-    m_entries.append(entry);
-  else
-    m_entries.prepend(entry);
+  auto* entry = new OrvViewPhotoOnlineAlbum;
+  entry->setOrvPhotoOnlineAlbum(album);
+  // Only these keys place a new album; the others add it unsorted.
+  const bool placed = m_sortType == 1 || m_sortType == 2 || m_sortType == 4;
+  m_view.insertNew(entry, placed ? comparator(m_sortType, m_sortOrder) : nullptr, m_sortType);
   setNeedUpdate();
   emit photoOnlineAlbumAdded(index, album);
 }
 
 void OrvPhotoOnlineAlbumsSort::updatePhotoOnlineAlbum(int index, OrvPhotoOnlineAlbum* album) {
+  if (album) m_view.updated(album->m_dbOnlineAlbumInfo.id);
   setNeedUpdate();
   emit photoOnlineAlbumUpdated(index, album);
 }
 
 void OrvPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  for (int i = 0; album && i < m_entries.size(); ++i) {
-    OrvPhotoOnlineAlbum* held = m_entries.at(i).getOrvPhotoOnlineAlbum();
-    if (held && held->m_dbOnlineAlbumInfo.id == album->m_dbOnlineAlbumInfo.id) {
-      if (i == getFocusIndex()) setFocusIndex(0);
-      m_entries.remove(i);
-      viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
-      break;
-    }
-  }
+  if (album) m_view.removeFirstWithKey(album->m_dbOnlineAlbumInfo.id);
   setNeedUpdate();
   emit photoOnlineAlbumDeleted(album);
 }
 
 void OrvPhotoOnlineAlbumsSort::sortBy(OnlineAlbumsSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder && !force) return;
-  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoOnlineAlbumsSort::setNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvPhotoOnlineAlbumsSort::clearNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvPhotoOnlineAlbumsSort::ifNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoOnlineAlbumsSort::saveMemory() {
-  const auto release = [](const OrvViewPhotoOnlineAlbum& entry) {
-    if (OrvPhotoOnlineAlbum* album = entry.getOrvPhotoOnlineAlbum()) album->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoOnlineAlbum* entry) {
+    if (OrvPhotoOnlineAlbum* album = entry->getOrvPhotoOnlineAlbum()) album->saveMemory();
+  });
 }

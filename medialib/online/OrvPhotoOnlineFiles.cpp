@@ -7,7 +7,9 @@
 #include <new>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
 #include "core/ModelSql.h"
+#include "core/PictureColumns.h"
 
 namespace {
 
@@ -35,28 +37,20 @@ struct OnlineTables {
     large = service->getOnlineImageThumbnailLargeDB();
     return info && mini && small && medium && large;
   }
-  QVector<SQLiteDatabase*> inOrder() const { return {info, mini, small, medium, large}; }
+  // Empty without the service; a missing table stays in as null.
+  static collcore::TableList list() {
+    OnlineTables tables;
+    if (!tables.fetch() && !getDatabaseService()) return {};
+    return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
+  }
 };
 
-QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+using picturecolumns::flagText;
 
 // Columns 0 to 21 in table order.
 DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineImageInfo info;
-  info.id = query.value(0).toInt();
-  info.name = query.value(1).toString();
-  info.fullPath = query.value(2).toString();
-  info.fileSize = qint64(query.value(3).toULongLong());
-  info.mediaModifyDate = query.value(4).toDateTime();
-  info.mediaRating = query.value(5).toInt();
-  info.mediaTag = query.value(6).toString();
-  info.mediaComment = query.value(7).toString();
-  info.exifDate = query.value(8).toString();
-  info.orientation = query.value(9).toInt();
-  info.latitude = query.value(10).toDouble();
-  info.longitude = query.value(11).toDouble();
-  info.altitude = query.value(12).toDouble();
-  info.address = query.value(13).toString();
+  picturecolumns::readLeadingColumns(query, info);
   info.category = query.value(14).toString();
   info.imageId = query.value(15).toString();
   info.syncUrl = query.value(16).toString();
@@ -68,46 +62,6 @@ DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   return info;
 }
 
-// The pieces of mask in bit order; the positions are bound as doubles.
-void addColumns(modelsql::UpdateStatement& update, const DBOnlineImageInfo& row,
-                QOnlinePhotoUpdateFlag mask) {
-  using namespace OnlinePhotoUpdate;
-  if (mask & Name) update.bound("name", row.name);
-  if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
-  if (mask & MediaModifyDate)
-    update.bound("mediaModifyDate", row.mediaModifyDate.toString(Qt::ISODateWithMs));
-  if (mask & MediaRating) update.literal("mediaRating", QString::number(row.mediaRating));
-  if (mask & MediaTag) update.bound("mediaTag", row.mediaTag);
-  if (mask & MediaComment) update.bound("mediaComment", row.mediaComment);
-  if (mask & ExifDate) update.bound("exifDate", row.exifDate);
-  if (mask & Orientation) update.literal("orientation", QString::number(row.orientation));
-  if (mask & Latitude) update.bound("latitude", row.latitude);
-  if (mask & Longitude) update.bound("longitude", row.longitude);
-  if (mask & Altitude) update.bound("altitude", row.altitude);
-  if (mask & Address) update.bound("address", row.address);
-  if (mask & FaceDetected) update.literal("faceDetected", flagText(row.faceDetected));
-  if (mask & IsDeleted) update.literal("fIsDeleted", flagText(row.fIsDeleted));
-  if (mask & IsEdited) update.literal("fIsEdited", flagText(row.fIsEdited));
-  if (mask & OriginalPath) update.bound("originalPath", row.originalPath);
-  if (mask & IsLocalLost) update.literal("fIsLocalLost", flagText(row.fIsLocalLost));
-}
-
-// Upsert of one thumbnail row, keyed by fullPath; the dates are not
-// compared and the write's result is not looked at.
-bool saveThumbnail(OnlineImageThumbnailDB* table, DBOnlineImageThumbnail& thumbnail) {
-  if (!table) return false;
-  QSqlQuery query = modelsql::run(
-      table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
-      {thumbnail.fullPath});
-  const bool exists = query.next();
-  query.finish();
-  if (exists)
-    table->updateRecord(&thumbnail);
-  else
-    table->insertRecord(&thumbnail);
-  return true;
-}
-
 }  // namespace
 
 OrvPhotoOnlineFiles::OrvPhotoOnlineFiles(QObject* parent) : QObject(parent) {
@@ -116,30 +70,18 @@ OrvPhotoOnlineFiles::OrvPhotoOnlineFiles(QObject* parent) : QObject(parent) {
 
 OrvPhotoOnlineFiles::~OrvPhotoOnlineFiles() { clearPhotoOnlineFiles(); }
 
-void OrvPhotoOnlineFiles::clearPhotoOnlineFiles() {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_files);
-  m_files.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
-}
+void OrvPhotoOnlineFiles::clearPhotoOnlineFiles() { m_items.lockedClear(); }
 
-int OrvPhotoOnlineFiles::photoOnlineFilesCount() {
-  QMutexLocker locker(&m_lock);
-  return m_files.size();
-}
+int OrvPhotoOnlineFiles::photoOnlineFilesCount() { return m_items.lockedCount(); }
 
 OrvPhotoOnlineFile* OrvPhotoOnlineFiles::getPhotoOnlineFile(int index) {
-  QMutexLocker locker(&m_lock);
-  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+  return m_items.lockedAt(index);
 }
 
 int OrvPhotoOnlineFiles::getPhotoOnlineFileIndex(QString& fullPath) {
-  QMutexLocker locker(&m_lock);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_dbOnlineImageInfo.fullPath == fullPath) return i;
-  }
-  return -1;
+  return m_items.lockedIndexWhere([&fullPath](const OrvPhotoOnlineFile& file) {
+    return file.m_dbOnlineImageInfo.fullPath == fullPath;
+  });
 }
 
 OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFile(QString& fullPath) {
@@ -147,43 +89,23 @@ OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFile(QString& fullPath) 
 }
 
 OrvPhotoOnlineFile* OrvPhotoOnlineFiles::findPhotoOnlineFileByID(int id) {
-  QMutexLocker locker(&m_lock);
-  for (OrvPhotoOnlineFile* file : m_files) {
-    if (file->m_dbOnlineImageInfo.id == id) return file;
-  }
-  return nullptr;
+  return m_items.lockedWithId(id);
 }
 
 int OrvPhotoOnlineFiles::_addPhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  m_files.append(file);
-  return m_files.size() - 1;
+  return m_items.append(file);
 }
 
 int OrvPhotoOnlineFiles::_updatePhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  QMutexLocker locker(&m_lock);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
-      if (m_files.at(i) != file) *m_files[i] = *file;
-      return i;
-    }
-  }
-  return -1;
+  return m_items.lockedAssign(*file);
 }
 
 bool OrvPhotoOnlineFiles::_deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  QMutexLocker locker(&m_lock);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
-      m_removed.append(m_files.at(i));
-      m_files.remove(i);
-      return true;
-    }
-  }
-  return false;
+  return m_items.lockedUnlist(file->m_dbOnlineImageInfo.id) != nullptr;
 }
 
 bool OrvPhotoOnlineFiles::addPhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoOnlineFile;
   if (!copy) return false;
   *copy = *file;
@@ -204,35 +126,19 @@ bool OrvPhotoOnlineFiles::deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
   return true;
 }
 
-void OrvPhotoOnlineFiles::lockBuffer() { m_lock.lock(); }
+void OrvPhotoOnlineFiles::lockBuffer() { m_items.mutex().lock(); }
 
-void OrvPhotoOnlineFiles::unlockBuffer() { m_lock.unlock(); }
+void OrvPhotoOnlineFiles::unlockBuffer() { m_items.mutex().unlock(); }
 
-void OrvPhotoOnlineFiles::copyBuffer(QVector<OrvPhotoOnlineFile*>& files) { files = m_files; }
+void OrvPhotoOnlineFiles::copyBuffer(QVector<OrvPhotoOnlineFile*>& files) { m_items.copyTo(files); }
 
-void OrvPhotoOnlineFiles::copyBuffer(QList<OrvPhotoOnlineFile*>& files) {
-  files = m_files.toList();
-}
+void OrvPhotoOnlineFiles::copyBuffer(QList<OrvPhotoOnlineFile*>& files) { m_items.copyTo(files); }
 
 QStringList OrvPhotoOnlineFiles::getAllPhotoOnlineFilesTagList() { return QStringList(); }
 
-void OrvPhotoOnlineFiles::threadOpenConnection() {
-  OnlineTables tables;
-  tables.fetch();
-  for (SQLiteDatabase* table : tables.inOrder()) {
-    if (!table) return;
-    table->openConnection();
-  }
-}
+void OrvPhotoOnlineFiles::threadOpenConnection() { OnlineTables::list().openConnections(); }
 
-void OrvPhotoOnlineFiles::threadCloseConnection() {
-  OnlineTables tables;
-  tables.fetch();
-  for (SQLiteDatabase* table : tables.inOrder()) {
-    if (!table) return;
-    table->closeConnection();
-  }
-}
+void OrvPhotoOnlineFiles::threadCloseConnection() { OnlineTables::list().closeConnections(); }
 
 void OrvPhotoOnlineFiles::loadRows(const char* sql, CIsLoadCancled* cancel) {
   OnlineImageInfoDB* table = infoTable();
@@ -257,22 +163,22 @@ void OrvPhotoOnlineFiles::loadDeletedOnlineImageInfoFromDatabase() {
 
 bool OrvPhotoOnlineFiles::saveMiniThumbnail(DBOnlineImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getOnlineImageThumbnailMiniDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailMiniDB(), thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveSmallThumbnail(DBOnlineImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getOnlineImageThumbnailSmallDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailSmallDB(), thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveMediumThumbnail(DBOnlineImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveLargeThumbnail(DBOnlineImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
-  return service && saveThumbnail(service->getOnlineImageThumbnailLargeDB(), thumbnail);
+  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailLargeDB(), thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveFourThumbnails(DBOnlineImageThumbnail& mini,
@@ -326,7 +232,8 @@ bool OrvPhotoOnlineFiles::updatePhotoOnlineFileToDB(OrvPhotoOnlineFile* file,
   OnlineImageInfoDB* table = infoTable();
   if (!table || !file) return false;
   modelsql::UpdateStatement update(table->getTableName());
-  addColumns(update, file->m_dbOnlineImageInfo, mask);
+  picturecolumns::addColumns(update, file->m_dbOnlineImageInfo, mask,
+                             picturecolumns::Positions::Bound);
   const bool ok = modelsql::exec(table, update.sql(file->m_dbOnlineImageInfo.id), update.values());
   if (ok) updatePhotoOnlineFile(file);
   return ok;
@@ -378,26 +285,10 @@ bool OrvPhotoOnlineFiles::restoreDBImageInfo4LostOnlineFile(OrvPhotoOnlineFile* 
   return true;
 }
 
-void OrvPhotoOnlineFiles::beginTransaction() {
-  OnlineTables t;
-  if (t.fetch()) modelsql::beginTransaction(t.info, t.mini, t.small, t.medium, t.large);
-}
+void OrvPhotoOnlineFiles::beginTransaction() { OnlineTables::list().beginTransaction(); }
 
-void OrvPhotoOnlineFiles::endTransaction() {
-  OnlineTables t;
-  if (t.fetch()) modelsql::commit(t.info, t.mini, t.small, t.medium, t.large);
-}
+void OrvPhotoOnlineFiles::endTransaction() { OnlineTables::list().commit(); }
 
-void OrvPhotoOnlineFiles::synchronousOff() {
-  OnlineTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 0"), t.info, t.mini, t.small, t.medium,
-                       t.large);
-}
+void OrvPhotoOnlineFiles::synchronousOff() { OnlineTables::list().setSynchronous(false); }
 
-void OrvPhotoOnlineFiles::synchronousOn() {
-  OnlineTables t;
-  if (t.fetch())
-    modelsql::execEach(QStringLiteral("PRAGMA synchronous = 2"), t.info, t.mini, t.small, t.medium,
-                       t.large);
-}
+void OrvPhotoOnlineFiles::synchronousOn() { OnlineTables::list().setSynchronous(true); }

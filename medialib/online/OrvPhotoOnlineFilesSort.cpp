@@ -1,9 +1,5 @@
 #include "OrvPhotoOnlineFilesSort.h"
 
-#include <QMutexLocker>
-
-#include "core/ViewAlgorithms.h"
-
 namespace {
 
 // Every comparator answers true when either entry has no item.
@@ -26,9 +22,9 @@ OrvPhotoOnlineFilesSort::~OrvPhotoOnlineFilesSort() = default;
 
 OrvPhotoOnlineFilesSort& OrvPhotoOnlineFilesSort::operator=(OrvPhotoOnlineFilesSort& other) {
   if (this == &other) return *this;
-  for (int i = m_entries.size() - 1; i >= 0; --i) deletePhotoOnlineFileByIndex(i);
-  for (int i = 0; i < other.m_entries.size(); ++i)
-    addPhotoOnlineFile(-1, other.m_entries.at(i).getOrvPhotoOnlineFile());
+  for (int i = m_view.count() - 1; i >= 0; --i) deletePhotoOnlineFileByIndex(i);
+  const auto get = &OrvViewPhotoOnlineFile::getOrvPhotoOnlineFile;
+  for (OrvPhotoOnlineFile* item : other.m_view.itemsOf(get)) addPhotoOnlineFile(-1, item);
   return *this;
 }
 
@@ -133,118 +129,63 @@ OrvPhotoOnlineFilesSort::Compare OrvPhotoOnlineFilesSort::comparator(OnlinePhoto
   }
 }
 
-int OrvPhotoOnlineFilesSort::photoOnlineFilesCount() { return m_entries.size(); }
+bool OrvPhotoOnlineFilesSort::keyOf(const OrvViewPhotoOnlineFile& entry, int* id) {
+  if (!entry.getOrvPhotoOnlineFile()) return false;
+  *id = entry.getOrvPhotoOnlineFile()->m_dbOnlineImageInfo.id;
+  return true;
+}
 
 OrvPhotoOnlineFile* OrvPhotoOnlineFilesSort::getOrvPhotoOnlineFile(int index) {
   OrvViewPhotoOnlineFile* entry = getOrvViewPhotoOnlineFile(index);
   return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
 
-OrvViewPhotoOnlineFile* OrvPhotoOnlineFilesSort::getOrvViewPhotoOnlineFile(int index) {
-  if (index < 0 || index >= m_entries.size()) return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
-}
-
-int OrvPhotoOnlineFilesSort::getFocusIndex() { return viewalgo::focusIndex(m_entries, m_focus); }
-
-void OrvPhotoOnlineFilesSort::setFocusIndex(int index) {
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvPhotoOnlineFilesSort::getSelectedPhotoOnlineFilesCount() {
-  int count = 0;
-  for (int i = 0; i < m_entries.size(); ++i) {
-    if (getOrvViewPhotoOnlineFile(i)->isSelected()) ++count;
-  }
-  return count;
-}
-
-void OrvPhotoOnlineFilesSort::resetSelectedEnum() { m_selectionCursor = -1; }
-
 OrvPhotoOnlineFile* OrvPhotoOnlineFilesSort::getNextSelectedPhotoOnlineFile() {
-  const auto at = [this](int i) { return getOrvViewPhotoOnlineFile(i); };
-  OrvViewPhotoOnlineFile* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  OrvViewPhotoOnlineFile* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
 
-QList<int> OrvPhotoOnlineFilesSort::getAllSelectedIndex() {
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvPhotoOnlineFilesSort::getSelectedObjectCount() { return getSelectedPhotoOnlineFilesCount(); }
-
 void* OrvPhotoOnlineFilesSort::getSelectedObject(int n) {
-  const QList<int> selected = getAllSelectedIndex();
-  if (n < 0 || n >= selected.size()) return nullptr;
-  return m_entries.at(selected.at(n)).getOrvPhotoOnlineFile();
+  OrvViewPhotoOnlineFile* entry = m_view.selectedEntry(n, false);
+  return entry ? entry->getOrvPhotoOnlineFile() : nullptr;
 }
 
 void OrvPhotoOnlineFilesSort::addPhotoOnlineFile(int, OrvPhotoOnlineFile* file) {
   if (!file) return;
-  OrvViewPhotoOnlineFile entry;
-  entry.setOrvPhotoOnlineFile(file);
-  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
+  auto* entry = new OrvViewPhotoOnlineFile;
+  entry->setOrvPhotoOnlineFile(file);
+  m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoOnlineFileAdded(file);
 }
 
 void OrvPhotoOnlineFilesSort::updatePhotoOnlineFile(int, OrvPhotoOnlineFile* file) {
+  if (file) m_view.updated(file->m_dbOnlineImageInfo.id);
   setNeedUpdate();
   emit photoOnlineFileUpdated(file);
 }
 
 void OrvPhotoOnlineFilesSort::deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  if (file) {
-    for (int i = 0; i < m_entries.size(); ++i) {
-      OrvPhotoOnlineFile* held = m_entries.at(i).getOrvPhotoOnlineFile();
-      if (held && held->m_dbOnlineImageInfo.id == file->m_dbOnlineImageInfo.id) {
-        if (i == getFocusIndex()) setFocusIndex(0);
-        deletePhotoOnlineFileByIndex(i);
-        break;
-      }
-    }
-  }
+  if (file && m_view.removeFirstWithKey(file->m_dbOnlineImageInfo.id))
+    emit photoOnlineFileDeleted();
   setNeedUpdate();
 }
 
 void OrvPhotoOnlineFilesSort::deletePhotoOnlineFileByIndex(int index) {
-  if (index < 0 || index >= m_entries.size()) return;
-  if (index == getFocusIndex()) setFocusIndex(0);
-  m_entries.remove(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  if (index < 0 || index >= m_view.count()) return;
+  m_view.removeAt(index);
   emit photoOnlineFileDeleted();
 }
 
 void OrvPhotoOnlineFilesSort::sortBy(OnlinePhotosSortType type, Qt::SortOrder order) {
-  if (type == m_sortType && order == m_sortOrder) return;
-  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvPhotoOnlineFilesSort::setNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvPhotoOnlineFilesSort::clearNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvPhotoOnlineFilesSort::ifNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, false, Forced::SortsAgain,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvPhotoOnlineFilesSort::saveMemory() {
-  const auto release = [](const OrvViewPhotoOnlineFile& entry) {
-    if (OrvPhotoOnlineFile* file = entry.getOrvPhotoOnlineFile()) file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoOnlineFile* entry) {
+    if (OrvPhotoOnlineFile* file = entry->getOrvPhotoOnlineFile()) file->saveMemory();
+  });
 }

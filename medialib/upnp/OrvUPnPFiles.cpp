@@ -17,6 +17,7 @@
 #include "BrowseEvent.h"
 #include "CUPnPControler.h"
 #include "UPnPFileEvent.h"
+#include "core/ViewAlgorithms.h"
 
 namespace {
 
@@ -241,29 +242,10 @@ void OrvUPnPFiles::_mergePhotoFiles(QList<OrvUPnPFile*> fresh) {
   auto less = [](const OrvUPnPFile* a, const OrvUPnPFile* b) {
     return QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
   };
-  std::stable_sort(fresh.begin(), fresh.end(), less);
-  QVector<OrvUPnPFile*> merged;
-  merged.reserve(m_files.size() + fresh.size());
-  QVector<int> addedAt;  // indexes in merged, ascending
-  auto stored = m_files.cbegin();
-  for (auto first = fresh.cbegin(); first != fresh.cend();) {
-    const auto end = std::upper_bound(first, fresh.cend(), *first, less);
-    const auto equal = std::lower_bound(stored, m_files.cend(), *first, less);
-    const auto after = std::upper_bound(equal, m_files.cend(), *first, less);
-    std::copy(stored, equal, std::back_inserter(merged));
-    // Before the last stored item of this title, or the first new one last.
-    if (equal != after) std::copy(equal, after - 1, std::back_inserter(merged));
-    for (auto item = (equal == after ? first + 1 : first); item != end; ++item) {
-      addedAt << merged.size();
-      merged << *item;
-    }
-    if (equal == after) addedAt << merged.size();
-    merged << (equal == after ? *first : *(after - 1));
-    stored = after;
-    first = end;
-  }
-  std::copy(stored, m_files.cend(), std::back_inserter(merged));
-  m_files = merged.toList();
+  QVector<int> addedAt;  // indexes in the merged list, ascending
+  m_files = viewalgo::mergeAsIfAddedOneByOne<OrvUPnPFile*>(m_files, fresh, less,
+                                                           [&addedAt](int i) { addedAt << i; })
+                .toList();
   for (int index : addedAt) emit photoFileAdded(index, m_files.at(index));
 }
 

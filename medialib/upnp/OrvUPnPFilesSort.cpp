@@ -1,9 +1,5 @@
 #include "OrvUPnPFilesSort.h"
 
-#include <QMutexLocker>
-
-#include "core/ViewAlgorithms.h"
-
 namespace {
 
 using Entry = OrvViewUPnPFile;
@@ -62,8 +58,7 @@ OrvUPnPFilesSort::~OrvUPnPFilesSort() = default;
 
 OrvUPnPFilesSort& OrvUPnPFilesSort::operator=(OrvUPnPFilesSort& other) {
   if (this == &other) return *this;
-  const QVector<Entry> entries = other.m_entries;
-  for (const Entry& entry : entries) addPhotoFile(-1, entry.getOrvPhotoFile());
+  for (OrvUPnPFile* item : other.m_view.itemsOf(&Entry::getOrvPhotoFile)) addPhotoFile(-1, item);
   return *this;
 }
 
@@ -101,123 +96,83 @@ OrvUPnPFilesSort::Compare OrvUPnPFilesSort::comparator(UPnPFilesSortType type,
   }
 }
 
-int OrvUPnPFilesSort::photoFilesCount() { return m_entries.size(); }
+bool OrvUPnPFilesSort::keyOf(const OrvViewUPnPFile& entry, QString* id) {
+  if (!entry.getOrvPhotoFile()) return false;
+  *id = entry.getOrvPhotoFile()->m_fileInfo.id;
+  return true;
+}
+
+// The keys whose comparators order the items (a strict weak order): an
+// added item may wait to be merged in with the rest of its chunk. Who
+// answers always true and the album and genre keys true for an empty list.
+bool OrvUPnPFilesSort::isStrictOrder(UPnPFilesSortType type) {
+  return type >= 1 && type <= 11 && type != 3 && type != 7 && type != 9;
+}
 
 OrvUPnPFile* OrvUPnPFilesSort::getOrvPhotoFile(int index) {
   Entry* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewUPnPFile* OrvUPnPFilesSort::getOrvViewPhotoFile(int index) {
-  if (index < 0 || index >= m_entries.size()) return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
-}
-
-int OrvUPnPFilesSort::getFocusIndex() { return viewalgo::focusIndex(m_entries, m_focus); }
-
-void OrvUPnPFilesSort::setFocusIndex(int index) {
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvUPnPFilesSort::getSelectedPhotoFilesCount() {
-  return viewalgo::selectedIndexes(m_entries).size();
-}
-
-void OrvUPnPFilesSort::resetSelectedEnum() { m_selectionCursor = -1; }
-
 OrvUPnPFile* OrvUPnPFilesSort::getNextSelectedPhotoFile() {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  Entry* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  Entry* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-QList<int> OrvUPnPFilesSort::getAllSelectedIndex() { return viewalgo::selectedIndexes(m_entries); }
-
-int OrvUPnPFilesSort::getSelectedObjectCount() { return getSelectedPhotoFilesCount(); }
-
 void* OrvUPnPFilesSort::getSelectedObject(int n) {
-  const QList<int> selected = getAllSelectedIndex();
-  if (n < 0 || n >= selected.size()) return nullptr;
-  return m_entries.at(selected.at(n)).getOrvPhotoFile();
+  Entry* entry = m_view.selectedEntry(n, false);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 void OrvUPnPFilesSort::addPhotoFile(int, OrvUPnPFile* file) {
-  Entry entry;
-  entry.setOrvPhotoFile(file);
-  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
+  auto* entry = new Entry;
+  entry->setOrvPhotoFile(file);
+  // A browsed chunk arrives one item at a time: a sorted view merges the
+  // items in when it is next read, instead of one insertion each.
+  if (file && isStrictOrder(m_sortType))
+    m_view.queueSorted(entry, comparator(m_sortType, m_sortOrder));
+  else
+    m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoFileAdded(file);
 }
 
 void OrvUPnPFilesSort::updatePhotoFile(int, OrvUPnPFile* file) {
+  if (file) m_view.updated(file->m_fileInfo.id);
   setNeedUpdate();
   emit photoFileUpdated(file);
 }
 
 void OrvUPnPFilesSort::deletePhotoFile(OrvUPnPFile* file) {
-  if (file) {
-    for (int i = 0; i < m_entries.size(); ++i) {
-      OrvUPnPFile* held = m_entries.at(i).getOrvPhotoFile();
-      if (held && held->m_fileInfo.id == file->m_fileInfo.id) {
-        deletePhotoFileByIndex(i);
-        break;
-      }
-    }
-  }
+  if (file && m_view.removeFirstWithKey(file->m_fileInfo.id)) emit photoFileDeleted();
   setNeedUpdate();
 }
 
 void OrvUPnPFilesSort::deletePhotoFileByIndex(int index) {
-  if (index < 0 || index >= m_entries.size()) return;
-  if (index == getFocusIndex()) setFocusIndex(0);
-  m_entries.remove(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  if (index < 0 || index >= m_view.count()) return;
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
 void OrvUPnPFilesSort::slot_clear() {
-  m_entries.clear();
+  m_view.clear();
   clearNeedUpdate();
-  m_lastIndex = 0;
-  m_sweep = 0;
+  m_view.lastIndex = 0;
+  m_view.sweep = 0;
   m_sortType = 0;
-  m_focus = -1;
-  m_selectionCursor = -1;
+  m_view.focus = -1;
+  m_view.cursor = -1;
 }
 
 void OrvUPnPFilesSort::sortBy(UPnPFilesSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder) {
-    if (force) emit resetModel();
-    return;
-  }
-  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvUPnPFilesSort::setNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvUPnPFilesSort::clearNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvUPnPFilesSort::ifNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::OnlyResets,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvUPnPFilesSort::saveMemory() {
-  const auto release = [](const Entry& entry) {
-    if (OrvUPnPFile* file = entry.getOrvPhotoFile()) file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](Entry* entry) {
+    if (OrvUPnPFile* file = entry->getOrvPhotoFile()) file->saveMemory();
+  });
 }

@@ -1,9 +1,5 @@
 #include "OrvUPnPServersSort.h"
 
-#include <QMutexLocker>
-
-#include "core/ViewAlgorithms.h"
-
 namespace {
 
 using Entry = OrvViewUPnPServer;
@@ -32,8 +28,7 @@ OrvUPnPServersSort::~OrvUPnPServersSort() = default;
 
 OrvUPnPServersSort& OrvUPnPServersSort::operator=(OrvUPnPServersSort& other) {
   if (this == &other) return *this;
-  const QVector<Entry> entries = other.m_entries;
-  for (const Entry& entry : entries) addPhotoFile(-1, entry.getOrvPhotoFile());
+  for (OrvUPnPServer* item : other.m_view.itemsOf(&Entry::getOrvPhotoFile)) addPhotoFile(-1, item);
   return *this;
 }
 
@@ -52,115 +47,61 @@ OrvUPnPServersSort::Compare OrvUPnPServersSort::comparator(ServersSortType type,
   }
 }
 
-int OrvUPnPServersSort::photoFilesCount() { return m_entries.size(); }
+bool OrvUPnPServersSort::keyOf(const OrvViewUPnPServer& entry, void** handle) {
+  if (!entry.getOrvPhotoFile()) return false;
+  *handle = entry.getOrvPhotoFile()->m_serverInfo.serverHandle;
+  return true;
+}
 
 OrvUPnPServer* OrvUPnPServersSort::getOrvPhotoFile(int index) {
   Entry* entry = getOrvViewPhotoFile(index);
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-OrvViewUPnPServer* OrvUPnPServersSort::getOrvViewPhotoFile(int index) {
-  if (index < 0 || index >= m_entries.size()) return nullptr;
-  m_lastIndex = index;
-  return &m_entries[index];
-}
-
-int OrvUPnPServersSort::getFocusIndex() { return viewalgo::focusIndex(m_entries, m_focus); }
-
-void OrvUPnPServersSort::setFocusIndex(int index) {
-  viewalgo::setFocusIndex(m_entries, m_focus, index);
-}
-
-int OrvUPnPServersSort::getSelectedPhotoFilesCount() {
-  return viewalgo::selectedIndexes(m_entries).size();
-}
-
-void OrvUPnPServersSort::resetSelectedEnum() { m_selectionCursor = -1; }
-
 OrvUPnPServer* OrvUPnPServersSort::getNextSelectedPhotoFile() {
-  const auto at = [this](int i) { return getOrvViewPhotoFile(i); };
-  Entry* entry = viewalgo::nextSelected(m_entries.size(), m_selectionCursor, at);
+  Entry* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
-QList<int> OrvUPnPServersSort::getAllSelectedIndex() {
-  return viewalgo::selectedIndexes(m_entries);
-}
-
-int OrvUPnPServersSort::getSelectedObjectCount() { return getSelectedPhotoFilesCount(); }
-
 void* OrvUPnPServersSort::getSelectedObject(int n) {
-  const QList<int> selected = getAllSelectedIndex();
-  if (n < 0 || n >= selected.size()) return nullptr;
-  return m_entries.at(selected.at(n)).getOrvPhotoFile();
+  Entry* entry = m_view.selectedEntry(n, false);
+  return entry ? entry->getOrvPhotoFile() : nullptr;
 }
 
 void OrvUPnPServersSort::addPhotoFile(int, OrvUPnPServer* file) {
-  Entry entry;
-  entry.setOrvPhotoFile(file);
-  viewalgo::insertNew(m_entries, entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
+  auto* entry = new Entry;
+  entry->setOrvPhotoFile(file);
+  m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();
   emit photoFileAdded(file);
 }
 
 void OrvUPnPServersSort::updatePhotoFile(int, OrvUPnPServer* file) {
+  if (file) m_view.updated(file->m_serverInfo.serverHandle);
   setNeedUpdate();
   emit photoFileUpdated(file);
 }
 
 void OrvUPnPServersSort::deletePhotoFile(OrvUPnPServer* file) {
-  if (file) {
-    for (int i = 0; i < m_entries.size(); ++i) {
-      OrvUPnPServer* held = m_entries.at(i).getOrvPhotoFile();
-      if (held && held->m_serverInfo.serverHandle == file->m_serverInfo.serverHandle) {
-        deletePhotoFileByIndex(i);
-        break;
-      }
-    }
-  }
+  if (file && m_view.removeFirstWithKey(file->m_serverInfo.serverHandle)) emit photoFileDeleted();
   setNeedUpdate();
 }
 
 void OrvUPnPServersSort::deletePhotoFileByIndex(int index) {
-  if (index < 0 || index >= m_entries.size()) return;
-  if (index == getFocusIndex()) setFocusIndex(0);
-  m_entries.remove(index);
-  viewalgo::clampMemoryWindow(m_entries.size(), m_lastIndex, m_sweep);
+  if (index < 0 || index >= m_view.count()) return;
+  m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
 void OrvUPnPServersSort::sortBy(ServersSortType type, Qt::SortOrder order, bool force) {
-  if (type == m_sortType && order == m_sortOrder) {
-    if (force) emit resetModel();
-    return;
-  }
-  if (Compare less = comparator(type, order)) viewalgo::stableSort(m_entries, less);
-  m_sortType = type;
-  m_sortOrder = order;
-  emit resetModel();
-}
-
-void OrvUPnPServersSort::setNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = true;
-}
-
-void OrvUPnPServersSort::clearNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  m_needUpdate = false;
-}
-
-bool OrvUPnPServersSort::ifNeedUpdate() {
-  QMutexLocker locker(&m_needUpdateLock);
-  const bool need = m_needUpdate;
-  m_needUpdate = false;
-  return need;
+  using viewcore::Forced;
+  if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::OnlyResets,
+                    comparator(type, order)))
+    emit resetModel();
 }
 
 void OrvUPnPServersSort::saveMemory() {
-  const auto release = [](const Entry& entry) {
-    if (OrvUPnPServer* file = entry.getOrvPhotoFile()) file->saveMemory();
-  };
-  viewalgo::sweepMemoryWindow(m_entries, m_lastIndex, m_sweep, getCacheCount(), getCheckCount(),
-                              release);
+  m_view.saveMemory(getCacheCount(), getCheckCount(), [](Entry* entry) {
+    if (OrvUPnPServer* file = entry->getOrvPhotoFile()) file->saveMemory();
+  });
 }

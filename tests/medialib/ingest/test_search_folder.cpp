@@ -14,6 +14,7 @@
 #include "SearchFolder.h"
 #include "VideoFixture.h"
 #include "db/DbTestSupport.h"
+#include "models/TimeZoneScope.h"
 
 namespace {
 
@@ -55,27 +56,6 @@ void setUserColumns(const QString& path) {
 
 const dbtest::Row kUserValues = {5, "beach day", "2026-01-02T03:04:05.000", 7, 1, 1,
                                  "/originals/a.mp4", "My beach"};
-
-// Runs the rest of a test under another time zone of the process.
-class TimeZoneScope {
- public:
-  explicit TimeZoneScope(const char* zone)
-      : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-    tzset();
-  }
-  ~TimeZoneScope() {
-    if (m_had)
-      qputenv("TZ", m_old);
-    else
-      qunsetenv("TZ");
-    tzset();
-  }
-
- private:
-  QByteArray m_old;
-  bool m_had;
-};
 
 // Records the files handed to processFile; stops itself at a chosen file.
 class RecordingSearch : public SearchFolder {

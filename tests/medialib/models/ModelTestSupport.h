@@ -18,6 +18,7 @@
 #include "CommonFunc.h"
 #include "DBImageInfo.h"
 #include "DBImageThumbnail.h"
+#include "TimeZoneScope.h"
 
 namespace modeltest {
 

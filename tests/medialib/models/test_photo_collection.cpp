@@ -144,6 +144,51 @@ private slots:
     QCOMPARE(files.findPhotoFileByID(7), files.getPhotoFile(0));
   }
 
+  // Removals leave holes that later reads close: after each step of a mixed
+  // run of deletes, adds, updates and reads the list must match a plain
+  // vector that does the same the obvious way.
+  void mixedChangesMatchPlainList()
+  {
+    OrvPhotoFiles files;
+    QVector<int> expected;  // ids in list order
+    QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    auto add = [&](int id) {
+      OrvPhotoFile item = itemWithId(id);
+      files.addPhotoFile(&item);
+      expected << id;
+      QCOMPARE(added.last()[0].toInt(), expected.size() - 1);
+    };
+    for (int id = 0; id < 300; ++id)
+      add(id % 250);  // ids 0 to 49 listed twice
+    for (int step = 0; step < 400; ++step) {
+      const int id = (step * 37) % 260;
+      OrvPhotoFile key = itemWithId(id);
+      if (step % 7 == 3) {
+        files.updatePhotoFile(&key);
+        QCOMPARE(updated.last()[0].toInt(), expected.indexOf(id));
+      } else if (step % 11 == 5) {
+        add(id);
+      } else {
+        files.deletePhotoFile(&key);
+        expected.removeOne(id);
+      }
+      QCOMPARE(files.photoFilesCount(), expected.size());
+      if (step % 5 == 0) {
+        const int at = step % qMax(1, expected.size());
+        QCOMPARE(files.getPhotoFile(at) ? files.getPhotoFile(at)->m_dbImageInfo.id : -1,
+                 expected.value(at, -1));
+      }
+    }
+    files.lockBuffer();
+    QVector<OrvPhotoFile*> listed;
+    files.copyBuffer(listed);
+    files.unlockBuffer();
+    QCOMPARE(listed.size(), expected.size());
+    for (int i = 0; i < listed.size(); ++i)
+      QCOMPARE(listed[i]->m_dbImageInfo.id, expected[i]);
+  }
+
   void removedItemStaysReadable()
   {
     OrvPhotoFiles files;
@@ -231,6 +276,78 @@ private slots:
     QCOMPARE(files.getPhotoFile(0)->m_dbImageInfo.fileSize, 2000);
     QCOMPARE(scalar(kInfoDb, "select fileSize from ImageInfo").toLongLong(), 2000);
     QCOMPARE(scalar(kInfoDb, "select count(*) from ImageInfo").toInt(), 1);
+  }
+
+  // A changed file (here a new size) brings its content facts; what the
+  // user gave the photo stays, in the row and in the listed item. Both the
+  // library's add and the add-to-library worker's save.
+  void changedFileKeepsUserColumns_data()
+  {
+    QTest::addColumn<bool>("workerSave");
+    QTest::newRow("add") << false;
+    QTest::newRow("worker save") << true;
+  }
+
+  void changedFileKeepsUserColumns()
+  {
+    QFETCH(bool, workerSave);
+    OrvPhotoFiles files;
+    QVERIFY(addToDb(files, photoRow("/p/u.jpg")));
+    OrvPhotoFile edited = *files.getPhotoFile(0);
+    DBImageInfo& user = edited.m_dbImageInfo;
+    user.name = "Beach";
+    user.mediaRating = 5;
+    user.mediaTag = "sea";
+    user.mediaComment = "our day";
+    user.address = "Harbour 1";
+    user.originalPath = "/originals/u.jpg";
+    QVERIFY(files.updatePhotoFileToDB(&edited, PhotoUpdate::All));
+
+    DBImageInfo changed = photoRow("/p/u.jpg", QDateTime(), 2000);
+    changed.orientation = 6;
+    Thumbnails t(changed.fullPath);
+    if (workerSave)
+      QVERIFY(files._savePhotoFileToDB(changed, t.mini, t.small, t.medium, t.large));
+    else
+      QVERIFY(files.addPhotoFileToDB(changed, t.mini, t.small, t.medium, t.large));
+
+    const Row stored = rows(kInfoDb, "select name, mediaRating, mediaTag, mediaComment, address, "
+                                     "originalPath, fileSize, orientation from ImageInfo")
+                           .value(0);
+    const Row expected = {"Beach", 5, "sea", "our day", "Harbour 1", "/originals/u.jpg", 2000, 6};
+    QCOMPARE(stored.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+      QCOMPARE(stored[i].toString(), expected[i].toString());
+    const DBImageInfo& listed = files.getPhotoFile(0)->m_dbImageInfo;
+    QCOMPARE(listed.name, QString("Beach"));
+    QCOMPARE(listed.mediaRating, 5);
+    QCOMPARE(listed.mediaTag, QString("sea"));
+    QCOMPARE(listed.fileSize, 2000);
+    QCOMPARE(listed.orientation, 6);
+  }
+
+  // Rows keep the local wall clock without an offset: after a change of the
+  // process's time zone the same file (same instant) must not look changed.
+  void timeZoneChangeLeavesUnchangedPhotoAlone()
+  {
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1767323045, Qt::UTC);
+    OrvPhotoFiles files;
+    {
+      TimeZoneScope utc("UTC");
+      QVERIFY(addToDb(files, photoRow("/p/z.jpg", modified.toLocalTime())));
+    }
+    rows(kInfoDb, "update ImageInfo set mediaRating=5");
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
+    QVERIFY(addToDb(files, photoRow("/p/z.jpg", modified.toLocalTime())));
+    DBImageInfo again = photoRow("/p/z.jpg", modified.toLocalTime());
+    Thumbnails t(again.fullPath);
+    QVERIFY(files._savePhotoFileToDB(again, t.mini, t.small, t.medium, t.large));
+    QCOMPARE(updated.count(), 0);
+    QCOMPARE(scalar(kInfoDb, "select mediaRating from ImageInfo").toInt(), 5);
+    // A real change is still seen under the new zone.
+    QVERIFY(addToDb(files, photoRow("/p/z.jpg", modified.addSecs(60).toLocalTime())));
+    QCOMPARE(updated.count(), 1);
   }
 
   void addToDbBringsBackTrashedPhoto()

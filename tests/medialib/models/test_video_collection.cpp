@@ -292,6 +292,79 @@ private slots:
     QCOMPARE(other.photoFilesCount(), 1);
   }
 
+  // A changed file (here a new size) brings its file and media facts; what
+  // the user gave the video stays, in the row and in the listed item. Both
+  // the library's add and the add-video worker's save.
+  void changedFileKeepsUserColumns_data()
+  {
+    QTest::addColumn<bool>("workerSave");
+    QTest::newRow("add") << false;
+    QTest::newRow("worker save") << true;
+  }
+
+  void changedFileKeepsUserColumns()
+  {
+    QFETCH(bool, workerSave);
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/user.avi");
+    QVERIFY(files.addPhotoFileToDB(info));
+    OrvVideoFile edited = *files.getPhotoFile(0);
+    DBVideoInfo& user = edited.m_dbVideoInfo;
+    user.name = "Beach";
+    user.rating = 5;
+    user.description = "our day";
+    user.mostPlayed = 7;
+    user.originalPath = "/originals/user.avi";
+    QVERIFY(files.updatePhotoFileToDB(&edited, VideoUpdate::All));
+
+    DBVideoInfo changed = videoRow("/v/user.avi");
+    changed.fileSize = 9000;
+    changed.duration = 777;
+    if (workerSave)
+      QVERIFY(files._savePhotoFileToDB(changed));
+    else
+      QVERIFY(files.addPhotoFileToDB(changed));
+
+    const Row stored =
+        rowOf("/v/user.avi", "name, rating, description, mostPlayed, originalPath, fileSize, duration");
+    const Row expected = {"Beach", 5, "our day", 7, "/originals/user.avi", 9000, 777};
+    QCOMPARE(stored.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+      QCOMPARE(stored[i].toString(), expected[i].toString());
+    const DBVideoInfo& listed = files.getPhotoFile(0)->m_dbVideoInfo;
+    QCOMPARE(listed.name, QString("Beach"));
+    QCOMPARE(listed.rating, 5);
+    QCOMPARE(listed.description, QString("our day"));
+    QCOMPARE(listed.fileSize, 9000);
+  }
+
+  // Rows keep the local wall clock without an offset: after a change of the
+  // process's time zone the same file (same instant) must not look changed.
+  void timeZoneChangeLeavesUnchangedVideoAlone()
+  {
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1767323045123, Qt::UTC);
+    OrvVideoFiles files;
+    DBVideoInfo info = videoRow("/v/zone.avi");
+    {
+      TimeZoneScope utc("UTC");
+      info.modifyDate = modified.toLocalTime();
+      QVERIFY(files.addPhotoFileToDB(info));
+    }
+    rows(kVideoDb, "update VideoInfo set rating=5");
+    TimeZoneScope tokyo("Asia/Tokyo");
+    QSignalSpy updated(&files, &OrvVideoFiles::photoFileUpdated);
+    DBVideoInfo again = videoRow("/v/zone.avi");
+    again.modifyDate = modified.toLocalTime();
+    QVERIFY(files.addPhotoFileToDB(again));
+    QVERIFY(files._savePhotoFileToDB(again));
+    QCOMPARE(updated.count(), 0);
+    QCOMPARE(rowOf("/v/zone.avi", "rating")[0].toInt(), 5);
+    // A real change is still seen under the new zone.
+    again.modifyDate = modified.addMSecs(1).toLocalTime();
+    QVERIFY(files.addPhotoFileToDB(again));
+    QCOMPARE(updated.count(), 1);
+  }
+
   // Updates wrote whole seconds while the upserts compared milliseconds, so
   // a rewritten row looked changed at every later scan.
   void datesKeepMilliseconds()

@@ -203,6 +203,41 @@ private slots:
     QVERIFY(!view.getNextSelectedPhotoFile());
   }
 
+  // The selected entries are remembered between calls: every change to a
+  // flag or to the entries must show in the next walk.
+  void selectedWalkFollowsChanges()
+  {
+    Videos videos;
+    OrvVideoFilesSort view(nullptr, 11);
+    view.sortBy(1, Qt::AscendingOrder, false);
+    QVector<OrvVideoFile*> all;
+    for (int id = 0; id < 6; ++id) {
+      all << videos.make(id);
+      view.addPhotoFile(-1, all.last());
+    }
+    const auto walk = [&view] {
+      QList<int> walked;
+      for (int n = 0; n < view.getSelectedObjectCount(); ++n)
+        walked << static_cast<OrvViewVideoFile*>(view.getSelectedObject(n))
+                      ->getOrvPhotoFile()
+                      ->m_dbVideoInfo.id;
+      return walked;
+    };
+    for (int index : {1, 2, 4})
+      view.getOrvViewPhotoFile(index)->setSelected(true);
+    QCOMPARE(walk(), (QList<int>{1, 2, 4}));
+    view.getOrvViewPhotoFile(2)->setSelected(false);
+    QCOMPARE(walk(), (QList<int>{1, 4}));
+    view.deletePhotoFile(all[1]);
+    QCOMPARE(walk(), (QList<int>{4}));
+    view.sortBy(1, Qt::DescendingOrder, false);
+    view.getOrvViewPhotoFile(0)->setSelected(true);
+    QCOMPARE(walk(), (QList<int>{5, 4}));
+    view.deletePhotoFileByIndex(0);
+    view.addPhotoFile(-1, videos.make(6));
+    QCOMPARE(walk(), (QList<int>{4}));
+  }
+
   // The window's centre stayed on entry 900 after the view had shrunk to
   // 500 entries, so the sweep read destroyed entries. A video releases
   // nothing itself: the sanitizer build sees the bad read.

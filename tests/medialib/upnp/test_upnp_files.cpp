@@ -302,6 +302,34 @@ class TestUPnPFiles : public QObject {
     QCOMPARE(titles(grown), expected);
   }
 
+  // A sorted view takes a browsed chunk item by item but merges it in when
+  // next read: the order is the one of inserting each item at its
+  // bisected place (among equal titles, before the last stored one), and
+  // the count is exact meanwhile.
+  void viewMergesAChunkAsIfAddedOneByOne() {
+    const QStringList stored{"b", "d", "b"};
+    const QStringList browsed{"c", "b", "A", "e", "b", "A", "d", "A"};
+    std::vector<OrvUPnPFile> files;
+    files.reserve(size_t(stored.size() + browsed.size()));
+    for (int i = 0; i < stored.size(); ++i) files.push_back(fileWith(QString("s%1").arg(i), stored[i]));
+    for (int i = 0; i < browsed.size(); ++i)
+      files.push_back(fileWith(QString("n%1").arg(i), browsed[i]));
+    for (bool readMidway : {false, true}) {
+      OrvUPnPFilesSort view;
+      view.sortBy(2, Qt::AscendingOrder, false);
+      QSignalSpy added(&view, &OrvUPnPFilesSort::photoFileAdded);
+      for (size_t i = 0; i < files.size(); ++i) {
+        view.addPhotoFile(int(i), &files[i]);
+        QCOMPARE(view.photoFilesCount(), int(i) + 1);
+        if (readMidway && i % 4 == 0) view.getOrvPhotoFile(0);
+      }
+      QStringList ids;
+      for (int i = 0; i < view.photoFilesCount(); ++i) ids << view.getOrvPhotoFile(i)->m_fileInfo.id;
+      QCOMPARE(ids, (QStringList{"n5", "n7", "n2", "s2", "n1", "n4", "s0", "n0", "n6", "s1", "n3"}));
+      QCOMPARE(added.size(), int(files.size()));
+    }
+  }
+
   void albumKeyWithoutAlbumsAnswersTrueBothWays() {
     OrvUPnPFile a = fileWith("a", "a");
     OrvUPnPFile b = fileWith("b", "b");

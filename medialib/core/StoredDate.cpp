@@ -1,4 +1,4 @@
-#include "ingest/StoredDate.h"
+#include "core/StoredDate.h"
 
 namespace storeddate {
 namespace {

@@ -1,0 +1,162 @@
+// The add-to-library worker, per photo: AddFileToPhotoLibrary on new
+// 2592x1944 JPEGs (its own thread, the EXIF read, four thumbnail decodes,
+// the ImageInfo row and four thumbnail rows in five database files),
+// against a yardstick that does the same EXIF read and the same four
+// decodes on a thread of the same priority, without the database. Rounds
+// alternate; every round of ours starts from empty databases, so every add
+// inserts. Prints min and median per photo and the ratio (goal: under
+// 40 ms per photo, decode-bound).
+//
+// Two settings: "open", the program's case, where the library holds its own
+// connections to the photo databases while the worker adds; "alone", where
+// the worker's connections are the only ones, so that each of its closes
+// ends a database's last connection (which checkpoints its log).
+//
+//   bench_library_add [photos] [open|alone]     (default 20, both)
+//
+// Runs in a private temporary data folder; never touches the user's own.
+#include <KelCore.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "AddFileToPhotoLibrary.h"
+#include "CommonFunc.h"
+#include "DatabaseService.h"
+#include "imaging/RoruriDuzade.h"
+#include "ingest/PhotoExif.h"
+
+namespace {
+
+const int kRounds = 5;
+
+QStringList makePhotos(const QString& root, int count) {
+  QImage image(2592, 1944, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+  QStringList paths;
+  for (int i = 0; i < count; ++i) {
+    const QString path = root + QStringLiteral("/photo%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    image.save(path, "JPG", 90);
+    paths << path;
+  }
+  return paths;
+}
+
+// The decodes the worker does for one photo, on a thread of its priority.
+class DecodeOnly : public QThread {
+ public:
+  explicit DecodeOnly(const QString& path) : m_path(path) {}
+
+ protected:
+  void run() override {
+    photoexif::displayTexts(m_path, {11703, 11705, 11020, 11523});
+    for (int box : {64, 128, 256, 384}) {
+      RoruriDuzade imaging;
+      int width = 0;
+      int height = 0;
+      m_bytes += imaging.GetThumbnailUseKelLib(win32::wptr(m_path), box, box, &width, &height,
+                                               true).size();
+    }
+  }
+
+ private:
+  QString m_path;
+  qint64 m_bytes = 0;
+};
+
+void addAll(const QStringList& paths) {
+  for (const QString& path : paths) {
+    AddFileToPhotoLibrary worker;
+    worker.Start(path);
+    worker.Stop();
+  }
+}
+
+void decodeAll(const QStringList& paths) {
+  for (const QString& path : paths) {
+    DecodeOnly worker(path);
+    worker.start(QThread::IdlePriority);
+    worker.wait();
+  }
+}
+
+void emptyPhotoDatabases(bool libraryOpen) {
+  DatabaseService* service = getDatabaseService();
+  if (libraryOpen)
+    service->UnInitialize();
+  QDir folder(GetOrvPhotoDataPath());
+  for (const QString& file : folder.entryList(QDir::Files))
+    folder.remove(file);
+  if (libraryOpen)
+    service->Initialize(true);
+}
+
+struct Times {
+  double min = 0;
+  double median = 0;
+};
+
+Times perPhoto(QVector<qint64> totals, int photos) {
+  std::sort(totals.begin(), totals.end());
+  return {double(totals.first()) / photos, double(totals[totals.size() / 2]) / photos};
+}
+
+
+void addRow(const QStringList& paths, bool libraryOpen) {
+  if (libraryOpen)
+    getDatabaseService()->Initialize(true);
+  QVector<qint64> ours;
+  QVector<qint64> yard;
+  for (int round = 0; round < kRounds; ++round) {
+    emptyPhotoDatabases(libraryOpen);
+    QElapsedTimer timer;
+    timer.start();
+    addAll(paths);
+    ours << timer.elapsed();
+    timer.start();
+    decodeAll(paths);
+    yard << timer.elapsed();
+  }
+  if (libraryOpen)
+    getDatabaseService()->UnInitialize();
+  const int count = paths.size();
+  const Times a = perPhoto(ours, count);
+  const Times b = perPhoto(yard, count);
+  std::printf("library add (%s), %d photos of 2592x1944, %d rounds, per photo:\n",
+              libraryOpen ? "library open" : "worker alone", count, kRounds);
+  std::printf("  ours      min %6.1f ms median %6.1f ms\n", a.min, a.median);
+  std::printf("  yardstick min %6.1f ms median %6.1f ms (same decodes, no database)\n", b.min,
+              b.median);
+  std::printf("  ratio (median) %.2f, database share %.1f ms per photo\n", a.median / b.median,
+              a.median - b.median);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  qputenv("ZELO_PROGRAM_PATH", ZELO_BIN_DIR "/ZeloCamera");
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+  const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const QStringList paths = makePhotos(home.path(), count);
+  if (only.isEmpty() || only == QLatin1String("open"))
+    addRow(paths, true);
+  if (only.isEmpty() || only == QLatin1String("alone"))
+    addRow(paths, false);
+  Kel0UninitCore();
+  return 0;
+}

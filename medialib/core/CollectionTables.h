@@ -1,0 +1,89 @@
+// The database files behind one collection and what the collections do to
+// all of them at once: connections, bulk transactions, sync mode, and the
+// thumbnail upsert keyed by path.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVector>
+
+#include "core/ModelSql.h"
+
+namespace collcore {
+
+class TableList {
+public:
+  TableList() = default;
+  TableList(std::initializer_list<SQLiteDatabase*> tables) : m_tables(tables) {}
+
+  bool complete() const { return !m_tables.isEmpty() && !m_tables.contains(nullptr); }
+
+  // Each in order, stopping at the first missing table.
+  void openConnections() const
+  {
+    for (SQLiteDatabase* table : m_tables) {
+      if (!table)
+        return;
+      table->openConnection();
+    }
+  }
+
+  void closeConnections() const
+  {
+    for (SQLiteDatabase* table : m_tables) {
+      if (!table)
+        return;
+      table->closeConnection();
+    }
+  }
+
+  // The bulk operations do nothing unless every table is there.
+  void beginTransaction() const
+  {
+    if (complete())
+      for (SQLiteDatabase* table : m_tables)
+        table->getDatabase().transaction();
+  }
+
+  void commit() const
+  {
+    if (complete())
+      for (SQLiteDatabase* table : m_tables)
+        table->getDatabase().commit();
+  }
+
+  // "PRAGMA synchronous = 2" on, "= 0" off.
+  void setSynchronous(bool on) const
+  {
+    if (!complete())
+      return;
+    const QString sql = on ? QStringLiteral("PRAGMA synchronous = 2")
+                           : QStringLiteral("PRAGMA synchronous = 0");
+    for (SQLiteDatabase* table : m_tables)
+      modelsql::exec(table, sql);
+  }
+
+private:
+  QVector<SQLiteDatabase*> m_tables;
+};
+
+// Upsert of one thumbnail row keyed by fullPath; the dates are not compared
+// and the write's result is not looked at. False only without a table.
+template <class Table, class Thumbnail>
+bool upsertThumbnail(Table* table, Thumbnail& thumbnail)
+{
+  if (!table)
+    return false;
+  QSqlQuery query = modelsql::run(
+      table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
+      {thumbnail.fullPath});
+  const bool exists = query.next();
+  query.finish();
+  if (exists)
+    table->updateRecord(&thumbnail);
+  else
+    table->insertRecord(&thumbnail);
+  return true;
+}
+
+}  // namespace collcore

@@ -1,0 +1,69 @@
+#include "core/FileRows.h"
+
+#include "VideoInfoDB.h"
+#include "core/StoredDate.h"
+
+namespace filerows {
+namespace {
+
+QDateTime toWholeSecond(const QDateTime& date)
+{
+  QDateTime cut = date;
+  cut.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
+  return cut;
+}
+
+bool takeUserColumns(VideoInfoDB* table, DBVideoInfo& row)
+{
+  bool ok = false;
+  QSqlQuery query = modelsql::run(
+      table,
+      modelsql::forTable(table, "select name, description, rating, genre, year, lastPlayed, "
+                                "mostPlayed, fIsDeleted, fIsEdited, originalPath, fIsCaptured "
+                                "from %1 where id=?"),
+      {row.id}, &ok);
+  if (!ok || !query.next())
+    return false;
+  row.name = query.value(0).toString();
+  row.description = query.value(1).toString();
+  row.rating = query.value(2).toInt();
+  row.genre = query.value(3).toString();
+  row.year = query.value(4).toInt();
+  row.lastPlayed = query.value(5).toDateTime();
+  row.mostPlayed = query.value(6).toInt();
+  row.fIsDeleted = query.value(7).toInt() != 0;
+  row.fIsEdited = query.value(8).toInt() != 0;
+  row.originalPath = query.value(9).toString();
+  row.fIsCaptured = query.value(10).toInt() != 0;
+  return true;
+}
+
+}  // namespace
+
+bool unchanged(const QVariant& storedDate, const QVariant& storedSize, const QDateTime& fileDate,
+               qint64 fileSize, bool wholeSeconds)
+{
+  if (storedSize.toLongLong() != fileSize)
+    return false;
+  if (!wholeSeconds)
+    return storeddate::sameFileTime(storedDate, fileDate);
+  return storeddate::sameFileTime(toWholeSecond(storedDate.toDateTime()), toWholeSecond(fileDate));
+}
+
+bool refreshVideo(VideoInfoDB* table, DBVideoInfo& row)
+{
+  return takeUserColumns(table, row) && writeVideoMediaFacts(table, row);
+}
+
+bool writeVideoMediaFacts(VideoInfoDB* table, const DBVideoInfo& row)
+{
+  return table->execBound(
+      modelsql::forTable(table, "update %1 set fileSize=?, createDate=?, accessDate=?, "
+                                "modifyDate=?, artist=?, duration=?, thumbnail=?, resolutionX=?, "
+                                "resolutionY=?, aspectRatioX=?, aspectRatioY=? where id=?"),
+      {row.fileSize, row.createDate, row.accessDate, row.modifyDate, row.artist, row.duration,
+       row.thumbnail, row.resolutionX, row.resolutionY, row.aspectRatioX, row.aspectRatioY,
+       row.id});
+}
+
+}  // namespace filerows

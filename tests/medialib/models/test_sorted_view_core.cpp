@@ -1,0 +1,248 @@
+// The sorted-view engine against a plain vector doing each step the simple
+// way (bisection and insert, search and remove, the focus rules read off
+// the flags), over long random runs: removals leave holes that reads must
+// step over, queued additions are merged in later, and the kept list of
+// selected entries must follow every change.
+#include <QtTest>
+
+#include <random>
+
+#include "ViewEntryFlags.h"
+#include "core/SortedViewCore.h"
+
+namespace {
+
+struct Entry : ViewEntryFlags {
+  explicit Entry(int sortKey = 0, int rowId = 0) : key(sortKey), id(rowId) {}
+  int key;  // the sort key
+  int id;   // the item's row id
+};
+
+bool keyOf(const Entry& entry, int* id)
+{
+  *id = entry.id;
+  return true;
+}
+
+bool byKey(const Entry& a, const Entry& b)
+{
+  return a.key < b.key;
+}
+
+using Core = viewcore::SortedViewCore<Entry>;
+
+// The same view the simple way.
+struct Reference {
+  QVector<Entry> entries;
+  int focus = -1;
+
+  void insert(const Entry& entry)
+  {
+    entries.insert(viewalgo::insertPosition(entries, entry, byKey), entry);
+  }
+  int focusIndex()
+  {
+    if (focus < 0 || focus >= entries.size())
+      return focus = -1;
+    if (entries[focus].isFocus())
+      return focus;
+    focus = -1;
+    for (int i = 0; i < entries.size() && focus < 0; ++i) {
+      if (entries[i].isFocus())
+        focus = i;
+    }
+    return focus;
+  }
+  void setFocusIndex(int index)
+  {
+    if (index < 0 || index >= entries.size() || index == focusIndex())
+      return;
+    if (focus >= 0)
+      entries[focus].setFocus(false);
+    entries[index].setFocus(true);
+    focus = index;
+  }
+  void removeAt(int index)
+  {
+    if (index == focusIndex())
+      setFocusIndex(0);
+    entries.remove(index);
+  }
+  bool removeFirst(int id)
+  {
+    for (int i = 0; i < entries.size(); ++i) {
+      if (entries[i].id == id) {
+        removeAt(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  QList<int> selected() const
+  {
+    QList<int> indexes;
+    for (int i = 0; i < entries.size(); ++i) {
+      if (entries[i].isSelected())
+        indexes << i;
+    }
+    return indexes;
+  }
+};
+
+QString ids(Core& core)
+{
+  QStringList list;
+  for (int i = 0; i < core.count(); ++i)
+    list << QString::number(core.peek(i)->id);
+  return list.join(',');
+}
+
+QString ids(const Reference& ref)
+{
+  QStringList list;
+  for (const Entry& entry : ref.entries)
+    list << QString::number(entry.id);
+  return list.join(',');
+}
+
+Entry* make(int key, int id)
+{
+  return new Entry(key, id);
+}
+
+} // namespace
+
+class TestSortedViewCore : public QObject {
+  Q_OBJECT
+
+private slots:
+  void randomRunsMatchTheSimpleView_data();
+  void randomRunsMatchTheSimpleView();
+  void queuedEntriesMergeAsIfAddedOneByOne_data();
+  void queuedEntriesMergeAsIfAddedOneByOne();
+  void removalsByKeyTakeEveryMatchFromTheLast();
+};
+
+void TestSortedViewCore::randomRunsMatchTheSimpleView_data()
+{
+  QTest::addColumn<int>("seed");
+  QTest::addColumn<int>("idCount");  // fewer ids: more entries share one
+  QTest::newRow("distinct ids") << 1 << 100000;
+  QTest::newRow("shared ids") << 2 << 40;
+  QTest::newRow("removal heavy") << 3 << 300;
+}
+
+void TestSortedViewCore::randomRunsMatchTheSimpleView()
+{
+  QFETCH(int, seed);
+  QFETCH(int, idCount);
+  std::mt19937 random(seed);
+  const auto below = [&random](int n) { return int(random() % unsigned(qMax(n, 1))); };
+  Core core(keyOf);
+  Reference ref;
+  for (int step = 0; step < 20000; ++step) {
+    const int n = ref.entries.size();
+    switch (below(8)) {
+    case 0:
+    case 1: {  // add in order
+      const int key = below(30);
+      const int id = below(idCount);
+      core.insertSorted(make(key, id), Core::byEntry(byKey));
+      ref.insert(Entry(key, id));
+      break;
+    }
+    case 2:
+    case 3: {  // remove by key (most ids are not in the view)
+      const int id = below(idCount);
+      QCOMPARE(core.removeFirstWithKey(id), ref.removeFirst(id));
+      break;
+    }
+    case 4:
+      if (n > 0) {
+        const int index = below(n);
+        core.removeAt(index);
+        ref.removeAt(index);
+      }
+      break;
+    case 5: {
+      const int index = below(n + 2) - 1;
+      core.setFocusIndex(index);
+      ref.setFocusIndex(index);
+      break;
+    }
+    case 6:
+      if (n > 0) {
+        const int index = below(n);
+        const bool value = !ref.entries[index].isSelected();
+        core.peek(index)->setSelected(value);
+        ref.entries[index].setSelected(value);
+      }
+      break;
+    case 7:
+      if (n > 0) {
+        const int index = below(n);
+        QCOMPARE(core.at(index)->id, ref.entries[index].id);
+        QCOMPARE(core.lastIndex, index);
+      }
+      break;
+    }
+    QCOMPARE(core.count(), ref.entries.size());
+    if (step % 97 == 0) {
+      QCOMPARE(ids(core), ids(ref));
+      QCOMPARE(core.focusIndex(), ref.focusIndex());
+      QCOMPARE(core.selectedIndexes(), ref.selected());
+      if (!ref.selected().isEmpty())
+        QCOMPARE(core.selectedEntry(0, false)->id, ref.entries[ref.selected().first()].id);
+    }
+  }
+  QCOMPARE(ids(core), ids(ref));
+}
+
+void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne_data()
+{
+  QTest::addColumn<int>("seed");
+  QTest::addColumn<int>("keys");  // few keys: long runs of equal entries
+  QTest::newRow("equal runs") << 11 << 4;
+  QTest::newRow("mostly distinct") << 12 << 1000;
+}
+
+void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne()
+{
+  QFETCH(int, seed);
+  QFETCH(int, keys);
+  std::mt19937 random(seed);
+  Core core(keyOf);
+  Reference ref;
+  int id = 0;
+  for (int chunk = 0; chunk < 30; ++chunk) {
+    const int size = int(random() % 200);
+    for (int i = 0; i < size; ++i) {
+      const int key = int(random() % unsigned(keys));
+      core.queueSorted(make(key, ++id), byKey);
+      ref.insert(Entry(key, id));
+      QCOMPARE(core.count(), ref.entries.size());
+    }
+    if (chunk % 3 == 0 && !ref.entries.isEmpty()) {  // removals between chunks
+      const int index = int(random() % unsigned(ref.entries.size()));
+      core.removeAt(index);
+      ref.removeAt(index);
+    }
+    QCOMPARE(ids(core), ids(ref));
+  }
+}
+
+void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast()
+{
+  Core core(keyOf);
+  for (int i = 0; i < 6; ++i)
+    core.append(make(i, i % 2 == 0 ? 7 : i));  // ids 7,1,7,3,7,5
+  QList<int> countsSeen;
+  core.removeAllWithKey(7, [&] { countsSeen << core.count(); });
+  QCOMPARE(countsSeen, QList<int>({5, 4, 3}));
+  QCOMPARE(ids(core), QStringLiteral("1,3,5"));
+  QCOMPARE(core.indexOfKey(5), 2);
+  QCOMPARE(core.indexOfKey(7), -1);
+}
+
+QTEST_APPLESS_MAIN(TestSortedViewCore)
+#include "test_sorted_view_core.moc"

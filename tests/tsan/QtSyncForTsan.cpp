@@ -5,7 +5,9 @@
 // entry points for our code (the executable's symbols come first), tell the
 // sanitizer about the lock and call QtCore's own. Recursive mutexes are left
 // alone.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -93,18 +95,34 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
   return waitUnlocked(mutex, [&] { return next(this, mutex, time); });
 }
 
+// An event posted by our code is made on the posting thread and handed over
+// through QtCore's event queue: the post releases the event, its delivery
+// (QtCore calls the event hook before any handler) acquires it, so what the
+// poster wrote before posting is seen as written before the handler reads.
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+  static const auto next = qtCore<void (*)(QObject*, QEvent*, int)>(
+      "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+  __tsan_release(event);
+  next(receiver, event, priority);
+}
+
+namespace {
+
+bool acquireDeliveredEvent(void** data)
+{
+  __tsan_acquire(data[1]);  // { receiver, event, result }
+  return false;             // not handled here: delivery goes on
+}
+
+[[maybe_unused]] const bool eventHookRegistered =
+    QInternal::registerCallback(QInternal::EventNotifyCallback, acquireDeliveredEvent);
+
+} // namespace
+
 // Interceptors called from QtCore's own code would report what QtCore's
 // unseen locks guard; only our code's accesses count.
 extern "C" const char* __tsan_default_options()
 {
   return "ignore_noninstrumented_modules=1";
-}
-
-// The arguments and the functor of a queued call are made by the calling
-// thread and handed over through QtCore's event queue, whose lock cannot be
-// seen here.
-extern "C" const char* __tsan_default_suppressions()
-{
-  return "race:QtMetaTypePrivate::QMetaTypeFunctionHelper*::Construct\n"
-         "race:QtPrivate::QFunctorSlotObject*::QFunctorSlotObject\n";
 }

@@ -23,7 +23,34 @@
 #include "DidlItems.h"
 #include "YrlBackend.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define YRL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define YRL_TSAN 1
+#endif
+#endif
+#ifdef YRL_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
+
+// Queued work goes through GLib's main-context queue, whose lock
+// ThreadSanitizer cannot see (GLib is not built with it): the queuing thread
+// hands the work over, the GLib thread takes it, so that what was written
+// before queuing counts as written before the work runs.
+void handOver([[maybe_unused]] void* work) {
+#ifdef YRL_TSAN
+  __tsan_release(work);
+#endif
+}
+
+void takeOver([[maybe_unused]] void* work) {
+#ifdef YRL_TSAN
+  __tsan_acquire(work);
+#endif
+}
 
 constexpr const char* kMediaServer = "urn:schemas-upnp-org:device:MediaServer:1";
 constexpr const char* kContentDirectory = "urn:schemas-upnp-org:service:ContentDirectory";
@@ -156,10 +183,12 @@ class YrlNetworkAgent : public YrlBackend {
     g_source_set_callback(
         source,
         [](gpointer data) -> gboolean {
+          takeOver(data);
           (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
         heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    handOver(heap);
     g_source_attach(source, m_context);
     g_source_unref(source);
   }

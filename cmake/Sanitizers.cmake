@@ -44,8 +44,15 @@ if(ZELO_SANITIZE)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${ZELO_SUPPRESSIONS}/ubsan.supp")
 elseif(ZELO_TSAN)
   set(flags -fsanitize=thread)
+  # Listing the sound devices makes ALSA open and close its plug-in modules
+  # over and over, and the sanitizer lists every loaded module again each
+  # time: minutes per listing. The tests use their own microphones, so ALSA
+  # gets an empty configuration here and lists nothing.
+  set(alsa_config ${CMAKE_BINARY_DIR}/alsa-empty.conf)
+  file(WRITE ${alsa_config} "")
   set(ZELO_SANITIZER_ENV
-    "TSAN_OPTIONS=suppressions=${ZELO_SUPPRESSIONS}/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0")
+    "TSAN_OPTIONS=suppressions=${ZELO_SUPPRESSIONS}/tsan.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0"
+    "ALSA_CONFIG_PATH=${alsa_config}")
 endif()
 if(ZELO_SANITIZE OR ZELO_TSAN)
   # -O1 keeps the build short and the reports' stacks whole; line tables

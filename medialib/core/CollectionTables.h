@@ -86,4 +86,31 @@ bool upsertThumbnail(Table* table, Thumbnail& thumbnail)
   return true;
 }
 
+// The trash-can statements on one row of a collection's main table, by row
+// id. Each is the result of exec(), false without a table.
+inline bool trashRow(SQLiteDatabase* table, int id)
+{
+  return table &&
+         modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2")
+                                   .arg(id));
+}
+
+// Only a row in the trash can comes back.
+inline bool restoreRow(SQLiteDatabase* table, int id)
+{
+  return table &&
+         modelsql::exec(table, modelsql::forTable(
+                                   table, "update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2")
+                                   .arg(id));
+}
+
+// Deletes the row only while its fIsDeleted is deleted.
+inline bool eraseRow(SQLiteDatabase* table, int id, bool deleted)
+{
+  return table && modelsql::exec(table, modelsql::forTable(
+                                            table, "delete from %1 where fIsDeleted=%2 and id=%3")
+                                            .arg(deleted ? 1 : 0)
+                                            .arg(id));
+}
+
 }  // namespace collcore

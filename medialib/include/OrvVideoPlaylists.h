@@ -3,11 +3,16 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QVector>
 
 #include "OrvVideoPlaylist.h"
+#include "core/ItemStore.h"
+
+inline int playlistRowId(const OrvVideoPlaylist& playlist)
+{
+  return playlist.m_dbPlaylistInfo.id;
+}
 
 // The collection pattern of OrvPhotoFiles with the album signal names;
 // Updated and Deleted are emitted only when a stored play list matched. A
@@ -53,9 +58,7 @@ private:
   void clearPhotoAlbums();
   void loadRows(const char* sql, bool skipKnownIds);
 
-  QVector<OrvVideoPlaylist*> m_playlists;  // guarded by m_lock
-  QMutex m_lock;
+  collcore::ItemStore<OrvVideoPlaylist, &playlistRowId> m_items;
   OrvVideoFiles* m_videos;
   bool m_loaded = false;
-  QVector<OrvVideoPlaylist*> m_removed;  // guarded by m_lock
 };

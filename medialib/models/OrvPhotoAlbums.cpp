@@ -8,46 +8,18 @@
 
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
+#include "core/ServiceTables.h"
 #include "core/ModelSql.h"
 
 namespace {
 
-struct AlbumTables {
-  AlbumInfoDB* info = nullptr;
-  AlbumFileListDB* members = nullptr;
-
-  bool fetch()
-  {
-    DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
-    info = service->getAlbumInfoDB();
-    members = service->getAlbumFileListDB();
-    return info && members;
-  }
-
-  // Empty unless both tables are there.
-  static collcore::TableList list()
-  {
-    AlbumTables tables;
-    if (!tables.fetch())
-      return {};
-    return {tables.info, tables.members};
-  }
-};
+using AlbumTables =
+    collcore::AlbumTables<&DatabaseService::getAlbumInfoDB, &DatabaseService::getAlbumFileListDB>;
 
 DBAlbumInfo rowFromQuery(const QSqlQuery& query)
 {
   DBAlbumInfo row;
-  row.id = query.value(0).toInt();
-  row.name = query.value(1).toString();
-  row.description = query.value(2).toString();
-  row.createTime = query.value(3).toDateTime();
-  row.thumbnail = query.value(4).toByteArray();
-  row.albumGUID = query.value(5).toString();
-  row.modifyTime = query.value(6).toDateTime();
-  row.fIsDeleted = query.value(7).toBool();
-  row.albumRating = query.value(8).toInt();
+  collcore::readLeadingAlbumColumns(query, row);
   row.category = query.value(9).toString();
   row.ssDuration = query.value(10).toInt();
   row.ssColor = query.value(11).toInt();

@@ -6,6 +6,7 @@
 
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
+#include "core/ServiceTables.h"
 #include "core/FileRows.h"
 #include "core/ModelSql.h"
 #include "core/PictureColumns.h"
@@ -21,37 +22,13 @@ ImageInfoDB* imageTable()
   return service ? service->getImageInfoDB() : nullptr;
 }
 
-// The ImageInfo table and the four thumbnail tables, or false when the
-// service or any of them is missing.
-struct PhotoTables {
-  ImageInfoDB* info = nullptr;
-  ImageThumbnailMiniDB* mini = nullptr;
-  ImageThumbnailSmallDB* small = nullptr;
-  ImageThumbnailMediumDB* medium = nullptr;
-  ImageThumbnailLargeDB* large = nullptr;
-
-  bool fetch()
-  {
-    DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
-    info = service->getImageInfoDB();
-    mini = service->getImageThumbnailMiniDB();
-    small = service->getImageThumbnailSmallDB();
-    medium = service->getImageThumbnailMediumDB();
-    large = service->getImageThumbnailLargeDB();
-    return info && mini && small && medium && large;
-  }
-
-  // Empty without the service; a missing table stays in as null.
-  static collcore::TableList list()
-  {
-    PhotoTables tables;
-    if (!tables.fetch() && !getDatabaseService())
-      return {};
-    return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
-  }
-};
+// The ImageInfo table and the four thumbnail tables.
+using PhotoTables =
+    collcore::PictureTables<&DatabaseService::getImageInfoDB,
+                            &DatabaseService::getImageThumbnailMiniDB,
+                            &DatabaseService::getImageThumbnailSmallDB,
+                            &DatabaseService::getImageThumbnailMediumDB,
+                            &DatabaseService::getImageThumbnailLargeDB>;
 
 using picturecolumns::flagText;
 
@@ -401,14 +378,8 @@ bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file)
   if (!file || !tables.fetch() || !service->getTagListDB() || !service->getAddrListDB())
     return false;
   const DBImageInfo row = file->m_dbImageInfo;
-  if (!modelsql::exec(tables.info,
-                      modelsql::forTable(tables.info, "delete from %1 where id=%2").arg(row.id)))
+  if (!tables.eraseWithThumbnails(row.id, row.fullPath))
     return false;
-  const QVector<SQLiteDatabase*> thumbnails = {tables.mini, tables.small, tables.medium,
-                                               tables.large};
-  for (SQLiteDatabase* table : thumbnails)
-    modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
-                   {row.fullPath});
   Tolvane* root = getTolvane();
   OrvPhotoTags* tags = root ? root->getOrvPhotoTags() : nullptr;
   if (tags && !row.mediaTag.isEmpty())

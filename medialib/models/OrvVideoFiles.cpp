@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
 #include "core/FileRows.h"
 #include "core/ModelSql.h"
 #include "VideoBackgroundService.h"
@@ -447,12 +448,7 @@ bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mas
 
 bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file)
 {
-  VideoInfoDB* table = videoTable();
-  if (!table || !file)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2")
-                 .arg(file->m_dbVideoInfo.id));
+  const bool ok = file && collcore::trashRow(videoTable(), file->m_dbVideoInfo.id);
   if (ok)
     deletePhotoFile(file);
   return ok;
@@ -460,12 +456,7 @@ bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file)
 
 bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file)
 {
-  VideoInfoDB* table = videoTable();
-  if (!table || !file)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2")
-                 .arg(file->m_dbVideoInfo.id));
+  const bool ok = file && collcore::restoreRow(videoTable(), file->m_dbVideoInfo.id);
   if (ok) {
     deletePhotoFile(file);
     file->m_dbVideoInfo.fIsDeleted = false;
@@ -475,13 +466,7 @@ bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file)
 
 bool OrvVideoFiles::EmptyPhotoFile(OrvVideoFile* file, bool deleted)
 {
-  VideoInfoDB* table = videoTable();
-  if (!table || !file)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "delete from %1 where fIsDeleted=%2 and id=%3")
-                 .arg(flagText(deleted))
-                 .arg(file->m_dbVideoInfo.id));
+  const bool ok = file && collcore::eraseRow(videoTable(), file->m_dbVideoInfo.id, deleted);
   if (ok)
     deletePhotoFile(file);
   return ok;

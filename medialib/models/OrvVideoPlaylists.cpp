@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 
 #include "DatabaseService.h"
+#include "core/CollectionTables.h"
 #include "core/ModelSql.h"
 #include "core/ModelThumbnails.h"
 
@@ -45,89 +46,57 @@ OrvVideoPlaylists::~OrvVideoPlaylists()
 
 void OrvVideoPlaylists::clearPhotoAlbums()
 {
-  QMutexLocker locker(&m_lock);
-  qDeleteAll(m_playlists);
-  m_playlists.clear();
-  qDeleteAll(m_removed);
-  m_removed.clear();
+  m_items.lockedClear();
 }
 
 int OrvVideoPlaylists::photoAlbumsCount()
 {
-  QMutexLocker locker(&m_lock);
-  return m_playlists.size();
+  return m_items.lockedCount();
 }
 
 OrvVideoPlaylist* OrvVideoPlaylists::getAlbum(int n)
 {
-  QMutexLocker locker(&m_lock);
-  return n >= 0 && n < m_playlists.size() ? m_playlists.at(n) : nullptr;
+  return m_items.lockedAt(n);
 }
 
 OrvVideoPlaylist* OrvVideoPlaylists::findPhotoAlbumByID(int id)
 {
-  for (int i = 0; i < photoAlbumsCount(); ++i) {
-    OrvVideoPlaylist* playlist = getAlbum(i);
-    if (playlist && playlist->m_dbPlaylistInfo.id == id)
-      return playlist;
-  }
-  return nullptr;
+  return m_items.lockedWithId(id);
 }
 
 void OrvVideoPlaylists::lockBuffer()
 {
-  m_lock.lock();
+  m_items.mutex().lock();
 }
 
 void OrvVideoPlaylists::unlockBuffer()
 {
-  m_lock.unlock();
+  m_items.mutex().unlock();
 }
 
 void OrvVideoPlaylists::copyBuffer(QVector<OrvVideoPlaylist*>& out)
 {
-  out = m_playlists;
+  m_items.copyTo(out);
 }
 
 int OrvVideoPlaylists::_addPhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  m_playlists.append(playlist);
-  return m_playlists.size() - 1;
+  return m_items.append(playlist);
 }
 
 int OrvVideoPlaylists::_updatePhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  for (int i = 0; i < photoAlbumsCount(); ++i) {
-    OrvVideoPlaylist* stored = getAlbum(i);
-    if (stored && stored->m_dbPlaylistInfo.id == playlist->m_dbPlaylistInfo.id) {
-      QMutexLocker locker(&m_lock);
-      *stored = *playlist;
-      return i;
-    }
-  }
-  return -1;
+  return m_items.lockedAssign(*playlist);
 }
 
 bool OrvVideoPlaylists::_deletePhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  for (int i = 0; i < photoAlbumsCount(); ++i) {
-    OrvVideoPlaylist* stored = getAlbum(i);
-    if (stored && stored->m_dbPlaylistInfo.id == playlist->m_dbPlaylistInfo.id) {
-      QMutexLocker locker(&m_lock);
-      const int index = m_playlists.indexOf(stored);
-      if (index < 0)
-        return false;
-      m_playlists.remove(index);
-      m_removed.append(stored);
-      return true;
-    }
-  }
-  return false;
+  return m_items.lockedUnlist(playlist->m_dbPlaylistInfo.id) != nullptr;
 }
 
 bool OrvVideoPlaylists::addPhotoAlbum(OrvVideoPlaylist* playlist)
 {
-  QMutexLocker locker(&m_lock);
+  QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvVideoPlaylist(m_videos);
   if (!copy)
     return false;
@@ -199,12 +168,7 @@ bool OrvVideoPlaylists::updatePhotoAlbumToDB(OrvVideoPlaylist* playlist, QVPlayl
 
 bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist)
 {
-  VideoPlayListDB* table = listTable();
-  if (!table || !playlist)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2")
-                 .arg(playlist->m_dbPlaylistInfo.id));
+  const bool ok = playlist && collcore::trashRow(listTable(), playlist->m_dbPlaylistInfo.id);
   if (ok)
     deletePhotoAlbum(playlist);
   return ok;
@@ -212,12 +176,7 @@ bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist)
 
 bool OrvVideoPlaylists::RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist)
 {
-  VideoPlayListDB* table = listTable();
-  if (!table || !playlist)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2")
-                 .arg(playlist->m_dbPlaylistInfo.id));
+  const bool ok = playlist && collcore::restoreRow(listTable(), playlist->m_dbPlaylistInfo.id);
   if (ok) {
     deletePhotoAlbum(playlist);
     playlist->m_dbPlaylistInfo.fIsDeleted = false;
@@ -227,14 +186,7 @@ bool OrvVideoPlaylists::RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist
 
 bool OrvVideoPlaylists::EmptyPhotoAlbum(OrvVideoPlaylist* playlist, bool deleted)
 {
-  VideoPlayListDB* table = listTable();
-  if (!table || !playlist)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "delete from %1 where fIsDeleted=%2 and id=%3")
-                 .arg(deleted ? 1 : 0)
-                 .arg(playlist->m_dbPlaylistInfo.id));
-  if (!ok)
+  if (!playlist || !collcore::eraseRow(listTable(), playlist->m_dbPlaylistInfo.id, deleted))
     return false;
   if (OrvVideoPlaylist* stored = findPhotoAlbumByID(playlist->m_dbPlaylistInfo.id))
     stored->clearPhotoAlbumToDatabase();

@@ -8,41 +8,17 @@
 
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
+#include "core/ServiceTables.h"
 #include "core/ModelSql.h"
 
 namespace {
 
-struct AlbumTables {
-  OnlineAlbumInfoDB* info = nullptr;
-  OnlineAlbumFileListDB* members = nullptr;
-
-  bool fetch() {
-    DatabaseService* service = getDatabaseService();
-    if (!service) return false;
-    info = service->getOnlineAlbumInfoDB();
-    members = service->getOnlineAlbumFileListDB();
-    return info && members;
-  }
-
-  // Empty unless both tables are there.
-  static collcore::TableList list() {
-    AlbumTables tables;
-    if (!tables.fetch()) return {};
-    return {tables.info, tables.members};
-  }
-};
+using AlbumTables = collcore::AlbumTables<&DatabaseService::getOnlineAlbumInfoDB,
+                                          &DatabaseService::getOnlineAlbumFileListDB>;
 
 DBOnlineAlbumInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineAlbumInfo row;
-  row.id = query.value(0).toInt();
-  row.name = query.value(1).toString();
-  row.description = query.value(2).toString();
-  row.createTime = query.value(3).toDateTime();
-  row.thumbnail = query.value(4).toByteArray();
-  row.albumGUID = query.value(5).toString();
-  row.modifyTime = query.value(6).toDateTime();
-  row.fIsDeleted = query.value(7).toBool();
-  row.albumRating = query.value(8).toInt();
+  collcore::readLeadingAlbumColumns(query, row);
   row.albumId = query.value(9).toString();
   row.category = query.value(10).toString();
   return row;

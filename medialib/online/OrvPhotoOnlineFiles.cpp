@@ -8,6 +8,7 @@
 
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
+#include "core/ServiceTables.h"
 #include "core/ModelSql.h"
 #include "core/PictureColumns.h"
 
@@ -18,32 +19,13 @@ OnlineImageInfoDB* infoTable() {
   return service ? service->getOnlineImageInfoDB() : nullptr;
 }
 
-// OnlineImageInfo and the four online thumbnail tables, or false when the
-// service or any of them is missing.
-struct OnlineTables {
-  OnlineImageInfoDB* info = nullptr;
-  OnlineImageThumbnailMiniDB* mini = nullptr;
-  OnlineImageThumbnailSmallDB* small = nullptr;
-  OnlineImageThumbnailMediumDB* medium = nullptr;
-  OnlineImageThumbnailLargeDB* large = nullptr;
-
-  bool fetch() {
-    DatabaseService* service = getDatabaseService();
-    if (!service) return false;
-    info = service->getOnlineImageInfoDB();
-    mini = service->getOnlineImageThumbnailMiniDB();
-    small = service->getOnlineImageThumbnailSmallDB();
-    medium = service->getOnlineImageThumbnailMediumDB();
-    large = service->getOnlineImageThumbnailLargeDB();
-    return info && mini && small && medium && large;
-  }
-  // Empty without the service; a missing table stays in as null.
-  static collcore::TableList list() {
-    OnlineTables tables;
-    if (!tables.fetch() && !getDatabaseService()) return {};
-    return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
-  }
-};
+// OnlineImageInfo and the four online thumbnail tables.
+using OnlineTables =
+    collcore::PictureTables<&DatabaseService::getOnlineImageInfoDB,
+                            &DatabaseService::getOnlineImageThumbnailMiniDB,
+                            &DatabaseService::getOnlineImageThumbnailSmallDB,
+                            &DatabaseService::getOnlineImageThumbnailMediumDB,
+                            &DatabaseService::getOnlineImageThumbnailLargeDB>;
 
 using picturecolumns::flagText;
 
@@ -262,14 +244,7 @@ bool OrvPhotoOnlineFiles::deletePhotoOnlineFileFromDB(OrvPhotoOnlineFile* file) 
   OnlineTables tables;
   if (!file || !tables.fetch()) return false;
   const DBOnlineImageInfo row = file->m_dbOnlineImageInfo;
-  if (!modelsql::exec(tables.info,
-                      modelsql::forTable(tables.info, "delete from %1 where id=%2").arg(row.id)))
-    return false;
-  const QVector<SQLiteDatabase*> thumbnails = {tables.mini, tables.small, tables.medium,
-                                               tables.large};
-  for (SQLiteDatabase* table : thumbnails)
-    modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
-                   {row.fullPath});
+  if (!tables.eraseWithThumbnails(row.id, row.fullPath)) return false;
   deletePhotoOnlineFile(file);
   return true;
 }

@@ -212,11 +212,19 @@ bool FrameStream::produceFrame(QSize size) {
   if (!m_source->read(*frame)) return false;
   frame->index = m_count++;
   m_chain.apply(*frame);
+  bool mirror;
+  QString mirrorPlugin;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    mirror = m_mirror;
+    mirrorPlugin = m_mirrorPlugin;
+  }
+  // The road mirrors as asked before the frame becomes the latest one: a
+  // still taken of it at once passes the same road.
+  mirror = mirrorOnce(mirror, mirrorPlugin);
   std::shared_ptr<FrameConsumer> consumer;
   int rotation;
   QSize stillSize;
-  bool mirror;
-  QString mirrorPlugin;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_latest = frame;
@@ -224,11 +232,8 @@ bool FrameStream::produceFrame(QSize size) {
     rotation = m_rotation;
     stillSize = m_stillSize;
     m_stillSize = QSize();
-    mirror = m_mirror;
-    mirrorPlugin = m_mirrorPlugin;
   }
   m_frameArrived.notify_all();
-  mirror = mirrorOnce(mirror, mirrorPlugin);
   if (consumer) consumer->push(mirror ? mirroredCopy(*frame) : frame);
   const QSize wanted = m_preview->wantedSize();
   const bool stillOfFrame = !stillSize.isEmpty() && stillSize == size;

@@ -1,0 +1,104 @@
+// The database files of one collection, taken from the database service by
+// its getters, so that the local and the online collections name their
+// tables once and share what they do with them.
+#pragma once
+
+#include <type_traits>
+
+#include "DatabaseService.h"
+#include "core/CollectionTables.h"
+#include "core/ModelSql.h"
+
+namespace collcore {
+
+template <auto Getter>
+using TableOf = std::remove_pointer_t<std::invoke_result_t<decltype(Getter), DatabaseService&>>;
+
+// A photo collection's main table and its four thumbnail tables.
+template <auto Info, auto Mini, auto Small, auto Medium, auto Large>
+struct PictureTables {
+  TableOf<Info>* info = nullptr;
+  TableOf<Mini>* mini = nullptr;
+  TableOf<Small>* small = nullptr;
+  TableOf<Medium>* medium = nullptr;
+  TableOf<Large>* large = nullptr;
+
+  // False when the service or any table is missing.
+  bool fetch()
+  {
+    DatabaseService* service = getDatabaseService();
+    if (!service)
+      return false;
+    info = (service->*Info)();
+    mini = (service->*Mini)();
+    small = (service->*Small)();
+    medium = (service->*Medium)();
+    large = (service->*Large)();
+    return info && mini && small && medium && large;
+  }
+
+  // Empty without the service; a missing table stays in as null.
+  static TableList list()
+  {
+    PictureTables tables;
+    if (!tables.fetch() && !getDatabaseService())
+      return {};
+    return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
+  }
+
+  // Deletes the main row by id and, when that worked, the thumbnails of
+  // fullPath (their results are not looked at). Call after fetch().
+  bool eraseWithThumbnails(int id, const QString& fullPath) const
+  {
+    if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
+      return false;
+    const QVector<SQLiteDatabase*> thumbnails = {mini, small, medium, large};
+    for (SQLiteDatabase* table : thumbnails)
+      modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
+                     {fullPath});
+    return true;
+  }
+};
+
+// An album collection's album table and its member table.
+template <auto Info, auto Members>
+struct AlbumTables {
+  TableOf<Info>* info = nullptr;
+  TableOf<Members>* members = nullptr;
+
+  bool fetch()
+  {
+    DatabaseService* service = getDatabaseService();
+    if (!service)
+      return false;
+    info = (service->*Info)();
+    members = (service->*Members)();
+    return info && members;
+  }
+
+  // Empty unless both tables are there.
+  static TableList list()
+  {
+    AlbumTables tables;
+    if (!tables.fetch())
+      return {};
+    return {tables.info, tables.members};
+  }
+};
+
+// Columns 0 to 8 that the album tables share, id to albumRating.
+template <class Row>
+void readLeadingAlbumColumns(const QSqlQuery& query, Row& row)
+{
+  row.id = query.value(0).toInt();
+  row.name = query.value(1).toString();
+  row.description = query.value(2).toString();
+  row.createTime = query.value(3).toDateTime();
+  row.thumbnail = query.value(4).toByteArray();
+  row.albumGUID = query.value(5).toString();
+  row.modifyTime = query.value(6).toDateTime();
+  row.fIsDeleted = query.value(7).toBool();
+  row.albumRating = query.value(8).toInt();
+}
+
+}  // namespace collcore

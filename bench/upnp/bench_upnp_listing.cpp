@@ -3,15 +3,27 @@
 // delivered), and apart from it the conversion that the agent's thread does;
 // then the same with a view sorted by title following the list, read once
 // at the end.
-// Titles come in a shuffled order, as servers give them. Prints min and
-// median of the rounds and the cost per item relative to 5,000 items.
+// Titles come in a shuffled order, as servers give them. Each round runs in
+// a fresh process, sizes alternating: in one process the largest size alone
+// would grow the heap (and pay for its fresh pages) while the smaller ones
+// reuse what it left. Before its timed listing a process lists a small
+// container once, so that first-use costs fall outside the clock.
+// Prints min and median per size, the cost per item relative to 5,000 items
+// and whether the growth is linear: per-item cost (median) at 10,000 and at
+// 20,000 within kLinearLimit times that at 5,000.
 // Goal: 20,000 items listed in under 0.5 s, the cost growing linearly.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +36,12 @@ namespace {
 
 const int kRounds = 7;
 const int kChunk = 5000;  // as the controller posts them
+const int kWarmUpItems = 500;
+const int kSizes[] = {5000, 10000, 20000};
+const double kLinearLimit = 1.25;
+const double kGoalMs = 500;
+const char kRoundFlag[] = "--round";
+const size_t kPinBytes = 64 * 1024;
 
 // One container's answer as the agent hands it over.
 struct Answer {
@@ -67,36 +85,84 @@ std::vector<UPnPFileEvent*> convert(Answer& answer) {
   return events;
 }
 
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 struct Times {
-  double convertMs;
-  double listMs;
+  double convertMs = 0;
+  double listMs = 0;
+  long listFaults = 0;  // minor page faults while listing
 };
 
-Times round(Answer& answer, bool withView) {
+// pin, when given, is allocated once the items are listed and outlives the
+// list: what the list held then stays in the heap below it.
+Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr) {
   OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader: the list alone
   OrvUPnPFilesSort view;
   view.sortBy(2, Qt::AscendingOrder, false);
   if (withView)
     QObject::connect(&list, &OrvUPnPFiles::photoFileAdded, &view, &OrvUPnPFilesSort::addPhotoFile,
                      Qt::DirectConnection);
+  Times times;
   QElapsedTimer timer;
   timer.start();
   std::vector<UPnPFileEvent*> events = convert(answer);
-  const double convertMs = timer.nsecsElapsed() / 1e6;
+  times.convertMs = timer.nsecsElapsed() / 1e6;
   for (UPnPFileEvent* event : events) QCoreApplication::postEvent(&list, event);
+  const long faults = minorFaults();
   timer.restart();
   QCoreApplication::sendPostedEvents(&list);
   if (withView) view.getOrvPhotoFile(view.photoFilesCount() - 1);
-  const double listMs = timer.nsecsElapsed() / 1e6;
-  if (withView && view.photoFilesCount() != int(answer.items.size())) {
-    std::fprintf(stderr, "viewed %d of %zu\n", view.photoFilesCount(), answer.items.size());
+  times.listMs = timer.nsecsElapsed() / 1e6;
+  times.listFaults = minorFaults() - faults;
+  const int expected = int(answer.items.size());
+  if (list.photoFilesCount() != expected || (withView && view.photoFilesCount() != expected)) {
+    std::fprintf(stderr, "listed %d, viewed %d of %d\n", list.photoFilesCount(),
+                 view.photoFilesCount(), expected);
     std::exit(1);
   }
-  if (list.photoFilesCount() != int(answer.items.size())) {
-    std::fprintf(stderr, "listed %d of %zu\n", list.photoFilesCount(), answer.items.size());
+  if (pin) pin->resize(kPinBytes);
+  return times;
+}
+
+// The child: the container listed on a fresh heap, then listed again with
+// the first list's memory still in the heap; printed as "convert list
+// faults" for each.
+int runRound(int argc, char** argv, int size, bool withView) {
+  QGuiApplication app(argc, argv);
+  Answer warmUp(kWarmUpItems);
+  listOnce(warmUp, withView);
+  Answer answer(size);
+  std::vector<char> pin;
+  const Times first = listOnce(answer, withView, &pin);
+  const Times again = listOnce(answer, withView);
+  for (const Times& t : {first, again})
+    std::printf("%f %f %ld\n", t.convertMs, t.listMs, t.listFaults);
+  return 0;
+}
+
+struct Round {
+  Times first, again;
+};
+
+Round roundInProcess(int size, bool withView) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString::fromLatin1(kRoundFlag), QString::number(size),
+               QString::number(int(withView))});
+  Round r;
+  if (!child.waitForFinished(-1) || child.exitCode() != 0 ||
+      std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld %lf %lf %ld",
+                  &r.first.convertMs, &r.first.listMs, &r.first.listFaults, &r.again.convertMs,
+                  &r.again.listMs, &r.again.listFaults) != 6) {
+    std::fprintf(stderr, "round of %d items failed\n", size);
     std::exit(1);
   }
-  return {convertMs, listMs};
+  return r;
 }
 
 double median(std::vector<double> values) {
@@ -104,33 +170,69 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+std::vector<double> msOf(const std::vector<Times>& rounds) {
+  std::vector<double> ms;
+  for (const Times& t : rounds) ms.push_back(t.listMs);
+  return ms;
+}
+
+double minimum(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+// One table: min and median per size, per-item cost relative to 5,000.
+// Returns whether the growth was linear.
+bool report(const char* title, const std::vector<std::vector<Times>>& rounds) {
+  std::printf("%s\n", title);
+  std::printf("%8s %12s %12s %15s %15s %12s %11s\n", "items", "list min ms", "median ms",
+              "per item (min)", "per item (med)", "faults/item", "convert ms");
+  std::vector<double> minPerItem, medianPerItem;
+  bool linear = true;
+  for (size_t s = 0; s < rounds.size(); ++s) {
+    std::vector<double> list, conversion, faults;
+    for (const Times& t : rounds[s]) {
+      list.push_back(t.listMs);
+      conversion.push_back(t.convertMs);
+      faults.push_back(double(t.listFaults) / kSizes[s]);
+    }
+    minPerItem.push_back(minimum(list) / kSizes[s]);
+    medianPerItem.push_back(median(list) / kSizes[s]);
+    const double ratio = medianPerItem[s] / medianPerItem[0];
+    linear = linear && ratio <= kLinearLimit;
+    std::printf("%8d %12.1f %12.1f %15.2f %15.2f %12.2f %11.1f\n", kSizes[s], minimum(list),
+                median(list), minPerItem[s] / minPerItem[0], ratio, median(faults),
+                median(conversion));
+  }
+  std::printf("growth %s: per-item cost (median) at 10,000 and 20,000 %s %.2fx that at 5,000\n",
+              linear ? "LINEAR" : "NOT LINEAR", linear ? "within" : "beyond", kLinearLimit);
+  return linear;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  const int sizes[] = {5000, 10000, 20000};
-  std::vector<Answer*> answers;
-  for (int size : sizes) answers.push_back(new Answer(size));
+  if (argc == 4 && std::strcmp(argv[1], kRoundFlag) == 0)
+    return runRound(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]) != 0);
+  QCoreApplication app(argc, argv);
   for (bool withView : {false, true}) {
-    std::vector<std::vector<double>> list(3), conversion(3);
+    std::vector<std::vector<Times>> first(3), again(3);
     for (int r = 0; r < kRounds; ++r) {
       for (size_t s = 0; s < 3; ++s) {  // sizes alternate within each round
-        const Times t = round(*answers[s], withView);
-        list[s].push_back(t.listMs);
-        conversion[s].push_back(t.convertMs);
+        const Round round = roundInProcess(kSizes[s], withView);
+        first[s].push_back(round.first);
+        again[s].push_back(round.again);
       }
     }
-    std::printf("%s\n", withView ? "list and a view sorted by title" : "list alone");
-    std::printf("%8s %14s %14s %16s %18s\n", "items", "list min ms", "list median",
-                "per item vs 5k", "convert median ms");
-    const double base = median(list[0]) / sizes[0];
-    for (size_t s = 0; s < 3; ++s) {
-      const double perItem = median(list[s]) / sizes[s];
-      std::printf("%8d %14.1f %14.1f %16.2f %18.1f\n", sizes[s],
-                  *std::min_element(list[s].begin(), list[s].end()), median(list[s]),
-                  perItem / base, median(conversion[s]));
-    }
+    const char* what = withView ? "list and a view sorted by title" : "list alone";
+    const std::string onFresh = std::string(what) + ", first listing (fresh heap)";
+    const std::string onWarm = std::string(what) + ", listed again (heap already grown)";
+    const bool linear = report(onFresh.c_str(), first) & report(onWarm.c_str(), again);
+    if (withView) continue;
+    const double largestMs = std::max(median(msOf(first[2])), median(msOf(again[2])));
+    std::printf("list alone: %s; goal %s: 20,000 items in %.1f ms (median, slower case), "
+                "under %.0f ms\n\n",
+                linear ? "linear" : "NOT linear", largestMs < kGoalMs ? "MET" : "MISSED",
+                largestMs, kGoalMs);
   }
-  for (Answer* answer : answers) delete answer;
   return 0;
 }

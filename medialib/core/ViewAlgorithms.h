@@ -8,29 +8,30 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "ViewChangeCount.h"
 
 namespace viewalgo {
 
 // Bisection for a new entry: equal entries place it just before the last
-// of them, a larger one goes last.
-template <class Entry, class Less>
-int insertPosition(const QVector<Entry>& entries, const Entry& entry, Less less)
+// of them, a larger one goes last. Entries: a QVector or std::vector.
+template <class Entries, class Entry, class Less>
+int insertPosition(const Entries& entries, const Entry& entry, Less less)
 {
   qint64 lo = 0;
   qint64 hi = qint64(entries.size()) - 1;
   if (hi < 0)
-    return entries.size();
+    return 0;
   qint64 mid = (lo + hi + 1) / 2;
   while (lo != hi) {
-    if (less(entry, entries.at(int(mid))))
+    if (less(entry, entries[mid]))
       hi = mid - 1;
     else
       lo = mid;
     mid = (lo + hi + 1) / 2;
   }
-  return less(entries.at(int(mid)), entry) ? int(mid) + 1 : int(mid);
+  return less(entries[mid], entry) ? int(mid) + 1 : int(mid);
 }
 
 // The first position in [first, last) where pred is false (pred holds on a
@@ -54,44 +55,60 @@ It partitionPointFromFront(It first, It last, Pred pred)
 // before it in arrival order; equal entries new to the list keep the first
 // of them last. added(i) is called with each fresh entry's index in the
 // result, in ascending order. less must be a strict weak order.
-template <class T, class Stored, class Fresh, class Less, class Added>
-QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added)
+// The result goes into merged, emptied first; its storage is kept and grows
+// by doubling, so a list fed chunk by chunk can swap two buffers instead of
+// allocating a new one per chunk. Entries are moved out of a non-const
+// stored.
+template <class Merged, class Stored, class Fresh, class Less, class Added>
+void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Less less,
+                                Added added)
 {
   std::stable_sort(fresh.begin(), fresh.end(), less);
-  QVector<T> merged;
-  merged.reserve(int(stored.size() + fresh.size()));
+  merged.clear();
+  const auto needed = decltype(merged.capacity())(stored.size() + fresh.size());
+  if (merged.capacity() < needed)
+    merged.reserve(std::max(needed, 2 * merged.capacity()));
   const auto put = [&merged](auto from, auto to) {
     for (; from != to; ++from)
-      merged.append(*from);
+      merged.push_back(std::move(*from));
   };
   const auto putFresh = [&](auto from, auto to) {
     for (; from != to; ++from) {
-      added(merged.size());
-      merged.append(*from);
+      added(int(merged.size()));
+      merged.push_back(std::move(*from));
     }
   };
-  auto next = stored.cbegin();
-  for (auto first = fresh.cbegin(); first != fresh.cend();) {
-    const T& key = *first;
-    const auto end = std::upper_bound(first, fresh.cend(), key, less);
-    const auto equal = partitionPointFromFront(next, stored.cend(),
-                                               [&](const T& x) { return less(x, key); });
-    const auto after = partitionPointFromFront(equal, stored.cend(),
-                                               [&](const T& x) { return !less(key, x); });
+  auto next = stored.begin();
+  for (auto first = fresh.begin(); first != fresh.end();) {
+    const auto& key = *first;
+    const auto end = partitionPointFromFront(first + 1, fresh.end(),
+                                             [&](const auto& x) { return !less(key, x); });
+    const auto equal = partitionPointFromFront(next, stored.end(),
+                                               [&](const auto& x) { return less(x, key); });
+    const auto after = partitionPointFromFront(equal, stored.end(),
+                                               [&](const auto& x) { return !less(key, x); });
     put(next, equal);
     if (equal != after) {
       put(equal, after - 1);
       putFresh(first, end);
-      merged.append(*(after - 1));
+      merged.push_back(std::move(*(after - 1)));
     } else {
       putFresh(first + 1, end);
-      added(merged.size());
-      merged.append(*first);
+      added(int(merged.size()));
+      merged.push_back(std::move(*first));
     }
     next = after;
     first = end;
   }
-  put(next, stored.cend());
+  put(next, stored.end());
+}
+
+// The same, into a new vector.
+template <class T, class Stored, class Fresh, class Less, class Added>
+QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added)
+{
+  QVector<T> merged;
+  mergeAsIfAddedOneByOneInto(merged, stored, std::move(fresh), less, added);
   return merged;
 }
 

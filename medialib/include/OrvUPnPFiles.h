@@ -11,9 +11,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 #include "MEDIA_ITEM_TYPE.h"
 #include "OrvUPnPFile.h"
 #include "Yarrowlink.h"
+#include "upnp/UPnPTitleOrder.h"
 
 class BackgroundDownloadFile;
 class CUPnPControler;
@@ -80,16 +83,23 @@ class OrvUPnPFiles : public QObject {
   void clearPhotoFiles();
   // Takes every item out of the list; they are freed with the list.
   void retirePhotoFiles();
+  // A stored item with its title's sort key.
+  struct Listed {
+    OrvUPnPFile* file;
+    UPnPTitleKey key;
+  };
+  using ListedFiles = std::vector<Listed>;
+
+  Listed listed(OrvUPnPFile* file) const;
   int _addPhotoFile(OrvUPnPFile* file);
   // Inserts new items (owned, not yet stored) in title order; the caller
   // holds m_mutex.
-  void _mergePhotoFiles(QList<OrvUPnPFile*> fresh);
+  void _mergePhotoFiles(ListedFiles fresh);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);
   void _CreateTempFolder();
   void _RemoveTempFolder();
-  static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
   // The urls and ids of the stored items, so duplicates are found at once.
   struct Keys {
@@ -101,7 +111,7 @@ class OrvUPnPFiles : public QObject {
     void clear();
   };
 
-  QList<OrvUPnPFile*> m_files;  // owned; guarded by m_mutex
+  ListedFiles m_files;  // owned, in title order; guarded by m_mutex
   Keys m_keys;                  // guarded by m_mutex
   QMutex m_mutex;
   CUPnPControler* m_controler;
@@ -109,4 +119,6 @@ class OrvUPnPFiles : public QObject {
   QString m_downloadBase;        // made by mkdtemp; holds m_tempFolder
   QString m_tempFolder;
   QList<OrvUPnPFile*> m_retired;  // cleared items, freed with the list; guarded by m_mutex
+  UPnPTitleOrder m_titleOrder;     // guarded by m_mutex
+  ListedFiles m_mergeBuffer;       // the next merge's output; guarded by m_mutex
 };

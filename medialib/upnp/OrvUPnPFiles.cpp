@@ -34,22 +34,17 @@ QString folderName(MEDIA_ITEM_TYPE type) {
   }
 }
 
-// Bisection over the stored items: equal titles place the new item just
-// before the last of them, a larger one goes last.
-int insertPosition(const QList<OrvUPnPFile*>& files, const OrvUPnPFile* file,
-                   bool (*less)(const OrvUPnPFile*, const OrvUPnPFile*)) {
-  qint64 lo = 0;
-  qint64 hi = qint64(files.size()) - 1;
-  if (hi < 0) return 0;
-  qint64 mid = (lo + hi + 1) / 2;
-  while (lo != hi) {
-    if (less(file, files.at(int(mid))))
-      hi = mid - 1;
-    else
-      lo = mid;
-    mid = (lo + hi + 1) / 2;
-  }
-  return less(files.at(int(mid)), file) ? int(mid) + 1 : int(mid);
+template <class Listed>
+bool byTitle(const Listed& a, const Listed& b) {
+  return UPnPTitleOrder::less(a.key, b.key);
+}
+
+template <class Files, class Listed>
+Files filesOf(const std::vector<Listed>& listed) {
+  Files files;
+  files.reserve(int(listed.size()));
+  for (const Listed& entry : listed) files.append(entry.file);
+  return files;
 }
 
 // A folder of its own under the private temporary folder (under the
@@ -116,19 +111,20 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
 
 void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
                                         _BrowseContentParams*) {
-  int added = 0;
+  size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
-    QList<OrvUPnPFile*> fresh;
+    ListedFiles fresh;
+    fresh.reserve(size_t(files.size()));
     for (const UPnPFileInfo* info : files) {
-      OrvUPnPFile file;
-      file.m_fileInfo = *info;
-      if (_isSameFile(&file)) continue;
-      fresh << new OrvUPnPFile(file);
-      m_keys.add(fresh.last()->m_fileInfo);
+      if (m_keys.contains(*info)) continue;
+      auto* file = new OrvUPnPFile;
+      file->m_fileInfo = *info;
+      m_keys.add(file->m_fileInfo);
+      fresh.push_back(listed(file));
     }
     added = fresh.size();
-    _mergePhotoFiles(fresh);
+    _mergePhotoFiles(std::move(fresh));
   }
   if (added > 0 && m_downloader) {
     _CreateTempFolder();
@@ -138,12 +134,12 @@ void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
 
 int OrvUPnPFiles::photoFilesCount() {
   QMutexLocker lock(&m_mutex);
-  return m_files.size();
+  return int(m_files.size());
 }
 
 OrvUPnPFile* OrvUPnPFiles::getPhotoFile(int index) {
   QMutexLocker lock(&m_mutex);
-  return index >= 0 && index < m_files.size() ? m_files.at(index) : nullptr;
+  return index >= 0 && size_t(index) < m_files.size() ? m_files[size_t(index)].file : nullptr;
 }
 
 OrvUPnPFile* OrvUPnPFiles::findPhotoFile(QString& url) {
@@ -153,16 +149,16 @@ OrvUPnPFile* OrvUPnPFiles::findPhotoFile(QString& url) {
 
 int OrvUPnPFiles::getPhotoFileIndex(QString& url) {
   QMutexLocker lock(&m_mutex);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_fileInfo.url == url) return i;
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    if (m_files[i].file->m_fileInfo.url == url) return int(i);
   }
   return -1;
 }
 
 OrvUPnPFile* OrvUPnPFiles::findPhotoFileByID(QString id) {
   QMutexLocker lock(&m_mutex);
-  for (OrvUPnPFile* file : m_files) {
-    if (file->m_fileInfo.id == id) return file;
+  for (const Listed& entry : m_files) {
+    if (entry.file->m_fileInfo.id == id) return entry.file;
   }
   return nullptr;
 }
@@ -193,18 +189,22 @@ void OrvUPnPFiles::lockBuffer() { m_mutex.lock(); }
 
 void OrvUPnPFiles::unlockBuffer() { m_mutex.unlock(); }
 
-void OrvUPnPFiles::copyBuffer(QVector<OrvUPnPFile*>& buffer) { buffer = m_files.toVector(); }
+void OrvUPnPFiles::copyBuffer(QVector<OrvUPnPFile*>& buffer) {
+  buffer = filesOf<QVector<OrvUPnPFile*>>(m_files);
+}
 
-void OrvUPnPFiles::copyBuffer(QList<OrvUPnPFile*>& buffer) { buffer = m_files; }
+void OrvUPnPFiles::copyBuffer(QList<OrvUPnPFile*>& buffer) {
+  buffer = filesOf<QList<OrvUPnPFile*>>(m_files);
+}
 
 QStringList OrvUPnPFiles::getAllPhotoFilesTagList() { return QStringList(); }
 
 OrvUPnPFile* OrvUPnPFiles::GetNextFileToDO() {
   QMutexLocker lock(&m_mutex);
-  for (OrvUPnPFile* file : m_files) {
-    if (!file->m_fileInfo.done) {
+  for (const Listed& entry : m_files) {
+    if (!entry.file->m_fileInfo.done) {
       if (m_downloader) m_downloader->WakeUp();
-      return new OrvUPnPFile(*file);
+      return new OrvUPnPFile(*entry.file);
     }
   }
   return nullptr;
@@ -213,7 +213,7 @@ OrvUPnPFile* OrvUPnPFiles::GetNextFileToDO() {
 void OrvUPnPFiles::clearPhotoFiles() {
   {
     QMutexLocker lock(&m_mutex);
-    qDeleteAll(m_files);
+    for (const Listed& entry : m_files) delete entry.file;
     m_files.clear();
     m_keys.clear();
   }
@@ -225,8 +225,9 @@ void OrvUPnPFiles::retirePhotoFiles() {
   // Signals already on their way (queued, or passed on by a view through a
   // queued connection of its own, to any thread) still carry these items:
   // they stay valid as long as the list.
-  m_retired.append(m_files);
-  m_files.clear();
+  m_retired.append(filesOf<QList<OrvUPnPFile*>>(m_files));
+  ListedFiles().swap(m_files);
+  ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
 }
 
@@ -237,32 +238,42 @@ void OrvUPnPFiles::retirePhotoFiles() {
 // keep their order; a title new to the list keeps its first item last.
 // photoFileAdded is emitted from the front, so each index is where the
 // item stands once the items before it are in.
-void OrvUPnPFiles::_mergePhotoFiles(QList<OrvUPnPFile*> fresh) {
-  if (fresh.isEmpty()) return;
-  auto less = [](const OrvUPnPFile* a, const OrvUPnPFile* b) {
-    return QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
-  };
-  QVector<int> addedAt;  // indexes in the merged list, ascending
-  m_files = viewalgo::mergeAsIfAddedOneByOne<OrvUPnPFile*>(m_files, fresh, less,
-                                                           [&addedAt](int i) { addedAt << i; })
-                .toList();
-  for (int index : addedAt) emit photoFileAdded(index, m_files.at(index));
+// The merge writes into a buffer kept from the last chunk and the two swap:
+// a large folder costs no allocation per chunk that grows with the list.
+void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
+  if (fresh.empty()) return;
+  std::vector<int> addedAt;  // indexes in the merged list, ascending
+  addedAt.reserve(fresh.size());
+  viewalgo::mergeAsIfAddedOneByOneInto(m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
+                                       [&addedAt](int i) { addedAt.push_back(i); });
+  m_files.swap(m_mergeBuffer);
+  m_mergeBuffer.clear();
+  for (int index : addedAt) emit photoFileAdded(index, m_files[size_t(index)].file);
+}
+
+OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
+  return Listed{file, m_titleOrder.keyOf(file->m_fileInfo.title)};
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
-  const int index = insertPosition(m_files, file, &OrvUPnPFiles::sortByFileNameAscending);
-  m_files.insert(index, file);
+  Listed entry = listed(file);
+  const int index = viewalgo::insertPosition(m_files, entry, byTitle<Listed>);
+  m_files.insert(m_files.begin() + index, std::move(entry));
   return index;
 }
 
 int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(m_files.at(i)->m_fileInfo);
-      *m_files[i] = *file;
-      m_keys.add(m_files.at(i)->m_fileInfo);
-      return i;
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    Listed& entry = m_files[i];
+    if (entry.file->m_fileInfo.id == file->m_fileInfo.id) {
+      m_keys.remove(entry.file->m_fileInfo);
+      *entry.file = *file;
+      m_keys.add(entry.file->m_fileInfo);
+      // Not moved: the list keeps its order as it was, but later items are
+      // placed against the new title, as they always were.
+      entry = listed(entry.file);
+      return int(i);
     }
   }
   return -1;
@@ -270,11 +281,11 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
 
 int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
-  for (int i = 0; i < m_files.size(); ++i) {
-    if (m_files.at(i)->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(m_files.at(i)->m_fileInfo);
-      m_files.removeAt(i);
-      return i;
+  for (size_t i = 0; i < m_files.size(); ++i) {
+    if (m_files[i].file->m_fileInfo.id == file->m_fileInfo.id) {
+      m_keys.remove(m_files[i].file->m_fileInfo);
+      m_files.erase(m_files.begin() + std::ptrdiff_t(i));
+      return int(i);
     }
   }
   return -1;
@@ -314,8 +325,4 @@ void OrvUPnPFiles::_RemoveTempFolder() {
   const QStringList names =
       folder.entryList(QStringList{QStringLiteral("*")}, QDir::Files | QDir::Hidden);
   for (const QString& name : names) folder.remove(name);
-}
-
-bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b) {
-  return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
 }

@@ -6,11 +6,15 @@
 // Titles come in a shuffled order, as servers give them. Each round runs in
 // a fresh process, sizes alternating: in one process the largest size alone
 // would grow the heap (and pay for its fresh pages) while the smaller ones
-// reuse what it left. Before its timed listing a process lists a small
-// container once, so that first-use costs fall outside the clock.
-// Prints min and median per size, the cost per item relative to 5,000 items
-// and whether the growth is linear: per-item cost (median) at 10,000 and at
-// 20,000 within kLinearLimit times that at 5,000.
+// reuse what it left. Before its timed listings a process lists a small
+// container once, so that first-use costs fall outside the clock. Then it
+// lists the container twice: on a fresh heap (its pages faulted in, as for
+// a first browse) and again with the first list's memory kept in the heap
+// (a heap already grown), so a growth hidden by page faults still shows.
+// Prints for each min and median per size, the cost per item relative to
+// 5,000 items, page faults per item and whether the growth is linear:
+// per-item cost (median) at 10,000 and at 20,000 within kLinearLimit times
+// that at 5,000. No allocator setting is changed.
 // Goal: 20,000 items listed in under 0.5 s, the cost growing linearly.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -189,9 +193,9 @@ bool report(const char* title, const std::vector<std::vector<Times>>& rounds) {
   std::vector<double> minPerItem, medianPerItem;
   bool linear = true;
   for (size_t s = 0; s < rounds.size(); ++s) {
-    std::vector<double> list, conversion, faults;
+    const std::vector<double> list = msOf(rounds[s]);
+    std::vector<double> conversion, faults;
     for (const Times& t : rounds[s]) {
-      list.push_back(t.listMs);
       conversion.push_back(t.convertMs);
       faults.push_back(double(t.listFaults) / kSizes[s]);
     }

@@ -10,6 +10,8 @@ class UPnPFileInfo {
   UPnPFileInfo() = default;
   UPnPFileInfo(const UPnPFileInfo&) = default;
   UPnPFileInfo& operator=(const UPnPFileInfo&) = default;
+  UPnPFileInfo(UPnPFileInfo&&) = default;
+  UPnPFileInfo& operator=(UPnPFileInfo&&) = default;
 
   QString id;  // the server's object id (cut after "}." when it has "{")
   QString title;

@@ -116,10 +116,11 @@ void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
-    for (const UPnPFileInfo* info : files) {
+    // The records are the event's and go with it: their contents are taken.
+    for (UPnPFileInfo* info : files) {
       if (m_keys.contains(*info)) continue;
       auto* file = new OrvUPnPFile;
-      file->m_fileInfo = *info;
+      file->m_fileInfo = std::move(*info);
       m_keys.add(file->m_fileInfo);
       fresh.push_back(listed(file));
     }

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "Avx2Helpers.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
 
@@ -45,11 +46,11 @@ void mirrorCrossScalar(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMas
   }
 }
 
-// The same with 16-byte blocks from both ends while eight or more
-// macropixels are left between them; the scalar loop finishes the middle.
-void mirrorCrossSse2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
+// The same with 16-byte blocks from both ends, from position `from` while
+// eight or more macropixels are left between them. Returns where it stopped.
+int mirrorCrossSse2(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMask) {
   const __m128i mask = _mm_set1_epi32(static_cast<int>(lumaMask));
-  int k = 0;
+  int k = from;
   if (a == b) {
     for (; m - 2 * k >= 8; k += 4) {
       uint8_t* left = a + k * 4;
@@ -71,6 +72,51 @@ void mirrorCrossSse2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
     nim::sse2::Store(bl, nim::sse2::MirrorMacropixels(var, mask));
     nim::sse2::Store(br, nim::sse2::MirrorMacropixels(val, mask));
   }
+  return k;
+}
+
+// Eight macropixels reversed with their lumas exchanged: each lane's four
+// reversed by one byte shuffle, then the two lanes exchanged.
+NIM_AVX2 inline __m256i mirror8(__m256i block, __m256i laneMirror) {
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, laneMirror), 0x4E);
+}
+
+// The same with 32-byte blocks from both ends while sixteen or more
+// macropixels are left between them, from the ends of the row.
+NIM_AVX2 int mirrorCrossAvx2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
+  static const int8_t kYuy2[16] = {14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3};
+  static const int8_t kUyvy[16] = {12, 15, 14, 13, 8, 11, 10, 9, 4, 7, 6, 5, 0, 3, 2, 1};
+  const __m256i shuffle = nim::avx2::LaneShuffle(lumaMask == kYuy2Luma ? kYuy2 : kUyvy);
+  int k = 0;
+  if (a == b) {
+    for (; m - 2 * k >= 16; k += 8) {
+      uint8_t* left = a + k * 4;
+      uint8_t* right = a + (m - 8 - k) * 4;
+      const __m256i l = nim::avx2::Load(left), r = nim::avx2::Load(right);
+      nim::avx2::Store(left, mirror8(r, shuffle));
+      nim::avx2::Store(right, mirror8(l, shuffle));
+    }
+  }
+  for (; m - 2 * k >= 16; k += 8) {
+    uint8_t* al = a + k * 4;
+    uint8_t* ar = a + (m - 8 - k) * 4;
+    uint8_t* bl = b + k * 4;
+    uint8_t* br = b + (m - 8 - k) * 4;
+    const __m256i val = nim::avx2::Load(al), var = nim::avx2::Load(ar);
+    const __m256i vbl = nim::avx2::Load(bl), vbr = nim::avx2::Load(br);
+    nim::avx2::Store(al, mirror8(vbr, shuffle));
+    nim::avx2::Store(ar, mirror8(vbl, shuffle));
+    nim::avx2::Store(bl, mirror8(var, shuffle));
+    nim::avx2::Store(br, mirror8(val, shuffle));
+  }
+  return k;
+}
+
+// Rows a and b (or one row, a == b) of m macropixels mirrored into each
+// other by the widest blocks the mask allows, the middle by narrower ones.
+void mirrorCross(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask, int featureMask) {
+  int k = (featureMask & CPU_FEATURE_KERNEL_AVX2) ? mirrorCrossAvx2(a, b, m, lumaMask) : 0;
+  if (featureMask & CPU_FEATURE_SSE2) k = mirrorCrossSse2(a, b, k, m, lumaMask);
   mirrorCrossScalar(a, b, k, m, lumaMask);
 }
 
@@ -155,7 +201,11 @@ void FlipRows(uint8_t* buffer, int stride, int rows) {
 void MirrorYuy2(uint8_t* buffer, int stride, int width, int rows) {
   if (!buffer || width <= 0 || width % 2 != 0) return;
   const int mask = nim::KernelFeatureMask();
-  if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
+  if (mask & CPU_FEATURE_KERNEL_AVX2) {
+    for (int row = 0; row < rows; ++row)
+      mirrorCross(buffer + static_cast<ptrdiff_t>(row) * stride, buffer + static_cast<ptrdiff_t>(row) * stride,
+                  width / 2, kYuy2Luma, mask);
+  } else if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
     const __m128i lumaMask = _mm_set1_epi32(static_cast<int>(kYuy2Luma));
     for (int row = 0; row < rows; ++row)
       mirrorRowSse2(buffer + static_cast<ptrdiff_t>(row) * stride, width, lumaMask);
@@ -172,10 +222,7 @@ namespace {
 void mirrorRowPair(uint8_t* a, uint8_t* b, int width, const PackedYuvOrder& order) {
   const int m = (width + 1) / 2;
   const uint32_t lumaMask = order.y0 == kUyvyOrder.y0 ? kUyvyLuma : kYuy2Luma;
-  if (KernelFeatureMask() & CPU_FEATURE_SSE2)
-    mirrorCrossSse2(a, b, m, lumaMask);
-  else
-    mirrorCrossScalar(a, b, 0, m, lumaMask);
+  mirrorCross(a, b, m, lumaMask, KernelFeatureMask());
   if (width % 2 != 0) {
     shiftLumasLeft(a, width, order);
     if (b != a) shiftLumasLeft(b, width, order);

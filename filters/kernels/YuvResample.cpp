@@ -221,7 +221,12 @@ void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
 
 void RowCopy(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
              int rowBytes, int height) {
-  if (rowBytes <= 0) return;
+  if (rowBytes <= 0 || height <= 0) return;
+  if (srcStride == rowBytes && dstStride == rowBytes) {
+    // Rows that follow each other without a gap: one copy.
+    BlockCopy(dst, src, static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+    return;
+  }
   for (int row = 0; row < height; ++row)
     BlockCopy(dst + static_cast<ptrdiff_t>(row) * dstStride,
               src + static_cast<ptrdiff_t>(row) * srcStride, static_cast<size_t>(rowBytes));

@@ -120,7 +120,7 @@ void mirrorCross(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask, int featureMa
   mirrorCrossScalar(a, b, k, m, lumaMask);
 }
 
-// ---- the three paths of MirrorYuy2 -------------------------------------
+// ---- the SSE2, 64-bit and byte paths of MirrorYuy2 (AVX2: mirrorCross) --
 
 // Plain stores: the frame goes on to the next plug-in and the converter,
 // which want it in the cache (non-temporal stores measured 2-4x slower).
@@ -202,9 +202,10 @@ void MirrorYuy2(uint8_t* buffer, int stride, int width, int rows) {
   if (!buffer || width <= 0 || width % 2 != 0) return;
   const int mask = nim::KernelFeatureMask();
   if (mask & CPU_FEATURE_KERNEL_AVX2) {
-    for (int row = 0; row < rows; ++row)
-      mirrorCross(buffer + static_cast<ptrdiff_t>(row) * stride, buffer + static_cast<ptrdiff_t>(row) * stride,
-                  width / 2, kYuy2Luma, mask);
+    for (int row = 0; row < rows; ++row) {
+      uint8_t* line = buffer + static_cast<ptrdiff_t>(row) * stride;
+      mirrorCross(line, line, width / 2, kYuy2Luma, mask);
+    }
   } else if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
     const __m128i lumaMask = _mm_set1_epi32(static_cast<int>(kYuy2Luma));
     for (int row = 0; row < rows; ++row)

@@ -46,68 +46,49 @@ void mirrorCrossScalar(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMas
   }
 }
 
-// The same with 16-byte blocks from both ends, from position `from` while
-// eight or more macropixels are left between them. Returns where it stopped.
+// The same by blocks from both ends: block p of one row and block q of
+// the other exchange places, each mirrored. Across two rows the left block
+// of a goes with the right block of b and the other way round; in one row
+// the left block goes with the right one.
+void exchangeMirroredSse2(uint8_t* p, uint8_t* q, __m128i lumaMask) {
+  const __m128i vp = nim::sse2::Load(p), vq = nim::sse2::Load(q);
+  nim::sse2::Store(p, nim::sse2::MirrorMacropixels(vq, lumaMask));
+  nim::sse2::Store(q, nim::sse2::MirrorMacropixels(vp, lumaMask));
+}
+
+// 16-byte blocks from position `from` while eight or more macropixels are
+// left between them. Returns where it stopped.
 int mirrorCrossSse2(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMask) {
   const __m128i mask = _mm_set1_epi32(static_cast<int>(lumaMask));
   int k = from;
-  if (a == b) {
-    for (; m - 2 * k >= 8; k += 4) {
-      uint8_t* left = a + k * 4;
-      uint8_t* right = a + (m - 4 - k) * 4;
-      const __m128i l = nim::sse2::Load(left), r = nim::sse2::Load(right);
-      nim::sse2::Store(left, nim::sse2::MirrorMacropixels(r, mask));
-      nim::sse2::Store(right, nim::sse2::MirrorMacropixels(l, mask));
-    }
-  }
   for (; m - 2 * k >= 8; k += 4) {
-    uint8_t* al = a + k * 4;
-    uint8_t* ar = a + (m - 4 - k) * 4;
-    uint8_t* bl = b + k * 4;
-    uint8_t* br = b + (m - 4 - k) * 4;
-    const __m128i val = nim::sse2::Load(al), var = nim::sse2::Load(ar);
-    const __m128i vbl = nim::sse2::Load(bl), vbr = nim::sse2::Load(br);
-    nim::sse2::Store(al, nim::sse2::MirrorMacropixels(vbr, mask));
-    nim::sse2::Store(ar, nim::sse2::MirrorMacropixels(vbl, mask));
-    nim::sse2::Store(bl, nim::sse2::MirrorMacropixels(var, mask));
-    nim::sse2::Store(br, nim::sse2::MirrorMacropixels(val, mask));
+    exchangeMirroredSse2(a + k * 4, b + (m - 4 - k) * 4, mask);
+    if (a != b) exchangeMirroredSse2(a + (m - 4 - k) * 4, b + k * 4, mask);
   }
   return k;
 }
 
 // Eight macropixels reversed with their lumas exchanged: each lane's four
 // reversed by one byte shuffle, then the two lanes exchanged.
-NIM_AVX2 inline __m256i mirror8(__m256i block, __m256i laneMirror) {
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, laneMirror), 0x4E);
+NIM_AVX2 inline void exchangeMirroredAvx2(uint8_t* p, uint8_t* q, __m256i laneMirror) {
+  auto mirror8 = [laneMirror](__m256i block) NIM_AVX2 {
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, laneMirror), 0x4E);
+  };
+  const __m256i vp = nim::avx2::Load(p), vq = nim::avx2::Load(q);
+  nim::avx2::Store(p, mirror8(vq));
+  nim::avx2::Store(q, mirror8(vp));
 }
 
-// The same with 32-byte blocks from both ends while sixteen or more
-// macropixels are left between them, from the ends of the row.
+// 32-byte blocks from the ends of the rows while sixteen or more
+// macropixels are left between them. Returns where it stopped.
 NIM_AVX2 int mirrorCrossAvx2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
   static const int8_t kYuy2[16] = {14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3};
   static const int8_t kUyvy[16] = {12, 15, 14, 13, 8, 11, 10, 9, 4, 7, 6, 5, 0, 3, 2, 1};
-  const __m256i shuffle = nim::avx2::LaneShuffle(lumaMask == kYuy2Luma ? kYuy2 : kUyvy);
+  const __m256i laneMirror = nim::avx2::LaneShuffle(lumaMask == kYuy2Luma ? kYuy2 : kUyvy);
   int k = 0;
-  if (a == b) {
-    for (; m - 2 * k >= 16; k += 8) {
-      uint8_t* left = a + k * 4;
-      uint8_t* right = a + (m - 8 - k) * 4;
-      const __m256i l = nim::avx2::Load(left), r = nim::avx2::Load(right);
-      nim::avx2::Store(left, mirror8(r, shuffle));
-      nim::avx2::Store(right, mirror8(l, shuffle));
-    }
-  }
   for (; m - 2 * k >= 16; k += 8) {
-    uint8_t* al = a + k * 4;
-    uint8_t* ar = a + (m - 8 - k) * 4;
-    uint8_t* bl = b + k * 4;
-    uint8_t* br = b + (m - 8 - k) * 4;
-    const __m256i val = nim::avx2::Load(al), var = nim::avx2::Load(ar);
-    const __m256i vbl = nim::avx2::Load(bl), vbr = nim::avx2::Load(br);
-    nim::avx2::Store(al, mirror8(vbr, shuffle));
-    nim::avx2::Store(ar, mirror8(vbl, shuffle));
-    nim::avx2::Store(bl, mirror8(var, shuffle));
-    nim::avx2::Store(br, mirror8(val, shuffle));
+    exchangeMirroredAvx2(a + k * 4, b + (m - 8 - k) * 4, laneMirror);
+    if (a != b) exchangeMirroredAvx2(a + (m - 8 - k) * 4, b + k * 4, laneMirror);
   }
   return k;
 }

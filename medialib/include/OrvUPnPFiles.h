@@ -112,13 +112,13 @@ class OrvUPnPFiles : public QObject {
   };
 
   ListedFiles m_files;  // owned, in title order; guarded by m_mutex
-  Keys m_keys;                  // guarded by m_mutex
+  Keys m_keys;          // guarded by m_mutex
   QMutex m_mutex;
   CUPnPControler* m_controler;
   BackgroundDownloadFile* m_downloader;
   QString m_downloadBase;        // made by mkdtemp; holds m_tempFolder
   QString m_tempFolder;
   QList<OrvUPnPFile*> m_retired;  // cleared items, freed with the list; guarded by m_mutex
-  UPnPTitleOrder m_titleOrder;     // guarded by m_mutex
-  ListedFiles m_mergeBuffer;       // the next merge's output; guarded by m_mutex
+  UPnPTitleOrder m_titleOrder;    // guarded by m_mutex
+  ListedFiles m_mergeBuffer;      // the next merge's output; guarded by m_mutex
 };

@@ -239,8 +239,9 @@ void OrvUPnPFiles::retirePhotoFiles() {
 // keep their order; a title new to the list keeps its first item last.
 // photoFileAdded is emitted from the front, so each index is where the
 // item stands once the items before it are in.
-// The merge writes into a buffer kept from the last chunk and the two swap:
-// a large folder costs no allocation per chunk that grows with the list.
+// The merge writes into the buffer kept from the last chunk and the two
+// swap: a large folder allocates its list only when it outgrows it (by
+// doubling), not once per chunk.
 void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
   if (fresh.empty()) return;
   std::vector<int> addedAt;  // indexes in the merged list, ascending

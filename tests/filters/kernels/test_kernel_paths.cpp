@@ -20,9 +20,10 @@ struct Size {
   int w, h;
 };
 
-// Small, odd, block-sized and block-and-a-bit sizes.
+// Small, odd, block-sized and block-and-a-bit sizes (blocks of 8, 16 and 32
+// pixels).
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {24, 3}, {32, 4}, {57, 4},
-                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}};
+                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
 
 const int kKinds[] = {FRAME_RGB24, FRAME_RGB32, FRAME_YV12, FRAME_YUY2, FRAME_I420, FRAME_UYVY};
 
@@ -149,9 +150,9 @@ void TestKernelPaths::conversionPathsAgree() {
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
   const Bytes sse2 = convertWith(kSse2Mask, inKind, outKind, in, w, h, outHeight);
-  const Bytes avx2 = convertWith(kAvx2Mask, inKind, outKind, in, w, h, outHeight);
   QCOMPARE(firstDifference(sse2, plain), -1L);
-  QCOMPARE(firstDifference(avx2, plain), -1L);
+  for (int mask : {kAvx2Mask, kAvx512Mask, kAvx512OnSse2Mask})
+    QCOMPARE(firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain), -1L);
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {
@@ -230,7 +231,7 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("inKind");
   QTest::addColumn<int>("outKind");
-  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}, {"AVX-512", kAvx512Mask}};
   for (const auto& mask : masks)
     for (int in : {int(FRAME_YUY2), int(FRAME_I420)})
       for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})

@@ -168,16 +168,6 @@ NIM_AVX2 inline __m256i lumaOf8(const BgraWords& w) {
   return _mm256_srai_epi32(sum, 15);
 }
 
-// The U or V sums (before the shift) of the four 2x2 blocks of eight pixels
-// of a row pair, in the low 32 bits of each 64-bit lane; bgCoef holds the B
-// and R coefficients, g the G one.
-NIM_AVX2 inline __m256i chromaSums(const BgraWords& top, const BgraWords& bottom, __m256i brCoef, __m256i gCoef) {
-  const __m256i perPixel =
-      _mm256_add_epi32(_mm256_madd_epi16(_mm256_add_epi16(top.br, bottom.br), brCoef),
-                       _mm256_madd_epi16(_mm256_add_epi16(top.ga, bottom.ga), gCoef));
-  return _mm256_add_epi32(perPixel, _mm256_srli_epi64(perPixel, 32));
-}
-
 // The channel sums of the pixel pairs of pixels 0-7 (a) and 8-15 (b): in
 // 128-bit half j, pairs (macropixels) 2j, 2j + 1, 4 + 2j, 5 + 2j.
 NIM_AVX2 inline __m256i pairSums(__m256i a, __m256i b) {
@@ -187,10 +177,11 @@ NIM_AVX2 inline __m256i pairSums(__m256i a, __m256i b) {
 }
 
 // RgbSumsToU or RgbSumsToV (brCoef: the B and R coefficients, gCoef: G) of
-// pixel pair sums, less 128.
-NIM_AVX2 inline __m256i pairChroma(__m256i sumsBr, __m256i sumsGa, __m256i brCoef, __m256i gCoef) {
+// the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), less 128.
+template <int Shift>
+NIM_AVX2 inline __m256i chromaOfSums(__m256i sumsBr, __m256i sumsGa, __m256i brCoef, __m256i gCoef) {
   return _mm256_srai_epi32(
-      _mm256_add_epi32(_mm256_madd_epi16(sumsBr, brCoef), _mm256_madd_epi16(sumsGa, gCoef)), 17);
+      _mm256_add_epi32(_mm256_madd_epi16(sumsBr, brCoef), _mm256_madd_epi16(sumsGa, gCoef)), Shift);
 }
 
 // Sixteen pixels of RGB32 to eight macropixels.
@@ -200,8 +191,8 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   // Per half j: Y of pixels 4j..4j+3 and 8+4j..8+4j+3.
   const __m256i luma = _mm256_add_epi16(_mm256_packs_epi32(lumaOf8(a), lumaOf8(b)), _mm256_set1_epi16(16));
   const __m256i sumsBr = pairSums(a.br, b.br), sumsGa = pairSums(a.ga, b.ga);
-  const __m256i u = pairChroma(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
-  const __m256i v = pairChroma(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
+  const __m256i u = chromaOfSums<17>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
+  const __m256i v = chromaOfSums<17>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
   // Per half j: U, then V of macropixels 2j, 2j+1, 4+2j, 5+2j, whose lumas
   // are those above: each half makes those four macropixels.
   const __m256i uv = _mm256_add_epi16(_mm256_packs_epi32(u, v), _mm256_set1_epi16(128));
@@ -211,15 +202,6 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
                                                 0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
   const __m256i macropixels = _mm256_shuffle_epi8(_mm256_packus_epi16(luma, uv), order);
   store(d, _mm256_permute4x64_epi64(macropixels, _MM_SHUFFLE(3, 1, 2, 0)));
-}
-
-// U or V of the eight blocks of 16 pixels of a row pair, as 32-bit lanes in
-// the order 0 1 4 5 | 2 3 6 7, less 128.
-NIM_AVX2 inline __m256i chromaOf8Blocks(const BgraWords top[2], const BgraWords bottom[2], __m256i brCoef,
-                                        __m256i gCoef) {
-  const __m256 first = _mm256_castsi256_ps(chromaSums(top[0], bottom[0], brCoef, gCoef));
-  const __m256 second = _mm256_castsi256_ps(chromaSums(top[1], bottom[1], brCoef, gCoef));
-  return _mm256_srai_epi32(_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))), 18);
 }
 
 // Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V, with the
@@ -239,8 +221,11 @@ NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bot
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
 
-  const __m256i uu = chromaOf8Blocks(t, b, pair16(28784, -9713), pair16(-19070, 0));
-  const __m256i vv = chromaOf8Blocks(t, b, pair16(-4681, 28784), pair16(-24103, 0));
+  // The channel sums of the 2x2 blocks 0 1 4 5 | 2 3 6 7.
+  const __m256i sumsBr = pairSums(_mm256_add_epi16(t[0].br, b[0].br), _mm256_add_epi16(t[1].br, b[1].br));
+  const __m256i sumsGa = pairSums(_mm256_add_epi16(t[0].ga, b[0].ga), _mm256_add_epi16(t[1].ga, b[1].ga));
+  const __m256i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
+  const __m256i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
   // Per half: U 0 1 4 5, V 0 1 4 5 | U 2 3 6 7, V 2 3 6 7 as signed bytes
   // (-112..112), then pairs of bytes put in order and 128 added.
   const __m256i words = _mm256_packs_epi32(uu, vv);

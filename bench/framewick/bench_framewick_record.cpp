@@ -15,9 +15,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,19 +77,23 @@ double ffmpegCpu(const QString& codec, int seconds, const QString& sound, const 
 // benchmark only renders frames.
 bool framewick::CameraSource::renderStill(const Frame&, QSize, Frame&) { return false; }
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  const int seconds = argc > 1 ? atoi(argv[1]) : 60;
-  QTemporaryDir dir;
-  BenchSession session;
-  if (!session.open(true)) {
-    std::fprintf(stderr, "could not open the camera\n");
-    return 1;
-  }
-  runEventLoop(1000);
-  const QString path = dir.filePath(QStringLiteral("bench.mp4"));
+namespace {
+
+// CPU seconds per second of one recording of `seconds` through the engine,
+// with the mirror as asked; frames written and dropped from the engine's log.
+struct EngineRound {
+  double cpuPerSecond = -1;
+  double written = 0;
+  double dropped = 0;
+};
+
+EngineRound recordOnce(BenchSession& session, const QString& path, int seconds, bool mirror) {
+  EngineRound round;
+  framewick::FlipControl* flip = nullptr;
+  if (session.engine.send(session.handle, framewick::CmdQueryFilterInterface, &framewick::kFlipInterfaceId,
+                          &flip) != 0 ||
+      !flip || flip->SetFlip(mirror ? 1 : 0, 0) != 0)
+    return round;
   int zero = 0, one = 1, type = framewick::RecordMp4, bitrate = 2800000;
   session.engine.send(session.handle, framewick::CmdSetRecordType, &type, &zero);
   session.engine.send(session.handle, framewick::CmdSetVideoBitrate, &one, &bitrate, &bitrate);
@@ -96,36 +102,81 @@ int main(int argc, char** argv) {
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  if (session.engine.send(session.handle, framewick::CmdStartRecord, &zero, &one, &zero) != 0) {
-    std::fprintf(stderr, "could not start recording\n");
-    return 1;
-  }
+  if (session.engine.send(session.handle, framewick::CmdStartRecord, &zero, &one, &zero) != 0) return round;
   runEventLoop(seconds * 1000);
   session.engine.send(session.handle, framewick::CmdStopRecord, &one);
   const double elapsed = wall.elapsed() / 1000.0;
-  const double cpu = cpuSeconds() - cpu0;
+  round.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
   const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("record-stop written (\\d+) dropped (\\d+)"))
-          .match(session.engine.log());
-  const double written = m.captured(1).toDouble();
-  const double dropped = m.captured(2).toDouble();
-  std::printf("engine: %.1f s recorded with preview, %0.f frames written, %.0f dropped"
-              " = %.1f dropped per minute (goal 0); CPU %.3f s per second\n",
-              elapsed, written, dropped, dropped * 60.0 / elapsed, cpu / elapsed);
+      QRegularExpression(QStringLiteral("record-stop written (\\d+) dropped (\\d+)")).match(session.engine.log());
+  round.written = m.captured(1).toDouble();
+  round.dropped = m.captured(2).toDouble();
+  return round;
+}
 
+struct Spread {
+  double min, median;
+};
+
+Spread spreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median};
+}
+
+}  // namespace
+
+// Usage: bench_framewick_record [seconds per round (10)] [rounds (5)]
+// Each round records with the mirror off, then on, then runs ffmpeg on the
+// same camera's frames; the ratio is of the medians of CPU per second.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+  const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+  QTemporaryDir dir;
+  BenchSession session;
+  if (!session.open(true)) {
+    std::fprintf(stderr, "could not open the camera\n");
+    return 1;
+  }
+  runEventLoop(1000);
   const QString codec = QStringLiteral("libx264");
   const QString sound = dir.filePath(QStringLiteral("sound.raw"));
   if (!writeMicrophoneSignal(seconds, sound)) {
     std::fprintf(stderr, "could not write the microphone's signal\n");
     return 1;
   }
-  const double reference = ffmpegCpu(codec, seconds, sound, dir.filePath(QStringLiteral("ref.mp4")));
-  if (reference < 0) {
-    std::printf("ffmpeg: not available\n");
-    return 0;
+  std::vector<double> plain, mirrored, reference;
+  double dropped = 0, written = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (bool mirror : {false, true}) {
+      const EngineRound round = recordOnce(session, dir.filePath(QStringLiteral("bench.mp4")), seconds, mirror);
+      if (round.cpuPerSecond < 0) {
+        std::fprintf(stderr, "could not record\n");
+        return 1;
+      }
+      (mirror ? mirrored : plain).push_back(round.cpuPerSecond);
+      dropped += round.dropped;
+      written += round.written;
+    }
+    const double ffmpeg = ffmpegCpu(codec, seconds, sound, dir.filePath(QStringLiteral("ref.mp4")));
+    if (ffmpeg < 0) {
+      std::printf("ffmpeg: not available\n");
+      return 0;
+    }
+    reference.push_back(ffmpeg / seconds);
   }
-  std::printf("ffmpeg encoding the same camera's frames (%s, real time): CPU %.3f s per second;"
-              " engine / ffmpeg = %.2f (goal <= 1.2)\n",
-              qPrintable(codec), reference / seconds, (cpu / elapsed) / (reference / seconds));
+  const Spread ours = spreadOf(plain), oursMirrored = spreadOf(mirrored), theirs = spreadOf(reference);
+  std::printf("1280x720 at 30 fps with the microphone, %d alternated rounds of %d s; CPU s per s (min / median)\n",
+              rounds, seconds);
+  std::printf("engine, recording with preview      %.3f / %.3f\n", ours.min, ours.median);
+  std::printf("engine, the same mirrored           %.3f / %.3f\n", oursMirrored.min, oursMirrored.median);
+  std::printf("ffmpeg (%s), the same frames   %.3f / %.3f\n", qPrintable(codec), theirs.min, theirs.median);
+  std::printf("frames written %.0f, dropped %.0f (goal 0)\n", written, dropped);
+  std::printf("engine / ffmpeg = %.2f, mirrored %.2f (goal <= 1.2)\n", ours.median / theirs.median,
+              oursMirrored.median / theirs.median);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Compiled for AVX2 function by function; only called when the kernels'
-// feature mask has CPU_FEATURE_KERNEL_AVX2. The arithmetic is that of the
-// SSE2 blocks in YuvRgb.cpp, two 128-bit halves at a time.
+// feature mask has CPU_FEATURE_KERNEL_AVX2. The integer results are those
+// of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: YUV to
+// RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
+// 16-bit lanes.
 #include "YuvRgbAvx2.h"
 
 #include <immintrin.h>

@@ -3,7 +3,7 @@
 // of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: YUV to
 // RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
 // 16-bit lanes.
-#include "YuvRgbAvx2.h"
+#include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
 
@@ -238,9 +238,8 @@ NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bot
   _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_srli_si128(uv, 8));
 }
 
-}  // namespace
 
-NIM_AVX2 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
+NIM_AVX2 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                               uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   for (int i = 0; i < blocks; ++i) {
     const int at = i * 16 * rgbBytes;
@@ -251,7 +250,7 @@ NIM_AVX2 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgb
   }
 }
 
-NIM_AVX2 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
       packedToRgbBlock<true>(src + i * 32, dst + i * 16 * rgbBytes, rgbBytes);
@@ -260,7 +259,7 @@ NIM_AVX2 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool 
   }
 }
 
-NIM_AVX2 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+NIM_AVX2 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
                                  uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
   for (int i = 0; i < blocks; ++i) {
     const ChromaTerms chroma = chromaTerms(planarChroma(u + i * 8, v + i * 8));
@@ -269,7 +268,7 @@ NIM_AVX2 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, co
   }
 }
 
-NIM_AVX2 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
       rgb32ToPackedBlock<true>(src + i * 64, dst + i * 32);
@@ -277,6 +276,10 @@ NIM_AVX2 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
       rgb32ToPackedBlock<false>(src + i * 64, dst + i * 32);
   }
 }
+
+}  // namespace
+
+const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420};
 
 }  // namespace avx2
 }  // namespace nim

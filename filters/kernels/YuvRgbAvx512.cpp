@@ -9,7 +9,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include "YuvRgbAvx512.h"
+#include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
 
@@ -283,16 +283,15 @@ NIM_AVX512 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t*
   }
 }
 
-}  // namespace
 
-NIM_AVX512 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_AVX512 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
   if (uyvy)
     rgbBytes == 4 ? packedRowToRgb<true, 4>(src, dst, blocks) : packedRowToRgb<true, 3>(src, dst, blocks);
   else
     rgbBytes == 4 ? packedRowToRgb<false, 4>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
 }
 
-NIM_AVX512 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
+NIM_AVX512 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
                         int rows, int blocks, int rgbBytes) {
   if (rgbBytes == 4)
     planarRowsToRgb<4>(y, u, v, d, rows, blocks);
@@ -300,7 +299,7 @@ NIM_AVX512 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, 
     planarRowsToRgb<3>(y, u, v, d, rows, blocks);
 }
 
-NIM_AVX512 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+NIM_AVX512 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
       rgb32ToPackedBlock<true>(src + i * 128, dst + i * 64);
@@ -309,13 +308,17 @@ NIM_AVX512 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, b
   }
 }
 
-NIM_AVX512 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop, uint8_t* yBottom,
+NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop, uint8_t* yBottom,
                      uint8_t* u, uint8_t* v, int blocks) {
   if (rgbBytes == 4)
     rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
   else
     rowPairTo420<3>(top, bottom, yTop, yBottom, u, v, blocks);
 }
+
+}  // namespace
+
+const YuvRgbBlocks kBlocks = {32, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420};
 
 }  // namespace avx512
 }  // namespace nim

@@ -15,7 +15,10 @@
 // ARGBToYUY2 / ARGBToUYVY for RGB24 to packed 4:2:2 (two passes, as libyuv
 // itself would need); ARGBShuffle of 4-byte groups for the YUY2/UYVY byte
 // swap; ARGBMirror and ARGBRotate 180 of width/2 4-byte pixels for the
-// packed mirror and half turns; I422Rotate for the quarter turn.
+// packed mirror and half turns; I422Rotate for the quarter turn. Our
+// mirrors and flip+mirror work in place (as the filters use them), libyuv's
+// from the frame into another buffer: the same bytes read and written. The
+// plug-in rows time the plug-in's frame call with its parameters.
 
 #include <libyuv.h>
 
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "CpuFeatures.h"
+#include "FlipEffectInstance.h"
 #include "FrameConverter.h"
 #include "FrameLayout.h"
 #include "Orientation.h"
@@ -257,13 +261,17 @@ std::vector<Case> orientationCases(Frames& f) {
                      libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h, libyuv::kRotate180);
                    },
                    0});
-  cases.push_back({"plug-in mirror", "ARGBMirror (W/2)", [frame, w, h] { MirrorYuy2(frame, w * 2, w, h); },
+  // The plug-in's rows time its whole frame call, with the parameters
+  // delivered each time: what one frame through the effect costs.
+  auto plugIn = [frame, w, h](int mirror, int flip) {
+    return [frame, w, h, mirror, flip] {
+      const int params[2] = {mirror, flip};
+      FlipEffectProcessBuffer(frame, static_cast<long>(w) * h * 2, w, h, params);
+    };
+  };
+  cases.push_back({"plug-in mirror", "ARGBMirror (W/2)", plugIn(1, 0),
                    [&f, argbOf, w, h] { libyuv::ARGBMirror(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h); }, 0});
-  cases.push_back({"plug-in flip+mirror", "ARGBRotate 180 (W/2)",
-                   [frame, w, h] {
-                     FlipRows(frame, w * 2, h);
-                     MirrorYuy2(frame, w * 2, w, h);
-                   },
+  cases.push_back({"plug-in flip+mirror", "ARGBRotate 180 (W/2)", plugIn(1, 1),
                    [&f, argbOf, w, h] {
                      libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h, libyuv::kRotate180);
                    },
@@ -330,6 +338,7 @@ int main(int argc, char** argv) {
   const int rounds = args.size() > 0 ? std::max(5, std::atoi(args[0].c_str())) : 50;
   const std::string only = args.size() > 1 ? args[1] : "";
   const int mask = nim::KernelFeatureMask();
+  if (FlipEffectInitialize() != 0) return 1;
   std::printf("goal: ratio (ours / libyuv) <= %.1f; values within +-3 where comparable\n", kGoal);
   std::printf("our widest paths: %s\n", mask & CPU_FEATURE_KERNEL_AVX512 ? "AVX-512"
                                          : mask & CPU_FEATURE_KERNEL_AVX2 ? "AVX2"

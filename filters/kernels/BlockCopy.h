@@ -7,7 +7,8 @@ namespace nim {
 
 // Copies len bytes from src to dst (the ranges must not overlap). Takes 128
 // bytes at a time with 16-byte loads and stores on processors with SSE2,
-// then the rest; neither pointer needs any alignment.
+// then the rest; with the kernels' AVX2 bit the C library's copy does it.
+// Neither pointer needs any alignment.
 void BlockCopy(void* dst, const void* src, size_t len);
 
 }  // namespace nim

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "Avx2Helpers.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
 
@@ -45,36 +46,62 @@ void mirrorCrossScalar(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMas
   }
 }
 
-// The same with 16-byte blocks from both ends while eight or more
-// macropixels are left between them; the scalar loop finishes the middle.
-void mirrorCrossSse2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
+// The same by blocks from both ends: block p of one row and block q of
+// the other exchange places, each mirrored. Across two rows the left block
+// of a goes with the right block of b and the other way round; in one row
+// the left block goes with the right one.
+void exchangeMirroredSse2(uint8_t* p, uint8_t* q, __m128i lumaMask) {
+  const __m128i vp = nim::sse2::Load(p), vq = nim::sse2::Load(q);
+  nim::sse2::Store(p, nim::sse2::MirrorMacropixels(vq, lumaMask));
+  nim::sse2::Store(q, nim::sse2::MirrorMacropixels(vp, lumaMask));
+}
+
+// 16-byte blocks from position `from` while eight or more macropixels are
+// left between them. Returns where it stopped.
+int mirrorCrossSse2(uint8_t* a, uint8_t* b, int from, int m, uint32_t lumaMask) {
   const __m128i mask = _mm_set1_epi32(static_cast<int>(lumaMask));
-  int k = 0;
-  if (a == b) {
-    for (; m - 2 * k >= 8; k += 4) {
-      uint8_t* left = a + k * 4;
-      uint8_t* right = a + (m - 4 - k) * 4;
-      const __m128i l = nim::sse2::Load(left), r = nim::sse2::Load(right);
-      nim::sse2::Store(left, nim::sse2::MirrorMacropixels(r, mask));
-      nim::sse2::Store(right, nim::sse2::MirrorMacropixels(l, mask));
-    }
-  }
+  int k = from;
   for (; m - 2 * k >= 8; k += 4) {
-    uint8_t* al = a + k * 4;
-    uint8_t* ar = a + (m - 4 - k) * 4;
-    uint8_t* bl = b + k * 4;
-    uint8_t* br = b + (m - 4 - k) * 4;
-    const __m128i val = nim::sse2::Load(al), var = nim::sse2::Load(ar);
-    const __m128i vbl = nim::sse2::Load(bl), vbr = nim::sse2::Load(br);
-    nim::sse2::Store(al, nim::sse2::MirrorMacropixels(vbr, mask));
-    nim::sse2::Store(ar, nim::sse2::MirrorMacropixels(vbl, mask));
-    nim::sse2::Store(bl, nim::sse2::MirrorMacropixels(var, mask));
-    nim::sse2::Store(br, nim::sse2::MirrorMacropixels(val, mask));
+    exchangeMirroredSse2(a + k * 4, b + (m - 4 - k) * 4, mask);
+    if (a != b) exchangeMirroredSse2(a + (m - 4 - k) * 4, b + k * 4, mask);
   }
+  return k;
+}
+
+// Eight macropixels reversed with their lumas exchanged: each lane's four
+// reversed by one byte shuffle, then the two lanes exchanged.
+NIM_AVX2 inline void exchangeMirroredAvx2(uint8_t* p, uint8_t* q, __m256i laneMirror) {
+  auto mirror8 = [laneMirror](__m256i block) NIM_AVX2 {
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(block, laneMirror), 0x4E);
+  };
+  const __m256i vp = nim::avx2::Load(p), vq = nim::avx2::Load(q);
+  nim::avx2::Store(p, mirror8(vq));
+  nim::avx2::Store(q, mirror8(vp));
+}
+
+// 32-byte blocks from the ends of the rows while sixteen or more
+// macropixels are left between them. Returns where it stopped.
+NIM_AVX2 int mirrorCrossAvx2(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask) {
+  static const int8_t kYuy2[16] = {14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3};
+  static const int8_t kUyvy[16] = {12, 15, 14, 13, 8, 11, 10, 9, 4, 7, 6, 5, 0, 3, 2, 1};
+  const __m256i laneMirror = nim::avx2::LaneShuffle(lumaMask == kYuy2Luma ? kYuy2 : kUyvy);
+  int k = 0;
+  for (; m - 2 * k >= 16; k += 8) {
+    exchangeMirroredAvx2(a + k * 4, b + (m - 8 - k) * 4, laneMirror);
+    if (a != b) exchangeMirroredAvx2(a + (m - 8 - k) * 4, b + k * 4, laneMirror);
+  }
+  return k;
+}
+
+// Rows a and b (or one row, a == b) of m macropixels mirrored into each
+// other by the widest blocks the mask allows, the middle by narrower ones.
+void mirrorCross(uint8_t* a, uint8_t* b, int m, uint32_t lumaMask, int featureMask) {
+  int k = (featureMask & CPU_FEATURE_KERNEL_AVX2) ? mirrorCrossAvx2(a, b, m, lumaMask) : 0;
+  if (featureMask & CPU_FEATURE_SSE2) k = mirrorCrossSse2(a, b, k, m, lumaMask);
   mirrorCrossScalar(a, b, k, m, lumaMask);
 }
 
-// ---- the three paths of MirrorYuy2 -------------------------------------
+// ---- the SSE2, 64-bit and byte paths of MirrorYuy2 (AVX2: mirrorCross) --
 
 // Plain stores: the frame goes on to the next plug-in and the converter,
 // which want it in the cache (non-temporal stores measured 2-4x slower).
@@ -155,7 +182,12 @@ void FlipRows(uint8_t* buffer, int stride, int rows) {
 void MirrorYuy2(uint8_t* buffer, int stride, int width, int rows) {
   if (!buffer || width <= 0 || width % 2 != 0) return;
   const int mask = nim::KernelFeatureMask();
-  if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
+  if (mask & CPU_FEATURE_KERNEL_AVX2) {
+    for (int row = 0; row < rows; ++row) {
+      uint8_t* line = buffer + static_cast<ptrdiff_t>(row) * stride;
+      mirrorCross(line, line, width / 2, kYuy2Luma, mask);
+    }
+  } else if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
     const __m128i lumaMask = _mm_set1_epi32(static_cast<int>(kYuy2Luma));
     for (int row = 0; row < rows; ++row)
       mirrorRowSse2(buffer + static_cast<ptrdiff_t>(row) * stride, width, lumaMask);
@@ -172,10 +204,7 @@ namespace {
 void mirrorRowPair(uint8_t* a, uint8_t* b, int width, const PackedYuvOrder& order) {
   const int m = (width + 1) / 2;
   const uint32_t lumaMask = order.y0 == kUyvyOrder.y0 ? kUyvyLuma : kYuy2Luma;
-  if (KernelFeatureMask() & CPU_FEATURE_SSE2)
-    mirrorCrossSse2(a, b, m, lumaMask);
-  else
-    mirrorCrossScalar(a, b, 0, m, lumaMask);
+  mirrorCross(a, b, m, lumaMask, KernelFeatureMask());
   if (width % 2 != 0) {
     shiftLumasLeft(a, width, order);
     if (b != a) shiftLumasLeft(b, width, order);

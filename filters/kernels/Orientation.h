@@ -10,7 +10,9 @@
 void FlipRows(uint8_t* buffer, int stride, int rows);
 
 // Mirrors every row of a YUY2 frame left to right: macropixels exchange end
-// for end and the two lumas of each exchange places. Takes the SSE2 path
+// for end and the two lumas of each exchange places. Takes the AVX2 path
+// (32-byte blocks from both ends, any alignment, the middle by narrower
+// blocks) when the mask has CPU_FEATURE_KERNEL_AVX2, else the SSE2 path
 // when the mask has SSE2, the width is a multiple of 32 and buffer and
 // stride are 16-byte aligned, else the 64-bit path when the mask has MMX and
 // the width is a multiple of 8, else the byte path. An odd width is left as

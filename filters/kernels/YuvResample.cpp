@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "Avx2Helpers.h"
 #include "BlockCopy.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
@@ -122,6 +123,40 @@ void packedRowPairTo420(const uint8_t* a, const uint8_t* b, PackedYuvOrder o, ui
   packedChromaPair(a, b, o, u, v, 0, width / 2);
 }
 
+// ---- byte pairs exchanged (YUY2 <-> UYVY) -------------------------------
+// Each returns the bytes done from the start of the row; the next one
+// carries on from there.
+
+NIM_AVX2 int swapBytePairsAvx2(const uint8_t* s, uint8_t* d, int bytes) {
+  static const int8_t kPairs[16] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14};
+  const __m256i pairs = avx2::LaneShuffle(kPairs);
+  int i = 0;
+  for (; i + 64 <= bytes; i += 64) {
+    const __m256i a = avx2::Load(s + i), b = avx2::Load(s + i + 32);
+    avx2::Store(d + i, _mm256_shuffle_epi8(a, pairs));
+    avx2::Store(d + i + 32, _mm256_shuffle_epi8(b, pairs));
+  }
+  for (; i + 32 <= bytes; i += 32) avx2::Store(d + i, _mm256_shuffle_epi8(avx2::Load(s + i), pairs));
+  return i;
+}
+
+int swapBytePairsSse2(const uint8_t* s, uint8_t* d, int from, int bytes) {
+  int i = from;
+  for (; i + 16 <= bytes; i += 16) {
+    const __m128i x = sse2::Load(s + i);
+    sse2::Store(d + i, _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8)));
+  }
+  return i;
+}
+
+void swapBytePairs(const uint8_t* s, uint8_t* d, int from, int bytes) {
+  for (int i = from; i + 1 < bytes; i += 2) {
+    const uint8_t first = s[i];
+    d[i] = s[i + 1];
+    d[i + 1] = first;
+  }
+}
+
 }  // namespace
 
 void Planar420ToPacked422(const Planes420<const uint8_t>& src,
@@ -174,20 +209,24 @@ void PlaneCopy(const Planes420<const uint8_t>& src, const Planes420<uint8_t>& ds
 
 void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
                 int rowBytes, int height) {
+  const int mask = KernelFeatureMask();
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    for (int i = 0; i + 1 < rowBytes; i += 2) {
-      const uint8_t first = s[i];
-      d[i] = s[i + 1];
-      d[i + 1] = first;
-    }
+    int done = (mask & CPU_FEATURE_KERNEL_AVX2) ? swapBytePairsAvx2(s, d, rowBytes) : 0;
+    if (mask & CPU_FEATURE_SSE2) done = swapBytePairsSse2(s, d, done, rowBytes);
+    swapBytePairs(s, d, done, rowBytes);
   }
 }
 
 void RowCopy(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
              int rowBytes, int height) {
-  if (rowBytes <= 0) return;
+  if (rowBytes <= 0 || height <= 0) return;
+  if (srcStride == rowBytes && dstStride == rowBytes) {
+    // Rows that follow each other without a gap: one copy.
+    BlockCopy(dst, src, static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+    return;
+  }
   for (int row = 0; row < height; ++row)
     BlockCopy(dst + static_cast<ptrdiff_t>(row) * dstStride,
               src + static_cast<ptrdiff_t>(row) * srcStride, static_cast<size_t>(rowBytes));

@@ -58,8 +58,9 @@ void TestFlipEffect::framesFollowParameters_data() {
   QTest::addColumn<int>("h");
   QTest::addColumn<int>("mirror");
   QTest::addColumn<int>("flip");
-  const int sizes[][2] = {{2, 3}, {6, 5}, {8, 4}, {24, 2}, {64, 3}, {640, 4}};
-  for (int mask : {0, int(CPU_FEATURE_MMX), CPU_FEATURE_MMX | CPU_FEATURE_SSE2})
+  const int sizes[][2] = {{2, 3}, {6, 5}, {8, 4}, {24, 2}, {58, 3}, {64, 3}, {640, 4}};
+  const int sse2 = CPU_FEATURE_MMX | CPU_FEATURE_SSE2;
+  for (int mask : {0, int(CPU_FEATURE_MMX), sse2, sse2 | CPU_FEATURE_KERNEL_AVX2})
     for (const auto& s : sizes)
       for (int params = 0; params < 4; ++params)
         QTest::addRow("mask %d %dx%d mirror %d flip %d", mask, s[0], s[1], params & 1, params >> 1)

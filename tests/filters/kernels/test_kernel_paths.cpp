@@ -21,9 +21,10 @@ struct Size {
 };
 
 // Small, odd, block-sized and block-and-a-bit sizes (blocks of 8, 16 and 32
-// pixels).
+// pixels); 255 has the widest blocks of its mirror meet in the middle of an
+// odd row.
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {24, 3}, {32, 4}, {57, 4},
-                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
+                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {255, 3}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
 
 const int kKinds[] = {FRAME_RGB24, FRAME_RGB32, FRAME_YV12, FRAME_YUY2, FRAME_I420, FRAME_UYVY};
 
@@ -176,7 +177,9 @@ void TestKernelPaths::orientationPathsAgree() {
   const Bytes frame = randomBytes(FrameSize(kind, w, h), quint32(w + 7 * h));
   const Bytes plain = orientWith(kScalarMask, kind, mode, frame, w, h);
   const Bytes sse2 = orientWith(kSse2Mask, kind, mode, frame, w, h);
+  const Bytes avx2 = orientWith(kAvx2Mask, kind, mode, frame, w, h);
   QCOMPARE(firstDifference(sse2, plain), -1L);
+  QCOMPARE(firstDifference(avx2, plain), -1L);
   if (mode != 1) QVERIFY(plain != frame || w * h == 1);
 }
 
@@ -184,8 +187,10 @@ void TestKernelPaths::mirrorYuy2PathsAgree_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("misalign");
-  for (int mask : {kMmxMask, kSse2Mask})
-    for (int w : {2, 6, 8, 16, 24, 32, 64, 96, 640})
+  // 34, 58, 66: the wide blocks stop short of the middle, narrower ones
+  // or single macropixels finish it.
+  for (int mask : {kMmxMask, kSse2Mask, kAvx2Mask})
+    for (int w : {2, 6, 8, 16, 24, 32, 34, 58, 64, 66, 96, 640})
       for (int misalign : {0, 4})
         QTest::addRow("mask %d width %d misalign %d", mask, w, misalign) << mask << w << misalign;
 }

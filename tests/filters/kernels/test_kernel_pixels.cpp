@@ -70,6 +70,8 @@ class TestKernelPixels : public QObject {
   void rgbOutputOrderFollowsHeightSign();
   void rgbInputIsReadBottomUp();
   void rgbToRgbAddsAndDropsAlpha();
+  void rgbToRgbRowsLandInOrder_data();
+  void rgbToRgbRowsLandInOrder();
   void packed422To420TakesTruncatedMean();
   void planar420ToPackedRepeatsChromaOnRowPair();
   void vexloReceivesRecordsAndAlignedCopy_data();
@@ -262,6 +264,40 @@ void TestKernelPixels::rgbToRgbAddsAndDropsAlpha() {
   QCOMPARE(QList<int>({topDown[12], topDown[13], topDown[14]}), QList<int>({10, 11, 12}));
 }
 
+void TestKernelPixels::rgbToRgbRowsLandInOrder_data() {
+  QTest::addColumn<int>("inKind");
+  QTest::addColumn<int>("outKind");
+  QTest::addColumn<int>("outHeight");
+  for (int in : {int(FRAME_RGB24), int(FRAME_RGB32)})
+    for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})
+      for (int outHeight : {5, 7, -5, -7})
+        QTest::addRow("%d to %d bits, height %d", BitsPerPixel(in), BitsPerPixel(out), outHeight)
+            << in << out << outHeight;
+}
+
+// Five rows, each pixel's bytes naming its row, into an output of five or
+// seven rows: stored row i lands on stored row i, or counted from the last
+// stored row when the output is top-down; rows beyond stay as they were.
+void TestKernelPixels::rgbToRgbRowsLandInOrder() {
+  QFETCH(int, inKind);
+  QFETCH(int, outKind);
+  QFETCH(int, outHeight);
+  const int w = 37, h = 5, outRows = std::abs(outHeight);
+  const int inStride = FrameStride(inKind, w), outStride = FrameStride(outKind, w);
+  const int outBytes = BitsPerPixel(outKind) / 8;
+  Bytes in(FrameSize(inKind, w, h));
+  for (int r = 0; r < h; ++r) std::memset(&in[static_cast<size_t>(r) * inStride], 10 + r, inStride);
+  Bytes out = frameBuffer(outKind, w, outRows);
+  QVERIFY(ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w, outHeight,
+                       BitsPerPixel(outKind)));
+  for (int stored = 0; stored < outRows; ++stored) {
+    const int source = outHeight < 0 ? outRows - 1 - stored : stored;
+    const int expected = source < h ? 10 + source : 0xAA;
+    QCOMPARE(int(out[static_cast<size_t>(stored) * outStride]), expected);
+    QCOMPARE(int(out[static_cast<size_t>(stored) * outStride + (w - 1) * outBytes + 2]), expected);
+  }
+}
+
 void TestKernelPixels::packed422To420TakesTruncatedMean() {
   const Bytes yuy2 = {1, 10, 2, 20, 3, 11, 4, 21};  // 2x2: U 10/11, V 20/21
   for (int mask : {kScalarMask, kSse2Mask}) {
@@ -378,7 +414,7 @@ void TestKernelPixels::blockCopyMatchesMemcpy_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("length");
   QTest::addColumn<int>("offset");
-  for (int mask : {kScalarMask, kSse2Mask})
+  for (int mask : {kScalarMask, kSse2Mask, kAvx2Mask})
     for (int length : {0, 1, 15, 16, 127, 128, 129, 300, 4096 + 77})
       for (int offset : {0, 3})
         QTest::addRow("mask %d len %d off %d", mask, length, offset) << mask << length << offset;

@@ -88,7 +88,8 @@ class BlockRuns {
  public:
   BlockRuns(const WideBlocks& wide, int width, int chromaWidth, int rgbBytes, bool restNeedsChroma) {
     for (const YuvRgbBlocks* blocks : wide) {
-      int count = std::min(blocks->fitting(width - m_done, rgbBytes), (chromaWidth - m_done / 2) / (blocks->pixels / 2));
+      const int chromaBlocks = (chromaWidth - m_done / 2) / (blocks->pixels / 2);
+      int count = std::min(blocks->fitting(width - m_done, rgbBytes), chromaBlocks);
       const int end = m_done + count * blocks->pixels;
       if (restNeedsChroma && count > 0 && end < width && end / 2 == chromaWidth) --count;
       if (count > 0) m_runs[m_count++] = {blocks, m_done, count};

@@ -291,8 +291,8 @@ NIM_AVX512 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, boo
     rgbBytes == 4 ? packedRowToRgb<false, 4>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
 }
 
-NIM_AVX512 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
-                        int rows, int blocks, int rgbBytes) {
+NIM_AVX512 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                                   uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
   if (rgbBytes == 4)
     planarRowsToRgb<4>(y, u, v, d, rows, blocks);
   else
@@ -308,8 +308,8 @@ NIM_AVX512 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, b
   }
 }
 
-NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop, uint8_t* yBottom,
-                     uint8_t* u, uint8_t* v, int blocks) {
+NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
+                                uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   if (rgbBytes == 4)
     rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
   else

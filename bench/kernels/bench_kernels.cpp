@@ -5,8 +5,9 @@
 // Where both compute the same values they must agree within +-3 (libyuv
 // rounds differently).
 //
-// Usage: bench_kernels [rounds [row]]   (rounds: default 50, at least 5;
-// row: only the rows whose name contains it)
+// Usage: bench_kernels [--no-avx512] [rounds [row]]   (rounds: default 50,
+// at least 5; row: only the rows whose name contains it; --no-avx512: our
+// kernels without their AVX-512 paths, as on a processor without AVX-512)
 // Goal: every ratio at most 1.5.
 //
 // Yardsticks where libyuv has no function for the pair: I422ToRGB24 from
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "CpuFeatures.h"
 #include "FlipEffectInstance.h"
 #include "FrameConverter.h"
 #include "FrameLayout.h"
@@ -327,10 +329,20 @@ bool runSize(int width, int height, int rounds, const std::string& only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 50;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const auto noAvx512 = std::find(args.begin(), args.end(), "--no-avx512");
+  if (noAvx512 != args.end()) {
+    nim::ForceKernelFeatureMask(nim::KernelFeatureMask() & ~CPU_FEATURE_KERNEL_AVX512);
+    args.erase(noAvx512);
+  }
+  const int rounds = args.size() > 0 ? std::max(5, std::atoi(args[0].c_str())) : 50;
+  const std::string only = args.size() > 1 ? args[1] : "";
+  const int mask = nim::KernelFeatureMask();
   if (FlipEffectInitialize() != 0) return 1;
   std::printf("goal: ratio (ours / libyuv) <= %.1f; values within +-3 where comparable\n", kGoal);
-  const std::string only = argc > 2 ? argv[2] : "";
+  std::printf("our widest paths: %s\n", mask & CPU_FEATURE_KERNEL_AVX512 ? "AVX-512"
+                                         : mask & CPU_FEATURE_KERNEL_AVX2 ? "AVX2"
+                                                                          : "SSE2");
   bool allWithin = runSize(1280, 720, rounds, only);
   allWithin = runSize(1920, 1080, rounds, only) && allWithin;
   return allWithin ? 0 : 1;

@@ -30,8 +30,23 @@ bool hasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+// The processor has AVX-512 F, BW, VL, VBMI and VNNI, and the system has
+// enabled the SSE, AVX, opmask and both ZMM states in XCR0.
+bool hasAvx512() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(kStandardFeatures, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 27))) return false;  // OSXSAVE
+  unsigned xcr0 = 0, xcr0High = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  constexpr unsigned kZmmStates = 0xE6;  // SSE, AVX, opmask, ZMM0-15 upper halves, ZMM16-31
+  if ((xcr0 & kZmmStates) != kZmmStates) return false;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, vbmi = 1u << 1, vnni = 1u << 11;
+  return (ebx & (f | bw | vl)) == (f | bw | vl) && (ecx & (vbmi | vnni)) == (vbmi | vnni);
+}
+
 int kernelExtensions() {
-  static const int extensions = hasAvx2() ? CPU_FEATURE_KERNEL_AVX2 : 0;
+  static const int extensions =
+      (hasAvx2() ? CPU_FEATURE_KERNEL_AVX2 : 0) | (hasAvx512() ? CPU_FEATURE_KERNEL_AVX512 : 0);
   return extensions;
 }
 
@@ -52,7 +67,8 @@ int KernelFeatureMask() {
 }
 
 void ForceKernelFeatureMask(int mask) {
-  if (mask >= 0 && !(kernelExtensions() & CPU_FEATURE_KERNEL_AVX2)) mask &= ~CPU_FEATURE_KERNEL_AVX2;
+  const int extensions = CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
+  if (mask >= 0) mask &= ~(extensions & ~kernelExtensions());
   g_forcedMask.store(mask < 0 ? -1 : mask, std::memory_order_relaxed);
 }
 

@@ -11,6 +11,9 @@ enum CpuFeature {
   // Not part of GetCpuFeatures: set in the kernels' own mask when the
   // processor and the system support AVX2, for the widest conversion paths.
   CPU_FEATURE_KERNEL_AVX2 = 0x100,
+  // Likewise for AVX-512 with the BW, VL, VBMI and VNNI extensions, set
+  // only where the system also saves the opmask and ZMM registers.
+  CPU_FEATURE_KERNEL_AVX512 = 0x200,
 };
 
 // The processor's feature mask, queried on the first call and cached for the
@@ -20,13 +23,14 @@ int GetCpuFeatures();
 namespace nim {
 
 // The mask the kernels choose their paths from: GetCpuFeatures() plus
-// CPU_FEATURE_KERNEL_AVX2 where available, unless a test has forced another.
+// CPU_FEATURE_KERNEL_AVX2 and CPU_FEATURE_KERNEL_AVX512 where available,
+// unless a test has forced another.
 int KernelFeatureMask();
 
 // Test hook: forces the mask every kernel reads, so each path can be run
-// and compared. CPU_FEATURE_KERNEL_AVX2 is kept only where the processor
-// has AVX2 (the x86-64 baseline has MMX and SSE2). A negative mask returns
-// to the real one.
+// and compared. CPU_FEATURE_KERNEL_AVX2 and CPU_FEATURE_KERNEL_AVX512 are
+// kept only where available (the x86-64 baseline has MMX and SSE2). A
+// negative mask returns to the real one.
 void ForceKernelFeatureMask(int mask);
 
 }  // namespace nim

@@ -10,7 +10,7 @@
 #include "YuvResample.h"
 #include "CpuFeatures.h"
 #include "Sse2Helpers.h"
-#include "YuvRgbAvx2.h"
+#include "YuvRgbBlocks.h"
 
 namespace nim {
 
@@ -55,7 +55,57 @@ uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift) {
 namespace {
 
 bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
-bool useAvx2() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
+
+// The wide blocks the mask allows, the widest first.
+class WideBlocks {
+ public:
+  WideBlocks() {
+    const int mask = KernelFeatureMask();
+    if (mask & CPU_FEATURE_KERNEL_AVX512) m_blocks[m_count++] = &avx512::kBlocks;
+    if (mask & CPU_FEATURE_KERNEL_AVX2) m_blocks[m_count++] = &avx2::kBlocks;
+  }
+  const YuvRgbBlocks* const* begin() const { return m_blocks; }
+  const YuvRgbBlocks* const* end() const { return m_blocks + m_count; }
+
+ private:
+  const YuvRgbBlocks* m_blocks[2] = {};
+  int m_count = 0;
+};
+
+// A run of wide blocks over rows that share a 4:2:0 chroma row: count
+// blocks from pixel `from` on.
+struct BlockRun {
+  const YuvRgbBlocks* blocks;
+  int from;
+  int count;
+};
+
+// The runs of the wide blocks, the widest first, over rows of width pixels
+// (rgbBytes each) that share a chroma row of chromaWidth columns: each block
+// needs its chroma columns, and with restNeedsChroma the rest of the row, if
+// any, needs a chroma column of its own.
+class BlockRuns {
+ public:
+  BlockRuns(const WideBlocks& wide, int width, int chromaWidth, int rgbBytes, bool restNeedsChroma) {
+    for (const YuvRgbBlocks* blocks : wide) {
+      const int chromaBlocks = (chromaWidth - m_done / 2) / (blocks->pixels / 2);
+      int count = std::min(blocks->fitting(width - m_done, rgbBytes), chromaBlocks);
+      const int end = m_done + count * blocks->pixels;
+      if (restNeedsChroma && count > 0 && end < width && end / 2 == chromaWidth) --count;
+      if (count > 0) m_runs[m_count++] = {blocks, m_done, count};
+      m_done += count * blocks->pixels;
+    }
+  }
+  const BlockRun* begin() const { return m_runs; }
+  const BlockRun* end() const { return m_runs + m_count; }
+  // The pixels the runs cover from the row's start.
+  int done() const { return m_done; }
+
+ private:
+  BlockRun m_runs[2] = {};
+  int m_count = 0;
+  int m_done = 0;
+};
 
 inline void putRgb(int y, int u, int v, uint8_t* out, int rgbBytes) {
   YuvToRgbPixel(y, u, v, out);
@@ -119,18 +169,18 @@ void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width) {
   packed422ToRgbRow(s, Uyvy ? kUyvyOrder : kYuy2Order, d, 4, blocks * 8, width);
 }
 
-// AVX2 blocks of 16 pixels in a row of width pixels: RGB24 blocks write 4
-// bytes past their end, so two more pixels must follow them in the row.
-int wideBlocks(int width, int rgbBytes) { return (rgbBytes == 4 ? width : std::max(0, width - 2)) / 16; }
-
-// A row by AVX2 blocks (when wide is set), then by SSE2 blocks to RGB32, or
-// through a 32-bit scratch row to RGB24.
-void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width, bool wide) {
-  const int done = wide ? wideBlocks(width, rgbBytes) * 16 : 0;
-  if (done) avx2::Packed422ToRgb(s, d, done / 16, uyvy, rgbBytes);
-  s += done * 2;
-  d += done * rgbBytes;
-  width -= done;
+// A row by the wide blocks, then by SSE2 blocks to RGB32, or through a
+// 32-bit scratch row to RGB24.
+void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width,
+                           const WideBlocks& wide) {
+  for (const YuvRgbBlocks* blocks : wide) {
+    const int count = blocks->fitting(width, rgbBytes);
+    if (count) blocks->packed422ToRgb(s, d, count, uyvy, rgbBytes);
+    const int done = count * blocks->pixels;
+    s += done * 2;
+    d += done * rgbBytes;
+    width -= done;
+  }
   uint8_t* rgb32 = rgbBytes == 4 ? d : ScratchRow(0, width * 4);
   if (uyvy)
     packed422ToRgb32RowSse2<true>(s, rgb32, width);
@@ -208,16 +258,21 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
 }
 
 template <bool Uyvy>
-void rgb32ToPacked422RowSse2(const uint8_t* s, uint8_t* d, int width, bool wide) {
-  const int wideBlocks = wide ? width / 16 : 0;
+void rgb32ToPacked422RowSse2(const uint8_t* s, uint8_t* d, int width, const WideBlocks& wide) {
+  int done = 0;
+  for (const YuvRgbBlocks* blocks : wide) {
+    const int count = (width - done) / blocks->pixels;
+    if (count) blocks->rgb32ToPacked422(s + done * 4, d + done * 2, count, Uyvy);
+    done += count * blocks->pixels;
+  }
   const int blocks = width / 8;
-  if (wideBlocks) avx2::Rgb32ToPacked422(s, d, wideBlocks, Uyvy);
-  for (int i = wideBlocks * 2; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
+  for (int i = done / 8; i < blocks; ++i) rgb32ToPacked422Block<Uyvy>(s + i * 32, d + i * 16);
   rgbToPacked422Row(s, 4, d, Uyvy ? kUyvyOrder : kYuy2Order, blocks * 8, width);
 }
 
 // A row of RGB32, or of RGB24 through a 32-bit scratch row.
-void rgbToPacked422RowFast(const uint8_t* s, int rgbBytes, uint8_t* d, bool uyvy, int width, bool wide) {
+void rgbToPacked422RowFast(const uint8_t* s, int rgbBytes, uint8_t* d, bool uyvy, int width,
+                           const WideBlocks& wide) {
   const uint8_t* rgb32 = s;
   if (rgbBytes == 3) {
     uint8_t* row = ScratchRow(0, width * 4);
@@ -312,13 +367,13 @@ void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rg
   }
 }
 
-// Row pairs by AVX2 blocks of 16 pixels read straight from RGB32 or RGB24
-// (when the mask has AVX2), the rest by SSE2 blocks.
+// Row pairs by the wide blocks, read straight from RGB32 or RGB24, the rest
+// by SSE2 blocks.
 void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
                         int width, int height) {
   const int chromaRows = std::min(dst.chromaHeight, height / 2);
   const int chromaWidth = std::min(dst.chromaWidth, width / 2);
-  const int wide = useAvx2() ? std::min(wideBlocks(width, rgbBytes), chromaWidth / 8) : 0;
+  const BlockRuns runs(WideBlocks(), width, chromaWidth, rgbBytes, false);
   int row = 0;
   for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
     const uint8_t* top = src + static_cast<ptrdiff_t>(row) * srcStride;
@@ -327,9 +382,13 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
     uint8_t* yBottom = yTop + dst.yStride;
     uint8_t* u = dst.u + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
-    if (wide) avx2::RgbRowPairTo420(top, bottom, rgbBytes, yTop, yBottom, u, v, wide);
-    if (wide * 16 < width)
-      rgbRowPairTo420Sse2(top, bottom, rgbBytes, yTop, yBottom, u, v, wide * 16, width, chromaWidth);
+    for (const BlockRun& run : runs) {
+      const int at = run.from * rgbBytes, chromaAt = run.from / 2;
+      run.blocks->rgbRowPairTo420(top + at, bottom + at, rgbBytes, yTop + run.from, yBottom + run.from,
+                                  u + chromaAt, v + chromaAt, run.count);
+    }
+    if (runs.done() < width)
+      rgbRowPairTo420Sse2(top, bottom, rgbBytes, yTop, yBottom, u, v, runs.done(), width, chromaWidth);
   }
   // Rows without a partner row (odd height) get luma only.
   for (; row < height; ++row)
@@ -353,7 +412,7 @@ inline int chromaAt(const uint8_t* plane, const Planes420<const uint8_t>& p, int
 // row (the chroma of its block row beside its luma), then converted as
 // packed 4:2:2.
 void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d, int rgbBytes, int fromPixel,
-                       int width) {
+                       int width, const WideBlocks& wide) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
   const int cy = hasChroma ? std::min(row / 2, src.chromaHeight - 1) : 0;
   const int cx = fromPixel / 2;
@@ -366,32 +425,33 @@ void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d,
   const int rest = width - fromPixel;
   uint8_t* packed = ScratchRow(1, (rest + 1) / 2 * 4);
   Planar420ToPacked422(line, packed, 0, kYuy2Order, rest, 1);
-  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, useAvx2());
+  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, wide);
 }
 
-// With AVX2, the rows of each chroma row are converted together by blocks of
-// 16 pixels (the chroma terms once for both); the rest of each row as above.
+// The rows of each chroma row are converted together by the wide blocks (the
+// chroma terms once for both); the rest of each row as above.
 void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes, int width,
                         int height) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
-  int blocks = useAvx2() && hasChroma ? std::min(wideBlocks(width, rgbBytes), src.chromaWidth / 8) : 0;
-  // The rest of a row needs a chroma column of its own.
-  if (blocks > 0 && blocks * 16 < width && blocks * 8 == src.chromaWidth) --blocks;
-  const int step = blocks ? 2 : 1;
+  const WideBlocks wide;
+  const BlockRuns runs(wide, width, hasChroma ? src.chromaWidth : 0, rgbBytes, true);
+  const int done = runs.done();
+  const int step = done ? 2 : 1;
   for (int row = 0; row < height; row += step) {
     const int rows = std::min(step, height - row);
-    if (blocks) {
-      const int cy = std::min(row / 2, src.chromaHeight - 1);
-      const uint8_t* const y[2] = {src.y + static_cast<ptrdiff_t>(row) * src.yStride,
-                                   src.y + static_cast<ptrdiff_t>(row + rows - 1) * src.yStride};
-      uint8_t* const d[2] = {dst + static_cast<ptrdiff_t>(row) * dstStride,
-                             dst + static_cast<ptrdiff_t>(row + rows - 1) * dstStride};
-      avx2::Planar420RowsToRgb(y, src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride,
-                               src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride, d, rows, blocks, rgbBytes);
+    const int cy = done ? std::min(row / 2, src.chromaHeight - 1) : 0;
+    const uint8_t* u = src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride;
+    const uint8_t* v = src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride;
+    for (const BlockRun& run : runs) {
+      const uint8_t* const y[2] = {src.y + static_cast<ptrdiff_t>(row) * src.yStride + run.from,
+                                   src.y + static_cast<ptrdiff_t>(row + rows - 1) * src.yStride + run.from};
+      uint8_t* const d[2] = {dst + static_cast<ptrdiff_t>(row) * dstStride + run.from * rgbBytes,
+                             dst + static_cast<ptrdiff_t>(row + rows - 1) * dstStride + run.from * rgbBytes};
+      run.blocks->planar420RowsToRgb(y, u + run.from / 2, v + run.from / 2, d, rows, run.count, rgbBytes);
     }
     for (int r = row; r < row + rows; ++r)
-      if (blocks * 16 < width)
-        planar420RowToRgb(src, r, dst + static_cast<ptrdiff_t>(r) * dstStride, rgbBytes, blocks * 16, width);
+      if (done < width)
+        planar420RowToRgb(src, r, dst + static_cast<ptrdiff_t>(r) * dstStride, rgbBytes, done, width, wide);
   }
 }
 
@@ -400,11 +460,12 @@ void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int d
 void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
   const bool fast = useSse2();
+  const WideBlocks wide;
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
     if (fast)
-      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, useAvx2());
+      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, wide);
     else
       packed422ToRgbRow(s, order, d, rgbBytes, 0, width);
   }
@@ -428,11 +489,12 @@ void Planar420ToRgb(const Planes420<const uint8_t>& src,
 void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
                     uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
   const bool fast = useSse2();
+  const WideBlocks wide;
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
     if (fast)
-      rgbToPacked422RowFast(s, rgbBytes, d, isUyvy(order), width, useAvx2());
+      rgbToPacked422RowFast(s, rgbBytes, d, isUyvy(order), width, wide);
     else
       rgbToPacked422Row(s, rgbBytes, d, order, 0, width);
   }

@@ -1,7 +1,9 @@
 // Compiled for AVX2 function by function; only called when the kernels'
-// feature mask has CPU_FEATURE_KERNEL_AVX2. The arithmetic is that of the
-// SSE2 blocks in YuvRgb.cpp, two 128-bit halves at a time.
-#include "YuvRgbAvx2.h"
+// feature mask has CPU_FEATURE_KERNEL_AVX2. The integer results are those
+// of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: YUV to
+// RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
+// 16-bit lanes.
+#include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
 
@@ -138,59 +140,6 @@ NIM_AVX2 inline __m256i planarLuma(const uint8_t* y) {
                           _mm256_set1_epi16(16));
 }
 
-// [a0 b0 a1 b1], [a2 b2 a3 b3] -> [a0+b0 .. a3+b3] in each 128-bit half.
-NIM_AVX2 inline __m256i addPairs32(__m256i x, __m256i y) {
-  const __m256 fx = _mm256_castsi256_ps(x), fy = _mm256_castsi256_ps(y);
-  const __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(fx, fy, _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(fx, fy, _MM_SHUFFLE(3, 1, 3, 1)));
-  return _mm256_add_epi32(even, odd);
-}
-
-NIM_AVX2 inline __m256i lumaOf4(__m256i p01, __m256i p23) {
-  const __m256i coef = _mm256_set_epi16(16519, 16828, 16519, 6416, 16519, 16828, 16519, 6416,
-                                        16519, 16828, 16519, 6416, 16519, 16828, 16519, 6416);
-  const __m256i m01 = _mm256_madd_epi16(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p01, 0x64), 0x64), coef);
-  const __m256i m23 = _mm256_madd_epi16(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p23, 0x64), 0x64), coef);
-  return _mm256_add_epi32(_mm256_srai_epi32(addPairs32(m01, m23), 16), _mm256_set1_epi32(16));
-}
-
-template <int Shift = 17>
-NIM_AVX2 inline __m256i chromaOf4(__m256i s01, __m256i s23, __m256i coef) {
-  const __m256i sum = addPairs32(_mm256_madd_epi16(s01, coef), _mm256_madd_epi16(s23, coef));
-  return _mm256_add_epi32(_mm256_srai_epi32(sum, Shift), _mm256_set1_epi32(128));
-}
-
-// Channel sums of the pixel pairs (0, 1), (2, 3) | (4, 5), (6, 7).
-NIM_AVX2 inline __m256i pairSums(__m256i p01, __m256i p23) {
-  return _mm256_add_epi16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23));
-}
-
-// The B, G, R coefficients of U or V for each BGRA pixel sum (A counts 0).
-NIM_AVX2 inline __m256i chromaCoefficients(int b, int g, int r) {
-  return _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
-}
-
-template <bool Uyvy>
-NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i in0 = load(s);       // pixels 0-3 | 4-7
-  const __m256i in1 = load(s + 32);  // pixels 8-11 | 12-15
-  const __m256i p01 = _mm256_unpacklo_epi8(in0, zero), p23 = _mm256_unpackhi_epi8(in0, zero);
-  const __m256i p45 = _mm256_unpacklo_epi8(in1, zero), p67 = _mm256_unpackhi_epi8(in1, zero);
-  const __m256i luma = _mm256_packs_epi32(lumaOf4(p01, p23), lumaOf4(p45, p67));
-  const __m256i s01 = pairSums(p01, p23);
-  const __m256i s23 = pairSums(p45, p67);
-  const __m256i uCoef = chromaCoefficients(28784, -19070, -9713);
-  const __m256i vCoef = chromaCoefficients(-4681, -24103, 28784);
-  const __m256i u = chromaOf4(s01, s23, uCoef);
-  const __m256i v = chromaOf4(s01, s23, vCoef);
-  const __m256i uv = _mm256_and_si256(_mm256_or_si256(u, _mm256_slli_epi32(v, 16)), _mm256_set1_epi16(0x00FF));
-  const __m256i out = Uyvy ? _mm256_or_si256(uv, _mm256_slli_epi16(luma, 8))
-                           : _mm256_or_si256(luma, _mm256_slli_epi16(uv, 8));
-  // The halves hold pixels 0-3, 8-11 | 4-7, 12-15: put the quarters in order.
-  store(d, _mm256_permute4x64_epi64(out, _MM_SHUFFLE(3, 1, 2, 0)));
-}
-
 // The 16-bit lanes (B, R) and (G, A) of eight BGRA pixels.
 struct BgraWords {
   __m256i br, ga;
@@ -221,23 +170,40 @@ NIM_AVX2 inline __m256i lumaOf8(const BgraWords& w) {
   return _mm256_srai_epi32(sum, 15);
 }
 
-// The U or V sums (before the shift) of the four 2x2 blocks of eight pixels
-// of a row pair, in the low 32 bits of each 64-bit lane; bgCoef holds the B
-// and R coefficients, g the G one.
-NIM_AVX2 inline __m256i chromaSums(const BgraWords& top, const BgraWords& bottom, __m256i brCoef, __m256i gCoef) {
-  const __m256i perPixel =
-      _mm256_add_epi32(_mm256_madd_epi16(_mm256_add_epi16(top.br, bottom.br), brCoef),
-                       _mm256_madd_epi16(_mm256_add_epi16(top.ga, bottom.ga), gCoef));
-  return _mm256_add_epi32(perPixel, _mm256_srli_epi64(perPixel, 32));
+// The channel sums of the pixel pairs of pixels 0-7 (a) and 8-15 (b): in
+// 128-bit half j, pairs (macropixels) 2j, 2j + 1, 4 + 2j, 5 + 2j.
+NIM_AVX2 inline __m256i pairSums(__m256i a, __m256i b) {
+  const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+  return _mm256_add_epi16(_mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                          _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
 }
 
-// U or V of the eight blocks of 16 pixels of a row pair, as 32-bit lanes in
-// the order 0 1 4 5 | 2 3 6 7, less 128.
-NIM_AVX2 inline __m256i chromaOf8Blocks(const BgraWords top[2], const BgraWords bottom[2], __m256i brCoef,
-                                        __m256i gCoef) {
-  const __m256 first = _mm256_castsi256_ps(chromaSums(top[0], bottom[0], brCoef, gCoef));
-  const __m256 second = _mm256_castsi256_ps(chromaSums(top[1], bottom[1], brCoef, gCoef));
-  return _mm256_srai_epi32(_mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))), 18);
+// RgbSumsToU or RgbSumsToV (brCoef: the B and R coefficients, gCoef: G) of
+// the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), less 128.
+template <int Shift>
+NIM_AVX2 inline __m256i chromaOfSums(__m256i sumsBr, __m256i sumsGa, __m256i brCoef, __m256i gCoef) {
+  return _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(sumsBr, brCoef), _mm256_madd_epi16(sumsGa, gCoef)), Shift);
+}
+
+// Sixteen pixels of RGB32 to eight macropixels.
+template <bool Uyvy>
+NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
+  const BgraWords a = bgraWords<4>(s), b = bgraWords<4>(s + 32);
+  // Per half j: Y of pixels 4j..4j+3 and 8+4j..8+4j+3.
+  const __m256i luma = _mm256_add_epi16(_mm256_packs_epi32(lumaOf8(a), lumaOf8(b)), _mm256_set1_epi16(16));
+  const __m256i sumsBr = pairSums(a.br, b.br), sumsGa = pairSums(a.ga, b.ga);
+  const __m256i u = chromaOfSums<17>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
+  const __m256i v = chromaOfSums<17>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
+  // Per half j: U, then V of macropixels 2j, 2j+1, 4+2j, 5+2j, whose lumas
+  // are those above: each half makes those four macropixels.
+  const __m256i uv = _mm256_add_epi16(_mm256_packs_epi32(u, v), _mm256_set1_epi16(128));
+  const __m256i order = Uyvy ? _mm256_setr_epi8(8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7,
+                                                8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7)
+                             : _mm256_setr_epi8(0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15,
+                                                0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
+  const __m256i macropixels = _mm256_shuffle_epi8(_mm256_packus_epi16(luma, uv), order);
+  store(d, _mm256_permute4x64_epi64(macropixels, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
 // Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V, with the
@@ -257,8 +223,11 @@ NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bot
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
 
-  const __m256i uu = chromaOf8Blocks(t, b, pair16(28784, -9713), pair16(-19070, 0));
-  const __m256i vv = chromaOf8Blocks(t, b, pair16(-4681, 28784), pair16(-24103, 0));
+  // The channel sums of the 2x2 blocks 0 1 4 5 | 2 3 6 7.
+  const __m256i sumsBr = pairSums(_mm256_add_epi16(t[0].br, b[0].br), _mm256_add_epi16(t[1].br, b[1].br));
+  const __m256i sumsGa = pairSums(_mm256_add_epi16(t[0].ga, b[0].ga), _mm256_add_epi16(t[1].ga, b[1].ga));
+  const __m256i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
+  const __m256i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
   // Per half: U 0 1 4 5, V 0 1 4 5 | U 2 3 6 7, V 2 3 6 7 as signed bytes
   // (-112..112), then pairs of bytes put in order and 128 added.
   const __m256i words = _mm256_packs_epi32(uu, vv);
@@ -269,9 +238,8 @@ NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bot
   _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_srli_si128(uv, 8));
 }
 
-}  // namespace
 
-NIM_AVX2 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
+NIM_AVX2 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                               uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   for (int i = 0; i < blocks; ++i) {
     const int at = i * 16 * rgbBytes;
@@ -282,7 +250,7 @@ NIM_AVX2 void RgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgb
   }
 }
 
-NIM_AVX2 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
       packedToRgbBlock<true>(src + i * 32, dst + i * 16 * rgbBytes, rgbBytes);
@@ -291,7 +259,7 @@ NIM_AVX2 void Packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool 
   }
 }
 
-NIM_AVX2 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+NIM_AVX2 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
                                  uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
   for (int i = 0; i < blocks; ++i) {
     const ChromaTerms chroma = chromaTerms(planarChroma(u + i * 8, v + i * 8));
@@ -300,7 +268,7 @@ NIM_AVX2 void Planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, co
   }
 }
 
-NIM_AVX2 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
   for (int i = 0; i < blocks; ++i) {
     if (uyvy)
       rgb32ToPackedBlock<true>(src + i * 64, dst + i * 32);
@@ -308,6 +276,10 @@ NIM_AVX2 void Rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
       rgb32ToPackedBlock<false>(src + i * 64, dst + i * 32);
   }
 }
+
+}  // namespace
+
+const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420};
 
 }  // namespace avx2
 }  // namespace nim

@@ -20,10 +20,11 @@ struct Size {
   int w, h;
 };
 
-// Small, odd, block-sized and block-and-a-bit sizes; 255 has the widest
-// blocks of its mirror meet in the middle of an odd row.
+// Small, odd, block-sized and block-and-a-bit sizes (blocks of 8, 16 and 32
+// pixels); 255 has the widest blocks of its mirror meet in the middle of an
+// odd row.
 const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {24, 3}, {32, 4}, {57, 4},
-                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {255, 3}};
+                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {255, 3}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
 
 const int kKinds[] = {FRAME_RGB24, FRAME_RGB32, FRAME_YV12, FRAME_YUY2, FRAME_I420, FRAME_UYVY};
 
@@ -150,9 +151,11 @@ void TestKernelPaths::conversionPathsAgree() {
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
   const Bytes sse2 = convertWith(kSse2Mask, inKind, outKind, in, w, h, outHeight);
-  const Bytes avx2 = convertWith(kAvx2Mask, inKind, outKind, in, w, h, outHeight);
   QCOMPARE(firstDifference(sse2, plain), -1L);
-  QCOMPARE(firstDifference(avx2, plain), -1L);
+  for (int mask : {kAvx2Mask, kAvx512Mask, kAvx512OnSse2Mask}) {
+    const long at = firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain);
+    QVERIFY2(at == -1, qPrintable(QString("mask 0x%1 differs at byte %2").arg(mask, 0, 16).arg(at)));
+  }
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {
@@ -235,7 +238,7 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("inKind");
   QTest::addColumn<int>("outKind");
-  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}, {"AVX-512", kAvx512Mask}};
   for (const auto& mask : masks)
     for (int in : {int(FRAME_YUY2), int(FRAME_I420)})
       for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})

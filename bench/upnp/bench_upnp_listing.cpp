@@ -207,7 +207,7 @@ bool report(const char* title, const std::vector<std::vector<Times>>& rounds) {
     medianPerItem.push_back(median(list) / kSizes[s]);
     const double ratio = medianPerItem[s] / medianPerItem[0];
     linear = linear && ratio <= kLinearLimit;
-    std::printf("%8d %12.1f %12.1f %15.2f %15.2f %12.2f %11.1f\n", kSizes[s], minimum(list),
+    std::printf("%8d %12.1f %12.1f %15.2f %15.2f %12.3f %11.1f\n", kSizes[s], minimum(list),
                 median(list), minPerItem[s] / minPerItem[0], ratio, median(faults),
                 median(conversion));
   }

@@ -79,8 +79,9 @@ class AlignedFrame {
 
 // The width and rows of a frame holding all 256 lumas for each U, V pair:
 // packed 4:2:2 has them in one row, 4:2:0 in the two rows of a chroma row.
-int everyLumaWidth(int kind) { return kind == FRAME_YUY2 ? 256 : 128; }
-int everyLumaRows(int kind) { return kind == FRAME_YUY2 ? 1 : 2; }
+bool isPacked422(int kind) { return kind == FRAME_YUY2 || kind == FRAME_UYVY; }
+int everyLumaWidth(int kind) { return isPacked422(kind) ? 256 : 128; }
+int everyLumaRows(int kind) { return isPacked422(kind) ? 1 : 2; }
 int everyLumaValue(int kind, int row, int x) { return (row % everyLumaRows(kind)) * everyLumaWidth(kind) + x; }
 
 // Such a frame for U from firstU to firstU + uCount - 1 and every V.
@@ -88,14 +89,17 @@ Bytes everyLumaFrame(int kind, int firstU, int uCount, int* height) {
   const int w = everyLumaWidth(kind), pairs = uCount * 256;
   *height = pairs * everyLumaRows(kind);
   Bytes frame(FrameSize(kind, w, *height));
-  if (kind == FRAME_YUY2) {
+  if (isPacked422(kind)) {
+    // Offsets of Y0, U, Y1, V in a macropixel.
+    const int yuy2[4] = {0, 1, 2, 3}, uyvy[4] = {1, 0, 3, 2};
+    const int* at = kind == FRAME_YUY2 ? yuy2 : uyvy;
     for (int r = 0; r < pairs; ++r)
       for (int x = 0; x < w; x += 2) {
         uint8_t* mp = &frame[(static_cast<size_t>(r) * w + x) * 2];
-        mp[0] = uint8_t(x);
-        mp[1] = uint8_t(firstU + r / 256);
-        mp[2] = uint8_t(x + 1);
-        mp[3] = uint8_t(r % 256);
+        mp[at[0]] = uint8_t(x);
+        mp[at[1]] = uint8_t(firstU + r / 256);
+        mp[at[2]] = uint8_t(x + 1);
+        mp[at[3]] = uint8_t(r % 256);
       }
     return frame;
   }
@@ -240,7 +244,7 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
   QTest::addColumn<int>("outKind");
   const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}, {"AVX-512", kAvx512Mask}};
   for (const auto& mask : masks)
-    for (int in : {int(FRAME_YUY2), int(FRAME_I420)})
+    for (int in : {int(FRAME_YUY2), int(FRAME_UYVY), int(FRAME_I420)})
       for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})
         QTest::addRow("%s %s to %s", mask.first, kindName(in), kindName(out)) << mask.second << in << out;
 }

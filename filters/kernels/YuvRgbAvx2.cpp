@@ -58,9 +58,10 @@ NIM_AVX2 inline Bgra16 yuvToBgra(__m256i c, const ChromaTerms& k) {
   // Packing with unsigned saturation clamps to 0..255.
   const __m256i br = _mm256_packus_epi16(channel(k.b), channel(k.r));
   const __m256i ga = _mm256_packus_epi16(channel(k.g), _mm256_set1_epi16(255));
-  const __m256i bg = _mm256_unpacklo_epi8(br, ga);
-  const __m256i ra = _mm256_unpackhi_epi8(br, ga);
-  return {{_mm256_unpacklo_epi16(bg, ra), _mm256_unpackhi_epi16(bg, ra)}};
+  const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
+                                         0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);
+  return {{_mm256_unpacklo_epi8(brPairs, gaPairs), _mm256_unpackhi_epi8(brPairs, gaPairs)}};
 }
 
 // Input halves are pixels 0-3, 8-11 | 4-7, 12-15 (Quartered) or 0-7 | 8-15.
@@ -135,11 +136,12 @@ NIM_AVX2 inline PackedTerms packedTerms(const uint8_t* s) {
 template <bool Uyvy, int RgbBytes>
 NIM_AVX2 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
   PackedTerms terms = packedTerms<Uyvy>(src);
-  for (int i = 0; i < blocks; ++i) {
-    const PackedTerms current = terms;
-    if (i + 1 < blocks) terms = packedTerms<Uyvy>(src + (i + 1) * 32);
-    storeRgb<true>(dst + i * 16 * RgbBytes, yuvToBgra(current.c, current.chroma), RgbBytes);
+  for (int i = 1; i < blocks; ++i) {
+    const PackedTerms next = packedTerms<Uyvy>(src + i * 32);
+    storeRgb<true>(dst + (i - 1) * 16 * RgbBytes, yuvToBgra(terms.c, terms.chroma), RgbBytes);
+    terms = next;
   }
+  storeRgb<true>(dst + (blocks - 1) * 16 * RgbBytes, yuvToBgra(terms.c, terms.chroma), RgbBytes);
 }
 
 // Groups of four bytes 0 2 | 1 3 of 16 bytes (quartered), as 16-bit lanes.

@@ -58,6 +58,7 @@ NIM_AVX2 inline Bgra16 yuvToBgra(__m256i c, const ChromaTerms& k) {
   // Packing with unsigned saturation clamps to 0..255.
   const __m256i br = _mm256_packus_epi16(channel(k.b), channel(k.r));
   const __m256i ga = _mm256_packus_epi16(channel(k.g), _mm256_set1_epi16(255));
+  // B R and G A byte pairs, so that one interleave gives B G R A.
   const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
                                          0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
   const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);

@@ -133,7 +133,8 @@ NIM_AVX2 inline PackedTerms packedTerms(const uint8_t* s) {
 
 // The terms of each block are computed one block ahead: the block's long
 // dependency chain then overlaps the previous block's, which the processor's
-// scheduler alone does not reach (a measured 7% less time per row).
+// scheduler alone does not reach (about a tenth less time per row in the
+// kernel benchmark; fewer operations without it gained nothing).
 template <bool Uyvy, int RgbBytes>
 NIM_AVX2 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
   PackedTerms terms = packedTerms<Uyvy>(src);

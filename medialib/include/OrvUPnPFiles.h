@@ -100,6 +100,10 @@ class OrvUPnPFiles : public QObject {
   bool _isSameFile(OrvUPnPFile* file);
   void _CreateTempFolder();
   void _RemoveTempFolder();
+  // The list's order: titles compared as the locale does. The list keeps it
+  // through UPnPTitleOrder's keys, which answer the same without collating
+  // on every comparison.
+  static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
   // The urls and ids of the stored items, so duplicates are found at once.
   struct Keys {

@@ -295,6 +295,10 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
 
 bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) { return file && m_keys.contains(file->m_fileInfo); }
 
+bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b) {
+  return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
+}
+
 void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
   ++urls[info.url];
   ++ids[info.id];

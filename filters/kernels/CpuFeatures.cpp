@@ -25,6 +25,14 @@ int queryCpuFeatures() {
   return mask;
 }
 
+// SSSE3 (ECX bit 9) and SSE4.1 (bit 19) of the standard features.
+bool hasSse41() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(kStandardFeatures, &eax, &ebx, &ecx, &edx)) return false;
+  const unsigned ssse3 = 1u << 9, sse41 = 1u << 19;
+  return (ecx & (ssse3 | sse41)) == (ssse3 | sse41);
+}
+
 bool hasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
@@ -45,8 +53,9 @@ bool hasAvx512() {
 }
 
 int kernelExtensions() {
-  static const int extensions =
-      (hasAvx2() ? CPU_FEATURE_KERNEL_AVX2 : 0) | (hasAvx512() ? CPU_FEATURE_KERNEL_AVX512 : 0);
+  static const int extensions = (hasSse41() ? CPU_FEATURE_KERNEL_SSE41 : 0) |
+                                (hasAvx2() ? CPU_FEATURE_KERNEL_AVX2 : 0) |
+                                (hasAvx512() ? CPU_FEATURE_KERNEL_AVX512 : 0);
   return extensions;
 }
 
@@ -67,7 +76,7 @@ int KernelFeatureMask() {
 }
 
 void ForceKernelFeatureMask(int mask) {
-  const int extensions = CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
+  const int extensions = CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
   if (mask >= 0) mask &= ~(extensions & ~kernelExtensions());
   g_forcedMask.store(mask < 0 ? -1 : mask, std::memory_order_relaxed);
 }

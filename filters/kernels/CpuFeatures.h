@@ -14,6 +14,9 @@ enum CpuFeature {
   // Likewise for AVX-512 with the BW, VL, VBMI and VNNI extensions, set
   // only where the system also saves the opmask and ZMM registers.
   CPU_FEATURE_KERNEL_AVX512 = 0x200,
+  // Likewise for SSSE3 together with SSE4.1 (byte shuffles, word blends),
+  // the widest paths of processors without AVX.
+  CPU_FEATURE_KERNEL_SSE41 = 0x400,
 };
 
 // The processor's feature mask, queried on the first call and cached for the
@@ -22,15 +25,15 @@ int GetCpuFeatures();
 
 namespace nim {
 
-// The mask the kernels choose their paths from: GetCpuFeatures() plus
-// CPU_FEATURE_KERNEL_AVX2 and CPU_FEATURE_KERNEL_AVX512 where available,
-// unless a test has forced another.
+// The mask the kernels choose their paths from: GetCpuFeatures() plus the
+// CPU_FEATURE_KERNEL_ bits the processor and system support, unless a test
+// has forced another.
 int KernelFeatureMask();
 
 // Test hook: forces the mask every kernel reads, so each path can be run
-// and compared. CPU_FEATURE_KERNEL_AVX2 and CPU_FEATURE_KERNEL_AVX512 are
-// kept only where available (the x86-64 baseline has MMX and SSE2). A
-// negative mask returns to the real one.
+// and compared. The CPU_FEATURE_KERNEL_ bits are kept only where available
+// (the x86-64 baseline has MMX and SSE2). A negative mask returns to the
+// real one.
 void ForceKernelFeatureMask(int mask);
 
 }  // namespace nim

@@ -1,5 +1,6 @@
-// The byte shuffles need SSSE3; they run when the kernels' mask has AVX2
-// (every processor with AVX2 has SSSE3), else the plain loops do.
+// The byte shuffles need SSSE3; they run when the kernels' mask has
+// CPU_FEATURE_KERNEL_SSE41 or AVX2 (every processor with AVX2 has SSSE3),
+// else the plain loops do.
 #include "RgbRows.h"
 
 #include <immintrin.h>
@@ -13,7 +14,7 @@
 namespace nim {
 namespace {
 
-bool useShuffles() { return (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0; }
+bool useShuffles() { return (KernelFeatureMask() & (CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2)) != 0; }
 
 inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }

@@ -63,12 +63,15 @@ class WideBlocks {
     const int mask = KernelFeatureMask();
     if (mask & CPU_FEATURE_KERNEL_AVX512) m_blocks[m_count++] = &avx512::kBlocks;
     if (mask & CPU_FEATURE_KERNEL_AVX2) m_blocks[m_count++] = &avx2::kBlocks;
+    if (mask & CPU_FEATURE_KERNEL_SSE41) m_blocks[m_count++] = &sse41::kBlocks;
   }
+  // The widest set, or null when the mask allows none.
+  const YuvRgbBlocks* widest() const { return m_count ? m_blocks[0] : nullptr; }
   const YuvRgbBlocks* const* begin() const { return m_blocks; }
   const YuvRgbBlocks* const* end() const { return m_blocks + m_count; }
 
  private:
-  const YuvRgbBlocks* m_blocks[2] = {};
+  const YuvRgbBlocks* m_blocks[3] = {};
   int m_count = 0;
 };
 
@@ -102,7 +105,7 @@ class BlockRuns {
   int done() const { return m_done; }
 
  private:
-  BlockRun m_runs[2] = {};
+  BlockRun m_runs[3] = {};
   int m_count = 0;
   int m_done = 0;
 };
@@ -270,10 +273,20 @@ void rgb32ToPacked422RowSse2(const uint8_t* s, uint8_t* d, int width, const Wide
   rgbToPacked422Row(s, 4, d, Uyvy ? kUyvyOrder : kYuy2Order, blocks * 8, width);
 }
 
-// A row of RGB32, or of RGB24 through a 32-bit scratch row.
+// A row of RGB32; of RGB24 straight by the widest blocks where they take
+// it, else through a 32-bit scratch row.
 void rgbToPacked422RowFast(const uint8_t* s, int rgbBytes, uint8_t* d, bool uyvy, int width,
                            const WideBlocks& wide) {
   const uint8_t* rgb32 = s;
+  const YuvRgbBlocks* widest = wide.widest();
+  if (rgbBytes == 3 && widest && widest->rgb24ToPacked422) {
+    // Whole macropixels only, so that the rest starts at a macropixel.
+    const int count = widest->fitting(width, 3);
+    if (count) widest->rgb24ToPacked422(s, d, count, uyvy);
+    const int done = count * widest->pixels;
+    rgbToPacked422Row(s, 3, d, uyvy ? kUyvyOrder : kYuy2Order, done, width);
+    return;
+  }
   if (rgbBytes == 3) {
     uint8_t* row = ScratchRow(0, width * 4);
     Rgb24RowToRgb32(s, row, width);

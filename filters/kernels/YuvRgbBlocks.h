@@ -25,12 +25,20 @@ struct YuvRgbBlocks {
   // per pixel of each row, a U and a V per two pixels.
   void (*rgbRowPairTo420)(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                           uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks);
+  // Blocks of one RGB24 row to packed 4:2:2, where the set has them (else
+  // null: RGB24 goes through a 32-bit row).
+  void (*rgb24ToPacked422)(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
 
   // The blocks that fit in `available` pixels of a row of rgbBytes pixels.
   int fitting(int available, int rgbBytes) const {
     return (rgbBytes == 3 ? std::max(0, available - rgb24Room) : available) / pixels;
   }
 };
+
+namespace sse41 {
+// 8 pixels a block; no block reads or writes outside its own pixels.
+extern const YuvRgbBlocks kBlocks;
+}  // namespace sse41
 
 namespace avx2 {
 // 16 pixels a block; RGB24 blocks read or write 4 bytes past their end.

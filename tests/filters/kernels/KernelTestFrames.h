@@ -27,12 +27,14 @@ class ForcedFeatureMask {
   ForcedFeatureMask& operator=(const ForcedFeatureMask&) = delete;
 };
 
-// The masks whose paths the tests compare: plain, 64-bit, SSE2, AVX2,
+// The masks whose paths the tests compare: plain, 64-bit, SSE2, SSSE3 with
+// SSE4.1, AVX2,
 // AVX-512 with and without AVX2 for the rest of a row (the hook drops AVX2
 // and AVX-512 on a processor without them).
 constexpr int kScalarMask = 0;
 constexpr int kMmxMask = CPU_FEATURE_MMX;
 constexpr int kSse2Mask = CPU_FEATURE_MMX | CPU_FEATURE_SSE | CPU_FEATURE_SSE2;
+constexpr int kSse41Mask = kSse2Mask | CPU_FEATURE_KERNEL_SSE41;
 constexpr int kAvx2Mask = kSse2Mask | CPU_FEATURE_KERNEL_AVX2;
 constexpr int kAvx512Mask = kAvx2Mask | CPU_FEATURE_KERNEL_AVX512;
 constexpr int kAvx512OnSse2Mask = kSse2Mask | CPU_FEATURE_KERNEL_AVX512;

@@ -156,7 +156,7 @@ void TestKernelPaths::conversionPathsAgree() {
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
   const Bytes sse2 = convertWith(kSse2Mask, inKind, outKind, in, w, h, outHeight);
   QCOMPARE(firstDifference(sse2, plain), -1L);
-  for (int mask : {kAvx2Mask, kAvx512Mask, kAvx512OnSse2Mask}) {
+  for (int mask : {kSse41Mask, kAvx2Mask, kAvx512Mask, kAvx512OnSse2Mask}) {
     const long at = firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain);
     QVERIFY2(at == -1, qPrintable(QString("mask 0x%1 differs at byte %2").arg(mask, 0, 16).arg(at)));
   }

@@ -1,0 +1,281 @@
+// Compiled for SSSE3 and SSE4.1 function by function; only called when the
+// kernels' feature mask has CPU_FEATURE_KERNEL_SSE41. The AVX2 blocks'
+// arithmetic on one 128-bit register of eight pixels: the integer results
+// of the plain formulas in YuvRgb.cpp. RGB24 is packed and spread by byte
+// shuffles; no block reads or writes outside its own pixels.
+#include "YuvRgbBlocks.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#define NIM_SSE41 __attribute__((target("ssse3,sse4.1")))
+
+namespace nim {
+namespace sse41 {
+namespace {
+
+NIM_SSE41 inline __m128i pair16(int lo, int hi) {
+  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
+                          static_cast<uint16_t>(lo);
+  return _mm_set1_epi32(static_cast<int>(packed));
+}
+
+NIM_SSE41 inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+NIM_SSE41 inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+NIM_SSE41 inline __m128i load4(const uint8_t* p) {
+  int32_t bytes;
+  std::memcpy(&bytes, p, 4);
+  return _mm_cvtsi32_si128(bytes);
+}
+NIM_SSE41 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+NIM_SSE41 inline void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+NIM_SSE41 inline void store4(uint8_t* p, __m128i v) {
+  const int32_t bytes = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &bytes, 4);
+}
+
+// B, G, R terms of one macropixel's chroma, in 32 bits: 132201 * D;
+// -25674 * D - 53278 * E; 104597 * E (coefficients above 16 bits split as
+// 65536 * whole + rest).
+struct ChromaTerms {
+  __m128i b, g, r;
+};
+
+NIM_SSE41 inline ChromaTerms chromaTerms(__m128i de) {
+  const __m128i e65536 = _mm_and_si128(de, _mm_set1_epi32(static_cast<int>(0xFFFF0000u)));
+  return {_mm_add_epi32(_mm_madd_epi16(de, pair16(1129, 0)), _mm_slli_epi32(de, 17)),
+          _mm_sub_epi32(_mm_madd_epi16(de, pair16(-25674, 12258)), e65536),
+          _mm_add_epi32(_mm_madd_epi16(de, pair16(0, -26475)), _mm_add_epi32(e65536, e65536))};
+}
+
+// Eight pixels as BGRA: pixels 0-3 and 4-7.
+struct Bgra8 {
+  __m128i px[2];
+};
+
+// The integer results of YuvToRgbPixel from Y - 16 (c, one 16-bit lane per
+// pixel) and the chroma terms (one 32-bit lane per macropixel). 76309 * C is
+// 65536 * C + 10773 * C: the 10773 * C part goes into the 32-bit sum with
+// the chroma term (left and right pixel in separate sums), and C is added
+// to the 16-bit result, which is the sum's high half.
+NIM_SSE41 inline Bgra8 yuvToBgra(__m128i c, const ChromaTerms& k) {
+  const __m128i lumaLeft = _mm_madd_epi16(c, pair16(10773, 0));
+  const __m128i lumaRight = _mm_madd_epi16(c, pair16(0, 10773));
+  auto channel = [&](__m128i chroma) NIM_SSE41 {
+    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
+    const __m128i right = _mm_add_epi32(lumaRight, chroma);
+    return _mm_add_epi16(_mm_blend_epi16(left, right, 0xAA), c);
+  };
+  // Packing with unsigned saturation clamps to 0..255.
+  const __m128i br = _mm_packus_epi16(channel(k.b), channel(k.r));
+  const __m128i ga = _mm_packus_epi16(channel(k.g), _mm_set1_epi16(255));
+  // B R and G A byte pairs, so that one interleave gives B G R A.
+  const __m128i pairs = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m128i brPairs = _mm_shuffle_epi8(br, pairs), gaPairs = _mm_shuffle_epi8(ga, pairs);
+  return {{_mm_unpacklo_epi8(brPairs, gaPairs), _mm_unpackhi_epi8(brPairs, gaPairs)}};
+}
+
+// RGB32: 32 bytes; RGB24: each group of four pixels packed to 12 bytes,
+// laid end to end in one 16-byte and one 8-byte store (exactly 24 bytes).
+template <int RgbBytes>
+NIM_SSE41 inline void storeRgb(uint8_t* d, const Bgra8& p) {
+  if (RgbBytes == 4) {
+    store(d, p.px[0]);
+    store(d + 16, p.px[1]);
+    return;
+  }
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128i first = _mm_shuffle_epi8(p.px[0], pack), second = _mm_shuffle_epi8(p.px[1], pack);
+  store(d, _mm_or_si128(first, _mm_slli_si128(second, 12)));
+  store8(d + 16, _mm_srli_si128(second, 4));
+}
+
+// Y - 16 and the chroma terms of eight pixels of packed 4:2:2.
+struct PackedTerms {
+  __m128i c;
+  ChromaTerms chroma;
+};
+
+template <bool Uyvy>
+NIM_SSE41 inline PackedTerms packedTerms(const uint8_t* s) {
+  const __m128i in = load(s);
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);
+  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8);
+  return {_mm_sub_epi16(y, _mm_set1_epi16(16)), chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)))};
+}
+
+// The next block's terms are computed before the current one is finished,
+// so that the two dependency chains overlap (as in the AVX2 rows).
+template <bool Uyvy, int RgbBytes>
+NIM_SSE41 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
+  PackedTerms terms = packedTerms<Uyvy>(src);
+  for (int i = 1; i < blocks; ++i) {
+    const PackedTerms next = packedTerms<Uyvy>(src + i * 16);
+    storeRgb<RgbBytes>(dst + (i - 1) * 8 * RgbBytes, yuvToBgra(terms.c, terms.chroma));
+    terms = next;
+  }
+  storeRgb<RgbBytes>(dst + (blocks - 1) * 8 * RgbBytes, yuvToBgra(terms.c, terms.chroma));
+}
+
+NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+  if (blocks <= 0) return;
+  if (rgbBytes == 4)
+    uyvy ? packedRowToRgb<true, 4>(src, dst, blocks) : packedRowToRgb<false, 4>(src, dst, blocks);
+  else
+    uyvy ? packedRowToRgb<true, 3>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
+}
+
+// The chroma terms of eight pixels of a 4:2:0 row pair: 4 U and 4 V.
+NIM_SSE41 inline ChromaTerms planarChroma(const uint8_t* u, const uint8_t* v) {
+  const __m128i uv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load4(u), load4(v)), _mm_setzero_si128());
+  return chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)));
+}
+
+NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
+  return _mm_sub_epi16(_mm_unpacklo_epi8(load8(y), _mm_setzero_si128()), _mm_set1_epi16(16));
+}
+
+template <int RgbBytes>
+NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
+                               int rows, int blocks) {
+  for (int i = 0; i < blocks; ++i) {
+    const ChromaTerms chroma = planarChroma(u + i * 4, v + i * 4);
+    for (int r = 0; r < rows; ++r)
+      storeRgb<RgbBytes>(d[r] + i * 8 * RgbBytes, yuvToBgra(planarLuma(y[r] + i * 8), chroma));
+  }
+}
+
+NIM_SSE41 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                                  uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
+  if (rgbBytes == 4)
+    planarRowsToRgb<4>(y, u, v, d, rows, blocks);
+  else
+    planarRowsToRgb<3>(y, u, v, d, rows, blocks);
+}
+
+// The 16-bit lanes (B, R) and (G, A) of four BGRA pixels.
+struct BgraWords {
+  __m128i br, ga;
+};
+
+NIM_SSE41 inline BgraWords bgraWords(__m128i in) {
+  return {_mm_and_si128(in, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(in, 8)};
+}
+
+// Pixels 0-3 and 4-7 of RGB32, or of RGB24 spread to four bytes each (the
+// fourth byte 0), reading the block's 24 bytes only.
+template <int RgbBytes>
+NIM_SSE41 inline void bgraWords8(const uint8_t* p, BgraWords* first, BgraWords* second) {
+  if (RgbBytes == 4) {
+    *first = bgraWords(load(p));
+    *second = bgraWords(load(p + 16));
+    return;
+  }
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i low = load(p), high = load8(p + 16);
+  *first = bgraWords(_mm_shuffle_epi8(low, spread));
+  *second = bgraWords(_mm_shuffle_epi8(_mm_alignr_epi8(high, low, 12), spread));
+}
+
+// (RgbToLuma - 16) of four pixels in 32 bits. The luma coefficients are all
+// even: halved, they fit 16-bit lanes, and the sum is shifted by 15.
+NIM_SSE41 inline __m128i lumaOf4(const BgraWords& w) {
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(w.br, pair16(3208, 8414)), _mm_madd_epi16(w.ga, pair16(16519, 0)));
+  return _mm_srai_epi32(sum, 15);
+}
+
+// The channel sums of the pixel pairs of pixels 0-3 (a) and 4-7 (b), in
+// pair order.
+NIM_SSE41 inline __m128i pairSums(__m128i a, __m128i b) {
+  const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+  return _mm_add_epi16(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                       _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// RgbSumsToU or RgbSumsToV (brCoef: the B and R coefficients, gCoef: G) of
+// the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), less 128.
+template <int Shift>
+NIM_SSE41 inline __m128i chromaOfSums(__m128i sumsBr, __m128i sumsGa, __m128i brCoef, __m128i gCoef) {
+  return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(sumsBr, brCoef), _mm_madd_epi16(sumsGa, gCoef)), Shift);
+}
+
+NIM_SSE41 inline __m128i uOfSums17(__m128i br, __m128i ga) {
+  return chromaOfSums<17>(br, ga, pair16(28784, -9713), pair16(-19070, 0));
+}
+NIM_SSE41 inline __m128i vOfSums17(__m128i br, __m128i ga) {
+  return chromaOfSums<17>(br, ga, pair16(-4681, 28784), pair16(-24103, 0));
+}
+
+// Eight pixels of RGB32 or RGB24 to four macropixels.
+template <bool Uyvy, int RgbBytes>
+NIM_SSE41 inline void rgbToPackedBlock(const uint8_t* s, uint8_t* d) {
+  BgraWords a, b;
+  bgraWords8<RgbBytes>(s, &a, &b);
+  const __m128i luma = _mm_add_epi16(_mm_packs_epi32(lumaOf4(a), lumaOf4(b)), _mm_set1_epi16(16));
+  const __m128i sumsBr = pairSums(a.br, b.br), sumsGa = pairSums(a.ga, b.ga);
+  const __m128i uv =
+      _mm_add_epi16(_mm_packs_epi32(uOfSums17(sumsBr, sumsGa), vOfSums17(sumsBr, sumsGa)), _mm_set1_epi16(128));
+  // Y0-Y7, U0-U3, V0-V3 to macropixels.
+  const __m128i order = Uyvy ? _mm_setr_epi8(8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7)
+                             : _mm_setr_epi8(0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
+  store(d, _mm_shuffle_epi8(_mm_packus_epi16(luma, uv), order));
+}
+
+template <bool Uyvy, int RgbBytes>
+NIM_SSE41 void rgbRowToPacked(const uint8_t* src, uint8_t* dst, int blocks) {
+  for (int i = 0; i < blocks; ++i) rgbToPackedBlock<Uyvy, RgbBytes>(src + i * 8 * RgbBytes, dst + i * 16);
+}
+
+NIM_SSE41 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+  uyvy ? rgbRowToPacked<true, 4>(src, dst, blocks) : rgbRowToPacked<false, 4>(src, dst, blocks);
+}
+
+NIM_SSE41 void rgb24ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
+  uyvy ? rgbRowToPacked<true, 3>(src, dst, blocks) : rgbRowToPacked<false, 3>(src, dst, blocks);
+}
+
+// Eight pixels of a row pair: 8 lumas per row, 4 U and 4 V, with the plain
+// path's integer results.
+template <int RgbBytes>
+NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  BgraWords t0, t1, b0, b1;
+  bgraWords8<RgbBytes>(top, &t0, &t1);
+  bgraWords8<RgbBytes>(bottom, &b0, &b1);
+  const __m128i luma = _mm_add_epi8(_mm_packus_epi16(_mm_packs_epi32(lumaOf4(t0), lumaOf4(t1)),
+                                                     _mm_packs_epi32(lumaOf4(b0), lumaOf4(b1))),
+                                    _mm_set1_epi8(16));
+  store8(yTop, luma);
+  store8(yBottom, _mm_srli_si128(luma, 8));
+
+  const __m128i sumsBr = pairSums(_mm_add_epi16(t0.br, b0.br), _mm_add_epi16(t1.br, b1.br));
+  const __m128i sumsGa = pairSums(_mm_add_epi16(t0.ga, b0.ga), _mm_add_epi16(t1.ga, b1.ga));
+  const __m128i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
+  const __m128i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
+  // U 0-3, V 0-3 as signed bytes (-112..112), then 128 added.
+  const __m128i words = _mm_packs_epi32(uu, vv);
+  const __m128i bytes = _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(128)));
+  store4(u, bytes);
+  store4(v, _mm_srli_si128(bytes, 4));
+}
+
+NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
+                               uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
+  for (int i = 0; i < blocks; ++i) {
+    const int at = i * 8 * rgbBytes;
+    if (rgbBytes == 4)
+      rgbRowPairTo420Block<4>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+    else
+      rgbRowPairTo420Block<3>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  }
+}
+
+}  // namespace
+
+const YuvRgbBlocks kBlocks = {8, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
+                              rgb24ToPacked422};
+
+}  // namespace sse41
+}  // namespace nim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "Avx2Helpers.h"
 #include "BlockCopy.h"
@@ -140,6 +140,18 @@ NIM_AVX2 int swapBytePairsAvx2(const uint8_t* s, uint8_t* d, int bytes) {
   return i;
 }
 
+// The pair exchange as one byte shuffle, two blocks a step.
+__attribute__((target("ssse3"))) int swapBytePairsSsse3(const uint8_t* s, uint8_t* d, int bytes) {
+  const __m128i pairs = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    const __m128i a = sse2::Load(s + i), b = sse2::Load(s + i + 16);
+    sse2::Store(d + i, _mm_shuffle_epi8(a, pairs));
+    sse2::Store(d + i + 16, _mm_shuffle_epi8(b, pairs));
+  }
+  return i;
+}
+
 int swapBytePairsSse2(const uint8_t* s, uint8_t* d, int from, int bytes) {
   int i = from;
   for (; i + 16 <= bytes; i += 16) {
@@ -213,7 +225,9 @@ void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
-    int done = (mask & CPU_FEATURE_KERNEL_AVX2) ? swapBytePairsAvx2(s, d, rowBytes) : 0;
+    int done = (mask & CPU_FEATURE_KERNEL_AVX2)    ? swapBytePairsAvx2(s, d, rowBytes)
+               : (mask & CPU_FEATURE_KERNEL_SSE41) ? swapBytePairsSsse3(s, d, rowBytes)
+                                                   : 0;
     if (mask & CPU_FEATURE_SSE2) done = swapBytePairsSse2(s, d, done, rowBytes);
     swapBytePairs(s, d, done, rowBytes);
   }

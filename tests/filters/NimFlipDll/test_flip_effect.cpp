@@ -73,6 +73,8 @@ void TestFlipEffect::framesFollowParameters() {
   QFETCH(int, h);
   QFETCH(int, mirror);
   QFETCH(int, flip);
+  // Forcing AVX2 where the processor lacks it would run a narrower path.
+  if (mask & ~nim::KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) QSKIP("the processor lacks AVX2");
   ForcedMask forced(mask);
   QCOMPARE(FlipEffectInitialize(), 0);
   const int params[2] = {mirror, flip};

@@ -131,59 +131,62 @@ class TestKernelPaths : public QObject {
 };
 
 void TestKernelPaths::conversionPathsAgree_data() {
+  QTest::addColumn<int>("mask");
   QTest::addColumn<int>("inKind");
   QTest::addColumn<int>("outKind");
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
   QTest::addColumn<int>("outHeight");
-  for (int in : kKinds)
-    for (int out : kKinds)
-      for (const Size& s : kSizes) {
-        QTest::addRow("%s to %s %dx%d", kindName(in), kindName(out), s.w, s.h) << in << out << s.w << s.h << s.h;
-        if (IsRgbKind(out))
-          QTest::addRow("%s to %s %dx%d top-down", kindName(in), kindName(out), s.w, s.h)
-              << in << out << s.w << s.h << -s.h;
-      }
+  for (const NamedMask& m : kConversionMasks)
+    for (int in : kKinds)
+      for (int out : kKinds)
+        for (const Size& s : kSizes) {
+          QTest::addRow("%s %s to %s %dx%d", m.name, kindName(in), kindName(out), s.w, s.h)
+              << m.mask << in << out << s.w << s.h << s.h;
+          if (IsRgbKind(out))
+            QTest::addRow("%s %s to %s %dx%d top-down", m.name, kindName(in), kindName(out), s.w, s.h)
+                << m.mask << in << out << s.w << s.h << -s.h;
+        }
 }
 
 void TestKernelPaths::conversionPathsAgree() {
+  QFETCH(int, mask);
   QFETCH(int, inKind);
   QFETCH(int, outKind);
   QFETCH(int, w);
   QFETCH(int, h);
   QFETCH(int, outHeight);
+  SKIP_WITHOUT_PATHS(mask);
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
-  const Bytes sse2 = convertWith(kSse2Mask, inKind, outKind, in, w, h, outHeight);
-  QCOMPARE(firstDifference(sse2, plain), -1L);
-  for (int mask : {kSse41Mask, kAvx2Mask, kAvx512Mask, kAvx512OnSse2Mask}) {
-    const long at = firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain);
-    QVERIFY2(at == -1, qPrintable(QString("mask 0x%1 differs at byte %2").arg(mask, 0, 16).arg(at)));
-  }
+  QCOMPARE(firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain), -1L);
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {
+  QTest::addColumn<int>("mask");
   QTest::addColumn<int>("kind");
   QTest::addColumn<int>("mode");
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
-  for (int kind : {int(FRAME_YUY2), int(FRAME_UYVY)})
-    for (int mode : {1, 2, 3})
-      for (const Size& s : kSizes)
-        QTest::addRow("%s mode %d %dx%d", kindName(kind), mode, s.w, s.h) << kind << mode << s.w << s.h;
+  const NamedMask masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  for (const NamedMask& m : masks)
+    for (int kind : {int(FRAME_YUY2), int(FRAME_UYVY)})
+      for (int mode : {1, 2, 3})
+        for (const Size& s : kSizes)
+          QTest::addRow("%s %s mode %d %dx%d", m.name, kindName(kind), mode, s.w, s.h)
+              << m.mask << kind << mode << s.w << s.h;
 }
 
 void TestKernelPaths::orientationPathsAgree() {
+  QFETCH(int, mask);
   QFETCH(int, kind);
   QFETCH(int, mode);
   QFETCH(int, w);
   QFETCH(int, h);
+  SKIP_WITHOUT_PATHS(mask);
   const Bytes frame = randomBytes(FrameSize(kind, w, h), quint32(w + 7 * h));
   const Bytes plain = orientWith(kScalarMask, kind, mode, frame, w, h);
-  const Bytes sse2 = orientWith(kSse2Mask, kind, mode, frame, w, h);
-  const Bytes avx2 = orientWith(kAvx2Mask, kind, mode, frame, w, h);
-  QCOMPARE(firstDifference(sse2, plain), -1L);
-  QCOMPARE(firstDifference(avx2, plain), -1L);
+  QCOMPARE(firstDifference(orientWith(mask, kind, mode, frame, w, h), plain), -1L);
   if (mode != 1) QVERIFY(plain != frame || w * h == 1);
 }
 
@@ -203,6 +206,7 @@ void TestKernelPaths::mirrorYuy2PathsAgree() {
   QFETCH(int, mask);
   QFETCH(int, w);
   QFETCH(int, misalign);
+  SKIP_WITHOUT_PATHS(mask);
   const int h = 5, stride = 2 * w;
   const Bytes frame = randomBytes(static_cast<size_t>(stride) * h, quint32(w));
   AlignedFrame plain(frame, misalign), other(frame, misalign);
@@ -219,34 +223,39 @@ void TestKernelPaths::mirrorYuy2PathsAgree() {
 }
 
 void TestKernelPaths::rotationPathsAgree_data() {
+  QTest::addColumn<int>("mask");
   QTest::addColumn<int>("degrees");
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
-  for (int degrees : {90, 180, 270})
-    for (const Size& s : kSizes)
-      QTest::addRow("%d %dx%d", degrees, s.w, s.h) << degrees << s.w << s.h;
+  const NamedMask masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  for (const NamedMask& m : masks)
+    for (int degrees : {90, 180, 270})
+      for (const Size& s : kSizes)
+        QTest::addRow("%s %d %dx%d", m.name, degrees, s.w, s.h) << m.mask << degrees << s.w << s.h;
 }
 
 void TestKernelPaths::rotationPathsAgree() {
+  QFETCH(int, mask);
   QFETCH(int, degrees);
   QFETCH(int, w);
   QFETCH(int, h);
+  SKIP_WITHOUT_PATHS(mask);
   const Bytes frame = randomBytes(FrameSize(FRAME_YUY2, w, h), quint32(w * h));
   const Bytes plain = rotateWith(kScalarMask, degrees, frame, w, h);
-  const Bytes sse2 = rotateWith(kSse2Mask, degrees, frame, w, h);
   QVERIFY(!plain.empty());
-  QCOMPARE(firstDifference(sse2, plain), -1L);
+  QCOMPARE(firstDifference(rotateWith(mask, degrees, frame, w, h), plain), -1L);
 }
 
 void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("inKind");
   QTest::addColumn<int>("outKind");
-  const std::pair<const char*, int> masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}, {"AVX-512", kAvx512Mask}};
-  for (const auto& mask : masks)
+  const NamedMask masks[] = {
+      {"SSE2", kSse2Mask}, {"SSE4.1", kSse41Mask}, {"AVX2", kAvx2Mask}, {"AVX-512", kAvx512Mask}};
+  for (const NamedMask& m : masks)
     for (int in : {int(FRAME_YUY2), int(FRAME_UYVY), int(FRAME_I420)})
       for (int out : {int(FRAME_RGB24), int(FRAME_RGB32)})
-        QTest::addRow("%s %s to %s", mask.first, kindName(in), kindName(out)) << mask.second << in << out;
+        QTest::addRow("%s %s to %s", m.name, kindName(in), kindName(out)) << m.mask << in << out;
 }
 
 // All 256^3 values of Y, U and V through the block paths, in 16 frames of
@@ -255,6 +264,7 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
   QFETCH(int, mask);
   QFETCH(int, inKind);
   QFETCH(int, outKind);
+  SKIP_WITHOUT_PATHS(mask);
   const int w = everyLumaWidth(inKind), uCount = 16, rgbBytes = BitsPerPixel(outKind) / 8;
   for (int firstU = 0; firstU < 256; firstU += uCount) {
     int h = 0;

@@ -130,15 +130,18 @@ void TestKernelPixels::packedToRgbPathsGiveTableValues_data() {
   QTest::addColumn<int>("kind");
   QTest::newRow("YUY2 plain") << kScalarMask << int(FRAME_YUY2);
   QTest::newRow("YUY2 SSE2") << kSse2Mask << int(FRAME_YUY2);
+  QTest::newRow("YUY2 SSE4.1") << kSse41Mask << int(FRAME_YUY2);
   QTest::newRow("YUY2 AVX2") << kAvx2Mask << int(FRAME_YUY2);
   QTest::newRow("UYVY plain") << kScalarMask << int(FRAME_UYVY);
   QTest::newRow("UYVY SSE2") << kSse2Mask << int(FRAME_UYVY);
+  QTest::newRow("UYVY SSE4.1") << kSse41Mask << int(FRAME_UYVY);
   QTest::newRow("UYVY AVX2") << kAvx2Mask << int(FRAME_UYVY);
 }
 
 void TestKernelPixels::packedToRgbPathsGiveTableValues() {
   QFETCH(int, mask);
   QFETCH(int, kind);
+  SKIP_WITHOUT_PATHS(mask);
   ForcedFeatureMask forced(mask);
   const int width = 16;
   const PackedYuvOrder o = kind == FRAME_UYVY ? kUyvyOrder : kYuy2Order;
@@ -164,6 +167,7 @@ void TestKernelPixels::rgbToPackedPathsGiveTableValues_data() { packedToRgbPaths
 void TestKernelPixels::rgbToPackedPathsGiveTableValues() {
   QFETCH(int, mask);
   QFETCH(int, kind);
+  SKIP_WITHOUT_PATHS(mask);
   ForcedFeatureMask forced(mask);
   const int width = 16;
   const PackedYuvOrder o = kind == FRAME_UYVY ? kUyvyOrder : kYuy2Order;
@@ -424,6 +428,7 @@ void TestKernelPixels::blockCopyMatchesMemcpy() {
   QFETCH(int, mask);
   QFETCH(int, length);
   QFETCH(int, offset);
+  SKIP_WITHOUT_PATHS(mask);
   ForcedFeatureMask forced(mask);
   const Bytes src = randomBytes(length + 16, 11);
   Bytes dst(length + 32, 0x5A);

@@ -106,17 +106,24 @@ NIM_SSE41 inline PackedTerms packedTerms(const uint8_t* s) {
   return {_mm_sub_epi16(y, _mm_set1_epi16(16)), chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)))};
 }
 
-// The next block's terms are computed before the current one is finished,
-// so that the two dependency chains overlap (as in the AVX2 rows).
+// Two independent blocks a step, for the processor to overlap their long
+// dependency chains (about a twentieth less time per row than one block a
+// step).
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
-  PackedTerms terms = packedTerms<Uyvy>(src);
-  for (int i = 1; i < blocks; ++i) {
-    const PackedTerms next = packedTerms<Uyvy>(src + i * 16);
-    storeRgb<RgbBytes>(dst + (i - 1) * 8 * RgbBytes, yuvToBgra(terms.c, terms.chroma));
-    terms = next;
+  int i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    const PackedTerms a = packedTerms<Uyvy>(src + i * 16);
+    const PackedTerms b = packedTerms<Uyvy>(src + i * 16 + 16);
+    const Bgra8 pa = yuvToBgra(a.c, a.chroma);
+    const Bgra8 pb = yuvToBgra(b.c, b.chroma);
+    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, pa);
+    storeRgb<RgbBytes>(dst + (i + 1) * 8 * RgbBytes, pb);
   }
-  storeRgb<RgbBytes>(dst + (blocks - 1) * 8 * RgbBytes, yuvToBgra(terms.c, terms.chroma));
+  if (i < blocks) {
+    const PackedTerms a = packedTerms<Uyvy>(src + i * 16);
+    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, yuvToBgra(a.c, a.chroma));
+  }
 }
 
 NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
@@ -137,10 +144,26 @@ NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
   return _mm_sub_epi16(_mm_unpacklo_epi8(load8(y), _mm_setzero_si128()), _mm_set1_epi16(16));
 }
 
+// Two blocks a step where the row has them: one load of 8 U and 8 V for
+// both, and two independent blocks per row for the processor to overlap.
 template <int RgbBytes>
 NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
                                int rows, int blocks) {
-  for (int i = 0; i < blocks; ++i) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), sixteen = _mm_set1_epi16(16);
+  int i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    const __m128i uv = _mm_unpacklo_epi8(load8(u + i * 4), load8(v + i * 4));
+    const ChromaTerms first = chromaTerms(_mm_sub_epi16(_mm_unpacklo_epi8(uv, zero), half));
+    const ChromaTerms second = chromaTerms(_mm_sub_epi16(_mm_unpackhi_epi8(uv, zero), half));
+    for (int r = 0; r < rows; ++r) {
+      const __m128i luma = load(y[r] + i * 8);
+      const Bgra8 a = yuvToBgra(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), sixteen), first);
+      const Bgra8 b = yuvToBgra(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), sixteen), second);
+      storeRgb<RgbBytes>(d[r] + i * 8 * RgbBytes, a);
+      storeRgb<RgbBytes>(d[r] + (i + 1) * 8 * RgbBytes, b);
+    }
+  }
+  if (i < blocks) {
     const ChromaTerms chroma = planarChroma(u + i * 4, v + i * 4);
     for (int r = 0; r < rows; ++r)
       storeRgb<RgbBytes>(d[r] + i * 8 * RgbBytes, yuvToBgra(planarLuma(y[r] + i * 8), chroma));

@@ -283,13 +283,34 @@ NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool 
     uyvy ? packedRowToRgb<true, 3>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
 }
 
+// The chroma terms of a run of blocks (a whole row of up to 2048 pixels)
+// are computed once and kept, then each row goes through the run in turn:
+// writing the two rows a block at a time measured up to a fifth slower on
+// frames larger than the caches.
+constexpr int kRunBlocks = 128;
+
+template <int RgbBytes>
+NIM_AVX2 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
+                              int rows, int blocks) {
+  ChromaTerms terms[kRunBlocks];
+  for (int start = 0; start < blocks; start += kRunBlocks) {
+    const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
+    for (int i = 0; i < count; ++i) terms[i] = chromaTerms(planarChroma(u + (start + i) * 8, v + (start + i) * 8));
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* luma = y[r] + start * 16;
+      uint8_t* out = d[r] + start * 16 * RgbBytes;
+      for (int i = 0; i < count; ++i)
+        storeRgb<true>(out + i * 16 * RgbBytes, yuvToBgra(planarLuma(luma + i * 16), terms[i]), RgbBytes);
+    }
+  }
+}
+
 NIM_AVX2 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
                                  uint8_t* const d[2], int rows, int blocks, int rgbBytes) {
-  for (int i = 0; i < blocks; ++i) {
-    const ChromaTerms chroma = chromaTerms(planarChroma(u + i * 8, v + i * 8));
-    for (int r = 0; r < rows; ++r)
-      storeRgb<true>(d[r] + i * 16 * rgbBytes, yuvToBgra(planarLuma(y[r] + i * 16), chroma), rgbBytes);
-  }
+  if (rgbBytes == 4)
+    planarRowsToRgb<4>(y, u, v, d, rows, blocks);
+  else
+    planarRowsToRgb<3>(y, u, v, d, rows, blocks);
 }
 
 NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {

@@ -144,29 +144,37 @@ NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
   return _mm_sub_epi16(_mm_unpacklo_epi8(load8(y), _mm_setzero_si128()), _mm_set1_epi16(16));
 }
 
-// Two blocks a step where the row has them: one load of 8 U and 8 V for
-// both, and two independent blocks per row for the processor to overlap.
-template <int RgbBytes>
-NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
-                               int rows, int blocks) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), sixteen = _mm_set1_epi16(16);
+// The chroma terms of a run of blocks (a whole row of up to 2048 pixels)
+// are computed once and kept, then each row goes through the run in turn:
+// writing the two rows a block at a time, or a few blocks at a time,
+// measured up to a fifth slower on frames larger than the caches, whole
+// rows as fast as on frames that fit them.
+constexpr int kRunBlocks = 256;
+
+NIM_SSE41 inline void chromaRun(const uint8_t* u, const uint8_t* v, int blocks, ChromaTerms* terms) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
   int i = 0;
   for (; i + 2 <= blocks; i += 2) {
     const __m128i uv = _mm_unpacklo_epi8(load8(u + i * 4), load8(v + i * 4));
-    const ChromaTerms first = chromaTerms(_mm_sub_epi16(_mm_unpacklo_epi8(uv, zero), half));
-    const ChromaTerms second = chromaTerms(_mm_sub_epi16(_mm_unpackhi_epi8(uv, zero), half));
-    for (int r = 0; r < rows; ++r) {
-      const __m128i luma = load(y[r] + i * 8);
-      const Bgra8 a = yuvToBgra(_mm_sub_epi16(_mm_unpacklo_epi8(luma, zero), sixteen), first);
-      const Bgra8 b = yuvToBgra(_mm_sub_epi16(_mm_unpackhi_epi8(luma, zero), sixteen), second);
-      storeRgb<RgbBytes>(d[r] + i * 8 * RgbBytes, a);
-      storeRgb<RgbBytes>(d[r] + (i + 1) * 8 * RgbBytes, b);
-    }
+    terms[i] = chromaTerms(_mm_sub_epi16(_mm_unpacklo_epi8(uv, zero), half));
+    terms[i + 1] = chromaTerms(_mm_sub_epi16(_mm_unpackhi_epi8(uv, zero), half));
   }
-  if (i < blocks) {
-    const ChromaTerms chroma = planarChroma(u + i * 4, v + i * 4);
-    for (int r = 0; r < rows; ++r)
-      storeRgb<RgbBytes>(d[r] + i * 8 * RgbBytes, yuvToBgra(planarLuma(y[r] + i * 8), chroma));
+  if (i < blocks) terms[i] = planarChroma(u + i * 4, v + i * 4);
+}
+
+template <int RgbBytes>
+NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
+                               int rows, int blocks) {
+  ChromaTerms terms[kRunBlocks];
+  for (int start = 0; start < blocks; start += kRunBlocks) {
+    const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
+    chromaRun(u + start * 4, v + start * 4, count, terms);
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* luma = y[r] + start * 8;
+      uint8_t* out = d[r] + start * 8 * RgbBytes;
+      for (int i = 0; i < count; ++i)
+        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, yuvToBgra(planarLuma(luma + i * 8), terms[i]));
+    }
   }
 }
 

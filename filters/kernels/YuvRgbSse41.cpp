@@ -49,9 +49,11 @@ NIM_SSE41 inline ChromaTerms chromaTerms(__m128i de) {
           _mm_add_epi32(_mm_madd_epi16(de, pair16(0, -26475)), _mm_add_epi32(e65536, e65536))};
 }
 
-// Eight pixels as BGRA: pixels 0-3 and 4-7.
-struct Bgra8 {
-  __m128i px[2];
+// Eight pixels in their output bytes: BGRA of pixels 0-3 and 4-7 (RGB32),
+// or the 24 BGR bytes in the first register and the low half of the second
+// (RGB24).
+struct Pixels8 {
+  __m128i bytes[2];
 };
 
 // The integer results of YuvToRgbPixel from Y - 16 (c, one 16-bit lane per
@@ -59,7 +61,8 @@ struct Bgra8 {
 // 65536 * C + 10773 * C: the 10773 * C part goes into the 32-bit sum with
 // the chroma term (left and right pixel in separate sums), and C is added
 // to the 16-bit result, which is the sum's high half.
-NIM_SSE41 inline Bgra8 yuvToBgra(__m128i c, const ChromaTerms& k) {
+template <int RgbBytes>
+NIM_SSE41 inline Pixels8 yuvToRgb(__m128i c, const ChromaTerms& k) {
   const __m128i lumaLeft = _mm_madd_epi16(c, pair16(10773, 0));
   const __m128i lumaRight = _mm_madd_epi16(c, pair16(0, 10773));
   auto channel = [&](__m128i chroma) NIM_SSE41 {
@@ -67,28 +70,35 @@ NIM_SSE41 inline Bgra8 yuvToBgra(__m128i c, const ChromaTerms& k) {
     const __m128i right = _mm_add_epi32(lumaRight, chroma);
     return _mm_add_epi16(_mm_blend_epi16(left, right, 0xAA), c);
   };
-  // Packing with unsigned saturation clamps to 0..255.
+  // Packing with unsigned saturation clamps to 0..255: B0-B7 R0-R7 and
+  // G0-G7 followed by A (RGB32) or by G0-G7 again (RGB24, not used).
+  const __m128i g = channel(k.g);
   const __m128i br = _mm_packus_epi16(channel(k.b), channel(k.r));
-  const __m128i ga = _mm_packus_epi16(channel(k.g), _mm_set1_epi16(255));
+  const __m128i ga = _mm_packus_epi16(g, RgbBytes == 4 ? _mm_set1_epi16(255) : g);
+  if (RgbBytes == 3) {
+    // Each output byte picked from br or ga; -1 leaves a zero to be or-ed.
+    const __m128i brFirst = _mm_setr_epi8(0, -1, 8, 1, -1, 9, 2, -1, 10, 3, -1, 11, 4, -1, 12, 5);
+    const __m128i gFirst = _mm_setr_epi8(-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1);
+    const __m128i brSecond = _mm_setr_epi8(-1, 13, 6, -1, 14, 7, -1, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i gSecond = _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    return {{_mm_or_si128(_mm_shuffle_epi8(br, brFirst), _mm_shuffle_epi8(ga, gFirst)),
+             _mm_or_si128(_mm_shuffle_epi8(br, brSecond), _mm_shuffle_epi8(ga, gSecond))}};
+  }
   // B R and G A byte pairs, so that one interleave gives B G R A.
   const __m128i pairs = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
   const __m128i brPairs = _mm_shuffle_epi8(br, pairs), gaPairs = _mm_shuffle_epi8(ga, pairs);
   return {{_mm_unpacklo_epi8(brPairs, gaPairs), _mm_unpackhi_epi8(brPairs, gaPairs)}};
 }
 
-// RGB32: 32 bytes; RGB24: each group of four pixels packed to 12 bytes,
-// laid end to end in one 16-byte and one 8-byte store (exactly 24 bytes).
+// RGB32: 32 bytes; RGB24: one 16-byte and one 8-byte store (exactly 24
+// bytes).
 template <int RgbBytes>
-NIM_SSE41 inline void storeRgb(uint8_t* d, const Bgra8& p) {
-  if (RgbBytes == 4) {
-    store(d, p.px[0]);
-    store(d + 16, p.px[1]);
-    return;
-  }
-  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m128i first = _mm_shuffle_epi8(p.px[0], pack), second = _mm_shuffle_epi8(p.px[1], pack);
-  store(d, _mm_or_si128(first, _mm_slli_si128(second, 12)));
-  store8(d + 16, _mm_srli_si128(second, 4));
+NIM_SSE41 inline void storeRgb(uint8_t* d, const Pixels8& p) {
+  store(d, p.bytes[0]);
+  if (RgbBytes == 4)
+    store(d + 16, p.bytes[1]);
+  else
+    store8(d + 16, p.bytes[1]);
 }
 
 // Y - 16 and the chroma terms of eight pixels of packed 4:2:2.
@@ -106,23 +116,23 @@ NIM_SSE41 inline PackedTerms packedTerms(const uint8_t* s) {
   return {_mm_sub_epi16(y, _mm_set1_epi16(16)), chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)))};
 }
 
-// Two independent blocks a step, for the processor to overlap their long
-// dependency chains (about a twentieth less time per row than one block a
-// step).
+// Three independent blocks a step, for the processor to overlap their long
+// dependency chains (measured 5-10 % less time per row than one block a
+// step, a little less than two).
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
+  constexpr int kStep = 3;
   int i = 0;
-  for (; i + 2 <= blocks; i += 2) {
-    const PackedTerms a = packedTerms<Uyvy>(src + i * 16);
-    const PackedTerms b = packedTerms<Uyvy>(src + i * 16 + 16);
-    const Bgra8 pa = yuvToBgra(a.c, a.chroma);
-    const Bgra8 pb = yuvToBgra(b.c, b.chroma);
-    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, pa);
-    storeRgb<RgbBytes>(dst + (i + 1) * 8 * RgbBytes, pb);
+  for (; i + kStep <= blocks; i += kStep) {
+    PackedTerms terms[kStep];
+    for (int k = 0; k < kStep; ++k) terms[k] = packedTerms<Uyvy>(src + (i + k) * 16);
+    Pixels8 pixels[kStep];
+    for (int k = 0; k < kStep; ++k) pixels[k] = yuvToRgb<RgbBytes>(terms[k].c, terms[k].chroma);
+    for (int k = 0; k < kStep; ++k) storeRgb<RgbBytes>(dst + (i + k) * 8 * RgbBytes, pixels[k]);
   }
-  if (i < blocks) {
-    const PackedTerms a = packedTerms<Uyvy>(src + i * 16);
-    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, yuvToBgra(a.c, a.chroma));
+  for (; i < blocks; ++i) {
+    const PackedTerms terms = packedTerms<Uyvy>(src + i * 16);
+    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, yuvToRgb<RgbBytes>(terms.c, terms.chroma));
   }
 }
 
@@ -173,7 +183,7 @@ NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, cons
       const uint8_t* luma = y[r] + start * 8;
       uint8_t* out = d[r] + start * 8 * RgbBytes;
       for (int i = 0; i < count; ++i)
-        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, yuvToBgra(planarLuma(luma + i * 8), terms[i]));
+        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, yuvToRgb<RgbBytes>(planarLuma(luma + i * 8), terms[i]));
     }
   }
 }

@@ -80,6 +80,7 @@ class TestKernelPixels : public QObject {
   void alignedBufferGrowsAndReleases();
   void blockCopyMatchesMemcpy_data();
   void blockCopyMatchesMemcpy();
+  void pathBitsFollowTheProcessor();
 };
 
 void TestKernelPixels::clipTableLayout() {
@@ -436,6 +437,22 @@ void TestKernelPixels::blockCopyMatchesMemcpy() {
   std::memcpy(expected.data() + offset, src.data() + 1, length);
   BlockCopy(dst.data() + offset, src.data() + 1, length);
   QCOMPARE(firstDifference(dst, expected), -1L);
+}
+
+// Each path bit is set only where the processor has its instructions, and
+// forcing a mask cannot add one it lacks.
+void TestKernelPixels::pathBitsFollowTheProcessor() {
+  __builtin_cpu_init();
+  const int mask = KernelFeatureMask();
+  const bool sse41 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+  QCOMPARE(bool(mask & CPU_FEATURE_KERNEL_SSE41), sse41);
+  QCOMPARE(bool(mask & CPU_FEATURE_KERNEL_AVX2), bool(__builtin_cpu_supports("avx2")));
+  if (mask & CPU_FEATURE_KERNEL_AVX512)
+    QVERIFY(__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni"));
+  const int every = kWidestMask;
+  ForcedFeatureMask forced(every);
+  QCOMPARE(KernelFeatureMask(), every & (kSse2Mask | mask));
 }
 
 QTEST_GUILESS_MAIN(TestKernelPixels)

@@ -173,10 +173,13 @@ void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width) {
 }
 
 // A row by the wide blocks, then by SSE2 blocks to RGB32, or through a
-// 32-bit scratch row to RGB24.
+// 32-bit scratch row to RGB24. Blocks within 1 of the formula run only as
+// the widest set of a packed frame: the rest of a 4:2:0 row, and of a row
+// of wider blocks, stays exact.
 void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width,
-                           const WideBlocks& wide) {
+                           const WideBlocks& wide, bool packedFrame) {
   for (const YuvRgbBlocks* blocks : wide) {
+    if (blocks->packedWithinOne && (!packedFrame || blocks != wide.widest())) continue;
     const int count = blocks->fitting(width, rgbBytes);
     if (count) blocks->packed422ToRgb(s, d, count, uyvy, rgbBytes);
     const int done = count * blocks->pixels;
@@ -438,7 +441,7 @@ void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d,
   const int rest = width - fromPixel;
   uint8_t* packed = ScratchRow(1, (rest + 1) / 2 * 4);
   Planar420ToPacked422(line, packed, 0, kYuy2Order, rest, 1);
-  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, wide);
+  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, wide, false);
 }
 
 // The rows of each chroma row are converted together by the wide blocks (the
@@ -478,7 +481,7 @@ void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
     if (fast)
-      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, wide);
+      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, wide, true);
     else
       packed422ToRgbRow(s, order, d, rgbBytes, 0, width);
   }

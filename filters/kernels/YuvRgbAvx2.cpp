@@ -325,7 +325,7 @@ NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
 }  // namespace
 
 const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                            nullptr};
+                            nullptr, false};
 
 }  // namespace avx2
 }  // namespace nim

@@ -28,6 +28,10 @@ struct YuvRgbBlocks {
   // Blocks of one RGB24 row to packed 4:2:2, where the set has them (else
   // null: RGB24 goes through a 32-bit row).
   void (*rgb24ToPacked422)(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
+  // True when packed422ToRgb gives each channel within 1 of YuvToRgbPixel
+  // rather than exactly; such blocks run only as the widest set, so that a
+  // wider set's rows stay exact to their last pixel.
+  bool packedWithinOne;
 
   // The blocks that fit in `available` pixels of a row of rgbBytes pixels.
   int fitting(int available, int rgbBytes) const {
@@ -37,6 +41,7 @@ struct YuvRgbBlocks {
 
 namespace sse41 {
 // 8 pixels a block; no block reads or writes outside its own pixels.
+// Packed 4:2:2 to RGB within 1 of the formula.
 extern const YuvRgbBlocks kBlocks;
 }  // namespace sse41
 

@@ -1,8 +1,9 @@
 // Compiled for SSSE3 and SSE4.1 function by function; only called when the
 // kernels' feature mask has CPU_FEATURE_KERNEL_SSE41. The AVX2 blocks'
 // arithmetic on one 128-bit register of eight pixels: the integer results
-// of the plain formulas in YuvRgb.cpp. RGB24 is packed and spread by byte
-// shuffles; no block reads or writes outside its own pixels.
+// of the plain formulas in YuvRgb.cpp, except packed 4:2:2 to RGB (each
+// channel within 1, in 16-bit fixed point). RGB24 is packed and spread by
+// byte shuffles; no block reads or writes outside its own pixels.
 #include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
@@ -56,24 +57,12 @@ struct Pixels8 {
   __m128i bytes[2];
 };
 
-// The integer results of YuvToRgbPixel from Y - 16 (c, one 16-bit lane per
-// pixel) and the chroma terms (one 32-bit lane per macropixel). 76309 * C is
-// 65536 * C + 10773 * C: the 10773 * C part goes into the 32-bit sum with
-// the chroma term (left and right pixel in separate sums), and C is added
-// to the 16-bit result, which is the sum's high half.
+// B, G and R of eight pixels (16-bit lanes, pixel order) in their output
+// bytes. Packing with unsigned saturation clamps to 0..255: B0-B7 R0-R7 and
+// G0-G7 followed by A (RGB32) or by G0-G7 again (RGB24, not used).
 template <int RgbBytes>
-NIM_SSE41 inline Pixels8 yuvToRgb(__m128i c, const ChromaTerms& k) {
-  const __m128i lumaLeft = _mm_madd_epi16(c, pair16(10773, 0));
-  const __m128i lumaRight = _mm_madd_epi16(c, pair16(0, 10773));
-  auto channel = [&](__m128i chroma) NIM_SSE41 {
-    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
-    const __m128i right = _mm_add_epi32(lumaRight, chroma);
-    return _mm_add_epi16(_mm_blend_epi16(left, right, 0xAA), c);
-  };
-  // Packing with unsigned saturation clamps to 0..255: B0-B7 R0-R7 and
-  // G0-G7 followed by A (RGB32) or by G0-G7 again (RGB24, not used).
-  const __m128i g = channel(k.g);
-  const __m128i br = _mm_packus_epi16(channel(k.b), channel(k.r));
+NIM_SSE41 inline Pixels8 packChannels(__m128i b, __m128i g, __m128i r) {
+  const __m128i br = _mm_packus_epi16(b, r);
   const __m128i ga = _mm_packus_epi16(g, RgbBytes == 4 ? _mm_set1_epi16(255) : g);
   if (RgbBytes == 3) {
     // Each output byte picked from br or ga; -1 leaves a zero to be or-ed.
@@ -90,6 +79,23 @@ NIM_SSE41 inline Pixels8 yuvToRgb(__m128i c, const ChromaTerms& k) {
   return {{_mm_unpacklo_epi8(brPairs, gaPairs), _mm_unpackhi_epi8(brPairs, gaPairs)}};
 }
 
+// The integer results of YuvToRgbPixel from Y - 16 (c, one 16-bit lane per
+// pixel) and the chroma terms (one 32-bit lane per macropixel). 76309 * C is
+// 65536 * C + 10773 * C: the 10773 * C part goes into the 32-bit sum with
+// the chroma term (left and right pixel in separate sums), and C is added
+// to the 16-bit result, which is the sum's high half.
+template <int RgbBytes>
+NIM_SSE41 inline Pixels8 yuvToRgb(__m128i c, const ChromaTerms& k) {
+  const __m128i lumaLeft = _mm_madd_epi16(c, pair16(10773, 0));
+  const __m128i lumaRight = _mm_madd_epi16(c, pair16(0, 10773));
+  auto channel = [&](__m128i chroma) NIM_SSE41 {
+    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
+    const __m128i right = _mm_add_epi32(lumaRight, chroma);
+    return _mm_add_epi16(_mm_blend_epi16(left, right, 0xAA), c);
+  };
+  return packChannels<RgbBytes>(channel(k.b), channel(k.g), channel(k.r));
+}
+
 // RGB32: 32 bytes; RGB24: one 16-byte and one 8-byte store (exactly 24
 // bytes).
 template <int RgbBytes>
@@ -101,39 +107,43 @@ NIM_SSE41 inline void storeRgb(uint8_t* d, const Pixels8& p) {
     store8(d + 16, p.bytes[1]);
 }
 
-// Y - 16 and the chroma terms of eight pixels of packed 4:2:2.
-struct PackedTerms {
-  __m128i c;
-  ChromaTerms chroma;
-};
-
-template <bool Uyvy>
-NIM_SSE41 inline PackedTerms packedTerms(const uint8_t* s) {
+// Eight pixels of packed 4:2:2 in 16-bit fixed point with 6 fraction bits:
+// each channel within 1 of YuvToRgbPixel
+// (an exhaustive check over every Y, U, V found 0.4 % of the channels 1
+// off), in 25 operations with the load instead of the exact form's 39. The
+// luma is Y * 257 (the byte in both halves of its lane) times
+// 76309 * 64 / 257 by the high half of an unsigned product; the chroma is
+// (U - 128) * 256 and (V - 128) * 256 (the byte in the high half, its top
+// bit flipped) times the 16.16 coefficient / 8 by a rounding high product.
+// Only two terms are added with saturation: a sum saturated at 32767 or
+// -32768 is far beyond 255 or below 0 already.
+template <bool Uyvy, int RgbBytes>
+NIM_SSE41 inline Pixels8 packedToRgb(const uint8_t* s) {
   const __m128i in = load(s);
-  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);
-  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8);
-  return {_mm_sub_epi16(y, _mm_set1_epi16(16)), chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)))};
+  const __m128i lumaTwice = Uyvy ? _mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
+                                 : _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+  const __m128i uHigh = Uyvy ? _mm_setr_epi8(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
+                             : _mm_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+  const __m128i vHigh = Uyvy ? _mm_setr_epi8(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
+                             : _mm_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i d = _mm_xor_si128(_mm_shuffle_epi8(in, uHigh), flip);
+  const __m128i e = _mm_xor_si128(_mm_shuffle_epi8(in, vHigh), flip);
+  // 1192.3 = 16 * 76309 * 64 / 65536; -1192 measured fewest channels off.
+  const __m128i luma =
+      _mm_add_epi16(_mm_mulhi_epu16(_mm_shuffle_epi8(in, lumaTwice), _mm_set1_epi16(19003)), _mm_set1_epi16(-1192));
+  const __m128i chromaB = _mm_mulhrs_epi16(d, _mm_set1_epi16(16525));
+  const __m128i chromaG =
+      _mm_add_epi16(_mm_mulhrs_epi16(d, _mm_set1_epi16(-3209)), _mm_mulhrs_epi16(e, _mm_set1_epi16(-6660)));
+  const __m128i chromaR = _mm_mulhrs_epi16(e, _mm_set1_epi16(13075));
+  auto channel = [&](__m128i chroma) NIM_SSE41 { return _mm_srai_epi16(_mm_adds_epi16(luma, chroma), 6); };
+  return packChannels<RgbBytes>(channel(chromaB), channel(chromaG), channel(chromaR));
 }
 
-// Three independent blocks a step, for the processor to overlap their long
-// dependency chains (measured 5-10 % less time per row than one block a
-// step, a little less than two).
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
-  constexpr int kStep = 3;
-  int i = 0;
-  for (; i + kStep <= blocks; i += kStep) {
-    PackedTerms terms[kStep];
-    for (int k = 0; k < kStep; ++k) terms[k] = packedTerms<Uyvy>(src + (i + k) * 16);
-    Pixels8 pixels[kStep];
-    for (int k = 0; k < kStep; ++k) pixels[k] = yuvToRgb<RgbBytes>(terms[k].c, terms[k].chroma);
-    for (int k = 0; k < kStep; ++k) storeRgb<RgbBytes>(dst + (i + k) * 8 * RgbBytes, pixels[k]);
-  }
-  for (; i < blocks; ++i) {
-    const PackedTerms terms = packedTerms<Uyvy>(src + i * 16);
-    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, yuvToRgb<RgbBytes>(terms.c, terms.chroma));
-  }
+  for (int i = 0; i < blocks; ++i)
+    storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, packedToRgb<Uyvy, RgbBytes>(src + i * 16));
 }
 
 NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
@@ -316,7 +326,7 @@ NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rg
 }  // namespace
 
 const YuvRgbBlocks kBlocks = {8, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                              rgb24ToPacked422};
+                              rgb24ToPacked422, true};
 
 }  // namespace sse41
 }  // namespace nim

@@ -5,9 +5,11 @@
 #include <QRandomGenerator>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "CpuFeatures.h"
+#include "FrameLayout.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -65,10 +67,23 @@ inline bool processorHasPaths(int mask) {
     if (!processorHasPaths(mask)) QSKIP("the processor lacks a path of the mask"); \
   } while (false)
 
-// Index of the first differing byte, -1 when equal.
-inline long firstDifference(const Bytes& a, const Bytes& b) {
+// Index of the first byte that differs by more than tolerance, -1 when
+// none does.
+inline long firstDifference(const Bytes& a, const Bytes& b, int tolerance = 0) {
   if (a.size() != b.size()) return 0;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return static_cast<long>(i);
+    if (std::abs(a[i] - b[i]) > tolerance) return static_cast<long>(i);
   return -1;
+}
+
+// The difference allowed between a path and the plain one in each byte of
+// a frame converted from inKind to outKind: 1 where packed 4:2:2 goes to RGB
+// by the SSE4.1 blocks (16-bit fixed point, used only when no wider set is
+// in the mask), else none.
+inline int allowedDifference(int mask, int inKind, int outKind) {
+  const bool sse41Widest = (mask & CPU_FEATURE_KERNEL_SSE41) &&
+                           !(mask & (CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512));
+  const bool packedToRgb = (inKind == nim::FRAME_YUY2 || inKind == nim::FRAME_UYVY) &&
+                           (outKind == nim::FRAME_RGB24 || outKind == nim::FRAME_RGB32);
+  return sse41Widest && packedToRgb ? 1 : 0;
 }

@@ -159,7 +159,8 @@ void TestKernelPaths::conversionPathsAgree() {
   SKIP_WITHOUT_PATHS(mask);
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
-  QCOMPARE(firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain), -1L);
+  const int tolerance = allowedDifference(mask, inKind, outKind);
+  QCOMPARE(firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain, tolerance), -1L);
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {
@@ -259,13 +260,15 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula_data() {
 }
 
 // All 256^3 values of Y, U and V through the block paths, in 16 frames of
-// 16 values of U each (the plain path is the formula pixel by pixel).
+// 16 values of U each (the plain path is the formula pixel by pixel); each
+// channel exact, or within the difference the path is allowed.
 void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
   QFETCH(int, mask);
   QFETCH(int, inKind);
   QFETCH(int, outKind);
   SKIP_WITHOUT_PATHS(mask);
   const int w = everyLumaWidth(inKind), uCount = 16, rgbBytes = BitsPerPixel(outKind) / 8;
+  const int tolerance = allowedDifference(mask, inKind, outKind);
   for (int firstU = 0; firstU < 256; firstU += uCount) {
     int h = 0;
     const Bytes in = everyLumaFrame(inKind, firstU, uCount, &h);
@@ -282,7 +285,8 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
         uint8_t expected[3];
         YuvToRgbPixel(y, u, v, expected);
         const uint8_t* got = &out[(static_cast<size_t>(r) * w + x) * rgbBytes];
-        if (std::memcmp(got, expected, 3) != 0)
+        if (std::abs(got[0] - expected[0]) > tolerance || std::abs(got[1] - expected[1]) > tolerance ||
+            std::abs(got[2] - expected[2]) > tolerance || (rgbBytes == 4 && got[3] != 255))
           QFAIL(qPrintable(QString("Y %1 U %2 V %3: %4 %5 %6, not %7 %8 %9")
                                .arg(y).arg(u).arg(v).arg(got[0]).arg(got[1]).arg(got[2])
                                .arg(expected[0]).arg(expected[1]).arg(expected[2])));

@@ -125,7 +125,8 @@ void TestKernelPixels::rgbToYuv() {
 }
 
 // A 16-pixel row of table macropixels through ConvertFrame, so the block
-// paths are held to the same values as the formulas.
+// paths are held to the same values as the formulas (within the difference
+// a path is allowed).
 void TestKernelPixels::packedToRgbPathsGiveTableValues_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("kind");
@@ -156,10 +157,13 @@ void TestKernelPixels::packedToRgbPathsGiveTableValues() {
   }
   Bytes out = frameBuffer(FRAME_RGB32, width, 1);
   QVERIFY(ConvertFrame(kind, FRAME_RGB32, in.data(), out.data(), width, 1, 16, width, 1, 32));
+  const int tolerance = allowedDifference(mask, kind, FRAME_RGB32);
   for (int x = 0; x < width; ++x) {
     const YuvRgbCase& c = kYuvRgbCases[(x / 2) % std::size(kYuvRgbCases)];
     const uint8_t* px = out.data() + 4 * x;
-    QCOMPARE(QList<int>({px[0], px[1], px[2], px[3]}), QList<int>({c.b, c.g, c.r, 255}));
+    const bool near = std::abs(px[0] - c.b) <= tolerance && std::abs(px[1] - c.g) <= tolerance &&
+                      std::abs(px[2] - c.r) <= tolerance && px[3] == 255;
+    if (!near) QCOMPARE(QList<int>({px[0], px[1], px[2], px[3]}), QList<int>({c.b, c.g, c.r, 255}));
   }
 }
 

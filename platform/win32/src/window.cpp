@@ -147,7 +147,13 @@ QString windowClassName(QWidget* widget) {
 
 LRESULT deliverLocal(const MSG& message) {
   if (message.hwnd == HWND_BROADCAST) {
-    for (QWidget* w : topLevelWindows()) {
+    // A window's handler may delete other windows (a power message stops a
+    // recording and closes the device, whose windows go with it): guarded
+    // pointers, so a window that died meanwhile is skipped.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : topLevelWindows()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) {
+      if (!w) continue;
       MSG copy = message;
       copy.hwnd = handleOf(w);
       deliverLocal(copy);

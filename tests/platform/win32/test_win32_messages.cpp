@@ -6,6 +6,8 @@
 #include <QtWidgets>
 
 #include <atomic>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,34 @@ class Recorder : public win32::MessageWidget<QWidget> {
   }
 };
 
+// Deletes its partner window when a broadcast reaches it. Its storage is
+// kept and scribbled over after deletion (released at the end of the test),
+// so a broadcast that still touches a deleted window crashes at once instead
+// of reading memory that happens to look alive.
+class PartnerDeleter final : public Recorder {
+ public:
+  using Recorder::Recorder;
+  QPointer<QWidget> partner;
+  static QList<std::pair<void*, size_t>> graveyard;
+
+  static void operator delete(void* block, size_t size) {
+    std::memset(block, 0xA5, size);
+    graveyard.append({block, size});
+  }
+  static void releaseGraveyard() {
+    for (const auto& grave : graveyard) ::operator delete(grave.first);
+    graveyard.clear();
+  }
+
+ protected:
+  bool winEvent(MSG* message, long* result) override {
+    Recorder::winEvent(message, result);
+    if (message->message == WM_POWERBROADCAST || message->message == WM_DISPLAYCHANGE) delete partner.data();
+    return false;
+  }
+};
+QList<std::pair<void*, size_t>> PartnerDeleter::graveyard;
+
 template <class F>
 void runInThread(F f) {
   QThread* t = QThread::create(f);
@@ -62,6 +92,8 @@ class TestWin32Messages : public QObject {
   void postToNullFails();
   void unhandledCloseClosesWidget();
   void broadcastReachesTopLevels();
+  void broadcastSkipsWindowDeletedByAnotherWindow_data();
+  void broadcastSkipsWindowDeletedByAnotherWindow();
   void quitEndsEventLoop();
   void threadQueue();
 };
@@ -159,6 +191,39 @@ void TestWin32Messages::broadcastReachesTopLevels() {
   QTRY_COMPARE(b.messages.size(), 1);
   QCOMPARE(a.messages.first().message, UINT(WM_DISPLAYCHANGE));
   QCOMPARE(a.messages.first().hwnd, win32::hwndOf(&a));
+}
+
+void TestWin32Messages::broadcastSkipsWindowDeletedByAnotherWindow_data() {
+  QTest::addColumn<UINT>("message");
+  QTest::addColumn<WPARAM>("wParam");
+  QTest::addColumn<bool>("posted");
+  QTest::newRow("suspend, posted") << UINT(WM_POWERBROADCAST) << WPARAM(PBT_APMSUSPEND) << true;
+  QTest::newRow("suspend, sent") << UINT(WM_POWERBROADCAST) << WPARAM(PBT_APMSUSPEND) << false;
+  QTest::newRow("display change, posted") << UINT(WM_DISPLAYCHANGE) << WPARAM(32) << true;
+}
+
+// Whichever of the two windows the broadcast reaches first deletes the
+// other: the broadcast must not go on to the deleted one.
+void TestWin32Messages::broadcastSkipsWindowDeletedByAnotherWindow() {
+  QFETCH(UINT, message);
+  QFETCH(WPARAM, wParam);
+  QFETCH(bool, posted);
+  QPointer<PartnerDeleter> a = new PartnerDeleter;
+  QPointer<PartnerDeleter> b = new PartnerDeleter;
+  a->partner = b.data();
+  b->partner = a.data();
+  win32::hwndOf(a);
+  win32::hwndOf(b);
+  if (posted) QVERIFY(PostMessageW(HWND_BROADCAST, message, wParam, 0));
+  else SendMessageW(HWND_BROADCAST, message, wParam, 0);
+  QTRY_VERIFY(!a || !b);
+  QVERIFY(a || b);
+  PartnerDeleter* survivor = a ? a.data() : b.data();
+  QCOMPARE(survivor->messages.size(), 1);
+  QCOMPARE(survivor->messages.first().message, message);
+  QCOMPARE(survivor->messages.first().wParam, wParam);
+  delete survivor;
+  PartnerDeleter::releaseGraveyard();
 }
 
 void TestWin32Messages::quitEndsEventLoop() {

@@ -176,7 +176,12 @@ HRESULT CFrameTransformFilter::DecideBufferSize(IMemAllocator* pAllocator, ALLOC
   if (!InputPin() || !InputPin()->IsConnected()) return E_UNEXPECTED;
   const CMediaType& input = InputPin()->CurrentMediaType();
   const LONG inputSize = input.IsFixedSize() ? static_cast<LONG>(input.GetSampleSize()) : 0;
-  const LONG frameSize = std::abs(m_outHeight) * paddedStride(m_outWidth, m_outBits);
+  LONG frameSize = std::abs(m_outHeight) * paddedStride(m_outWidth, m_outBits);
+  // A quarter turn while streaming sends frames of the exchanged size
+  // through the same buffers; its rows may be padded more (66x34 RGB24 takes
+  // 6,800 bytes, turned 6,864), so the buffers hold either orientation.
+  if (m_inKind == nim::FRAME_YUY2)
+    frameSize = std::max(frameSize, m_outWidth * paddedStride(std::abs(m_outHeight), m_outBits));
   ALLOCATOR_PROPERTIES wanted = *pProp;
   wanted.cBuffers = std::max<LONG>(pProp->cBuffers, m_bufferCount);
   wanted.cbBuffer = std::max(inputSize, frameSize);
@@ -260,6 +265,18 @@ bool CFrameTransformFilter::turnable(int kind, int width, int height) {
   return kind != nim::FRAME_YUY2 || (width % 2 == 0 && height % 2 == 0);
 }
 
+// Whether the output's buffers, when they are set already, take a frame
+// turned by degrees (a turn that no buffer holds would silence the output).
+bool CFrameTransformFilter::outputBuffersHold(int degrees) {
+  IMemAllocator* allocator = m_pOutput ? m_pOutput->PeekAllocator() : nullptr;
+  ALLOCATOR_PROPERTIES props{};
+  if (!allocator || FAILED(allocator->GetProperties(&props)) || m_inKind != nim::FRAME_YUY2) return true;
+  const bool turned = degrees == 90 || degrees == 270;
+  const LONG width = turned ? m_inHeight : m_inWidth;
+  const LONG height = turned ? m_inWidth : m_inHeight;
+  return static_cast<int64_t>(height) * paddedStride(width, m_outBits) <= props.cbBuffer;
+}
+
 bool CFrameTransformFilter::quarterTurn() {
   CAutoLock locker(&m_settingsLock);
   return m_rotation == 90 || m_rotation == 270;
@@ -277,6 +294,7 @@ STDMETHODIMP CFrameTransformFilter::SetMirrorFlip(BOOL mirror, BOOL flip) {
 STDMETHODIMP CFrameTransformFilter::SetRotation(int degrees) {
   CAutoLock locker(&m_settingsLock);
   if ((degrees == 90 || degrees == 270) && !turnable(m_inKind, m_inWidth, m_inHeight)) return E_FAIL;
+  if (!outputBuffersHold(degrees)) return E_FAIL;
   m_rotation = degrees;
   return S_OK;
 }

@@ -107,6 +107,7 @@ class CFrameTransformFilter : public CTransformFilter,
   // Whether a quarter turn can be delivered for YUY2 frames of this size:
   // the turned frame must fill whole macropixels.
   static bool turnable(int kind, int width, int height);
+  bool outputBuffersHold(int degrees);
 
   // Streaming steps (FrameTransformFilter_stream.cpp).
   HRESULT adoptOutputTypeChange(IMediaSample* out);

@@ -509,19 +509,29 @@ void TestNimTransform::rotationChangedWhileStreaming_data() {
   QTest::addColumn<int>("connectedAt");
   QTest::addColumn<int>("changedTo");
   QTest::addColumn<bool>("turnedAfter");  // the frames after the change are turned a quarter
+  QTest::addColumn<QSize>("size");
+  const QSize portrait(48, 64);  // as a phone camera's frames
   const char* const names[] = {"yuy2", "rgb24", "rgb32", "i420", "uyvy", "yv12"};
   for (int out : {int(I420), int(YV12), int(YUY2), int(RGB24)}) {
     const QByteArray name = QByteArray("yuy2 to ") + names[out];
-    QTest::newRow(name + ", 0 to 90") << int(YUY2) << out << 0 << 90 << true;
-    QTest::newRow(name + ", 0 to 270") << int(YUY2) << out << 0 << 270 << true;
-    QTest::newRow(name + ", 90 to 0") << int(YUY2) << out << 90 << 0 << false;
-    QTest::newRow(name + ", 270 to 180") << int(YUY2) << out << 270 << 180 << false;
-    QTest::newRow(name + ", 90 to 270") << int(YUY2) << out << 90 << 270 << true;
+    QTest::newRow(name + ", 0 to 90") << int(YUY2) << out << 0 << 90 << true << portrait;
+    QTest::newRow(name + ", 0 to 270") << int(YUY2) << out << 0 << 270 << true << portrait;
+    QTest::newRow(name + ", 90 to 0") << int(YUY2) << out << 90 << 0 << false << portrait;
+    QTest::newRow(name + ", 270 to 180") << int(YUY2) << out << 270 << 180 << false << portrait;
+    QTest::newRow(name + ", 90 to 270") << int(YUY2) << out << 90 << 270 << true << portrait;
+  }
+  // Turned, the padded rows take more bytes than the connection's frame
+  // (66x34 RGB24: 6,800 bytes, turned 6,864).
+  for (int out : {int(RGB24), int(I420)}) {
+    const QByteArray name = QByteArray("yuy2 to ") + names[out] + ", growing padded rows";
+    QTest::newRow(name + ", 0 to 90") << int(YUY2) << out << 0 << 90 << true << QSize(66, 34);
+    QTest::newRow(name + ", 0 to 270") << int(YUY2) << out << 0 << 270 << true << QSize(66, 34);
+    QTest::newRow(name + ", 90 to 0") << int(YUY2) << out << 90 << 0 << false << QSize(34, 66);
   }
   // Other kinds are never turned: their frames keep the input's size.
-  QTest::newRow("rgb24 to i420, 0 to 90") << int(RGB24) << int(I420) << 0 << 90 << false;
-  QTest::newRow("rgb24 to yuy2, 90 to 0") << int(RGB24) << int(YUY2) << 90 << 0 << false;
-  QTest::newRow("rgb32 to rgb24, 270 to 0") << int(RGB32) << int(RGB24) << 270 << 0 << false;
+  QTest::newRow("rgb24 to i420, 0 to 90") << int(RGB24) << int(I420) << 0 << 90 << false << portrait;
+  QTest::newRow("rgb24 to yuy2, 90 to 0") << int(RGB24) << int(YUY2) << 90 << 0 << false << portrait;
+  QTest::newRow("rgb32 to rgb24, 270 to 0") << int(RGB32) << int(RGB24) << 270 << 0 << false << portrait;
 }
 
 // The output connection was made for one size; frames of another size
@@ -533,7 +543,8 @@ void TestNimTransform::rotationChangedWhileStreaming() {
   QFETCH(int, connectedAt);
   QFETCH(int, changedTo);
   QFETCH(bool, turnedAfter);
-  const int w = 48, h = 64;  // portrait, as a phone camera's frames
+  QFETCH(QSize, size);
+  const int w = size.width(), h = size.height();
   const int inStride = (w * kBits[in] + 31) / 32 * 4;
   Rig rig;
   QCOMPARE(rig.orientation()->SetRotation(connectedAt), S_OK);

@@ -1,25 +1,31 @@
-// Lists one browsed container of 5,000, 10,000 and 20,000 photos into the
-// browsed media list: the work on the list's thread (the posted item events
-// delivered), and apart from it the conversion that the agent's thread does;
-// then the same with a view sorted by title following the list, read once
-// at the end.
-// Titles come in a shuffled order, as servers give them. Each round runs in
-// a fresh process, sizes alternating: in one process the largest size alone
-// would grow the heap (and pay for its fresh pages) while the smaller ones
-// reuse what it left. Before its timed listings a process lists a small
-// container once, so that first-use costs fall outside the clock. Then it
-// lists the container twice: on a fresh heap (its pages faulted in, as for
-// a first browse) and again with the first list's memory kept in the heap
-// (a heap already grown), so a growth hidden by page faults still shows.
-// Prints for each min and median per size, the cost per item relative to
-// 5,000 items, page faults per item and whether the growth is linear:
-// per-item cost (median) at 10,000 and at 20,000 within kLinearLimit times
-// that at 5,000. The list is kept in title order, so it sorts what it gets:
-// n log n alone gives 1.16 at 20,000, and a larger list's hash tables and
-// titles fall out of the caches; a list that copies itself per item grows
-// about 4x per item there. The limit tells the two apart. No allocator
-// setting is changed.
-// Goal: 20,000 items listed in under 0.5 s, the cost growing linearly.
+// Lists one browsed container of 5,000, 10,000, 20,000 and 40,000 photos
+// into the browsed media list: the work on the list's thread (the posted
+// item events delivered), and apart from it the conversion that the agent's
+// thread does; then the same with a view sorted by title following the
+// list, read once at the end. Each under the C locale and under a collating
+// one (de_DE.UTF-8), where titles are compared by the collator.
+// Titles come in a shuffled order, as servers give them, of mixed length
+// (3 to 60 characters) and script (Latin with accents, Greek, Cyrillic,
+// Japanese). Each round runs in a fresh process, sizes and locales
+// alternating: in one process the largest size alone would grow the heap
+// (and pay for its fresh pages) while the smaller ones reuse what it left.
+// Before its timed listings a process lists a small container once, so
+// that first-use costs fall outside the clock. Then it lists the container
+// twice: on a fresh heap (its pages faulted in, as for a first browse) and
+// again with the first list's memory kept in the heap (a heap already
+// grown), so a growth hidden by page faults still shows.
+// The listing thread's CPU time is measured beside the wall time: the
+// verdict is taken on CPU time, which machine load does not change much.
+// Prints for each min and median per size, the CPU cost per item relative
+// to 5,000 items, page faults per item and whether the growth is linear:
+// per-item CPU cost (median) at every size within kLinearLimit times that
+// at 5,000. The list is kept in title order, so it sorts what it gets:
+// n log n alone gives about 1.25 at 40,000, and a larger list's hash tables
+// and titles fall out of the caches; a list or view that does per item
+// work growing with the list grows far more. The limit tells the two apart.
+// No allocator setting is changed.
+// Goal: 20,000 items listed in under 0.5 s; list and title view each
+// linear within 1.5x per item from 5,000 to 40,000, under both locales.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -27,6 +33,7 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,14 +49,35 @@
 
 namespace {
 
-const int kRounds = 7;
+const int kRounds = 5;
 const int kChunk = 5000;  // as the controller posts them
 const int kWarmUpItems = 500;
-const int kSizes[] = {5000, 10000, 20000};
+const int kSizes[] = {5000, 10000, 20000, 40000};
+const size_t kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
+const char* const kLocales[] = {"C", "de_DE.UTF-8"};
 const double kLinearLimit = 1.5;
 const double kGoalMs = 500;
 const char kRoundFlag[] = "--round";
 const size_t kPinBytes = 64 * 1024;
+
+// Words of several scripts and lengths, UTF-8.
+const char* const kWords[] = {"Plage", "\xc3\x89t\xc3\xa9", "Stra\xc3\x9f" "e", "\xc3\x9c" "ber",
+                              "\xce\x98\xce\xac\xce\xbb\xce\xb1\xcf\x83\xcf\x83\xce\xb1",
+                              "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5",
+                              "\xe6\xb5\xb7\xe8\xbe\xba", "IMG", "Kyoto", "\xc3\xa0", "DSC",
+                              "Mountains", "a", "Sommerferien"};
+
+// A title of 1 to 8 words and a number: 3 to about 60 characters.
+std::string titleOf(int i, std::mt19937& pick) {
+  const size_t words = sizeof(kWords) / sizeof(kWords[0]);
+  std::string title;
+  const int count = 1 + int(pick() % 8);
+  for (int w = 0; w < count; ++w) {
+    if (w) title += ' ';
+    title += kWords[pick() % words];
+  }
+  return title + ' ' + std::to_string(i % 997);
+}
 
 // One container's answer as the agent hands it over.
 struct Answer {
@@ -61,9 +89,10 @@ struct Answer {
     std::vector<int> order(size_t(count), 0);
     for (int i = 0; i < count; ++i) order[size_t(i)] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::mt19937 pick(11);
     for (int i : order) {
       ids.push_back("64$1$" + std::to_string(i));
-      titles.push_back("IMG_" + std::to_string(10000 + i) + " Plage");
+      titles.push_back(titleOf(i, pick));
       urls.push_back("http://127.0.0.1:8200/MediaItems/" + std::to_string(i) + ".jpg");
     }
     resources.resize(size_t(count));
@@ -99,10 +128,17 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Times {
   double convertMs = 0;
-  double listMs = 0;
-  long listFaults = 0;  // minor page faults while listing
+  double listMs = 0;     // wall time
+  double listCpuMs = 0;  // the listing thread's CPU time
+  long listFaults = 0;   // minor page faults while listing
 };
 
 // pin, when given, is allocated once the items are listed and outlives the
@@ -121,10 +157,12 @@ Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr) 
   times.convertMs = timer.nsecsElapsed() / 1e6;
   for (UPnPFileEvent* event : events) QCoreApplication::postEvent(&list, event);
   const long faults = minorFaults();
+  const double cpu = threadCpuMs();
   timer.restart();
   QCoreApplication::sendPostedEvents(&list);
   if (withView) view.getOrvPhotoFile(view.photoFilesCount() - 1);
   times.listMs = timer.nsecsElapsed() / 1e6;
+  times.listCpuMs = threadCpuMs() - cpu;
   times.listFaults = minorFaults() - faults;
   const int expected = int(answer.items.size());
   if (list.photoFilesCount() != expected || (withView && view.photoFilesCount() != expected)) {
@@ -148,7 +186,7 @@ int runRound(int argc, char** argv, int size, bool withView) {
   const Times first = listOnce(answer, withView, &pin);
   const Times again = listOnce(answer, withView);
   for (const Times& t : {first, again})
-    std::printf("%f %f %ld\n", t.convertMs, t.listMs, t.listFaults);
+    std::printf("%f %f %f %ld\n", t.convertMs, t.listMs, t.listCpuMs, t.listFaults);
   return 0;
 }
 
@@ -156,17 +194,22 @@ struct Round {
   Times first, again;
 };
 
-Round roundInProcess(int size, bool withView) {
+Round roundInProcess(int size, bool withView, const char* locale) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LC_ALL", locale);
+  environment.insert("LANG", locale);
+  child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(),
               {QString::fromLatin1(kRoundFlag), QString::number(size),
                QString::number(int(withView))});
   Round r;
   if (!child.waitForFinished(-1) || child.exitCode() != 0 ||
-      std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld %lf %lf %ld",
-                  &r.first.convertMs, &r.first.listMs, &r.first.listFaults, &r.again.convertMs,
-                  &r.again.listMs, &r.again.listFaults) != 6) {
+      std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %lf %lf %lf %ld",
+                  &r.first.convertMs, &r.first.listMs, &r.first.listCpuMs, &r.first.listFaults,
+                  &r.again.convertMs, &r.again.listMs, &r.again.listCpuMs,
+                  &r.again.listFaults) != 8) {
     std::fprintf(stderr, "round of %d items failed\n", size);
     std::exit(1);
   }
@@ -184,34 +227,41 @@ std::vector<double> msOf(const std::vector<Times>& rounds) {
   return ms;
 }
 
+std::vector<double> cpuMsOf(const std::vector<Times>& rounds) {
+  std::vector<double> ms;
+  for (const Times& t : rounds) ms.push_back(t.listCpuMs);
+  return ms;
+}
+
 double minimum(const std::vector<double>& values) {
   return *std::min_element(values.begin(), values.end());
 }
 
-// One table: min and median per size, per-item cost relative to 5,000.
-// Returns whether the growth was linear.
-bool report(const char* title, const std::vector<std::vector<Times>>& rounds) {
-  std::printf("%s\n", title);
-  std::printf("%8s %12s %12s %15s %15s %12s %11s\n", "items", "list min ms", "median ms",
-              "per item (min)", "per item (med)", "faults/item", "convert ms");
+// One table: wall and CPU time (min and median) per size, the per-item CPU
+// cost relative to 5,000. Returns whether the growth was linear.
+bool report(const std::string& title, const std::vector<std::vector<Times>>& rounds) {
+  std::printf("%s\n", title.c_str());
+  std::printf("%8s %11s %11s %11s %11s %13s %13s %12s %11s\n", "items", "wall min", "wall med",
+              "cpu min", "cpu med", "cpu/item min", "cpu/item med", "faults/item", "convert ms");
   std::vector<double> minPerItem, medianPerItem;
   bool linear = true;
   for (size_t s = 0; s < rounds.size(); ++s) {
-    const std::vector<double> list = msOf(rounds[s]);
+    const std::vector<double> wall = msOf(rounds[s]);
+    const std::vector<double> cpu = cpuMsOf(rounds[s]);
     std::vector<double> conversion, faults;
     for (const Times& t : rounds[s]) {
       conversion.push_back(t.convertMs);
       faults.push_back(double(t.listFaults) / kSizes[s]);
     }
-    minPerItem.push_back(minimum(list) / kSizes[s]);
-    medianPerItem.push_back(median(list) / kSizes[s]);
+    minPerItem.push_back(minimum(cpu) / kSizes[s]);
+    medianPerItem.push_back(median(cpu) / kSizes[s]);
     const double ratio = medianPerItem[s] / medianPerItem[0];
     linear = linear && ratio <= kLinearLimit;
-    std::printf("%8d %12.1f %12.1f %15.2f %15.2f %12.3f %11.1f\n", kSizes[s], minimum(list),
-                median(list), minPerItem[s] / minPerItem[0], ratio, median(faults),
-                median(conversion));
+    std::printf("%8d %11.1f %11.1f %11.1f %11.1f %13.2f %13.2f %12.3f %11.1f\n", kSizes[s],
+                minimum(wall), median(wall), minimum(cpu), median(cpu),
+                minPerItem[s] / minPerItem[0], ratio, median(faults), median(conversion));
   }
-  std::printf("growth %s: per-item cost (median) at 10,000 and 20,000 %s %.2fx that at 5,000\n",
+  std::printf("growth %s: per-item CPU cost (median) up to 40,000 %s %.2fx that at 5,000\n\n",
               linear ? "LINEAR" : "NOT LINEAR", linear ? "within" : "beyond", kLinearLimit);
   return linear;
 }
@@ -222,25 +272,33 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], kRoundFlag) == 0)
     return runRound(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]) != 0);
   QCoreApplication app(argc, argv);
+  bool allLinear = true;
   for (bool withView : {false, true}) {
-    std::vector<std::vector<Times>> first(3), again(3);
+    using Table = std::vector<std::vector<Times>>;
+    std::vector<Table> first(2, Table(kSizeCount)), again(2, Table(kSizeCount));
     for (int r = 0; r < kRounds; ++r) {
-      for (size_t s = 0; s < 3; ++s) {  // sizes alternate within each round
-        const Round round = roundInProcess(kSizes[s], withView);
-        first[s].push_back(round.first);
-        again[s].push_back(round.again);
+      for (size_t s = 0; s < kSizeCount; ++s) {  // sizes and locales alternate within a round
+        for (size_t l = 0; l < 2; ++l) {
+          const Round round = roundInProcess(kSizes[s], withView, kLocales[l]);
+          first[l][s].push_back(round.first);
+          again[l][s].push_back(round.again);
+        }
       }
     }
-    const char* what = withView ? "list and a view sorted by title" : "list alone";
-    const std::string onFresh = std::string(what) + ", first listing (fresh heap)";
-    const std::string onWarm = std::string(what) + ", listed again (heap already grown)";
-    const bool linear = report(onFresh.c_str(), first) & report(onWarm.c_str(), again);
-    if (withView) continue;
-    const double largestMs = std::max(median(msOf(first[2])), median(msOf(again[2])));
-    std::printf("list alone: %s; goal %s: 20,000 items in %.1f ms (median, slower case), "
-                "under %.0f ms\n\n",
-                linear ? "linear" : "NOT linear", largestMs < kGoalMs ? "MET" : "MISSED",
-                largestMs, kGoalMs);
+    for (size_t l = 0; l < 2; ++l) {
+      const std::string what = std::string(withView ? "list and a view sorted by title" : "list alone") +
+                               ", locale " + kLocales[l];
+      const bool linear = report(what + ", first listing (fresh heap)", first[l]) &
+                          report(what + ", listed again (heap already grown)", again[l]);
+      allLinear = allLinear && linear;
+      if (withView) continue;
+      const double largestMs = std::max(median(msOf(first[l][2])), median(msOf(again[l][2])));
+      std::printf("list alone, locale %s: %s; goal %s: 20,000 items in %.1f ms (median, slower "
+                  "case), under %.0f ms\n\n",
+                  kLocales[l], linear ? "linear" : "NOT linear", largestMs < kGoalMs ? "MET" : "MISSED",
+                  largestMs, kGoalMs);
+    }
   }
+  std::printf("verdict: %s\n", allLinear ? "every table LINEAR" : "some table NOT LINEAR");
   return 0;
 }

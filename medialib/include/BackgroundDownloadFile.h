@@ -44,8 +44,10 @@ class BackgroundDownloadFile : public QThread {
   // file systems' 255-byte limit for one name.
   static QString LocalFileName(const QString& title, qint64 counter, const QString& extension);
 
-  // A download that receives nothing for this long, or a video read that
-  // takes longer, ends as a failed item (process-wide; 30 s at first).
+  // A download that receives less than 32 KiB in this long, or a video
+  // read that takes longer, ends as a failed item (process-wide; 30 s at
+  // first). A picture well beyond the size its server gave (256 MiB when
+  // it gives none) fails as well.
   static void SetTransferTimeLimit(int milliseconds);
 
  protected:

@@ -47,6 +47,15 @@ class CUPnPControler {
 
   static constexpr int kMaxFolderDepth = 32;
 
+  // Bounds of one browse (the first request and every folder it finds):
+  // objects answered and requests issued. Past either, the browse ends with
+  // what it has: no more folders are asked for and further objects are
+  // dropped. Generous by default (a library of 100,000 items passes);
+  // process-wide.
+  static void SetBrowseLimits(int maxObjects, int maxRequests);
+  static constexpr int kMaxBrowseObjects = 400000;
+  static constexpr int kMaxBrowseRequests = 20000;
+
   // The browse counts, for diagnostics and tests.
   static int issuedBrowses();
   static int answeredBrowses();
@@ -66,5 +75,10 @@ class CUPnPControler {
 
   QObject* m_owner;
   MEDIA_ITEM_TYPE m_kind;
+  // Called with the count lock held: the objects this answer may still add.
+  unsigned objectRoomLocked() const;
+
   QHash<FolderKey, int> m_folderDepths;  // folders of this browse; guarded by the count lock
+  int m_browseObjects = 0;               // answered in this browse; guarded by the count lock
+  int m_browseRequests = 0;              // issued in this browse; guarded by the count lock
 };

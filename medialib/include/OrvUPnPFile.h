@@ -8,8 +8,12 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <memory>
+
 #include "ISlideShowFile.h"
 #include "UPnPFileInfo.h"
+
+struct UPnPTitleKey;
 
 class OrvUPnPFile : public ISlideShowFile {
  public:
@@ -36,6 +40,10 @@ class OrvUPnPFile : public ISlideShowFile {
 
   UPnPFileInfo m_fileInfo;
   QByteArray m_thumbnail;  // BMP bytes, empty until a download made them
+  // The title's sort key, set by the list that stores the item, so that
+  // views sorted by title need not collate on every comparison; null for
+  // an item that no list stores.
+  std::shared_ptr<const UPnPTitleKey> m_titleKey;
 
  private:
   QPixmap m_pixmap;

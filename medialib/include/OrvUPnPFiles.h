@@ -33,8 +33,10 @@ class OrvUPnPFiles : public QObject {
   void LoadUPnPFileList(void* serverHandle, char* objectId);
   // Cancels browsing, stops the downloader, empties the list and its folder
   // and emits signal_clear(). Events that the cancelled browse had posted
-  // are dropped. The removed items stay alive as long as the list, so a
-  // signal still on its way never carries a freed item.
+  // are dropped. The removed items are freed once what is queued on the
+  // list's thread has been delivered, the signals that carry them and those
+  // that their receivers pass on in turn (a few rounds of that thread's
+  // queue), so a signal still on its way never carries a freed item.
   void CancelLoadingUPnPFiles();
 
   int photoFilesCount();
@@ -81,8 +83,10 @@ class OrvUPnPFiles : public QObject {
   void _BrowseContentResult(unsigned value, QList<UPnPFileInfo*> files,
                             _BrowseContentParams* request);
   void clearPhotoFiles();
-  // Takes every item out of the list; they are freed with the list.
+  // Takes every item out of the list; they are freed once the queue of the
+  // list's thread has gone round kRetireRounds times.
   void retirePhotoFiles();
+  void releaseRetired(quint64 batch, int rounds);
   // A stored item with its title's sort key.
   struct Listed {
     OrvUPnPFile* file;
@@ -122,7 +126,8 @@ class OrvUPnPFiles : public QObject {
   BackgroundDownloadFile* m_downloader;
   QString m_downloadBase;        // made by mkdtemp; holds m_tempFolder
   QString m_tempFolder;
-  QList<OrvUPnPFile*> m_retired;  // cleared items, freed with the list; guarded by m_mutex
+  QHash<quint64, QList<OrvUPnPFile*>> m_retired;  // cleared items by batch; guarded by m_mutex
+  quint64 m_lastRetired = 0;                       // guarded by m_mutex
   UPnPTitleOrder m_titleOrder;    // guarded by m_mutex
   ListedFiles m_mergeBuffer;      // the next merge's output; guarded by m_mutex
 };

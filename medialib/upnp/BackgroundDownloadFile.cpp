@@ -22,6 +22,7 @@
 #include "VideoLibrary.h"
 #include "upnp/ManualResetEvent.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -37,6 +38,16 @@ constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminato
 constexpr int kFileNameBytes = 255;          // the file systems' limit for one name
 
 std::atomic_int g_transferLimitMs{30000};
+// A picture must come at a least rate: the time limit starts again only
+// once this much more has arrived, so a server that trickles a byte now and
+// then cannot hold the queue (1 KiB/s at the default limit).
+constexpr qint64 kLeastBytesPerPeriod = 32 * 1024;
+// A picture's size when its server gives none: larger ones are not fetched.
+constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
+// Beyond the size a server gives for a picture, what may still come.
+constexpr qint64 kSizeSlackBytes = 4 * 1024 * 1024;
+// What a transfer may keep unread in memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 // Only what a media server serves over HTTP is fetched; a "file:" URL would
 // read the local disk.
@@ -128,29 +139,47 @@ class BackgroundDownloadFile::Private {
     password = url.password();
   }
 
-  // Fetches url into file. False when the transfer failed, stalled for the
-  // time limit, could not be written in full, or was ended by a stop.
-  bool fetch(const QUrl& url, QFile* file) {
+  // Fetches url into file, at most maxBytes. False when the transfer
+  // failed, stalled or came too slowly for the time limit, was larger than
+  // maxBytes, could not be written in full, or was ended by a stop.
+  bool fetch(const QUrl& url, QFile* file, qint64 maxBytes) {
     prepareHost(url);
     QNetworkReply* reply = network->get(makeRequest(url));
+    reply->setReadBufferSize(kReadBufferBytes);
     bool written = true;
+    qint64 received = 0;
+    qint64 sincePeriod = 0;
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(g_transferLimitMs.load());
     QObject::connect(&stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    auto refuse = [&] {
+      written = false;
+      reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (length.isValid() && length.toLongLong() > maxBytes) refuse();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
-      stall.start();
-      if (!writeAll(file, reply->readAll())) {
-        written = false;
-        reply->abort();
+      const QByteArray bytes = reply->readAll();
+      received += bytes.size();
+      sincePeriod += bytes.size();
+      if (sincePeriod >= kLeastBytesPerPeriod) {
+        sincePeriod = 0;
+        stall.start();
       }
+      if (received > maxBytes || !writeAll(file, bytes)) refuse();
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall.start();
     if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
     const bool finished = reply->isFinished();
-    if (finished && written) written = writeAll(file, reply->readAll());
+    if (finished && written) {
+      const QByteArray rest = reply->readAll();
+      written = received + rest.size() <= maxBytes && writeAll(file, rest);
+    }
     const bool ok = finished && written && isSuccess(reply) && file->flush();
     reply->disconnect();
     if (!finished) reply->abort();
@@ -276,7 +305,12 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
       d->folder + LocalFileName(info.title, d->nameCounter++, safeExtension(url));
   QFile file(localPath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
-  const bool ok = d->fetch(url, &file);
+  // The size that the server gives for the picture, with room for a figure
+  // that is a little off, or the most we fetch.
+  const qint64 maxBytes =
+      info.size > 0 ? std::min(kMaxPictureBytes, info.size + info.size / 2 + kSizeSlackBytes)
+                    : kMaxPictureBytes;
+  const bool ok = d->fetch(url, &file, maxBytes);
   file.close();
   if (!d->owner.load()) return 0;
   if (!ok) {

@@ -26,6 +26,8 @@ int g_issued = 0;                    // guarded by countLock()
 int g_answered = 0;                  // guarded by countLock()
 QSet<const CUPnPControler*> g_live;  // guarded by countLock()
 std::atomic_bool g_serverNotify{false};
+std::atomic_int g_maxBrowseObjects{CUPnPControler::kMaxBrowseObjects};
+std::atomic_int g_maxBrowseRequests{CUPnPControler::kMaxBrowseRequests};
 
 constexpr unsigned kChunk = 5000;
 
@@ -74,6 +76,15 @@ CUPnPControler::~CUPnPControler() {
 
 void CUPnPControler::EnableServerNotify(bool on) { g_serverNotify = on; }
 
+void CUPnPControler::SetBrowseLimits(int maxObjects, int maxRequests) {
+  g_maxBrowseObjects = qMax(1, maxObjects);
+  g_maxBrowseRequests = qMax(1, maxRequests);
+}
+
+unsigned CUPnPControler::objectRoomLocked() const {
+  return unsigned(qMax(0, g_maxBrowseObjects - m_browseObjects));
+}
+
 int CUPnPControler::issuedBrowses() {
   QMutexLocker lock(&countLock());
   return g_issued;
@@ -91,7 +102,11 @@ int CUPnPControler::Initialize() {
 int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
   {
     QMutexLocker lock(&countLock());
-    if (g_issued == g_answered) m_folderDepths.clear();  // a new browse begins
+    if (g_issued == g_answered) {  // a new browse begins
+      m_folderDepths.clear();
+      m_browseObjects = 0;
+      m_browseRequests = 0;
+    }
     m_folderDepths.insert(folderKey(serverHandle, objectId), 0);
   }
   int capabilities = 0;
@@ -101,10 +116,13 @@ int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
 }
 
 int CUPnPControler::BrowseFolder(void* serverHandle, const char* objectId, const char* criteria) {
+  // The agent gathers no more objects than the browse has room for.
   _BrowseContentParams request{serverHandle, objectId, 0, -1, 0, 0, criteria};
   {
     QMutexLocker lock(&countLock());
     ++g_issued;
+    ++m_browseRequests;
+    request.requestedCount = int32_t(qMax(1u, objectRoomLocked()));
   }
   const int result = yrlBrowseServerContent(&CUPnPControler::BrowseCallback, this, &request, 0);
   if (result != YRL_OK) {
@@ -121,6 +139,7 @@ int CUPnPControler::BrowseSubFolder(void* serverHandle, const char* parentId,
     QMutexLocker lock(&countLock());
     const FolderKey key = folderKey(serverHandle, objectId);
     if (m_folderDepths.contains(key)) return YRL_OK;
+    if (m_browseRequests >= g_maxBrowseRequests || objectRoomLocked() == 0) return YRL_OK;
     const int depth = m_folderDepths.value(folderKey(serverHandle, parentId), 0) + 1;
     if (depth > kMaxFolderDepth) return YRL_OK;
     m_folderDepths.insert(key, depth);
@@ -140,6 +159,8 @@ int CUPnPControler::CancelBrowsing() {
   g_issued = 0;
   g_answered = 0;
   m_folderDepths.clear();
+  m_browseObjects = 0;
+  m_browseRequests = 0;
   return result;
 }
 
@@ -168,6 +189,11 @@ int CUPnPControler::BrowseCallback(int error, int value, BrowseContentItem* item
 void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* items, unsigned count,
                                     int /*fifth*/, _BrowseContentParams* request) {
   qDebug() << QString("file count = %1").arg(count);
+  {
+    QMutexLocker lock(&countLock());
+    count = qMin(count, objectRoomLocked());
+    m_browseObjects += int(count);
+  }
   if (error == 0 && m_owner) {
     for (unsigned first = 0; first < count; first += kChunk) {
       const unsigned n = qMin(kChunk, count - first);

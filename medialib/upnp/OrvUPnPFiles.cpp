@@ -34,6 +34,24 @@ QString folderName(MEDIA_ITEM_TYPE type) {
   }
 }
 
+// Carries a batch of cleared items round the list thread's queue: posted
+// at low priority, it comes after every event queued before it, and each
+// round comes after what the receivers of those events queued meanwhile.
+class ReleaseEvent : public QEvent {
+ public:
+  static QEvent::Type type() {
+    static const QEvent::Type registered = QEvent::Type(QEvent::registerEventType());
+    return registered;
+  }
+  ReleaseEvent(quint64 batch, int rounds) : QEvent(type()), batch(batch), rounds(rounds) {}
+  const quint64 batch;
+  const int rounds;
+};
+
+// A list, a view following it and a host following the view: each hop a
+// queued signal, each delivered before the next round.
+constexpr int kRetireRounds = 3;
+
 template <class Listed>
 bool byTitle(const Listed& a, const Listed& b) {
   return UPnPTitleOrder::less(a.key, b.key);
@@ -76,7 +94,7 @@ OrvUPnPFiles::~OrvUPnPFiles() {
   delete m_controler;
   delete m_downloader;
   clearPhotoFiles();
-  qDeleteAll(m_retired);
+  for (const QList<OrvUPnPFile*>& batch : m_retired) qDeleteAll(batch);
   if (!m_tempFolder.isEmpty()) QDir().rmdir(m_tempFolder);
   if (!m_downloadBase.isEmpty()) QDir().rmdir(m_downloadBase);
 }
@@ -106,6 +124,9 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
   } else if (event->type() == BrowseEvent::kType) {
     emit signal_browseFinish();
     qDebug() << "signal_browseFinish";
+  } else if (event->type() == ReleaseEvent::type()) {
+    auto* release = static_cast<ReleaseEvent*>(event);
+    releaseRetired(release->batch, release->rounds);
   }
 }
 
@@ -226,10 +247,25 @@ void OrvUPnPFiles::retirePhotoFiles() {
   // Signals already on their way (queued, or passed on by a view through a
   // queued connection of its own, to any thread) still carry these items:
   // they stay valid as long as the list.
-  m_retired.append(filesOf<QList<OrvUPnPFile*>>(m_files));
+  const quint64 batch = ++m_lastRetired;
+  m_retired.insert(batch, filesOf<QList<OrvUPnPFile*>>(m_files));
   ListedFiles().swap(m_files);
   ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
+  QCoreApplication::postEvent(this, new ReleaseEvent(batch, kRetireRounds), Qt::LowEventPriority);
+}
+
+void OrvUPnPFiles::releaseRetired(quint64 batch, int rounds) {
+  if (rounds > 1) {
+    QCoreApplication::postEvent(this, new ReleaseEvent(batch, rounds - 1), Qt::LowEventPriority);
+    return;
+  }
+  QList<OrvUPnPFile*> files;
+  {
+    QMutexLocker lock(&m_mutex);
+    files = m_retired.take(batch);
+  }
+  qDeleteAll(files);
 }
 
 // One chunk goes in with one pass over the list instead of one insertion
@@ -254,7 +290,9 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
 }
 
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
-  return Listed{file, m_titleOrder.keyOf(file->m_fileInfo.title)};
+  Listed entry{file, m_titleOrder.keyOf(file->m_fileInfo.title)};
+  file->m_titleKey = std::make_shared<const UPnPTitleKey>(entry.key);
+  return entry;
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {

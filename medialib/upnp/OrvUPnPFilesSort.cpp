@@ -1,5 +1,7 @@
 #include "OrvUPnPFilesSort.h"
 
+#include "upnp/UPnPTitleOrder.h"
+
 namespace {
 
 using Entry = OrvViewUPnPFile;
@@ -46,6 +48,20 @@ bool byFirstText(const Entry& a, const Entry& b) {
   });
 }
 
+// Titles by the keys that the list gave its items (the same order as
+// comparing the titles, without collating them on every comparison).
+template <bool Up>
+bool byTitle(const Entry& a, const Entry& b) {
+  OrvUPnPFile* x = a.getOrvPhotoFile();
+  OrvUPnPFile* y = b.getOrvPhotoFile();
+  if (!x || !y) return true;
+  if (x->m_titleKey && y->m_titleKey)
+    return Up ? UPnPTitleOrder::less(*x->m_titleKey, *y->m_titleKey)
+              : UPnPTitleOrder::less(*y->m_titleKey, *x->m_titleKey);
+  const int order = textOrder(x->m_fileInfo.title, y->m_fileInfo.title);
+  return Up ? order < 0 : order > 0;
+}
+
 bool always(const Entry&, const Entry&) { return true; }
 
 }  // namespace
@@ -69,7 +85,7 @@ OrvUPnPFilesSort::Compare OrvUPnPFilesSort::comparator(UPnPFilesSortType type,
     case 1:
       return up ? byDate<true> : byDate<false>;
     case 2:
-      return up ? byText<true, &UPnPFileInfo::title> : byText<false, &UPnPFileInfo::title>;
+      return up ? byTitle<true> : byTitle<false>;
     case 3:
       return always;
     case 4:

@@ -1,6 +1,7 @@
 #include "DidlItems.h"
 
 #include <libgupnp-av/gupnp-av.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstring>
@@ -22,22 +23,30 @@ int mediaClassOf(const char* upnpClass) {
 }
 
 // dc:date is a date or a date and time; seconds since 1970 in UTC, 0 when
-// it cannot be read.
+// it cannot be read. A time without a zone is the server's local time,
+// taken as ours (both sit on the same local network, as a rule).
 int64_t secondsOf(const char* date) {
   if (!date || !*date)
     return 0;
   std::string iso = date;
   if (iso.find('T') == std::string::npos)
     iso += "T00:00:00";
-  GTimeZone* utc = g_time_zone_new_utc();
-  GDateTime* time = g_date_time_new_from_iso8601(iso.c_str(), utc);
-  g_time_zone_unref(utc);
+  GTimeZone* local = g_time_zone_new_local();
+  GDateTime* time = g_date_time_new_from_iso8601(iso.c_str(), local);
+  g_time_zone_unref(local);
   if (!time)
     return 0;
   const int64_t seconds = g_date_time_to_unix(time);
   g_date_time_unref(time);
   return seconds;
 }
+
+bool isNamed(const xmlNode* node, const char* name) {
+  return node->type == XML_ELEMENT_NODE &&
+         std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool isObject(const xmlNode* node) { return isNamed(node, "item") || isNamed(node, "container"); }
 
 std::string firstArtist(GUPnPDIDLLiteObject* object) {
   GList* artists = gupnp_didl_lite_object_get_artists(object);
@@ -107,14 +116,101 @@ void onObject(GUPnPDIDLLiteParser*, GUPnPDIDLLiteObject* object, gpointer data) 
   entries->push_back(entry);
 }
 
-}  // namespace
-
-bool parseDidl(const char* didl, std::vector<YrlFakeEntry>* entries) {
+// The whole text through the DIDL-Lite parser, which refuses every object
+// when one of them is malformed (an unreadable date among them).
+bool parseWhole(const char* didl, std::vector<YrlFakeEntry>* entries) {
   GUPnPDIDLLiteParser* parser = gupnp_didl_lite_parser_new();
   g_signal_connect(parser, "object-available", G_CALLBACK(onObject), entries);
   GError* error = nullptr;
   const gboolean ok = gupnp_didl_lite_parser_parse_didl(parser, didl, &error);
   g_clear_error(&error);
   g_object_unref(parser);
+  return ok;
+}
+
+// An unreadable date is an absent date (every date, when all is false).
+void dropDates(xmlNode* object, bool all) {
+  for (xmlNode* child = object->children; child;) {
+    xmlNode* next = child->next;
+    if (isNamed(child, "date")) {
+      xmlChar* content = xmlNodeGetContent(child);
+      const bool readable = !all && secondsOf(reinterpret_cast<const char*>(content)) != 0;
+      xmlFree(content);
+      if (!readable) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+      }
+    }
+    child = next;
+  }
+}
+
+std::string textOf(xmlDoc* doc) {
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpMemory(doc, &text, &size);
+  std::string result = text ? std::string(reinterpret_cast<const char*>(text), size_t(size)) : "";
+  xmlFree(text);
+  return result;
+}
+
+// Object by object, each alone under the document's root (which keeps the
+// namespaces): a malformed object costs itself only.
+void parseEachObject(xmlDoc* doc, xmlNode* root, std::vector<YrlFakeEntry>* entries,
+                     unsigned* objects) {
+  std::vector<xmlNode*> children;
+  for (xmlNode* child = root->children; child; child = child->next) children.push_back(child);
+  for (xmlNode* child : children) xmlUnlinkNode(child);
+  for (xmlNode* child : children) {
+    if (isObject(child)) {
+      ++*objects;
+      dropDates(child, false);
+      xmlAddChild(root, child);
+      std::vector<YrlFakeEntry> one;
+      bool ok = parseWhole(textOf(doc).c_str(), &one);
+      if (!ok) {  // a date that we read and the parser does not
+        one.clear();
+        dropDates(child, true);
+        ok = parseWhole(textOf(doc).c_str(), &one);
+      }
+      if (ok) entries->insert(entries->end(), one.begin(), one.end());
+      xmlUnlinkNode(child);
+    }
+    xmlFreeNode(child);
+  }
+}
+
+// The DIDL-Lite parser reads a text cut short as far as it goes (as an
+// answer too large for the SOAP reader comes back): such a text is refused.
+bool endsAsDidl(const char* didl) {
+  size_t end = std::strlen(didl);
+  while (end > 0 && g_ascii_isspace(didl[end - 1])) --end;
+  static const char kEnd[] = "DIDL-Lite>";
+  const size_t size = sizeof(kEnd) - 1;
+  return end >= size && std::memcmp(didl + end - size, kEnd, size) == 0;
+}
+
+}  // namespace
+
+bool parseDidl(const char* didl, std::vector<YrlFakeEntry>* entries, unsigned* objects) {
+  if (objects) *objects = 0;
+  if (!endsAsDidl(didl)) return false;
+  unsigned seen = 0;
+  std::vector<YrlFakeEntry> page;
+  bool ok = parseWhole(didl, &page);
+  if (ok) {
+    seen = unsigned(page.size());
+  } else {
+    page.clear();
+    xmlDoc* doc = xmlReadMemory(didl, int(std::strlen(didl)), nullptr, nullptr, XML_PARSE_NONET);
+    xmlNode* root = doc ? xmlDocGetRootElement(doc) : nullptr;
+    ok = root && isNamed(root, "DIDL-Lite");
+    // An empty page is a page: a folder without children, or the end of one
+    // that shrank during the browse.
+    if (ok) parseEachObject(doc, root, &page, &seen);
+    if (doc) xmlFreeDoc(doc);
+  }
+  if (ok) entries->insert(entries->end(), page.begin(), page.end());
+  if (objects) *objects = ok ? seen : 0;
   return ok;
 }

@@ -10,7 +10,9 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +58,20 @@ constexpr const char* kMediaServer = "urn:schemas-upnp-org:device:MediaServer:1"
 constexpr const char* kContentDirectory = "urn:schemas-upnp-org:service:ContentDirectory";
 constexpr unsigned kPageSize = 200;
 constexpr int kActionFailed = 501;
+// Bounds of one request, whatever its caller asks: a server whose pages
+// never end, or that sends one object a page, still ends its browses.
+constexpr size_t kMaxObjectsPerRequest = 1000000;
+constexpr unsigned kMaxPagesPerRequest = 50000;
+constexpr int kMaxFailuresInARow = 10;  // enough to narrow a page down to one object
+// A page must be answered in full within this time, however slowly its
+// bytes trickle in (YARROWLINK_ANSWER_TIME_LIMIT_MS sets another, in ms).
+constexpr guint kAnswerTimeLimitMs = 60000;
+
+guint answerTimeLimitMs() {
+  const char* text = std::getenv("YARROWLINK_ANSWER_TIME_LIMIT_MS");
+  const long value = text ? std::strtol(text, nullptr, 10) : 0;
+  return value > 0 ? guint(value) : kAnswerTimeLimitMs;
+}
 
 struct Server {
   std::string udn;
@@ -64,6 +80,16 @@ struct Server {
   GUPnPServiceProxy* directory = nullptr;  // GLib thread only; owned reference
 };
 
+// A browse request gathers its folder page by page. A page that fails is
+// asked again a sixteenth of its size, down to one object (the pages stay
+// that small until past the failed one), and an object that fails alone is
+// left out: one that the server cannot send (or we cannot
+// read) costs itself only. A request ends with what it has gathered once a
+// page comes back empty, short with no total known, or past the total; once
+// it holds its limit of objects or pages; when a page takes longer than the
+// answer time limit; after kMaxFailuresInARow failed pages; or when the
+// server answers with an error of its own (an error only when nothing was
+// gathered).
 struct Request {
   uint64_t id = 0;
   YrlBrowseCallback callback = nullptr;
@@ -74,6 +100,25 @@ struct Request {
   std::string criteria;
   std::vector<YrlFakeEntry> entries;  // pages gathered so far
   unsigned total = 0;
+  // GLib thread only:
+  size_t limit = 0;      // most objects to gather
+  guint next = 0;        // StartingIndex of the next page
+  guint pageSize = 0;    // RequestedCount of the next page
+  guint narrowUntil = 0;  // pages stay narrowed until this index
+  unsigned pages = 0;    // pages asked for
+  int failures = 0;      // failed pages in a row
+  GCancellable* pending = nullptr;  // the page in flight
+  GSource* timer = nullptr;         // its time limit
+
+  ~Request() { stopTimer(); }
+  void stopTimer() {
+    if (timer) {
+      g_source_destroy(timer);
+      g_source_unref(timer);
+      timer = nullptr;
+    }
+    g_clear_object(&pending);
+  }
 };
 
 class YrlNetworkAgent : public YrlBackend {
@@ -136,6 +181,10 @@ class YrlNetworkAgent : public YrlBackend {
       request->objectId = params.objectId;
       request->hasCriteria = params.searchCriteria != nullptr;
       request->criteria = params.searchCriteria ? params.searchCriteria : "";
+      request->limit = params.requestedCount > 0
+                           ? std::min(size_t(params.requestedCount), kMaxObjectsPerRequest)
+                           : kMaxObjectsPerRequest;
+      request->pageSize = kPageSize;
       m_requests[request->id] = request;
     }
     const uint64_t id = request->id;
@@ -404,6 +453,12 @@ class YrlNetworkAgent : public YrlBackend {
 
   // --- browsing (GLib thread) ---
 
+  std::shared_ptr<Request> requestOf(uint64_t id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_requests.find(id);
+    return found == m_requests.end() ? nullptr : found->second;
+  }
+
   void requestPage(uint64_t id) {
     std::shared_ptr<Request> request;
     GUPnPServiceProxy* directory = nullptr;
@@ -421,22 +476,25 @@ class YrlNetworkAgent : public YrlBackend {
       deliver(id, YRL_E_UNKNOWN_SERVER);
       return;
     }
-    const guint start = guint(request->entries.size());
+    ++request->pages;
+    const guint start = request->next;
+    const guint count = request->pageSize;
     GUPnPServiceProxyAction* action =
         request->hasCriteria
             ? gupnp_service_proxy_action_new(
                   "Search", "ContainerID", G_TYPE_STRING, request->objectId.c_str(),
                   "SearchCriteria", G_TYPE_STRING, request->criteria.c_str(), "Filter",
                   G_TYPE_STRING, "*", "StartingIndex", G_TYPE_UINT, start, "RequestedCount",
-                  G_TYPE_UINT, kPageSize, "SortCriteria", G_TYPE_STRING, "", nullptr)
+                  G_TYPE_UINT, count, "SortCriteria", G_TYPE_STRING, "", nullptr)
             : gupnp_service_proxy_action_new(
                   "Browse", "ObjectID", G_TYPE_STRING, request->objectId.c_str(), "BrowseFlag",
                   G_TYPE_STRING, "BrowseDirectChildren", "Filter", G_TYPE_STRING, "*",
-                  "StartingIndex", G_TYPE_UINT, start, "RequestedCount", G_TYPE_UINT, kPageSize,
+                  "StartingIndex", G_TYPE_UINT, start, "RequestedCount", G_TYPE_UINT, count,
                   "SortCriteria", G_TYPE_STRING, "", nullptr);
+    startTimer(*request);
     auto* call = new std::pair<YrlNetworkAgent*, uint64_t>(this, id);
     gupnp_service_proxy_call_action_async(
-        directory, action, nullptr,
+        directory, action, request->pending,
         [](GObject* object, GAsyncResult* result, gpointer data) {
           std::unique_ptr<std::pair<YrlNetworkAgent*, uint64_t>> call(
               static_cast<std::pair<YrlNetworkAgent*, uint64_t>*>(data));
@@ -446,41 +504,116 @@ class YrlNetworkAgent : public YrlBackend {
     gupnp_service_proxy_action_unref(action);
   }
 
+  // The page's time limit cancels it; the cancel ends the request.
+  void startTimer(Request& request) {
+    request.stopTimer();
+    request.pending = g_cancellable_new();
+    request.timer = g_timeout_source_new(answerTimeLimitMs());
+    g_source_set_callback(
+        request.timer,
+        [](gpointer cancellable) -> gboolean {
+          g_cancellable_cancel(G_CANCELLABLE(cancellable));
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(request.pending), g_object_unref);
+    g_source_attach(request.timer, m_context);
+  }
+
   void pageAnswered(uint64_t id, GUPnPServiceProxy* directory, GAsyncResult* result) {
     GError* error = nullptr;
     char* didl = nullptr;
-    guint returned = 0;
+    // An answer too large for the SOAP reader comes back cut, with a Result
+    // that ends early and the values after it missing.
+    constexpr guint kMissing = G_MAXUINT;
+    guint returned = kMissing;
     guint total = 0;
     GUPnPServiceProxyAction* action =
         gupnp_service_proxy_call_action_finish(directory, result, &error);
-    bool ok = action && gupnp_service_proxy_action_get_result(
-                            action, &error, "Result", G_TYPE_STRING, &didl, "NumberReturned",
-                            G_TYPE_UINT, &returned, "TotalMatches", G_TYPE_UINT, &total, nullptr);
+    const bool answered =
+        action &&
+        gupnp_service_proxy_action_get_result(action, &error, "Result", G_TYPE_STRING, &didl,
+                                              "NumberReturned", G_TYPE_UINT, &returned,
+                                              "TotalMatches", G_TYPE_UINT, &total, nullptr) &&
+        returned != kMissing;
+    // The page's time limit, or a fault of the request itself (no such
+    // folder, ...): asking again would not change it. Other failures (an
+    // answer that cannot be read, an object too large for the reader, the
+    // server failing on one object) may pass in smaller pages.
+    const bool conclusive =
+        error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                  (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
     const int code = error ? (error->code > 0 ? error->code : kActionFailed) : kActionFailed;
     g_clear_error(&error);
     std::vector<YrlFakeEntry> page;
-    if (ok && didl)
-      ok = parseDidl(didl, &page);
+    unsigned objects = 0;
+    const bool parsed = answered && didl && parseDidl(didl, &page, &objects);
     g_free(didl);
-    if (!ok) {
-      deliver(id, code);
-      return;
-    }
+    std::shared_ptr<Request> request = requestOf(id);
+    if (!request)
+      return;  // cancelled
+    request->stopTimer();
+    if (parsed)
+      pageArrived(id, *request, std::move(page), objects, total);
+    else if (conclusive)
+      finish(id, *request, code);
+    else
+      pageFailed(id, *request, code);
+  }
+
+  void pageArrived(uint64_t id, Request& request, std::vector<YrlFakeEntry> page,
+                   unsigned objects, guint total) {
+    const guint asked = request.pageSize;
+    request.failures = 0;
+    request.next += objects;
+    if (request.next >= request.narrowUntil)
+      request.pageSize = kPageSize;
+    const size_t room = request.limit - request.entries.size();
+    if (page.size() > room)
+      page.resize(room);
     bool more = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      auto found = m_requests.find(id);
-      if (found == m_requests.end())
-        return;  // cancelled
-      Request& request = *found->second;
-      request.entries.insert(request.entries.end(), page.begin(), page.end());
+      request.entries.insert(request.entries.end(), std::make_move_iterator(page.begin()),
+                             std::make_move_iterator(page.end()));
       request.total = total;
-      more = returned > 0 && !page.empty() && request.entries.size() < total;
+      // TotalMatches 0 means "not known": a full page says there is more.
+      const bool unread = total == 0 ? objects >= asked : request.next < total;
+      more = objects > 0 && unread && request.entries.size() < request.limit &&
+             request.pages < kMaxPagesPerRequest;
     }
     if (more)
       requestPage(id);
     else
       deliver(id, 0);
+  }
+
+  void pageFailed(uint64_t id, Request& request, int code) {
+    if (++request.failures >= kMaxFailuresInARow || request.pages >= kMaxPagesPerRequest) {
+      finish(id, request, code);
+      return;
+    }
+    if (request.pageSize > 1) {
+      request.narrowUntil = std::max(request.narrowUntil, request.next + request.pageSize);
+      request.pageSize = std::max(1u, request.pageSize / 16);
+    } else {
+      ++request.next;  // the object that fails alone is left out
+      request.pageSize = kPageSize;
+      if (request.total != 0 && request.next >= request.total) {
+        finish(id, request, code);
+        return;
+      }
+    }
+    requestPage(id);
+  }
+
+  // Ends the request with what it gathered, or with the error when nothing.
+  void finish(uint64_t id, const Request& request, int code) {
+    bool gathered = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      gathered = !request.entries.empty();
+    }
+    deliver(id, gathered ? 0 : code);
   }
 
   // Hands the answer over unless the request was cancelled meanwhile.

@@ -257,6 +257,33 @@ class TestUPnPFiles : public QObject {
     QCOMPARE(view.photoFilesCount(), 0);
   }
 
+  // Every cancelled browse stayed in memory until the list was destroyed.
+  // An item's title key lives as long as the item: it is gone once the
+  // item is freed.
+  void cancelledBrowseIsFreedOnceItsSignalsAreDelivered() {
+    OrvUPnPFiles list(nullptr, 7);  // no downloader: nothing else holds a copy
+    OrvUPnPFilesSort view;
+    connect(&list, &OrvUPnPFiles::photoFileAdded, &view, &OrvUPnPFilesSort::addPhotoFile,
+            Qt::QueuedConnection);
+    QStringList hostTitles;
+    QObject host;
+    connect(&view, &OrvUPnPFilesSort::photoFileAdded, &host,
+            [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; },
+            Qt::QueuedConnection);
+    std::vector<std::weak_ptr<const UPnPTitleKey>> keys;
+    for (const char* title : {"b", "a"}) {
+      OrvUPnPFile file = fileWith(title, title);
+      list.addPhotoFile(&file);
+    }
+    for (int i = 0; i < list.photoFilesCount(); ++i)
+      keys.push_back(list.getPhotoFile(i)->m_titleKey);
+    list.CancelLoadingUPnPFiles();
+    for (const auto& key : keys) QVERIFY(!key.expired());  // still on their way
+    for (int round = 0; round < 5; ++round) QCoreApplication::sendPostedEvents();
+    QCOMPARE(hostTitles, (QStringList{"b", "a"}));
+    for (const auto& key : keys) QVERIFY(key.expired());
+  }
+
   void viewKeysAndOrders_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("order");

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "LoopbackMediaServer.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPServers.h"
+#include "PrivateNetwork.h"
 
 namespace {
 
@@ -46,8 +48,7 @@ bool serverIsListed(OrvUPnPServers& servers, const QString& name) {
   servers.LoadServerList();
   return LoopbackMediaServer::waitFor([&] { return handleNamed(servers, name) != nullptr; });
 }
-constexpr const char* kNoDiscovery =
-    "SSDP discovery does not reach the loopback interface on this machine";
+constexpr const char* kNoDiscovery = "the server was not discovered";
 
 QList<LoopbackMediaServer::Entry> manyImages(int count) {
   QList<LoopbackMediaServer::Entry> many;
@@ -134,15 +135,14 @@ class TestUPnPLoopbackServer : public QObject {
                              .arg(QTest::currentDataTag());
     LoopbackMediaServer server(documents.path(), name);
     server.setSearchCapabilities(classSearch ? "upnp:class,dc:title" : "");
-    if (!server.isRunning())
-      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    QVERIFY2(server.isRunning(),
+             qPrintable("no UPnP device on the loopback interface: " + server.error()));
     server.setFolder("0", {folder("A"), image("p1", "Beach"), folder("B")});
     server.setFolder("A", {image("p2", "Dune"), image("p1", "Beach")});
     server.setFolder("B", manyImages(450));
 
     OrvUPnPServers servers;
-    if (!serverIsListed(servers, name))
-      QSKIP(kNoDiscovery);
+    QVERIFY2(serverIsListed(servers, name), kNoDiscovery);
     void* shelf = handleNamed(servers, name);
 
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
@@ -174,8 +174,8 @@ class TestUPnPLoopbackServer : public QObject {
     QTemporaryDir documents;
     const QString name = QString("Busy shelf %1").arg(QCoreApplication::applicationPid());
     LoopbackMediaServer server(documents.path(), name);
-    if (!server.isRunning())
-      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    QVERIFY2(server.isRunning(),
+             qPrintable("no UPnP device on the loopback interface: " + server.error()));
     // Folders browsed at once: more connections than the agent's idle
     // worker threads, so new threads are wanted while the loader is busy.
     QList<LoopbackMediaServer::Entry> root{image("p1", "Beach")};
@@ -187,8 +187,7 @@ class TestUPnPLoopbackServer : public QObject {
     }
     server.setFolder("0", root);
     OrvUPnPServers servers;
-    if (!serverIsListed(servers, name))
-      QSKIP(kNoDiscovery);
+    QVERIFY2(serverIsListed(servers, name), kNoDiscovery);
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
     QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
 
@@ -208,16 +207,15 @@ class TestUPnPLoopbackServer : public QObject {
     QTemporaryDir documents;
     const QString name = QString("Leaving shelf %1").arg(QCoreApplication::applicationPid());
     LoopbackMediaServer server(documents.path(), name);
-    if (!server.isRunning())
-      QSKIP(qPrintable("no UPnP device on the loopback interface: " + server.error()));
+    QVERIFY2(server.isRunning(),
+             qPrintable("no UPnP device on the loopback interface: " + server.error()));
     server.setFolder("0", {folder("A"), folder("B")});
     server.setFolder("A", {image("p2", "Dune")});
     server.setFolder("B", manyImages(450));
     server.holdPage("B", 200);
 
     OrvUPnPServers servers;
-    if (!serverIsListed(servers, name))
-      QSKIP(kNoDiscovery);
+    QVERIFY2(serverIsListed(servers, name), kNoDiscovery);
     OrvUPnPFiles images(nullptr, MEDIA_ITEM_IMAGE);
     QSignalSpy finished(&images, &OrvUPnPFiles::signal_browseFinish);
     images.LoadUPnPFileList(handleNamed(servers, name), const_cast<char*>("0"));
@@ -235,5 +233,13 @@ class TestUPnPLoopbackServer : public QObject {
   }
 };
 
-QTEST_MAIN(TestUPnPLoopbackServer)
+// In a private network namespace: only this test's servers are found, and
+// discovery on its loopback always works (a test that finds no server fails).
+int main(int argc, char** argv) {
+  if (!inPrivateNetwork()) return runInPrivateNetwork(argc, argv);
+  QGuiApplication app(argc, argv);
+  TestUPnPLoopbackServer test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "test_upnp_loopback_server.moc"

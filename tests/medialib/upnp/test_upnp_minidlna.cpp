@@ -30,6 +30,7 @@
 #include "CUPnPControler.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPServers.h"
+#include "PrivateNetwork.h"
 #include "UPnPTestSupport.h"
 
 namespace {
@@ -37,7 +38,6 @@ namespace {
 // Generous but bounded: the first video library load of a process (seconds on
 // a busy machine) holds the dynamic loader that the agent needs.
 constexpr int kWaitMs = 60000;
-constexpr const char* kInsideMark = "ZELO_UPNP_PRIVATE_NETWORK";
 constexpr int kSmallPhotos = 205;  // narrower than 160 px, more than one answer holds
 constexpr int kPhotos = kSmallPhotos + 1;
 
@@ -362,45 +362,8 @@ class TestUPnPMiniDlna : public QObject {
   std::unique_ptr<OrvUPnPServers> m_servers;
 };
 
-namespace {
-
-// Runs this program again inside a new network namespace whose loopback is
-// up with multicast and a route for 239.0.0.0/8, so the server and the
-// program see only each other.
-int runInPrivateNetwork(int argc, char** argv) {
-  const bool root = geteuid() == 0;
-  const char* probe = root ? "unshare -n true" : "unshare -r -n true";
-  if (std::system(probe) != 0) {
-    std::fprintf(stderr,
-                 "FAIL: this test needs a private network namespace, and making one "
-                 "(`%s`) is refused on this machine\n",
-                 probe);
-    return 1;
-  }
-  setenv(kInsideMark, "1", 1);
-  std::vector<const char*> command{"unshare"};
-  if (!root) command.push_back("-r");
-  command.insert(command.end(),
-                 {"-n", "sh", "-c",
-                  "ip link set lo up && ip link set lo multicast on && "
-                  "ip route add 239.0.0.0/8 dev lo && exec \"$0\" \"$@\"",
-                  "/proc/self/exe"});
-  static std::string self;
-  char path[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  self = length > 0 ? std::string(path, size_t(length)) : std::string(argv[0]);
-  command.back() = self.c_str();
-  for (int i = 1; i < argc; ++i) command.push_back(argv[i]);
-  command.push_back(nullptr);
-  execvp("unshare", const_cast<char* const*>(command.data()));
-  std::perror("unshare");
-  return 1;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet(kInsideMark)) return runInPrivateNetwork(argc, argv);
+  if (!inPrivateNetwork()) return runInPrivateNetwork(argc, argv);
   qputenv("YARROWLINK_INTERFACE", "lo");
   QGuiApplication app(argc, argv);
   TestUPnPMiniDlna test;

@@ -1,0 +1,306 @@
+// A media server of the tests' own, made of a plain SSDP responder and a
+// plain HTTP server, so that every answer can be bent on purpose: pages that
+// lie about their totals or never end, answers and pictures that trickle,
+// bodies without an end. Runs on the thread's Qt event loop; meant for the
+// loopback interface of a private network namespace.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+
+class MisbehavingMediaServer : public QObject {
+ public:
+  struct BrowseCall {
+    QByteArray objectId;
+    quint32 start = 0;
+    quint32 count = 0;
+  };
+  struct Page {
+    QByteArray didl;  // the DIDL-Lite text, not yet escaped
+    quint32 returned = 0;
+    quint32 total = 0;
+    int trickleMs = 0;  // each byte of the whole answer this long after the last
+  };
+  using Browser = std::function<Page(const BrowseCall&)>;
+
+  struct Body {
+    QByteArray bytes;
+    qint64 declaredLength = -1;  // Content-Length sent; -1: the bytes' length
+    bool endless = false;        // no Content-Length, 64 KiB blocks until closed
+    int trickleMs = 0;           // one byte this long after the last
+  };
+
+  explicit MisbehavingMediaServer(const QString& name) : m_name(name) {
+    m_uuid = "uuid:6d697362-6568-6176-696e-" +
+             QByteArray::number(QCoreApplication::applicationPid()).rightJustified(12, '0');
+    if (!m_http.listen(QHostAddress::LocalHost, 0)) {
+      m_error = "no HTTP port: " + m_http.errorString();
+      return;
+    }
+    connect(&m_http, &QTcpServer::newConnection, this, [this] { accept(); });
+    if (!m_ssdp.bind(QHostAddress::AnyIPv4, 1900,
+                     QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint) ||
+        !m_ssdp.joinMulticastGroup(group(), QNetworkInterface::interfaceFromName("lo"))) {
+      m_error = "no SSDP socket: " + m_ssdp.errorString();
+      return;
+    }
+    m_ssdp.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
+    connect(&m_ssdp, &QUdpSocket::readyRead, this, [this] { answerSearches(); });
+    connect(&m_alive, &QTimer::timeout, this, [this] { notify("ssdp:alive"); });
+    m_alive.start(1000);
+    notify("ssdp:alive");
+  }
+  ~MisbehavingMediaServer() override {
+    if (m_error.isEmpty()) notify("ssdp:byebye");
+    for (const QPointer<QTcpSocket>& socket : m_sockets) {
+      if (socket) socket->abort();
+    }
+  }
+
+  bool isRunning() const { return m_error.isEmpty(); }
+  QString error() const { return m_error; }
+  QString name() const { return m_name; }
+  void setBrowser(Browser browser) { m_browser = std::move(browser); }
+  void setFile(const QByteArray& path, const Body& body) { m_files[path] = body; }
+  QString url(const QByteArray& path) const {
+    return QString("http://127.0.0.1:%1%2").arg(m_http.serverPort()).arg(QString::fromUtf8(path));
+  }
+  QList<BrowseCall> browses() const { return m_browses; }
+  void clearBrowses() { m_browses.clear(); }
+  qint64 bytesSent(const QByteArray& path) const { return m_sent.value(path); }
+  int requestsFor(const QByteArray& path) const { return m_requests.value(path); }
+  int openTransfers() const {
+    int open = 0;
+    for (const QPointer<QTcpSocket>& socket : m_sockets)
+      open += socket && socket->state() == QAbstractSocket::ConnectedState;
+    return open;
+  }
+
+  // DIDL-Lite texts for browsers.
+  static QByteArray didl(const QByteArray& objects) {
+    return "<DIDL-Lite xmlns=\"urn:schemas-upnp-org:metadata-1-0/DIDL-Lite/\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">" +
+           objects + "</DIDL-Lite>";
+  }
+  // date empty: no dc:date; size 0: no size attribute.
+  static QByteArray image(const QByteArray& id, const QByteArray& title, const QString& url,
+                          const QByteArray& date = QByteArray(), qint64 size = 1234) {
+    QByteArray item = "<item id=\"" + id + "\" parentID=\"0\" restricted=\"1\"><dc:title>" +
+                      title + "</dc:title><upnp:class>object.item.imageItem.photo</upnp:class>";
+    if (!date.isEmpty()) item += "<dc:date>" + date + "</dc:date>";
+    item += "<res protocolInfo=\"http-get:*:image/jpeg:*\"";
+    if (size > 0) item += " size=\"" + QByteArray::number(size) + "\"";
+    return item + ">" + url.toHtmlEscaped().toUtf8() + "</res></item>";
+  }
+  static QByteArray folder(const QByteArray& id) {
+    return "<container id=\"" + id + "\" parentID=\"0\" restricted=\"1\"><dc:title>" + id +
+           "</dc:title><upnp:class>object.container.storageFolder</upnp:class></container>";
+  }
+
+ private:
+  static QHostAddress group() { return QHostAddress(QStringLiteral("239.255.255.250")); }
+
+  QByteArray location() const { return url("/description.xml").toUtf8(); }
+
+  void notify(const QByteArray& kind) {
+    const QByteArray message = "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
+                               "CACHE-CONTROL: max-age=1800\r\nLOCATION: " +
+                               location() + "\r\nNT: " + type() + "\r\nNTS: " + kind +
+                               "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nUSN: " + m_uuid +
+                               "::" + type() + "\r\n\r\n";
+    m_ssdp.writeDatagram(message, group(), 1900);
+  }
+
+  void answerSearches() {
+    while (m_ssdp.hasPendingDatagrams()) {
+      QByteArray datagram(int(m_ssdp.pendingDatagramSize()), '\0');
+      QHostAddress sender;
+      quint16 port = 0;
+      m_ssdp.readDatagram(datagram.data(), datagram.size(), &sender, &port);
+      if (!datagram.startsWith("M-SEARCH")) continue;
+      if (!datagram.contains("ssdp:all") && !datagram.contains("MediaServer")) continue;
+      const QByteArray answer = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
+                                "LOCATION: " +
+                                location() + "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nST: " +
+                                type() + "\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
+      m_ssdp.writeDatagram(answer, sender, port);
+    }
+  }
+
+  void accept() {
+    while (QTcpSocket* socket = m_http.nextPendingConnection()) {
+      m_sockets << socket;
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  }
+
+  void read(QTcpSocket* socket) {
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const int end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QByteArray head = buffer.left(end);
+    const QRegularExpressionMatch length =
+        QRegularExpression("(?i)content-length:\\s*(\\d+)").match(QString::fromLatin1(head));
+    const int bodyLength = length.hasMatch() ? length.captured(1).toInt() : 0;
+    if (buffer.size() < end + 4 + bodyLength) return;
+    const QByteArray body = buffer.mid(end + 4, bodyLength);
+    m_buffers.remove(socket);
+    const QByteArray target = head.split(' ').value(1);
+    ++m_requests[target];
+    if (target == "/description.xml") {
+      send(socket, target, "text/xml", description(), 0);
+    } else if (target == "/control") {
+      control(socket, head, body);
+    } else if (m_files.contains(target)) {
+      serveFile(socket, target, m_files.value(target));
+    } else {
+      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+    }
+  }
+
+  static QByteArray argument(const QByteArray& body, const char* name) {
+    const QString pattern = QString("<%1>([^<]*)</%1>").arg(QLatin1String(name));
+    return QRegularExpression(pattern).match(QString::fromUtf8(body)).captured(1).toUtf8();
+  }
+
+  void control(QTcpSocket* socket, const QByteArray& head, const QByteArray& body) {
+    if (head.contains("#GetSearchCapabilities")) {
+      send(socket, "/control", "text/xml; charset=\"utf-8\"",
+           soap("GetSearchCapabilities", "<SearchCaps></SearchCaps>"), 0);
+      return;
+    }
+    BrowseCall call;
+    call.objectId = argument(body, "ObjectID");
+    call.start = argument(body, "StartingIndex").toUInt();
+    call.count = argument(body, "RequestedCount").toUInt();
+    m_browses << call;
+    const Page page = m_browser ? m_browser(call) : Page{didl(""), 0, 0, 0};
+    const QByteArray result = QString::fromUtf8(page.didl).toHtmlEscaped().toUtf8();
+    send(socket, "/control", "text/xml; charset=\"utf-8\"",
+         soap("Browse", "<Result>" + result + "</Result><NumberReturned>" +
+                            QByteArray::number(page.returned) + "</NumberReturned><TotalMatches>" +
+                            QByteArray::number(page.total) +
+                            "</TotalMatches><UpdateID>1</UpdateID>"),
+         page.trickleMs);
+  }
+
+  static QByteArray soap(const QByteArray& action, const QByteArray& arguments) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" +
+           action + "Response xmlns:u=\"urn:schemas-upnp-org:service:ContentDirectory:1\">" +
+           arguments + "</u:" + action + "Response></s:Body></s:Envelope>";
+  }
+
+  void send(QTcpSocket* socket, const QByteArray& path, const QByteArray& type,
+            const QByteArray& body, int trickleMs) {
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                            "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                            "\r\nConnection: close\r\n\r\n";
+    if (trickleMs > 0) {
+      socket->write(head);
+      trickle(socket, path, body, trickleMs);
+      return;
+    }
+    socket->write(head + body);
+    m_sent[path] += body.size();
+    socket->disconnectFromHost();
+  }
+
+  void serveFile(QTcpSocket* socket, const QByteArray& path, const Body& body) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n";
+    if (!body.endless) {
+      const qint64 length = body.declaredLength >= 0 ? body.declaredLength : body.bytes.size();
+      head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    socket->write(head + "\r\n");
+    if (body.endless) {
+      pour(socket, path);
+    } else if (body.trickleMs > 0) {
+      trickle(socket, path, body.bytes, body.trickleMs);
+    } else {
+      socket->write(body.bytes);
+      m_sent[path] += body.bytes.size();
+      socket->disconnectFromHost();
+    }
+  }
+
+  // One byte at a time until all are out or the client goes.
+  void trickle(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes, int ms) {
+    auto* timer = new QTimer(socket);
+    auto next = std::make_shared<int>(0);
+    QPointer<QTcpSocket> guard(socket);
+    connect(timer, &QTimer::timeout, socket, [=] {
+      if (!guard || guard->state() != QAbstractSocket::ConnectedState) return timer->stop();
+      if (*next >= bytes.size()) {
+        timer->stop();
+        guard->disconnectFromHost();
+        return;
+      }
+      guard->write(bytes.mid((*next)++, 1));
+      ++m_sent[path];
+    });
+    timer->start(ms);
+  }
+
+  // 64 KiB blocks for as long as the client reads them.
+  void pour(QTcpSocket* socket, const QByteArray& path) {
+    const QByteArray block(64 * 1024, 'x');
+    auto refill = [=] {
+      while (socket->state() == QAbstractSocket::ConnectedState &&
+             socket->bytesToWrite() < 4 * block.size()) {
+        socket->write(block);
+        m_sent[path] += block.size();
+      }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
+  }
+
+  QByteArray description() const {
+    return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+           "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+           "<deviceType>" +
+           type() + "</deviceType><friendlyName>" + m_name.toHtmlEscaped().toUtf8() +
+           "</friendlyName><manufacturer>Tests</manufacturer><modelName>Misbehaving</modelName>"
+           "<UDN>" +
+           m_uuid +
+           "</UDN><serviceList><service>"
+           "<serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
+           "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId>"
+           "<SCPDURL>/cds.xml</SCPDURL><controlURL>/control</controlURL>"
+           "<eventSubURL>/event</eventSubURL></service></serviceList></device></root>";
+  }
+
+  static QByteArray type() { return QByteArrayLiteral("urn:schemas-upnp-org:device:MediaServer:1"); }
+
+  QString m_name;
+  QByteArray m_uuid;
+  QString m_error;
+  QTcpServer m_http;
+  QUdpSocket m_ssdp;
+  QTimer m_alive;
+  Browser m_browser;
+  QMap<QByteArray, Body> m_files;
+  QMap<QTcpSocket*, QByteArray> m_buffers;
+  QList<QPointer<QTcpSocket>> m_sockets;
+  QList<BrowseCall> m_browses;
+  QMap<QByteArray, qint64> m_sent;
+  QMap<QByteArray, int> m_requests;
+};

@@ -105,6 +105,8 @@ class TestAddFileWorkers : public QObject {
   void cleanupTestCase();
   void photoWithoutExif();
   void photoWithGpsExif();
+  void unreadableCoordinateIsNoPosition_data();
+  void unreadableCoordinateIsNoPosition();
   void photoAddedAgainIsRewrittenOnlyWhenChanged();
   void changedPhotoKeepsUserColumnsAndGetsNewThumbnails();
   void photoRowWaitsForItsThumbnails();
@@ -178,6 +180,44 @@ void TestAddFileWorkers::photoWithGpsExif() {
   QVERIFY(qAbs(rows[0][5].toDouble() - -(122 + 19 / 60.0 + 55 / 3600.0)) < 1e-6);
   QVERIFY2(rows[0][6].toString().contains("2026"), qPrintable(rows[0][6].toString()));
   QVERIFY2(rows[0][7].toString().contains("harbour"), qPrintable(rows[0][7].toString()));
+}
+
+// A zero denominator anywhere in a coordinate leaves that coordinate
+// unset (no position), never 0 degrees; the other one is still read.
+void TestAddFileWorkers::unreadableCoordinateIsNoPosition_data() {
+  QTest::addColumn<QString>("latitude");
+  QTest::addColumn<QString>("longitude");
+  QTest::addColumn<double>("expectedLatitude");
+  QTest::addColumn<double>("expectedLongitude");
+  const double west = -(122 + 19 / 60.0 + 55 / 3600.0);
+  QTest::newRow("degrees over 0") << "47/0 36/1 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("minutes over 0") << "47/1 36/0 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("seconds over 0") << "47/1 36/1 9/0" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("all zero over 0") << "0/0 0/0 0/0" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("longitude over 0") << "47/1 36/1 9/1" << "122/0 19/0 55/0" << 47.6025 << 10000.0;
+}
+
+void TestAddFileWorkers::unreadableCoordinateIsNoPosition() {
+  QFETCH(QString, latitude);
+  QFETCH(QString, longitude);
+  QFETCH(double, expectedLatitude);
+  QFETCH(double, expectedLongitude);
+  const QString path = m_dir.filePath(QStringLiteral("broken-gps-%1.jpg").arg(QTest::currentDataTag()));
+  QVERIFY(ingesttest::writeGpsPhotoAt(path, qPrintable(latitude), qPrintable(longitude)));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY2(qAbs(rows[0][4].toDouble() - expectedLatitude) < 1e-6, qPrintable(rows[0][4].toString()));
+  QVERIFY2(qAbs(rows[0][5].toDouble() - expectedLongitude) < 1e-6, qPrintable(rows[0][5].toString()));
+  // The scanner's reading of the same photo: no text for a broken coordinate.
+  QString latitudeText = "unset";
+  QString longitudeText = "unset";
+  QString altitudeText;
+  photoexif::loadGpsTexts(path, latitudeText, longitudeText, altitudeText);
+  QCOMPARE(latitudeText == "unset", expectedLatitude == 10000.0);
+  QCOMPARE(longitudeText == "unset", expectedLongitude == 10000.0);
 }
 
 void TestAddFileWorkers::photoAddedAgainIsRewrittenOnlyWhenChanged() {

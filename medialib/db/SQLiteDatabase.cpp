@@ -2,11 +2,16 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+
+#include <unistd.h>
 
 #include "CommonFunc.h"
 
@@ -210,6 +215,39 @@ void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
                    .arg(qMax(1, kCheckpointBytes / query.value(0).toInt())));
 }
 
+// Whether files can be made in the folder of the database at path: SQLite
+// makes its log and shared-memory index beside a write-ahead-log file even
+// to read it. access() also sees a read-only mount, which root meets too.
+bool folderWritable(const QString& path)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::access(folder.constData(), W_OK) == 0;
+}
+
+bool readsSchema(QSqlDatabase& db)
+{
+  QSqlQuery query(db);
+  return query.exec(QStringLiteral("select count(*) from sqlite_master")) && query.next();
+}
+
+// Opens db read-only on a catalogue whose folder cannot be written (a
+// backup, a shared or locked-down profile). A write-ahead log left beside
+// the file is read when SQLite can use its index as it is; otherwise the
+// file is read as it stands, which is the whole catalogue once the last
+// connection of the writers closed.
+bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options)
+{
+  db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+  if (db.open() && readsSchema(db))
+    return true;
+  db.close();
+  QUrl url = QUrl::fromLocalFile(path);
+  url.setQuery(QStringLiteral("immutable=1"));
+  db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+  db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+  return db.open() && readsSchema(db);
+}
+
 } // namespace
 
 SQLiteDatabase::OperationWait::OperationWait()
@@ -318,9 +356,13 @@ bool SQLiteDatabase::openConnection()
     return QSqlDatabase::database(name, true).isOpen();
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-  db.setDatabaseName(getDatabasePath());
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+  const QString path = getDatabasePath();
+  const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
+  db.setDatabaseName(path);
   t_busyTimeouts.insert(name, kBusyWaitMs);
+  if (QFile::exists(path) && !folderWritable(path))
+    return openReadOnly(db, path, options);
+  db.setConnectOptions(options);
   if (!db.open())
     return false;
   useWriteAheadLog(db, newFilePageSize());

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -55,6 +56,24 @@ bool isBusy(const QSqlError& error)
 {
   const QString code = error.nativeErrorCode();
   return code == QLatin1String("5") || code == QLatin1String("6");
+}
+
+// Begins an immediate transaction: the write lock of the file. While
+// another process holds it, the lock is tried again about every millisecond
+// until the operation's wait runs out; SQLite's own wait backs off to sleeps
+// of 100 ms, which miss the short gaps a long writer (a scan) leaves
+// between its batches. query holds the last attempt's error.
+bool beginImmediate(QSqlDatabase& db, QSqlQuery& query)
+{
+  const int kPollMs = 2;
+  QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kPollMs));
+  t_busyTimeouts.insert(db.connectionName(), kPollMs);
+  bool begun = false;
+  do {
+    begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  } while (!begun && isBusy(query.lastError()) && remainingWaitMs() > 0);
+  applyRemainingWait(db);
+  return begun;
 }
 
 bool writes(const QString& sql)
@@ -138,7 +157,7 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
                           bool* inCallersTransaction)
 {
   QSqlQuery begin(db);
-  if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  if (!beginImmediate(db, begin)) {
     *inCallersTransaction = !isBusy(begin.lastError());
     return Outcome::Busy;
   }
@@ -284,7 +303,7 @@ void SQLiteDatabase::WriteBatch::begin()
     return;
   }
   QSqlQuery query(db);
-  if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  if (beginImmediate(db, query)) {
     m_open = true;
     t_batchStatements.insert(db.connectionName(), {});
     return;
@@ -445,10 +464,33 @@ bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements)
 {
   OperationWait wait;
   for (const QString& statement : statements) {
+    if (indexExists(statement))
+      continue;
     if (execute(getDatabase(), statement, {}) == Outcome::Busy)
       return false;
   }
   return true;
+}
+
+// Whether statement creates an index that the file has already. Looking is
+// a read, which never waits for a writer of another connection; running the
+// statement would wait for the write lock only to fail.
+bool SQLiteDatabase::indexExists(const QString& statement)
+{
+  static const QRegularExpression createIndex(
+      QStringLiteral("^\\s*CREATE\\s+INDEX\\s+\\[?([^\\]\\s]+)\\]?"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = createIndex.match(statement);
+  if (!match.hasMatch())
+    return false;
+  QSqlDatabase db = getDatabase();
+  if (!db.isOpen())
+    return false;
+  QSqlQuery query(db);
+  return runBound(db, query,
+                  QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                  {match.captured(1)}) &&
+         query.next() && query.value(0).toInt() > 0;
 }
 
 bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values)

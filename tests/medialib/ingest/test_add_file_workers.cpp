@@ -7,12 +7,15 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 
 #include "AddFileToPhotoLibrary.h"
@@ -95,6 +98,34 @@ QSize bmpSize(const QVariant& bytes) {
   return image.size();
 }
 
+const char kAloneOption[] = "--add-two-alone";
+
+// The inode of the file at path, 0 when there is none.
+quint64 inodeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Child: adds two photos of folder with no other connection to the
+// catalogue open, and prints the inode of the photo table's write-ahead
+// log after each add.
+int addTwoAlone(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  const QString log = getDatabaseService()->getImageInfoDB()->getDatabasePath() + "-wal";
+  QStringList inodes;
+  for (const char* name : {"first.jpg", "second.jpg"}) {
+    AddFileToPhotoLibrary worker;
+    if (!ingesttest::runToEnd(worker, folder + QLatin1Char('/') + QLatin1String(name)))
+      return 2;
+    inodes << QString::number(inodeOf(log));
+  }
+  std::printf("%s\n", qPrintable(inodes.join(' ')));
+  Kel0UninitCore();
+  return 0;
+}
+
 }  // namespace
 
 class TestAddFileWorkers : public QObject {
@@ -120,6 +151,7 @@ class TestAddFileWorkers : public QObject {
   void videoAddedAgainKeepsUserColumns();
   void secondStartWhileRunningIsRefused();
   void namedPipeIsRefusedByBothWorkers();
+  void workerAloneKeepsTheLogBetweenAdds();
 
  private:
   QTemporaryDir m_dir;
@@ -495,5 +527,36 @@ void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
   QVERIFY(videoRows(video).isEmpty());
 }
 
-QTEST_MAIN(TestAddFileWorkers)
+// A process whose only connections are the worker's: closing them after an
+// add must not be the last close of each file (which copies the log into
+// the file and deletes it, with its syncs, for every photo). The log stays
+// from one add to the next and is folded in when the program ends.
+void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(ingesttest::writePicture(home.filePath("first.jpg"), 640, 480));
+  QVERIFY(ingesttest::writePicture(home.filePath("second.jpg"), 640, 480));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", home.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {kAloneOption, home.path()});
+  QVERIFY(child.waitForFinished(120000));
+  QCOMPARE(child.exitCode(), 0);
+  const QList<QByteArray> inodes = child.readAllStandardOutput().trimmed().split(' ');
+  QCOMPARE(inodes.size(), 2);
+  QVERIFY2(inodes[0] != "0", "the log went with the first add's close");
+  QCOMPARE(inodes[1], inodes[0]);
+
+  const QString database = home.path() + "/Nimbrel/OrvPhoto/ImageInfo.db";
+  QVERIFY(!QFile::exists(database + "-wal"));
+  QCOMPARE(dbtest::scalar(database, "select count(*) from ImageInfo").toInt(), 2);
+}
+
+int main(int argc, char* argv[]) {
+  if (argc == 3 && qstrcmp(argv[1], kAloneOption) == 0)
+    return addTwoAlone(argc, argv);
+  QTEST_MAIN_IMPL(TestAddFileWorkers)
+}
 #include "test_add_file_workers.moc"

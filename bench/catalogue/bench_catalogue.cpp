@@ -17,6 +17,12 @@
 //         collection with three views (all, roll, outside the roll)
 //         following it (goal: 10% of 100,000 under 2 s, linear); then
 //         "delete-views", the three views alone fed the same directly.
+//   families: the same delete for every family of views, each collection
+//         with its views open and no entry both focused and selected (the
+//         usual state): photo (three photo views), mixed photo (two mixed
+//         views), album (two album views), video (two video views), mixed
+//         video (two mixed video views), play list (two play-list views).
+//         Goal: 10% of 100,000 under 2 s for each, growth at most 12.
 //   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection alone, no view following (the collection's own share
 //         of delete; goal: linear).
@@ -36,6 +42,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -44,8 +52,19 @@
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
+#include "OrvPhotoAlbum.h"
+#include "OrvPhotoAlbums.h"
+#include "OrvPhotoAlbumsSort.h"
 #include "OrvPhotoFiles.h"
 #include "OrvPhotoFilesSort.h"
+#include "OrvPhotoObjectsSort.h"
+#include "OrvVideoFile.h"
+#include "OrvVideoFiles.h"
+#include "OrvVideoFilesSort.h"
+#include "OrvVideoObjsSort.h"
+#include "OrvVideoPlaylist.h"
+#include "OrvVideoPlaylists.h"
+#include "OrvVideoPlaylistsSort.h"
 #include "SearchFolder.h"
 #include "imaging/RoruriDuzade.h"
 
@@ -100,7 +119,7 @@ void printRow(const char* row, int size, const Times& ours, const Times* yard) {
 }
 
 void printGrowth(const char* row, const Times& small, const Times& large) {
-  std::printf("%-8s growth x10 items: %.1f (min) %.1f (median)\n", row,
+  std::printf("%-12s growth x10 items: %.1f (min) %.1f (median)\n", row,
               double(large.min) / double(std::max<qint64>(small.min, 1)),
               double(large.median) / double(std::max<qint64>(small.median, 1)));
 }
@@ -389,6 +408,260 @@ void unlistRow(int count, Times* ours) {
   printRow("unlist", count, *ours, nullptr);
 }
 
+// --- families --------------------------------------------------------------
+
+qint64 cpuMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// One family of views: a collection of count items with its views
+// connected, and the delete of every tenth item through the collection.
+struct Family {
+  virtual ~Family() = default;
+  virtual void open(int count) = 0;
+  virtual void deleteTenth(int count) = 0;
+  // Entries left in the family's first view; reading it by index is the
+  // first read after the deletions.
+  virtual int left() = 0;
+};
+
+template <class Collection, class View, class Item>
+void follow(Collection& collection, View& view,
+            void (Collection::*added)(int, Item*), void (View::*add)(int, Item*),
+            void (Collection::*deleted)(Item*), void (View::*remove)(Item*)) {
+  QObject::connect(&collection, added, &view, add, Qt::DirectConnection);
+  QObject::connect(&collection, deleted, &view, remove, Qt::DirectConnection);
+}
+
+struct PhotoFamily : Family {
+  std::unique_ptr<Library> library;
+  void open(int count) override { library = openLibrary(count); }
+  void deleteTenth(int count) override {
+    OrvPhotoFile key;
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbImageInfo.id = id;
+      library->files.deletePhotoFile(&key);
+    }
+  }
+  int left() override {
+    for (OrvPhotoFilesSort& view : library->views)
+      view.getOrvPhotoFile(0);
+    return library->views[0].photoFilesCount();
+  }
+};
+
+struct MixedPhotoFamily : Family {
+  struct Open {
+    OrvPhotoFiles files;
+    OrvPhotoObjectsSort views[2];
+  };
+  std::unique_ptr<Open> open_;
+  void open(int count) override {
+    open_ = std::make_unique<Open>();
+    for (OrvPhotoObjectsSort& view : open_->views)
+      follow(open_->files, view, &OrvPhotoFiles::photoFileAdded,
+             &OrvPhotoObjectsSort::addPhotoFile, &OrvPhotoFiles::photoFileDeleted,
+             &OrvPhotoObjectsSort::deletePhotoFile);
+    for (int i = 0; i < count; ++i) {
+      OrvPhotoFile item;
+      item.m_dbImageInfo.id = i + 1;
+      open_->files.addPhotoFile(&item);
+    }
+  }
+  void deleteTenth(int count) override {
+    OrvPhotoFile key;
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbImageInfo.id = id;
+      open_->files.deletePhotoFile(&key);
+    }
+  }
+  int left() override {
+    for (OrvPhotoObjectsSort& view : open_->views)
+      view.getOrvViewPhotoObject(0);
+    return open_->views[0].photoObjectsCount();
+  }
+};
+
+struct AlbumFamily : Family {
+  struct Open {
+    OrvPhotoFiles files;
+    OrvPhotoAlbums albums{&files};
+    OrvPhotoAlbumsSort views[2];
+  };
+  std::unique_ptr<Open> open_;
+  void open(int count) override {
+    open_ = std::make_unique<Open>();
+    for (OrvPhotoAlbumsSort& view : open_->views)
+      follow(open_->albums, view, &OrvPhotoAlbums::photoAlbumAdded,
+             &OrvPhotoAlbumsSort::addPhotoAlbum, &OrvPhotoAlbums::photoAlbumDeleted,
+             &OrvPhotoAlbumsSort::deletePhotoAlbum);
+    OrvPhotoAlbum item(&open_->files);
+    for (int i = 0; i < count; ++i) {
+      item.m_dbAlbumInfo.id = i + 1;
+      open_->albums.addPhotoAlbum(&item);
+    }
+  }
+  void deleteTenth(int count) override {
+    OrvPhotoAlbum key(&open_->files);
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbAlbumInfo.id = id;
+      open_->albums.deletePhotoAlbum(&key);
+    }
+  }
+  int left() override {
+    for (OrvPhotoAlbumsSort& view : open_->views)
+      view.getOrvPhotoAlbum(0);
+    return open_->views[0].photoAlbumsCount();
+  }
+};
+
+struct VideoFamily : Family {
+  struct Open {
+    OrvVideoFiles files;
+    // All videos, and those not deleted.
+    OrvVideoFilesSort views[2] = {OrvVideoFilesSort(nullptr, 0xF),
+                                  OrvVideoFilesSort(nullptr, 0x1 | 0x2 | 0x8)};
+  };
+  std::unique_ptr<Open> open_;
+  void open(int count) override {
+    open_ = std::make_unique<Open>();
+    for (OrvVideoFilesSort& view : open_->views)
+      follow(open_->files, view, &OrvVideoFiles::photoFileAdded,
+             &OrvVideoFilesSort::addPhotoFile, &OrvVideoFiles::photoFileDeleted,
+             &OrvVideoFilesSort::deletePhotoFile);
+    OrvVideoFile item;
+    for (int i = 0; i < count; ++i) {
+      item.m_dbVideoInfo.id = i + 1;
+      open_->files.addPhotoFile(&item);
+    }
+  }
+  void deleteTenth(int count) override {
+    OrvVideoFile key;
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbVideoInfo.id = id;
+      open_->files.deletePhotoFile(&key);
+    }
+  }
+  int left() override {
+    for (OrvVideoFilesSort& view : open_->views)
+      view.getOrvPhotoFile(0);
+    return open_->views[0].photoFilesCount();
+  }
+};
+
+struct MixedVideoFamily : Family {
+  struct Open {
+    OrvVideoFiles files;
+    OrvVideoObjsSort views[2] = {OrvVideoObjsSort(nullptr, 0), OrvVideoObjsSort(nullptr, 1)};
+  };
+  std::unique_ptr<Open> open_;
+  void open(int count) override {
+    open_ = std::make_unique<Open>();
+    for (OrvVideoObjsSort& view : open_->views)
+      follow(open_->files, view, &OrvVideoFiles::photoFileAdded, &OrvVideoObjsSort::addPhotoFile,
+             &OrvVideoFiles::photoFileDeleted, &OrvVideoObjsSort::deletePhotoFile);
+    OrvVideoFile item;
+    for (int i = 0; i < count; ++i) {
+      item.m_dbVideoInfo.id = i + 1;
+      open_->files.addPhotoFile(&item);
+    }
+  }
+  void deleteTenth(int count) override {
+    OrvVideoFile key;
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbVideoInfo.id = id;
+      open_->files.deletePhotoFile(&key);
+    }
+  }
+  int left() override {
+    for (OrvVideoObjsSort& view : open_->views)
+      view.getOrvPhotoFile(0);
+    return open_->views[0].photoFilesCount();
+  }
+};
+
+struct PlaylistFamily : Family {
+  struct Open {
+    OrvVideoFiles files;
+    OrvVideoPlaylists playlists{&files};
+    OrvVideoPlaylistsSort views[2];
+  };
+  std::unique_ptr<Open> open_;
+  void open(int count) override {
+    open_ = std::make_unique<Open>();
+    for (OrvVideoPlaylistsSort& view : open_->views)
+      follow(open_->playlists, view, &OrvVideoPlaylists::photoAlbumAdded,
+             &OrvVideoPlaylistsSort::addPhotoAlbum, &OrvVideoPlaylists::photoAlbumDeleted,
+             &OrvVideoPlaylistsSort::deletePhotoAlbum);
+    OrvVideoPlaylist item(&open_->files);
+    for (int i = 0; i < count; ++i) {
+      item.m_dbPlaylistInfo.id = i + 1;
+      open_->playlists.addPhotoAlbum(&item);
+    }
+  }
+  void deleteTenth(int count) override {
+    OrvVideoPlaylist key(&open_->files);
+    for (int id = 1; id <= count; id += 10) {
+      key.m_dbPlaylistInfo.id = id;
+      open_->playlists.deletePhotoAlbum(&key);
+    }
+  }
+  int left() override {
+    for (OrvVideoPlaylistsSort& view : open_->views)
+      view.getOrvPhotoAlbum(0);
+    return open_->views[0].photoAlbumsCount();
+  }
+};
+
+// kRounds deletes of every tenth item, each on a freshly opened family,
+// with the first read by index after them; wall and CPU times in
+// microseconds.
+void familyRow(const char* name, Family& family, int count, Times* wall) {
+  QVector<qint64> walls;
+  QVector<qint64> cpus;
+  for (int round = 0; round < kRounds; ++round) {
+    family.open(count);
+    QElapsedTimer timer;
+    const qint64 cpuBefore = cpuMicros();
+    timer.start();
+    family.deleteTenth(count);
+    const int left = family.left();
+    walls.append(timer.nsecsElapsed() / 1000);
+    cpus.append(cpuMicros() - cpuBefore);
+    if (left != count - count / 10)
+      std::printf("%s: %d left of %d\n", name, left, count);
+  }
+  *wall = summary(walls);
+  const Times cpu = summary(cpus);
+  std::printf("%-12s n=%-7d delete 10%%: wall min %8lld us median %8lld us | cpu min %8lld us "
+              "median %8lld us\n",
+              name, count, static_cast<long long>(wall->min), static_cast<long long>(wall->median),
+              static_cast<long long>(cpu.min), static_cast<long long>(cpu.median));
+  std::fflush(stdout);
+}
+
+void familyRows() {
+  struct Named {
+    const char* name;
+    std::unique_ptr<Family> family;
+  };
+  Named families[] = {{"photo", std::make_unique<PhotoFamily>()},
+                      {"mixed-photo", std::make_unique<MixedPhotoFamily>()},
+                      {"album", std::make_unique<AlbumFamily>()},
+                      {"video", std::make_unique<VideoFamily>()},
+                      {"mixed-video", std::make_unique<MixedVideoFamily>()},
+                      {"play-list", std::make_unique<PlaylistFamily>()}};
+  for (Named& named : families) {
+    Times small, large;
+    familyRow(named.name, *named.family, 10000, &small);
+    familyRow(named.name, *named.family, 100000, &large);
+    printGrowth(named.name, small, large);
+    named.family->open(0);
+  }
+}
+
 // --- select ----------------------------------------------------------------
 
 // kRounds walks over a view of count selected entries, in microseconds.
@@ -467,6 +740,8 @@ int main(int argc, char** argv) {
     deleteViewsRow(100000, &large);
     printGrowth("delete-views", small, large);
   }
+  if (wanted("families"))
+    familyRows();
   if (wanted("unlist")) {
     Times small, large;
     unlistRow(10000, &small);

@@ -2,10 +2,11 @@
 // 2592x1944 JPEGs (its own thread, the EXIF read, four thumbnail decodes,
 // the ImageInfo row and four thumbnail rows in five database files),
 // against a yardstick that does the same EXIF read and the same four
-// decodes on a thread of the same priority, without the database. Rounds
-// alternate; every round of ours starts from empty databases, so every add
-// inserts. Prints min and median per photo and the ratio (goal: under
-// 40 ms per photo, decode-bound).
+// decodes on a thread of the same priority and inserts the same rows in
+// one process, on connections it keeps for the whole round. Rounds
+// alternate; every round of either starts from empty databases, so every
+// add inserts. Prints min and median per photo, wall and CPU, and the
+// ratio (goal: within 1.3x of the yardstick in both settings).
 //
 // Two settings: "open", the program's case, where the library holds its own
 // connections to the photo databases while the worker adds; "alone", where
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -31,6 +34,10 @@
 #include "AddFileToPhotoLibrary.h"
 #include "CommonFunc.h"
 #include "DatabaseService.h"
+#include "DBImageInfo.h"
+#include "DBImageThumbnail.h"
+#include "ImageInfoDB.h"
+#include "ImageThumbnailDB.h"
 #include "imaging/RoruriDuzade.h"
 #include "ingest/PhotoExif.h"
 
@@ -56,23 +63,58 @@ QStringList makePhotos(const QString& root, int count) {
 class DecodeOnly : public QThread {
  public:
   explicit DecodeOnly(const QString& path) : m_path(path) {}
+  QByteArray thumbnails[4];
+  QHash<int, QString> texts;
 
  protected:
   void run() override {
-    photoexif::displayTexts(m_path, {11703, 11705, 11020, 11523});
+    texts = photoexif::displayTexts(m_path, {11703, 11705, 11020, 11523});
+    int i = 0;
     for (int box : {64, 128, 256, 384}) {
       RoruriDuzade imaging;
       int width = 0;
       int height = 0;
-      m_bytes += imaging.GetThumbnailUseKelLib(win32::wptr(m_path), box, box, &width, &height,
-                                               true).size();
+      thumbnails[i++] =
+          imaging.GetThumbnailUseKelLib(win32::wptr(m_path), box, box, &width, &height, true);
     }
   }
 
  private:
   QString m_path;
-  qint64 m_bytes = 0;
 };
+
+// The rows the worker writes for one photo, inserted on this thread's
+// connections.
+void insertRows(const QString& path, const DecodeOnly& decoded) {
+  DatabaseService* service = getDatabaseService();
+  const QFileInfo file(path);
+  DBImageInfo row;
+  row.name = file.completeBaseName();
+  row.fullPath = path;
+  row.originalPath = path;
+  row.fileSize = file.size();
+  row.mediaModifyDate = file.lastModified();
+  row.exifDate = decoded.texts.value(11020);
+  row.fIsPhotoRoll = true;
+  service->getImageInfoDB()->insertRecord(&row);
+  ImageThumbnailDB* tables[] = {
+      service->getImageThumbnailMiniDB(), service->getImageThumbnailSmallDB(),
+      service->getImageThumbnailMediumDB(), service->getImageThumbnailLargeDB()};
+  for (int i = 0; i < 4; ++i) {
+    DBImageThumbnail thumbnail;
+    thumbnail.fullPath = path;
+    thumbnail.mediaModifyDate = row.mediaModifyDate;
+    thumbnail.thumbnail = decoded.thumbnails[i];
+    thumbnail.recordTimestamp = QDateTime::currentDateTime();
+    tables[i]->insertRecord(&thumbnail);
+  }
+}
+
+qint64 cpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void addAll(const QStringList& paths) {
   for (const QString& path : paths) {
@@ -82,12 +124,16 @@ void addAll(const QStringList& paths) {
   }
 }
 
-void decodeAll(const QStringList& paths) {
+// The yardstick: the same decodes and inserts, connections kept.
+void decodeAndInsertAll(const QStringList& paths) {
+  getDatabaseService()->Initialize(true);
   for (const QString& path : paths) {
     DecodeOnly worker(path);
     worker.start(QThread::IdlePriority);
     worker.wait();
+    insertRows(path, worker);
   }
+  getDatabaseService()->UnInitialize();
 }
 
 void emptyPhotoDatabases(bool libraryOpen) {
@@ -115,30 +161,39 @@ Times perPhoto(QVector<qint64> totals, int photos) {
 void addRow(const QStringList& paths, bool libraryOpen) {
   if (libraryOpen)
     getDatabaseService()->Initialize(true);
-  QVector<qint64> ours;
-  QVector<qint64> yard;
+  QVector<qint64> ours, oursCpu;
+  QVector<qint64> yard, yardCpu;
   for (int round = 0; round < kRounds; ++round) {
     emptyPhotoDatabases(libraryOpen);
     QElapsedTimer timer;
+    qint64 cpu = cpuMs();
     timer.start();
     addAll(paths);
     ours << timer.elapsed();
+    oursCpu << cpuMs() - cpu;
+    emptyPhotoDatabases(libraryOpen);
+    cpu = cpuMs();
     timer.start();
-    decodeAll(paths);
+    decodeAndInsertAll(paths);
     yard << timer.elapsed();
+    yardCpu << cpuMs() - cpu;
   }
   if (libraryOpen)
     getDatabaseService()->UnInitialize();
   const int count = paths.size();
   const Times a = perPhoto(ours, count);
   const Times b = perPhoto(yard, count);
+  const Times ac = perPhoto(oursCpu, count);
+  const Times bc = perPhoto(yardCpu, count);
   std::printf("library add (%s), %d photos of 2592x1944, %d rounds, per photo:\n",
               libraryOpen ? "library open" : "worker alone", count, kRounds);
-  std::printf("  ours      min %6.1f ms median %6.1f ms\n", a.min, a.median);
-  std::printf("  yardstick min %6.1f ms median %6.1f ms (same decodes, no database)\n", b.min,
-              b.median);
-  std::printf("  ratio (median) %.2f, database share %.1f ms per photo\n", a.median / b.median,
-              a.median - b.median);
+  std::printf("  ours      min %6.1f ms median %6.1f ms | cpu min %6.1f median %6.1f\n", a.min,
+              a.median, ac.min, ac.median);
+  std::printf("  yardstick min %6.1f ms median %6.1f ms | cpu min %6.1f median %6.1f "
+              "(same decodes and inserts, one process)\n",
+              b.min, b.median, bc.min, bc.median);
+  std::printf("  ratio min %.2f median %.2f, database share %.1f ms per photo\n", a.min / b.min,
+              a.median / b.median, a.median - b.median);
   std::fflush(stdout);
 }
 

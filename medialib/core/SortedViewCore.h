@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QVector>
 
+#include <cstdint>
 #include <vector>
 
 #include "ViewAlgorithms.h"
@@ -177,7 +178,7 @@ public:
   }
   void changed()
   {
-    m_keysValid = false;
+    layoutChanged();
     viewchange::note();
   }
 
@@ -293,7 +294,7 @@ public:
   void sort(Less less)
   {
     viewalgo::stableSort(entries(), less);
-    m_keysValid = false;
+    layoutChanged();
   }
   // No comparator: the entries keep their order.
   void sort(EntryLess less)
@@ -340,12 +341,7 @@ public:
     }
     if (peek(focus)->isFocus())
       return focus;
-    focus = -1;
-    forEachLive([this](int i, Entry* entry) {
-      if (entry->isFocus())
-        focus = i;
-      return focus < 0;
-    });
+    focus = firstIndexWith(Focused);
     return focus;
   }
 
@@ -431,17 +427,79 @@ private:
       focus = -1;
     if (focus >= 0 && peek(focus)->isFocus() && peek(focus)->isSelected())
       return focus;
-    focus = -1;
-    forEachLive([this](int i, Entry* entry) {
-      if (entry->isFocus() && entry->isSelected())
-        focus = i;
-      return focus < 0;
-    });
-    for (int i = 0; i < n && focus < 0; ++i) {
-      if (at(i)->isSelected())
-        focus = i;
+    focus = firstIndexWith(FocusedAndSelected);
+    if (focus < 0) {
+      // As a walk reading entries through at() up to the first selected one
+      // would leave the window's centre.
+      focus = firstIndexWith(Selected);
+      if (n > 0)
+        lastIndex = focus >= 0 ? focus : n - 1;
     }
     return focus;
+  }
+
+  // --- first flagged entries -----------------------------------------------
+  // The first live slot whose entry passes a flag test is remembered while
+  // no entry's flags flip and the slots keep their places; removing that
+  // entry resumes the search after it, so a run of removals looks at each
+  // slot about once instead of walking the whole view per removal.
+
+  enum FlagTest { Focused, FocusedAndSelected, Selected, kFlagTests };
+
+  static bool passes(const Entry* entry, FlagTest test)
+  {
+    switch (test) {
+    case Focused: return entry->isFocus();
+    case FocusedAndSelected: return entry->isFocus() && entry->isSelected();
+    default: return entry->isSelected();
+    }
+  }
+
+  struct FirstSlot {
+    bool valid = false;
+    std::uint64_t flips = 0;
+    int from = 0;    // no slot before it passes
+    int slot = -1;   // the first that does, -1: none; meaningful when found
+    bool found = false;
+  };
+
+  int firstIndexWith(FlagTest test)
+  {
+    settle();
+    FirstSlot& first = m_first[test];
+    const std::uint64_t flips = viewchange::flagFlips();
+    if (!first.valid || first.flips != flips)
+      first = FirstSlot{true, flips, 0, -1, false};
+    if (!first.found) {
+      first.slot = -1;
+      for (int slot = first.from; slot < m_slots.size(); ++slot) {
+        if (m_slots.at(slot) && passes(m_slots.at(slot), test)) {
+          first.slot = slot;
+          break;
+        }
+      }
+      first.found = true;
+    }
+    return first.slot < 0 ? -1 : indexOfSlot(first.slot);
+  }
+
+  // The entry in slot goes: a remembered first entry there is searched for
+  // again from the next slot on.
+  void forgetFirstAt(int slot)
+  {
+    for (FirstSlot& first : m_first) {
+      if (first.valid && first.found && first.slot == slot) {
+        first.from = slot + 1;
+        first.found = false;
+      }
+    }
+  }
+
+  void layoutChanged()
+  {
+    m_keysValid = false;
+    for (FirstSlot& first : m_first)
+      first.valid = false;
   }
 
   void removeSlotWithFocusRule(int slot, bool mayCompact)
@@ -458,6 +516,7 @@ private:
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact)
   {
+    forgetFirstAt(slot);
     delete m_slots.at(slot);
     m_slots[slot] = nullptr;
     if (m_dead++ == 0)
@@ -482,7 +541,7 @@ private:
       return;
     m_slots.erase(std::remove(m_slots.begin(), m_slots.end(), nullptr), m_slots.end());
     m_dead = 0;
-    m_keysValid = false;
+    layoutChanged();
   }
 
   // The live slots whose item has key, in order; at most limit (-1: all).
@@ -539,6 +598,7 @@ private:
   bool m_keysValid = false;
   FocusRule m_rule;
   viewchange::SelectedIndexCache m_selected;
+  FirstSlot m_first[kFlagTests];
 };
 
 } // namespace viewcore

@@ -2,11 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+
+#include <unistd.h>
 
 #include "CommonFunc.h"
 
@@ -50,6 +56,24 @@ bool isBusy(const QSqlError& error)
 {
   const QString code = error.nativeErrorCode();
   return code == QLatin1String("5") || code == QLatin1String("6");
+}
+
+// Begins an immediate transaction: the write lock of the file. While
+// another process holds it, the lock is tried again about every millisecond
+// until the operation's wait runs out; SQLite's own wait backs off to sleeps
+// of 100 ms, which miss the short gaps a long writer (a scan) leaves
+// between its batches. query holds the last attempt's error.
+bool beginImmediate(QSqlDatabase& db, QSqlQuery& query)
+{
+  const int kPollMs = 2;
+  QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kPollMs));
+  t_busyTimeouts.insert(db.connectionName(), kPollMs);
+  bool begun = false;
+  do {
+    begun = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  } while (!begun && isBusy(query.lastError()) && remainingWaitMs() > 0);
+  applyRemainingWait(db);
+  return begun;
 }
 
 bool writes(const QString& sql)
@@ -133,7 +157,7 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
                           bool* inCallersTransaction)
 {
   QSqlQuery begin(db);
-  if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  if (!beginImmediate(db, begin)) {
     *inCallersTransaction = !isBusy(begin.lastError());
     return Outcome::Busy;
   }
@@ -210,6 +234,39 @@ void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
                    .arg(qMax(1, kCheckpointBytes / query.value(0).toInt())));
 }
 
+// Whether files can be made in the folder of the database at path: SQLite
+// makes its log and shared-memory index beside a write-ahead-log file even
+// to read it. access() also sees a read-only mount, which root meets too.
+bool folderWritable(const QString& path)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::access(folder.constData(), W_OK) == 0;
+}
+
+bool readsSchema(QSqlDatabase& db)
+{
+  QSqlQuery query(db);
+  return query.exec(QStringLiteral("select count(*) from sqlite_master")) && query.next();
+}
+
+// Opens db read-only on a catalogue whose folder cannot be written (a
+// backup, a shared or locked-down profile). A write-ahead log left beside
+// the file is read when SQLite can use its index as it is; otherwise the
+// file is read as it stands, which is the whole catalogue once the last
+// connection of the writers closed.
+bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options)
+{
+  db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+  if (db.open() && readsSchema(db))
+    return true;
+  db.close();
+  QUrl url = QUrl::fromLocalFile(path);
+  url.setQuery(QStringLiteral("immutable=1"));
+  db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+  db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+  return db.open() && readsSchema(db);
+}
+
 } // namespace
 
 SQLiteDatabase::OperationWait::OperationWait()
@@ -246,7 +303,7 @@ void SQLiteDatabase::WriteBatch::begin()
     return;
   }
   QSqlQuery query(db);
-  if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+  if (beginImmediate(db, query)) {
     m_open = true;
     t_batchStatements.insert(db.connectionName(), {});
     return;
@@ -318,9 +375,13 @@ bool SQLiteDatabase::openConnection()
     return QSqlDatabase::database(name, true).isOpen();
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-  db.setDatabaseName(getDatabasePath());
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
+  const QString path = getDatabasePath();
+  const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
+  db.setDatabaseName(path);
   t_busyTimeouts.insert(name, kBusyWaitMs);
+  if (QFile::exists(path) && !folderWritable(path))
+    return openReadOnly(db, path, options);
+  db.setConnectOptions(options);
   if (!db.open())
     return false;
   useWriteAheadLog(db, newFilePageSize());
@@ -403,10 +464,33 @@ bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements)
 {
   OperationWait wait;
   for (const QString& statement : statements) {
+    if (indexExists(statement))
+      continue;
     if (execute(getDatabase(), statement, {}) == Outcome::Busy)
       return false;
   }
   return true;
+}
+
+// Whether statement creates an index that the file has already. Looking is
+// a read, which never waits for a writer of another connection; running the
+// statement would wait for the write lock only to fail.
+bool SQLiteDatabase::indexExists(const QString& statement)
+{
+  static const QRegularExpression createIndex(
+      QStringLiteral("^\\s*CREATE\\s+INDEX\\s+\\[?([^\\]\\s]+)\\]?"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = createIndex.match(statement);
+  if (!match.hasMatch())
+    return false;
+  QSqlDatabase db = getDatabase();
+  if (!db.isOpen())
+    return false;
+  QSqlQuery query(db);
+  return runBound(db, query,
+                  QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                  {match.captured(1)}) &&
+         query.next() && query.value(0).toInt() > 0;
 }
 
 bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values)

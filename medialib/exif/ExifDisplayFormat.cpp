@@ -125,6 +125,10 @@ QString position(ExifValueSource& source, int id) {
   _KELDIV parts[3];
   if (!source.Rationals(id, parts))
     return QString();
+  for (const _KELDIV& part : parts) {
+    if (part.denominator == 0)
+      return QString();
+  }
   const QString degree = QString(QChar(0x00B0));
   QString text;
   if (parts[1].denominator == 100)
@@ -212,9 +216,11 @@ QString FormatExifValue(int id, ExifValueSource& source, const std::function<QSt
     return *found ? QString::asprintf("%c%c%c%c", version[0], version[1], version[2], version[3]) : QString();
   }
   if (id == 11703 || id == 11705) {
-    _KELDIV parts[3];
-    *found = source.Rationals(id, parts);
-    return *found ? position(source, id) : QString();
+    // A coordinate that cannot be read (a zero denominator, no reference)
+    // is no position at all, never 0 degrees.
+    const QString text = position(source, id);
+    *found = !text.isEmpty();
+    return text;
   }
   if (id == 11505 || isEnumerated(id)) {
     *found = source.Number(id, &number);

@@ -30,7 +30,8 @@ const ExifDisplayEntry* ExifDisplayTable(int* count);
 
 // The value text of a displayed property (null when it has none); label
 // gives the string-table text of an id (null when missing). found tells
-// whether the source had the property at all.
+// whether the source had the property at all (a GPS coordinate counts only
+// when it can be read: an unreadable one is no position).
 QString FormatExifValue(int id, ExifValueSource& source, const std::function<QString(int)>& label,
                         bool* found);
 

@@ -80,12 +80,14 @@ private:
   void append(OrvViewPhotoObject* entry);
   void updateMatching(const Key& key);
   void deleteMatching(const Key& key);
-  static bool sameItem(const OrvViewPhotoObject* entry, const Key& key);
+  static int rowId(bool isFile, bool isOnline, const void* item);
+  static qint64 keyOf(const Key& key);
+  static bool entryKey(const OrvViewPhotoObject& entry, qint64* key);
   void clearPhotoObjects();
   int getCacheCount() const { return 50; }
   int getCheckCount() const { return 400; }
 
-  viewcore::SortedViewCore<OrvViewPhotoObject> m_view;
+  viewcore::SortedViewCore<OrvViewPhotoObject, qint64> m_view{entryKey};
   int m_unused1 = 0;
   int m_unused2 = 0;
 };

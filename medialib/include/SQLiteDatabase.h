@@ -108,9 +108,10 @@ protected:
   // Runs createStatement unless the table already exists; false without a
   // statement run when the database is busy.
   bool createTableIfMissing(const QString& createStatement);
-  // Runs each statement in order; failures (an index that exists) are
-  // expected and ignored. Stops and returns false when the database is
-  // busy; true otherwise.
+  // Runs each statement in order; failures are expected and ignored. A
+  // CREATE INDEX whose index exists is not run at all (it would wait for
+  // the write lock). Stops and returns false when the database is busy;
+  // true otherwise.
   bool runIgnoringFailures(const QStringList& statements);
   // As execBound, for a statement that returns ids in its first column.
   // ids receives the ids of every row, in the order returned.
@@ -121,6 +122,7 @@ protected:
 
 private:
   QString getRealConnectionName();
+  bool indexExists(const QString& statement);
 
   // (thread id, open count) per thread that has the table open, in the order
   // the threads first opened it. Guarded by m_mutex.

@@ -15,6 +15,13 @@ inline std::atomic<std::uint64_t> g_count{0};
 inline void note() { g_count.fetch_add(1, std::memory_order_relaxed); }
 inline std::uint64_t current() { return g_count.load(std::memory_order_relaxed); }
 
+// A process-wide count of flips of any entry's selected or focus flag: a
+// view's remembered first flagged entry stays valid while it has not moved.
+inline std::atomic<std::uint64_t> g_flagFlips{0};
+
+inline void noteFlagFlip() { g_flagFlips.fetch_add(1, std::memory_order_relaxed); }
+inline std::uint64_t flagFlips() { return g_flagFlips.load(std::memory_order_relaxed); }
+
 // The indexes of a view's selected entries, rebuilt only when some view's
 // entries changed since the last call, so a walk by position is linear.
 class SelectedIndexCache {

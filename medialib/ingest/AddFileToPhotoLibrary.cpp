@@ -5,6 +5,7 @@
 
 #include "DatabaseService.h"
 #include "imaging/RoruriDuzade.h"
+#include "ingest/OpenFileKeeper.h"
 #include "ingest/PhotoExif.h"
 #include "ingest/PhotoRowStore.h"
 #include "ingest/RegularFile.h"
@@ -66,6 +67,7 @@ bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
                               service->getImageThumbnailLargeDB()};
   for (SQLiteDatabase* table : tables)
     table->openConnection();
+  ingestkeep::keepOpen({std::begin(tables), std::end(tables)});
   photorows::save(row, mini, small, medium, large);
   for (SQLiteDatabase* table : tables)
     table->closeConnection();

@@ -7,7 +7,10 @@
 #include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRegExp>
 #include <QVariant>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,18 +42,26 @@ QByteArray thumbnailOf(const QString& path) {
 // What a "select <date> from <table> where fullPath=?" found.
 enum class Stored { None, Same, Changed, Unknown };
 
-Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFileInfo& file) {
+// The stored date is compared up to a whole shift of time zone; a table
+// that keeps the file's size (videos) has it compared too, so a file
+// replaced exactly some quarter hours later is not taken for the old one.
+Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFileInfo& file,
+                   bool withSize = false) {
   bool ok = false;
+  const QString columns = withSize ? dateColumn + QStringLiteral(", fileSize") : dateColumn;
   QSqlQuery query = ingestsql::run(
       table,
-      QStringLiteral("select %1 from %2 where fullPath=?").arg(dateColumn, table->getTableName()),
+      QStringLiteral("select %1 from %2 where fullPath=?").arg(columns, table->getTableName()),
       {file.absoluteFilePath()}, &ok);
   if (!ok)
     return Stored::Unknown;
   if (!query.next())
     return Stored::None;
-  return storeddate::sameFileTime(query.value(0), file.lastModified()) ? Stored::Same
-                                                                        : Stored::Changed;
+  const bool same =
+      withSize ? filerows::unchanged(query.value(0), query.value(1), file.lastModified(),
+                                     file.size(), false)
+               : storeddate::sameFileTime(query.value(0), file.lastModified());
+  return same ? Stored::Same : Stored::Changed;
 }
 
 // A small thumbnail row (photo or online photo) for the file as it is now.
@@ -115,6 +126,29 @@ QFileInfoList matchingFiles(const QString& folder, const QStringList& patterns) 
   return files;
 }
 
+// Says in the log which media files of the folder are left out because
+// their names are not valid text in the file system's encoding (UTF-8):
+// the listing cannot name them, so it skips them without a word.
+void reportNamesThatAreNotText(const QString& folder, const QStringList& patterns) {
+  const QByteArray native = QFile::encodeName(folder);
+  DIR* dir = ::opendir(native.constData());
+  if (!dir)
+    return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    const QString decoded = QFile::decodeName(name);
+    if (QFile::encodeName(decoded) == name || name.startsWith('.'))
+      continue;
+    const bool media = std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+      return QRegExp(p, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(decoded);
+    });
+    if (media)
+      qWarning().noquote() << "not catalogued: the name of a file in" << folder
+                           << "is not valid UTF-8:" << QString::fromLatin1(name.toPercentEncoding());
+  }
+  ::closedir(dir);
+}
+
 // Hidden by its attribute, as the camera hides the video it is recording;
 // dot files are left out by the listing already.
 bool hasHiddenAttribute(const QFileInfo& file) {
@@ -124,20 +158,26 @@ bool hasHiddenAttribute(const QFileInfo& file) {
 
 // The scan's writes to the picture tables, committed in batches: every
 // commit costs a sync, and a short batch lets other writers in between.
+// A batch holds the write lock of its file, so only the tables the scan
+// writes get one: a user's edits in ImageInfo never wait for a scan.
 class ScanBatches {
  public:
-  explicit ScanBatches(std::initializer_list<SQLiteDatabase*> tables) : m_tables(tables) {
+  explicit ScanBatches(std::vector<SQLiteDatabase*> tables) : m_tables(std::move(tables)) {
     open();
   }
   // Commits after 64 files or 250 ms, whichever comes first: the rows of a
   // long scan show up as it goes, and a kill loses only the last batch.
+  // Then the lock stays free for a moment: writers of other processes try
+  // for it about every millisecond, and one of them must get it before the
+  // next batch does.
   void fileDone() {
     const qint64 kBatchMs = 250;
     const int kBatchFiles = 64;
+    const unsigned long kGapMs = 5;
     if (++m_files < kBatchFiles && m_age.elapsed() < kBatchMs)
       return;
     m_batches.clear();
-    QThread::yieldCurrentThread();
+    QThread::msleep(kGapMs);
     open();
   }
 
@@ -181,9 +221,12 @@ bool SearchFolder::start(QString folder, bool online) {
   if (!imageInfo || !service->getVideoInfoDB() || !thumbnails || !onlineInfo ||
       !onlineThumbnails)
     return false;
-  ScanBatches batches({imageInfo, thumbnails, onlineInfo, onlineThumbnails});
+  ScanBatches batches(online ? std::vector<SQLiteDatabase*>{onlineInfo, onlineThumbnails}
+                             : std::vector<SQLiteDatabase*>{thumbnails});
 
-  QFileInfoList entries = matchingFiles(folder, m_mediaTypes.getOrvFilters());
+  const QStringList patterns = m_mediaTypes.getOrvFilters();
+  QFileInfoList entries = matchingFiles(folder, patterns);
+  reportNamesThatAreNotText(folder, patterns);
   bool result = true;
   for (QFileInfo& entry : entries) {
     if (m_stop)
@@ -239,7 +282,7 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   VideoInfoDB* table = service ? service->getVideoInfoDB() : nullptr;
   if (!table)
     return false;
-  switch (storedState(table, QStringLiteral("modifyDate"), file)) {
+  switch (storedState(table, QStringLiteral("modifyDate"), file, true)) {
     case Stored::Same:
     case Stored::Unknown:
       return true;

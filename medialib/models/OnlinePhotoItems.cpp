@@ -5,14 +5,14 @@
 
 namespace onlineitems {
 
-bool sameRow(const OrvPhotoOnlineFile* a, const OrvPhotoOnlineFile* b)
+int rowId(const OrvPhotoOnlineFile* file)
 {
-  return a->m_dbOnlineImageInfo.id == b->m_dbOnlineImageInfo.id;
+  return file->m_dbOnlineImageInfo.id;
 }
 
-bool sameRow(const OrvPhotoOnlineAlbum* a, const OrvPhotoOnlineAlbum* b)
+int rowId(const OrvPhotoOnlineAlbum* album)
 {
-  return a->m_dbOnlineAlbumInfo.id == b->m_dbOnlineAlbumInfo.id;
+  return album->m_dbOnlineAlbumInfo.id;
 }
 
 void saveMemory(OrvPhotoOnlineFile* file)

@@ -7,10 +7,10 @@ class OrvPhotoOnlineFile;
 
 namespace onlineitems {
 
-// Whether the two items stand for the same row: an online photo by its
-// OnlineImageInfo id, an online album by its OnlineAlbumInfo id.
-bool sameRow(const OrvPhotoOnlineFile* a, const OrvPhotoOnlineFile* b);
-bool sameRow(const OrvPhotoOnlineAlbum* a, const OrvPhotoOnlineAlbum* b);
+// The row id of an item: an online photo's OnlineImageInfo id, an online
+// album's OnlineAlbumInfo id.
+int rowId(const OrvPhotoOnlineFile* file);
+int rowId(const OrvPhotoOnlineAlbum* album);
 void saveMemory(OrvPhotoOnlineFile* file);
 void saveMemory(OrvPhotoOnlineAlbum* album);
 

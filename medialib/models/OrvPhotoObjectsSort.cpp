@@ -23,27 +23,39 @@ void OrvPhotoObjectsSort::clearPhotoObjects()
   m_view.sweep = 0;
 }
 
-bool OrvPhotoObjectsSort::sameItem(const OrvViewPhotoObject* entry, const Key& key)
+int OrvPhotoObjectsSort::rowId(bool isFile, bool isOnline, const void* item)
 {
-  if (entry->isFile() != key.isFile || entry->isOnline() != key.isOnline)
+  if (isFile && !isOnline)
+    return static_cast<const OrvPhotoFile*>(item)->m_dbImageInfo.id;
+  if (!isFile && !isOnline)
+    return static_cast<const OrvPhotoAlbum*>(item)->m_dbAlbumInfo.id;
+  if (isFile)
+    return onlineitems::rowId(static_cast<const OrvPhotoOnlineFile*>(item));
+  return onlineitems::rowId(static_cast<const OrvPhotoOnlineAlbum*>(item));
+}
+
+qint64 OrvPhotoObjectsSort::keyOf(const Key& key)
+{
+  const qint64 kind = (key.isFile ? 2 : 0) | (key.isOnline ? 1 : 0);
+  return (kind << 32) | quint32(rowId(key.isFile, key.isOnline, key.item));
+}
+
+// An entry is found by its kind and its item's row id.
+bool OrvPhotoObjectsSort::entryKey(const OrvViewPhotoObject& entry, qint64* key)
+{
+  const void* item = nullptr;
+  if (entry.isFile() && !entry.isOnline())
+    item = entry.getOrvPhotoFile();
+  else if (!entry.isFile() && !entry.isOnline())
+    item = entry.getOrvPhotoAlbum();
+  else if (entry.isFile())
+    item = entry.getOrvPhotoOnlineFile();
+  else
+    item = entry.getOrvPhotoOnlineAlbum();
+  if (!item)
     return false;
-  if (key.isFile && !key.isOnline) {
-    const auto* item = static_cast<const OrvPhotoFile*>(key.item);
-    return entry->getOrvPhotoFile()
-           && entry->getOrvPhotoFile()->m_dbImageInfo.id == item->m_dbImageInfo.id;
-  }
-  if (!key.isFile && !key.isOnline) {
-    const auto* item = static_cast<const OrvPhotoAlbum*>(key.item);
-    return entry->getOrvPhotoAlbum()
-           && entry->getOrvPhotoAlbum()->m_dbAlbumInfo.id == item->m_dbAlbumInfo.id;
-  }
-  if (key.isFile)
-    return entry->getOrvPhotoOnlineFile()
-           && onlineitems::sameRow(entry->getOrvPhotoOnlineFile(),
-                                   static_cast<const OrvPhotoOnlineFile*>(key.item));
-  return entry->getOrvPhotoOnlineAlbum()
-         && onlineitems::sameRow(entry->getOrvPhotoOnlineAlbum(),
-                                 static_cast<const OrvPhotoOnlineAlbum*>(key.item));
+  *key = keyOf({entry.isFile(), entry.isOnline(), item});
+  return true;
 }
 
 void OrvPhotoObjectsSort::append(OrvViewPhotoObject* entry)
@@ -57,24 +69,20 @@ void OrvPhotoObjectsSort::updateMatching(const Key& key)
 {
   if (!key.item)
     return;
-  for (int i = 0; i < m_view.count(); ++i) {
-    OrvViewPhotoObject* entry = m_view.peek(i);
-    if (sameItem(entry, key)) {
-      setNeedUpdate();
-      emit photoObjectUpdated(entry);
-      return;
-    }
-  }
+  const int index = m_view.indexOfKey(keyOf(key));
+  if (index < 0)
+    return;
+  setNeedUpdate();
+  emit photoObjectUpdated(m_view.peek(index));
 }
 
+// Every matching entry, from the last to the first, each as
+// deletePhotoObjectByIndex removes it.
 void OrvPhotoObjectsSort::deleteMatching(const Key& key)
 {
   if (!key.item)
     return;
-  for (int i = m_view.count() - 1; i >= 0; --i) {
-    if (i < m_view.count() && sameItem(m_view.peek(i), key))
-      deletePhotoObjectByIndex(i);
-  }
+  m_view.removeAllWithKey(keyOf(key), [this] { emit photoObjectDeleted(); });
 }
 
 void OrvPhotoObjectsSort::addPhotoFile(int, OrvPhotoFile* file)

@@ -40,7 +40,7 @@ private slots:
   void threadsHaveIndependentConnections();
   void recordOperationWithoutOpenFails();
   void regression_failedOpenReportedAsSuccessLater();
-  void concurrentWritersLoseNoRow();
+  void concurrentThreadWritersLoseNoRow();
   void writeBatchRunsItsKeptStatementsInOneCommit();
   void lockedDatabaseIsReportedBusyNotMissing();
 };
@@ -185,7 +185,7 @@ void TestDbConnections::regression_failedOpenReportedAsSuccessLater()
 
 // Two threads insert into one table, each on its own connection; a writer
 // that meets the other's commit must wait for it, never drop its row.
-void TestDbConnections::concurrentWritersLoseNoRow()
+void TestDbConnections::concurrentThreadWritersLoseNoRow()
 {
   ImageInfoDB table;
   QVERIFY(table.openConnection());

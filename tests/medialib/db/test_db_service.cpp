@@ -82,6 +82,7 @@ private slots:
   void regression_modeSharedBetweenThreads();
   void serviceRootLendsNoModelsBeforeTheyExist();
   void lockedDatabaseCostsInitializeOneWait();
+  void initializeDoesNotWaitForAWriter();
 };
 
 void TestDbService::init()
@@ -282,6 +283,36 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait()
   blocker = QSqlDatabase();
   QSqlDatabase::removeDatabase("blocker");
   QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+}
+
+// Another connection is writing (it holds the write lock, as a scan's batch
+// does): the photo side opens without waiting for it, since the tables and
+// indexes exist and making sure of that only reads.
+void TestDbService::initializeDoesNotWaitForAWriter()
+{
+  service()->Initialize(true);
+  service()->UnInitialize();
+  QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
+  writer.setDatabaseName(dbtest::photoFile("ImageInfo.db"));
+  QVERIFY(writer.open());
+  QVERIFY(QSqlQuery(writer).exec("BEGIN IMMEDIATE"));
+  QVERIFY(QSqlQuery(writer).exec("insert into ImageInfo(fullPath) values('/writing.jpg')"));
+
+  QElapsedTimer clock;
+  clock.start();
+  service()->Initialize(true);
+  QSqlQuery select(service()->getImageInfoDB()->getDatabase());
+  QVERIFY(select.exec("select count(*) from ImageInfo") && select.next());
+  const qint64 took = clock.elapsed();
+  QCOMPARE(select.value(0).toInt(), 0);  // the writer has not committed
+  select = QSqlQuery();
+  service()->UnInitialize();
+  QSqlQuery(writer).exec("COMMIT");
+  writer.close();
+  writer = QSqlDatabase();
+  QSqlDatabase::removeDatabase("writer");
+  // Waiting for the writer would cost the whole wait of 5 s.
+  QVERIFY2(took < 2500, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(TestDbService)

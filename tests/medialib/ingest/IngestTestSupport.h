@@ -102,23 +102,30 @@ inline bool rewriteLarger(const QString& path) {
   return videofixture::write(path, larger) && touch(path, 30);
 }
 
-// A JPEG with a GPS position (47 36 9 N, 122 19 55 W, 56 m), a date and a
-// comment.
-inline bool writeGpsPhoto(const QString& path) {
-  return exiffixture::photo(path, [](Exiv2::ExifData& exif) {
+// A JPEG with a GPS position given as EXIF rational texts (degrees,
+// minutes, seconds: "47/1 36/1 9/1"), a date and a comment.
+inline bool writeGpsPhotoAt(const QString& path, const char* latitudeParts,
+                            const char* longitudeParts) {
+  return exiffixture::photo(path, [=](Exiv2::ExifData& exif) {
     exif["Exif.Image.DateTime"] = "2026:03:05 07:04:09";
     Exiv2::CommentValue comment("charset=Ascii harbour");
     exif["Exif.Photo.UserComment"].setValue(&comment);
     exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
     Exiv2::URationalValue latitude;
-    latitude.read("47/1 36/1 9/1");
+    latitude.read(latitudeParts);
     exif["Exif.GPSInfo.GPSLatitude"].setValue(&latitude);
     exif["Exif.GPSInfo.GPSLongitudeRef"] = "W";
     Exiv2::URationalValue longitude;
-    longitude.read("122/1 19/1 55/1");
+    longitude.read(longitudeParts);
     exif["Exif.GPSInfo.GPSLongitude"].setValue(&longitude);
     exif["Exif.GPSInfo.GPSAltitude"] = Exiv2::URational(56, 1);
   });
+}
+
+// A JPEG with a GPS position (47 36 9 N, 122 19 55 W, 56 m), a date and a
+// comment.
+inline bool writeGpsPhoto(const QString& path) {
+  return writeGpsPhotoAt(path, "47/1 36/1 9/1", "122/1 19/1 55/1");
 }
 
 }  // namespace ingesttest

@@ -7,12 +7,15 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 
 #include "AddFileToPhotoLibrary.h"
@@ -95,6 +98,34 @@ QSize bmpSize(const QVariant& bytes) {
   return image.size();
 }
 
+const char kAloneOption[] = "--add-two-alone";
+
+// The inode of the file at path, 0 when there is none.
+quint64 inodeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Child: adds two photos of folder with no other connection to the
+// catalogue open, and prints the inode of the photo table's write-ahead
+// log after each add.
+int addTwoAlone(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  const QString log = getDatabaseService()->getImageInfoDB()->getDatabasePath() + "-wal";
+  QStringList inodes;
+  for (const char* name : {"first.jpg", "second.jpg"}) {
+    AddFileToPhotoLibrary worker;
+    if (!ingesttest::runToEnd(worker, folder + QLatin1Char('/') + QLatin1String(name)))
+      return 2;
+    inodes << QString::number(inodeOf(log));
+  }
+  std::printf("%s\n", qPrintable(inodes.join(' ')));
+  Kel0UninitCore();
+  return 0;
+}
+
 }  // namespace
 
 class TestAddFileWorkers : public QObject {
@@ -105,6 +136,8 @@ class TestAddFileWorkers : public QObject {
   void cleanupTestCase();
   void photoWithoutExif();
   void photoWithGpsExif();
+  void unreadableCoordinateIsNoPosition_data();
+  void unreadableCoordinateIsNoPosition();
   void photoAddedAgainIsRewrittenOnlyWhenChanged();
   void changedPhotoKeepsUserColumnsAndGetsNewThumbnails();
   void photoRowWaitsForItsThumbnails();
@@ -118,6 +151,7 @@ class TestAddFileWorkers : public QObject {
   void videoAddedAgainKeepsUserColumns();
   void secondStartWhileRunningIsRefused();
   void namedPipeIsRefusedByBothWorkers();
+  void workerAloneKeepsTheLogBetweenAdds();
 
  private:
   QTemporaryDir m_dir;
@@ -178,6 +212,44 @@ void TestAddFileWorkers::photoWithGpsExif() {
   QVERIFY(qAbs(rows[0][5].toDouble() - -(122 + 19 / 60.0 + 55 / 3600.0)) < 1e-6);
   QVERIFY2(rows[0][6].toString().contains("2026"), qPrintable(rows[0][6].toString()));
   QVERIFY2(rows[0][7].toString().contains("harbour"), qPrintable(rows[0][7].toString()));
+}
+
+// A zero denominator anywhere in a coordinate leaves that coordinate
+// unset (no position), never 0 degrees; the other one is still read.
+void TestAddFileWorkers::unreadableCoordinateIsNoPosition_data() {
+  QTest::addColumn<QString>("latitude");
+  QTest::addColumn<QString>("longitude");
+  QTest::addColumn<double>("expectedLatitude");
+  QTest::addColumn<double>("expectedLongitude");
+  const double west = -(122 + 19 / 60.0 + 55 / 3600.0);
+  QTest::newRow("degrees over 0") << "47/0 36/1 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("minutes over 0") << "47/1 36/0 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("seconds over 0") << "47/1 36/1 9/0" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("all zero over 0") << "0/0 0/0 0/0" << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("longitude over 0") << "47/1 36/1 9/1" << "122/0 19/0 55/0" << 47.6025 << 10000.0;
+}
+
+void TestAddFileWorkers::unreadableCoordinateIsNoPosition() {
+  QFETCH(QString, latitude);
+  QFETCH(QString, longitude);
+  QFETCH(double, expectedLatitude);
+  QFETCH(double, expectedLongitude);
+  const QString path = m_dir.filePath(QStringLiteral("broken-gps-%1.jpg").arg(QTest::currentDataTag()));
+  QVERIFY(ingesttest::writeGpsPhotoAt(path, qPrintable(latitude), qPrintable(longitude)));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(worker.Start(path));
+  QVERIFY(worker.wait(60000));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY2(qAbs(rows[0][4].toDouble() - expectedLatitude) < 1e-6, qPrintable(rows[0][4].toString()));
+  QVERIFY2(qAbs(rows[0][5].toDouble() - expectedLongitude) < 1e-6, qPrintable(rows[0][5].toString()));
+  // The scanner's reading of the same photo: no text for a broken coordinate.
+  QString latitudeText = "unset";
+  QString longitudeText = "unset";
+  QString altitudeText;
+  photoexif::loadGpsTexts(path, latitudeText, longitudeText, altitudeText);
+  QCOMPARE(latitudeText == "unset", expectedLatitude == 10000.0);
+  QCOMPARE(longitudeText == "unset", expectedLongitude == 10000.0);
 }
 
 void TestAddFileWorkers::photoAddedAgainIsRewrittenOnlyWhenChanged() {
@@ -455,5 +527,36 @@ void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
   QVERIFY(videoRows(video).isEmpty());
 }
 
-QTEST_MAIN(TestAddFileWorkers)
+// A process whose only connections are the worker's: closing them after an
+// add must not be the last close of each file (which copies the log into
+// the file and deletes it, with its syncs, for every photo). The log stays
+// from one add to the next and is folded in when the program ends.
+void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(ingesttest::writePicture(home.filePath("first.jpg"), 640, 480));
+  QVERIFY(ingesttest::writePicture(home.filePath("second.jpg"), 640, 480));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", home.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {kAloneOption, home.path()});
+  QVERIFY(child.waitForFinished(120000));
+  QCOMPARE(child.exitCode(), 0);
+  const QList<QByteArray> inodes = child.readAllStandardOutput().trimmed().split(' ');
+  QCOMPARE(inodes.size(), 2);
+  QVERIFY2(inodes[0] != "0", "the log went with the first add's close");
+  QCOMPARE(inodes[1], inodes[0]);
+
+  const QString database = home.path() + "/Nimbrel/OrvPhoto/ImageInfo.db";
+  QVERIFY(!QFile::exists(database + "-wal"));
+  QCOMPARE(dbtest::scalar(database, "select count(*) from ImageInfo").toInt(), 2);
+}
+
+int main(int argc, char* argv[]) {
+  if (argc == 3 && qstrcmp(argv[1], kAloneOption) == 0)
+    return addTwoAlone(argc, argv);
+  QTEST_MAIN_IMPL(TestAddFileWorkers)
+}
 #include "test_add_file_workers.moc"

@@ -1,9 +1,12 @@
 // The folder scanner: thumbnail and video upserts, the hand-over of new
 // videos, listing rules, stopping, online mode, GPS texts.
 #include <KelCore.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <ctime>
 #include <QTemporaryDir>
@@ -83,8 +86,10 @@ class TestSearchFolder : public QObject {
   void failedVideoInsertIsNotHandedOver();
   void changedVideoIsRereadKeepsUserColumnsAndIsHandedOver();
   void timeZoneChangeLeavesUnchangedFilesAlone();
+  void videoReplacedWholeQuarterHoursLaterIsReread();
   void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
+  void fileNameThatIsNotTextIsReported();
   void stopEndsScanAfterCurrentFile();
   void missingFolderScansNothing();
   void onlineModeWritesOnlineTables();
@@ -268,6 +273,39 @@ void TestSearchFolder::timeZoneChangeLeavesUnchangedFilesAlone() {
   QVERIFY(thumbnailRows(picture).value(0).value(1) != stamp);
 }
 
+// The time comparison forgives a whole shift of time zone; a video replaced
+// by another file exactly an hour later looks like such a shift, but its
+// size tells it apart: it is read again.
+void TestSearchFolder::videoReplacedWholeQuarterHoursLaterIsReread() {
+  const QString dir = folder("replaced");
+  const QString path = dir + "/replaced.mp4";
+  QVERIFY(videofixture::write(path));
+  ingesttest::RecordingLink link;
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  const QDateTime first = QFileInfo(path).lastModified();
+  const qint64 firstSize = QFileInfo(path).size();
+
+  videofixture::VideoParams other;
+  other.width = 640;
+  other.height = 360;
+  QVERIFY(videofixture::write(path, other));
+  QVERIFY(QFileInfo(path).size() != firstSize);
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(first.addSecs(3600), QFileDevice::FileModificationTime));
+  }
+  QVERIFY(search.start(dir, false));
+  const QVector<dbtest::Row> rows = videoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][4].toInt(), 640);
+  QCOMPARE(dbtest::scalar(videoInfo(), "select fileSize from VideoInfo where fullPath=?", {path})
+               .toLongLong(),
+           QFileInfo(path).size());
+  QCOMPARE(link.updatedVideos.size(), 1);
+}
+
 // Dates are stored and compared to the millisecond, so a row written once
 // never looks changed to the next scan.
 void TestSearchFolder::datesKeepMilliseconds() {
@@ -328,6 +366,37 @@ void TestSearchFolder::listingSkipsSubFoldersHiddenAndOtherFiles() {
   QVERIFY(thumbnailRows(dir + "/sub/c.jpg").isEmpty());
   QVERIFY(thumbnailRows(dir + "/.hidden.jpg").isEmpty());
   QVERIFY(videoRows(recording).isEmpty());
+}
+
+// A file whose name is not valid UTF-8 cannot be named by the listing: it
+// is left out, and the log says which folder holds it.
+void TestSearchFolder::fileNameThatIsNotTextIsReported() {
+  const QString dir = folder("notText");
+  QVERIFY(ingesttest::writePicture(dir + "/good.jpg", 20, 20));
+  QByteArray picture;
+  {
+    QBuffer buffer(&picture);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImage(20, 20, QImage::Format_RGB32).save(&buffer, "JPG");
+  }
+  const QByteArray badName = QFile::encodeName(dir) + "/bad\xff\xfe.jpg";
+  const int fd = ::open(badName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::write(fd, picture.constData(), size_t(picture.size())), ssize_t(picture.size()));
+  ::close(fd);
+
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("not catalogued.*" + QRegularExpression::escape(dir) +
+                                          ".*not valid UTF-8"));
+  RecordingSearch search;
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(search.seen, QStringList({"good.jpg"}));
+  QCOMPARE(dbtest::scalar(smallThumbnails(),
+                          "select count(*) from ImageThumbnail where fullPath like ?",
+                          {dir + "/%"})
+               .toInt(),
+           1);
+  QCOMPARE(::unlink(badName.constData()), 0);  // Qt cannot name it to remove it
 }
 
 void TestSearchFolder::stopEndsScanAfterCurrentFile() {

@@ -35,6 +35,9 @@ using Core = viewcore::SortedViewCore<Entry>;
 struct Reference {
   QVector<Entry> entries;
   int focus = -1;
+  viewcore::FocusRule rule = viewcore::FocusRule::Flagged;
+  int lastIndex = 0;  // as far as the focus rule moves it
+  bool walked = false;  // the last focus read walked to the first selected
 
   void insert(const Entry& entry)
   {
@@ -42,6 +45,8 @@ struct Reference {
   }
   int focusIndex()
   {
+    if (rule == viewcore::FocusRule::FlaggedAndSelected)
+      return selectedFocusIndex();
     if (focus < 0 || focus >= entries.size())
       return focus = -1;
     if (entries[focus].isFocus())
@@ -49,6 +54,29 @@ struct Reference {
     focus = -1;
     for (int i = 0; i < entries.size() && focus < 0; ++i) {
       if (entries[i].isFocus())
+        focus = i;
+    }
+    return focus;
+  }
+  // Focused and selected, else the first such entry, else the first
+  // selected one, read entry by entry (which moves lastIndex).
+  int selectedFocusIndex()
+  {
+    const int n = entries.size();
+    if (focus < 0 || focus >= n)
+      focus = -1;
+    walked = false;
+    if (focus >= 0 && entries[focus].isFocus() && entries[focus].isSelected())
+      return focus;
+    focus = -1;
+    for (int i = 0; i < n && focus < 0; ++i) {
+      if (entries[i].isFocus() && entries[i].isSelected())
+        focus = i;
+    }
+    walked = focus < 0 && n > 0;
+    for (int i = 0; i < n && focus < 0; ++i) {
+      lastIndex = i;
+      if (entries[i].isSelected())
         focus = i;
     }
     return focus;
@@ -127,22 +155,33 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView_data()
 {
   QTest::addColumn<int>("seed");
   QTest::addColumn<int>("idCount");  // fewer ids: more entries share one
-  QTest::newRow("distinct ids") << 1 << 100000;
-  QTest::newRow("shared ids") << 2 << 40;
-  QTest::newRow("removal heavy") << 3 << 300;
+  QTest::addColumn<bool>("selectedFocus");  // the video views' focus rule
+  QTest::newRow("distinct ids") << 1 << 100000 << false;
+  QTest::newRow("shared ids") << 2 << 40 << false;
+  QTest::newRow("removal heavy") << 3 << 300 << false;
+  QTest::newRow("selected focus, distinct ids") << 4 << 100000 << true;
+  QTest::newRow("selected focus, shared ids") << 5 << 40 << true;
+  QTest::newRow("selected focus, removal heavy") << 6 << 300 << true;
 }
 
+// Every step of a long random run against the simple view, with the focus
+// read before every removal as the views do, and flags flipped by the host
+// on the entries directly between removals.
 void TestSortedViewCore::randomRunsMatchTheSimpleView()
 {
   QFETCH(int, seed);
   QFETCH(int, idCount);
+  QFETCH(bool, selectedFocus);
   std::mt19937 random(seed);
   const auto below = [&random](int n) { return int(random() % unsigned(qMax(n, 1))); };
-  Core core(keyOf);
+  const viewcore::FocusRule rule =
+      selectedFocus ? viewcore::FocusRule::FlaggedAndSelected : viewcore::FocusRule::Flagged;
+  Core core(keyOf, rule);
   Reference ref;
+  ref.rule = rule;
   for (int step = 0; step < 20000; ++step) {
     const int n = ref.entries.size();
-    switch (below(8)) {
+    switch (below(10)) {
     case 0:
     case 1: {  // add in order
       const int key = below(30);
@@ -184,6 +223,19 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView()
         QCOMPARE(core.at(index)->id, ref.entries[index].id);
         QCOMPARE(core.lastIndex, index);
       }
+      break;
+    case 8:  // the host flips a focus flag without setFocusIndex
+      if (n > 0) {
+        const int index = below(n);
+        const bool value = !ref.entries[index].isFocus();
+        core.peek(index)->setFocus(value);
+        ref.entries[index].setFocus(value);
+      }
+      break;
+    case 9:  // the focus as the host reads it
+      QCOMPARE(core.focusIndex(), ref.focusIndex());
+      if (ref.walked)
+        QCOMPARE(core.lastIndex, ref.lastIndex);
       break;
     }
     QCOMPARE(core.count(), ref.entries.size());

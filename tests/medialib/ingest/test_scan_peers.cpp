@@ -1,0 +1,162 @@
+// A scan in one process and the user's edits in another, on one catalogue:
+// the edits get through within a few hundred milliseconds each, opening the
+// photo side does not wait for the scan, and neither loses a row.
+//
+// The test runs a copy of itself as the scanning process (see main).
+#include <KelCore.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "DatabaseService.h"
+#include "IngestTestSupport.h"
+#include "SearchFolder.h"
+#include "db/DbTestSupport.h"
+
+namespace {
+
+const char kScanOption[] = "--scan";
+const int kPictures = 1500;
+const int kPhotoRows = 40;
+
+QString smallThumbnails() {
+  return getDatabaseService()->getImageThumbnailSmallDB()->getDatabasePath();
+}
+
+int thumbnailRows() {
+  return dbtest::scalar(smallThumbnails(), "select count(*) from ImageThumbnail").toInt();
+}
+
+// The child: one scan of the folder, as the background search runs it.
+int scan(const QString& folder) {
+  Kel0InitCore();
+  ingesttest::useBuildProgramFolder();
+  getDatabaseService()->Initialize(true);
+  SearchFolder().start(folder, false);
+  getDatabaseService()->UnInitialize();
+  Kel0UninitCore();
+  return 0;
+}
+
+void addPhotoRows() {
+  ImageInfoDB* table = getDatabaseService()->getImageInfoDB();
+  for (int i = 1; i <= kPhotoRows; ++i) {
+    DBImageInfo row;
+    row.fullPath = QStringLiteral("/photos/p%1.jpg").arg(i);
+    QVERIFY(table->insertRecord(&row));
+  }
+}
+
+// Opens the photo side (which makes sure of every table and index) and
+// makes a first look-up, as a second program starting up does; the time
+// it took.
+qint64 openPhotoSide() {
+  DatabaseService* service = getDatabaseService();
+  QElapsedTimer clock;
+  clock.start();
+  service->Initialize(true);
+  int rows = -1;
+  {
+    QSqlQuery select(service->getImageInfoDB()->getDatabase());
+    if (select.exec("select count(*) from ImageInfo") && select.next())
+      rows = select.value(0).toInt();
+  }
+  const qint64 took = clock.elapsed();
+  service->UnInitialize();
+  return rows == kPhotoRows ? took : -1;
+}
+
+// What the user does while the scan runs.
+struct Edits {
+  int done = 0;
+  int failed = 0;
+  qint64 longestMs = 0;
+  QHash<int, int> ratings;  // row id -> the rating last given
+};
+
+}  // namespace
+
+class TestScanPeers : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void editsOfAnotherProcessGetThroughDuringAScan();
+};
+
+void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
+  Kel0InitCore();
+  ingesttest::useBuildProgramFolder();
+  DatabaseService* service = getDatabaseService();
+  service->Initialize(true);  // the tables exist before the scan begins
+  addPhotoRows();
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (int i = 0; i < kPictures; ++i)
+    QVERIFY(ingesttest::writePicture(
+        dir.filePath(QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0'))), 320, 240));
+
+  QProcess scanner;
+  scanner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  scanner.start(QCoreApplication::applicationFilePath(), {kScanOption, dir.path()});
+  QVERIFY(scanner.waitForStarted());
+  QElapsedTimer waited;
+  waited.start();
+  while (thumbnailRows() == 0 && waited.elapsed() < 60000)
+    QTest::qWait(10);
+  QVERIFY2(thumbnailRows() > 0, "the scan wrote nothing");
+
+  // Rating edits, each its own write, for as long as the scan runs, and
+  // the photo side opened once in between.
+  ImageInfoDB* table = service->getImageInfoDB();
+  Edits edits;
+  qint64 openingMs = -2;
+  QElapsedTimer clock;
+  while (scanner.state() != QProcess::NotRunning) {
+    if (edits.done == 10)
+      openingMs = openPhotoSide();
+    const int id = 1 + edits.done % kPhotoRows;
+    const int rating = 1 + edits.done % 5;
+    clock.start();
+    const bool done = table->execBound(
+        QStringLiteral("update ImageInfo set mediaRating=? where id=?"), {rating, id});
+    edits.longestMs = qMax(edits.longestMs, clock.elapsed());
+    ++edits.done;
+    if (done)
+      edits.ratings[id] = rating;
+    else
+      ++edits.failed;
+    scanner.waitForFinished(15);
+  }
+  QCOMPARE(scanner.exitCode(), 0);
+  qInfo("%d edits during the scan, the longest %lld ms; opening took %lld ms", edits.done,
+        edits.longestMs, openingMs);
+
+  QCOMPARE(thumbnailRows(), kPictures);
+  QVERIFY2(edits.done >= 20, qPrintable(QString::number(edits.done)));
+  QCOMPARE(edits.failed, 0);
+  for (auto it = edits.ratings.cbegin(); it != edits.ratings.cend(); ++it)
+    QCOMPARE(dbtest::scalar(table->getDatabasePath(),
+                            "select mediaRating from ImageInfo where id=?", {it.key()})
+                 .toInt(),
+             it.value());
+  // A scan's batch lasts at most a quarter of a second; waiting for the
+  // lock after it (or not getting it within the 5 s wait) is the fault.
+  QVERIFY2(edits.longestMs < 1500, qPrintable(QString::number(edits.longestMs)));
+  QVERIFY2(openingMs >= 0 && openingMs < 1000, qPrintable(QString::number(openingMs)));
+  service->UnInitialize();
+  Kel0UninitCore();
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], kScanOption) == 0)
+    return scan(QString::fromLocal8Bit(argv[2]));
+  TestScanPeers test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_scan_peers.moc"

@@ -107,23 +107,34 @@ void TestCamvaleModule::serverEndsAfterLastUnlockAndIdleTime() {
   QCOMPARE(module.GetLockCount(), 0);
 }
 
+// A lock and unlock during the idle time starts it again: the server ends
+// an idle time after the last activity, not after the first unlock. The
+// activity comes half a second into a four-second idle time, so a busy
+// machine has seconds of room to deliver it in time.
 void TestCamvaleModule::activityRestartsTheIdleTime() {
+  const int idleMs = 4000;
+  const int activityAfterMs = 500;
   CCamvaleModule module;
-  module.SetTimings(300, 0);
+  module.SetTimings(idleMs, 0);
   QVERIFY(module.StartMonitor());
   module.Lock();
-  QElapsedTimer clock;
+  QElapsedTimer sinceUnlock;
+  QElapsedTimer sinceActivity;
   QTimer::singleShot(0, [&] {
-    clock.start();
+    sinceUnlock.start();
     module.Unlock();
   });
-  QTimer::singleShot(200, [&] {
+  QTimer::singleShot(activityAfterMs, [&] {
+    QVERIFY2(sinceUnlock.elapsed() < idleMs, "the activity came after the idle time");
+    sinceActivity.start();
     module.Lock();
     module.Unlock();
   });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // guard
   QCOMPARE(QCoreApplication::exec(), 0);
-  QVERIFY2(clock.elapsed() >= 480, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY2(sinceActivity.isValid(), "the server ended before the activity");
+  // Waits never end early, so this bound holds however busy the machine.
+  QVERIFY2(sinceActivity.elapsed() >= idleMs - 20, qPrintable(QString::number(sinceActivity.elapsed())));
 }
 
 void TestCamvaleModule::programRegistersAndUnregistersFromTheCommandLine() {

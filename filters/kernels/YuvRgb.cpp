@@ -173,13 +173,14 @@ void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width) {
 }
 
 // A row by the wide blocks, then by SSE2 blocks to RGB32, or through a
-// 32-bit scratch row to RGB24. Blocks within 1 of the formula run only as
-// the widest set of a packed frame: the rest of a 4:2:0 row, and of a row
-// of wider blocks, stays exact.
+// 32-bit scratch row to RGB24. Blocks within 1 of the formula run only in a
+// packed frame whose widest set is such: the rest of a 4:2:0 row, and of a
+// row of exact wider blocks, stays exact.
 void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width,
                            const WideBlocks& wide, bool packedFrame) {
+  const bool withinOneAllowed = packedFrame && wide.widest() && wide.widest()->packedWithinOne;
   for (const YuvRgbBlocks* blocks : wide) {
-    if (blocks->packedWithinOne && (!packedFrame || blocks != wide.widest())) continue;
+    if (blocks->packedWithinOne && !withinOneAllowed) continue;
     const int count = blocks->fitting(width, rgbBytes);
     if (count) blocks->packed422ToRgb(s, d, count, uyvy, rgbBytes);
     const int done = count * blocks->pixels;

@@ -1,8 +1,9 @@
 // Compiled for AVX2 function by function; only called when the kernels'
 // feature mask has CPU_FEATURE_KERNEL_AVX2. The integer results are those
-// of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: YUV to
-// RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
-// 16-bit lanes.
+// of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: 4:2:0
+// to RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
+// 16-bit lanes; packed 4:2:2 to RGB is the SSE4.1 blocks' 16-bit fixed
+// point (each channel within 1).
 #include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
@@ -43,6 +44,18 @@ struct Bgra16 {
   __m256i px[2];
 };
 
+// B, G and R (16-bit lanes) as BGRA. Packing with unsigned saturation
+// clamps to 0..255.
+NIM_AVX2 inline Bgra16 packChannels(__m256i b, __m256i g, __m256i r) {
+  const __m256i br = _mm256_packus_epi16(b, r);
+  const __m256i ga = _mm256_packus_epi16(g, _mm256_set1_epi16(255));
+  // B R and G A byte pairs, so that one interleave gives B G R A.
+  const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
+                                         0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);
+  return {{_mm256_unpacklo_epi8(brPairs, gaPairs), _mm256_unpackhi_epi8(brPairs, gaPairs)}};
+}
+
 // The integer results of YuvToRgbPixel. 76309 * C is 65536 * C + 10773 * C:
 // the 10773 * C part goes into the 32-bit sum with the chroma term (one lane
 // per macropixel, left and right pixel in separate sums), and C is added to
@@ -55,14 +68,7 @@ NIM_AVX2 inline Bgra16 yuvToBgra(__m256i c, const ChromaTerms& k) {
     const __m256i right = _mm256_add_epi32(lumaRight, chroma);
     return _mm256_add_epi16(_mm256_blend_epi16(left, right, 0xAA), c);
   };
-  // Packing with unsigned saturation clamps to 0..255.
-  const __m256i br = _mm256_packus_epi16(channel(k.b), channel(k.r));
-  const __m256i ga = _mm256_packus_epi16(channel(k.g), _mm256_set1_epi16(255));
-  // B R and G A byte pairs, so that one interleave gives B G R A.
-  const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
-                                         0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
-  const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);
-  return {{_mm256_unpacklo_epi8(brPairs, gaPairs), _mm256_unpackhi_epi8(brPairs, gaPairs)}};
+  return packChannels(channel(k.b), channel(k.g), channel(k.r));
 }
 
 // Input halves are pixels 0-3, 8-11 | 4-7, 12-15 (Quartered) or 0-7 | 8-15.
@@ -102,48 +108,49 @@ NIM_AVX2 inline void storeRgb(uint8_t* d, const Bgra16& p, int rgbBytes) {
     storeRgb24<Quartered>(d, p);
 }
 
-// The chroma terms of 16 pixels of packed 4:2:2 (U - 128, V - 128 as 16-bit
-// lanes, one pair per macropixel).
-template <bool Uyvy>
-NIM_AVX2 inline ChromaTerms packedChroma(__m256i in) {
-  const __m256i uv = Uyvy ? _mm256_and_si256(in, _mm256_set1_epi16(0x00FF)) : _mm256_srli_epi16(in, 8);
-  return chromaTerms(_mm256_sub_epi16(uv, _mm256_set1_epi16(128)));
+// The same 16-byte shuffle pattern in both 128-bit halves.
+NIM_AVX2 inline __m256i laneShuffle(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7,
+                                    char b8, char b9, char b10, char b11, char b12, char b13, char b14,
+                                    char b15) {
+  return _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15));
 }
 
-// Y - 16 of 16 pixels of packed 4:2:2 as 16-bit lanes.
+// Sixteen pixels of packed 4:2:2 as BGRA, in the SSE4.1 blocks' 16-bit
+// fixed point with 6 fraction bits (the same values: each channel within 1
+// of YuvToRgbPixel). The luma is Y * 257 (the byte in both halves of its
+// lane) times 76309 * 64 / 257 by the high half of an unsigned product; the
+// chroma is (U - 128) * 256 and (V - 128) * 256 (the byte in the high half,
+// its top bit flipped) times the 16.16 coefficient / 8 by a rounding high
+// product; a saturated sum is far beyond 255 or below 0 already. The
+// input's quarters are taken in the order 0 2 1 3, so that the output
+// needs no lane permute.
 template <bool Uyvy>
-NIM_AVX2 inline __m256i packedLuma(__m256i in) {
-  const __m256i y = Uyvy ? _mm256_srli_epi16(in, 8) : _mm256_and_si256(in, _mm256_set1_epi16(0x00FF));
-  return _mm256_sub_epi16(y, _mm256_set1_epi16(16));
-}
-
-// The luma and chroma terms of one block of packed 4:2:2. The input's
-// quarters are taken in the order 0 2 1 3, so that the 128-bit halves of
-// the result are pixels 0-7 | 8-15 and need no lane permute.
-struct PackedTerms {
-  __m256i c;
-  ChromaTerms chroma;
-};
-
-template <bool Uyvy>
-NIM_AVX2 inline PackedTerms packedTerms(const uint8_t* s) {
+NIM_AVX2 inline Bgra16 packedToBgra(const uint8_t* s) {
   const __m256i in = _mm256_permute4x64_epi64(load(s), _MM_SHUFFLE(3, 1, 2, 0));
-  return {packedLuma<Uyvy>(in), packedChroma<Uyvy>(in)};
+  const __m256i lumaTwice = Uyvy ? laneShuffle(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
+                                 : laneShuffle(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+  const __m256i uHigh = Uyvy ? laneShuffle(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
+                             : laneShuffle(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+  const __m256i vHigh = Uyvy ? laneShuffle(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
+                             : laneShuffle(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+  const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+  const __m256i d = _mm256_xor_si256(_mm256_shuffle_epi8(in, uHigh), flip);
+  const __m256i e = _mm256_xor_si256(_mm256_shuffle_epi8(in, vHigh), flip);
+  const __m256i lumaProduct = _mm256_mulhi_epu16(_mm256_shuffle_epi8(in, lumaTwice), _mm256_set1_epi16(19003));
+  const __m256i luma = _mm256_add_epi16(lumaProduct, _mm256_set1_epi16(-1192));
+  const __m256i chromaB = _mm256_mulhrs_epi16(d, _mm256_set1_epi16(16525));
+  const __m256i chromaG = _mm256_add_epi16(_mm256_mulhrs_epi16(d, _mm256_set1_epi16(-3209)),
+                                           _mm256_mulhrs_epi16(e, _mm256_set1_epi16(-6660)));
+  const __m256i chromaR = _mm256_mulhrs_epi16(e, _mm256_set1_epi16(13075));
+  auto channel = [&](__m256i chroma) NIM_AVX2 { return _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma), 6); };
+  return packChannels(channel(chromaB), channel(chromaG), channel(chromaR));
 }
 
-// The terms of each block are computed one block ahead: the block's long
-// dependency chain then overlaps the previous block's, which the processor's
-// scheduler alone does not reach (about a tenth less time per row in the
-// kernel benchmark; fewer operations without it gained nothing).
 template <bool Uyvy, int RgbBytes>
 NIM_AVX2 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
-  PackedTerms terms = packedTerms<Uyvy>(src);
-  for (int i = 1; i < blocks; ++i) {
-    const PackedTerms next = packedTerms<Uyvy>(src + i * 32);
-    storeRgb<true>(dst + (i - 1) * 16 * RgbBytes, yuvToBgra(terms.c, terms.chroma), RgbBytes);
-    terms = next;
-  }
-  storeRgb<true>(dst + (blocks - 1) * 16 * RgbBytes, yuvToBgra(terms.c, terms.chroma), RgbBytes);
+  for (int i = 0; i < blocks; ++i)
+    storeRgb<true>(dst + i * 16 * RgbBytes, packedToBgra<Uyvy>(src + i * 32), RgbBytes);
 }
 
 // Groups of four bytes 0 2 | 1 3 of 16 bytes (quartered), as 16-bit lanes.
@@ -325,7 +332,7 @@ NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
 }  // namespace
 
 const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                            nullptr, false};
+                            nullptr, true};
 
 }  // namespace avx2
 }  // namespace nim

@@ -29,8 +29,9 @@ struct YuvRgbBlocks {
   // null: RGB24 goes through a 32-bit row).
   void (*rgb24ToPacked422)(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
   // True when packed422ToRgb gives each channel within 1 of YuvToRgbPixel
-  // rather than exactly; such blocks run only as the widest set, so that a
-  // wider set's rows stay exact to their last pixel.
+  // rather than exactly (the same values in every such set); such blocks
+  // run only when the widest set is such, so that a wider exact set's rows
+  // stay exact to their last pixel.
   bool packedWithinOne;
 
   // The blocks that fit in `available` pixels of a row of rgbBytes pixels.
@@ -47,6 +48,7 @@ extern const YuvRgbBlocks kBlocks;
 
 namespace avx2 {
 // 16 pixels a block; RGB24 blocks read or write 4 bytes past their end.
+// Packed 4:2:2 to RGB within 1 of the formula.
 extern const YuvRgbBlocks kBlocks;
 }  // namespace avx2
 

@@ -1,12 +1,13 @@
 // Compiled for AVX2 function by function; only called when the kernels'
-// feature mask has CPU_FEATURE_KERNEL_AVX2. The integer results are those
-// of the plain formulas in YuvRgb.cpp, two 128-bit halves at a time: 4:2:0
-// to RGB as the SSE2 blocks compute it, RGB to YUV from (B, R) and (G, A)
-// 16-bit lanes; packed 4:2:2 to RGB is the SSE4.1 blocks' 16-bit fixed
-// point (each channel within 1).
+// feature mask has CPU_FEATURE_KERNEL_AVX2. Two 128-bit halves at a time:
+// YUV to RGB in the SSE4.1 blocks' 16-bit fixed point (each channel within
+// 1 of the plain formula); RGB to YUV with the plain formulas' integer
+// results, from (B, R) and (G, A) 16-bit lanes.
 #include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
+
+#include <cstring>
 
 #define NIM_AVX2 __attribute__((target("avx2")))
 
@@ -22,20 +23,6 @@ NIM_AVX2 inline __m256i pair16(int lo, int hi) {
 
 NIM_AVX2 inline __m256i load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 NIM_AVX2 inline void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-
-// B, G, R terms of one macropixel's chroma, in 32 bits: 132201 * D;
-// -25674 * D - 53278 * E; 104597 * E (coefficients above 16 bits split as
-// 65536 * whole + rest).
-struct ChromaTerms {
-  __m256i b, g, r;
-};
-
-NIM_AVX2 inline ChromaTerms chromaTerms(__m256i de) {
-  const __m256i e65536 = _mm256_and_si256(de, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
-  return {_mm256_add_epi32(_mm256_madd_epi16(de, pair16(1129, 0)), _mm256_slli_epi32(de, 17)),
-          _mm256_sub_epi32(_mm256_madd_epi16(de, pair16(-25674, 12258)), e65536),
-          _mm256_add_epi32(_mm256_madd_epi16(de, pair16(0, -26475)), _mm256_add_epi32(e65536, e65536))};
-}
 
 // 16 pixels as BGRA. The 128-bit halves of the input lanes go through the
 // conversion side by side: with input halves of pixels a | b, px[0] holds
@@ -54,21 +41,6 @@ NIM_AVX2 inline Bgra16 packChannels(__m256i b, __m256i g, __m256i r) {
                                          0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
   const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);
   return {{_mm256_unpacklo_epi8(brPairs, gaPairs), _mm256_unpackhi_epi8(brPairs, gaPairs)}};
-}
-
-// The integer results of YuvToRgbPixel. 76309 * C is 65536 * C + 10773 * C:
-// the 10773 * C part goes into the 32-bit sum with the chroma term (one lane
-// per macropixel, left and right pixel in separate sums), and C is added to
-// the 16-bit result, which is the sum's high half.
-NIM_AVX2 inline Bgra16 yuvToBgra(__m256i c, const ChromaTerms& k) {
-  const __m256i lumaLeft = _mm256_madd_epi16(c, pair16(10773, 0));
-  const __m256i lumaRight = _mm256_madd_epi16(c, pair16(0, 10773));
-  auto channel = [&](__m256i chroma) NIM_AVX2 {
-    const __m256i left = _mm256_srli_epi32(_mm256_add_epi32(lumaLeft, chroma), 16);
-    const __m256i right = _mm256_add_epi32(lumaRight, chroma);
-    return _mm256_add_epi16(_mm256_blend_epi16(left, right, 0xAA), c);
-  };
-  return packChannels(channel(k.b), channel(k.g), channel(k.r));
 }
 
 // Input halves are pixels 0-3, 8-11 | 4-7, 12-15 (Quartered) or 0-7 | 8-15.
@@ -116,15 +88,43 @@ NIM_AVX2 inline __m256i laneShuffle(char b0, char b1, char b2, char b3, char b4,
       _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15));
 }
 
-// Sixteen pixels of packed 4:2:2 as BGRA, in the SSE4.1 blocks' 16-bit
-// fixed point with 6 fraction bits (the same values: each channel within 1
-// of YuvToRgbPixel). The luma is Y * 257 (the byte in both halves of its
-// lane) times 76309 * 64 / 257 by the high half of an unsigned product; the
-// chroma is (U - 128) * 256 and (V - 128) * 256 (the byte in the high half,
-// its top bit flipped) times the 16.16 coefficient / 8 by a rounding high
-// product; a saturated sum is far beyond 255 or below 0 already. The
-// input's quarters are taken in the order 0 2 1 3, so that the output
-// needs no lane permute.
+// YUV to RGB in the SSE4.1 blocks' 16-bit fixed point with 6 fraction bits
+// (the same values: each channel within 1 of YuvToRgbPixel). The luma is
+// Y * 257 (the byte in both halves of its lane) times 76309 * 64 / 257 by
+// the high half of an unsigned product; the chroma is (U - 128) * 256 and
+// (V - 128) * 256 (the byte in the high half, its top bit flipped) times the
+// 16.16 coefficient / 8 by a rounding high product; a saturated sum is far
+// beyond 255 or below 0 already. 16-bit lanes hold pixels 0-3, 8-11 |
+// 4-7, 12-15 of a block, so that the output needs no lane permute.
+NIM_AVX2 inline __m256i fixedLuma(__m256i lumaTwice) {
+  const __m256i product = _mm256_mulhi_epu16(lumaTwice, _mm256_set1_epi16(19003));
+  return _mm256_add_epi16(product, _mm256_set1_epi16(-1192));
+}
+
+NIM_AVX2 inline __m256i flipTopBits(__m256i highBytes) {
+  return _mm256_xor_si256(highBytes, _mm256_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// The B, G and R chroma terms of each pixel, from (U - 128) * 256 (d) and
+// (V - 128) * 256 (e).
+struct FixedChroma {
+  __m256i b, g, r;
+};
+
+NIM_AVX2 inline FixedChroma fixedChroma(__m256i d, __m256i e) {
+  return {_mm256_mulhrs_epi16(d, _mm256_set1_epi16(16525)),
+          _mm256_add_epi16(_mm256_mulhrs_epi16(d, _mm256_set1_epi16(-3209)),
+                           _mm256_mulhrs_epi16(e, _mm256_set1_epi16(-6660))),
+          _mm256_mulhrs_epi16(e, _mm256_set1_epi16(13075))};
+}
+
+NIM_AVX2 inline Bgra16 fixedToBgra(__m256i luma, const FixedChroma& k) {
+  auto channel = [&](__m256i chroma) NIM_AVX2 { return _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma), 6); };
+  return packChannels(channel(k.b), channel(k.g), channel(k.r));
+}
+
+// Sixteen pixels of packed 4:2:2, the input's quarters taken in the order
+// 0 2 1 3.
 template <bool Uyvy>
 NIM_AVX2 inline Bgra16 packedToBgra(const uint8_t* s) {
   const __m256i in = _mm256_permute4x64_epi64(load(s), _MM_SHUFFLE(3, 1, 2, 0));
@@ -134,17 +134,9 @@ NIM_AVX2 inline Bgra16 packedToBgra(const uint8_t* s) {
                              : laneShuffle(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
   const __m256i vHigh = Uyvy ? laneShuffle(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
                              : laneShuffle(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
-  const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-  const __m256i d = _mm256_xor_si256(_mm256_shuffle_epi8(in, uHigh), flip);
-  const __m256i e = _mm256_xor_si256(_mm256_shuffle_epi8(in, vHigh), flip);
-  const __m256i lumaProduct = _mm256_mulhi_epu16(_mm256_shuffle_epi8(in, lumaTwice), _mm256_set1_epi16(19003));
-  const __m256i luma = _mm256_add_epi16(lumaProduct, _mm256_set1_epi16(-1192));
-  const __m256i chromaB = _mm256_mulhrs_epi16(d, _mm256_set1_epi16(16525));
-  const __m256i chromaG = _mm256_add_epi16(_mm256_mulhrs_epi16(d, _mm256_set1_epi16(-3209)),
-                                           _mm256_mulhrs_epi16(e, _mm256_set1_epi16(-6660)));
-  const __m256i chromaR = _mm256_mulhrs_epi16(e, _mm256_set1_epi16(13075));
-  auto channel = [&](__m256i chroma) NIM_AVX2 { return _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma), 6); };
-  return packChannels(channel(chromaB), channel(chromaG), channel(chromaR));
+  const FixedChroma chroma = fixedChroma(flipTopBits(_mm256_shuffle_epi8(in, uHigh)),
+                                         flipTopBits(_mm256_shuffle_epi8(in, vHigh)));
+  return fixedToBgra(fixedLuma(_mm256_shuffle_epi8(in, lumaTwice)), chroma);
 }
 
 template <bool Uyvy, int RgbBytes>
@@ -153,23 +145,23 @@ NIM_AVX2 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
     storeRgb<true>(dst + i * 16 * RgbBytes, packedToBgra<Uyvy>(src + i * 32), RgbBytes);
 }
 
-// Groups of four bytes 0 2 | 1 3 of 16 bytes (quartered), as 16-bit lanes.
-NIM_AVX2 inline __m256i spreadQuarters(__m128i bytes) {
-  const __m256i order = _mm256_setr_epi32(0, 2, 0, 0, 1, 3, 0, 0);
-  const __m256i words = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(bytes), order);
-  return _mm256_unpacklo_epi8(words, _mm256_setzero_si256());
+// Sixteen lumas of a 4:2:0 row as Y * 257: the 16 bytes in both halves,
+// each half picking its pixels.
+NIM_AVX2 inline __m256i planarLumaTwice(const uint8_t* y) {
+  const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  const __m256i order = _mm256_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 8, 8, 9, 9, 10, 10, 11, 11,
+                                         4, 4, 5, 5, 6, 6, 7, 7, 12, 12, 13, 13, 14, 14, 15, 15);
+  return _mm256_shuffle_epi8(bytes, order);
 }
 
-// The chroma of 16 pixels of a 4:2:0 row pair: 8 U and 8 V.
-NIM_AVX2 inline __m256i planarChroma(const uint8_t* u, const uint8_t* v) {
-  const __m128i uv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
-  return _mm256_sub_epi16(spreadQuarters(uv), _mm256_set1_epi16(128));
-}
-
-NIM_AVX2 inline __m256i planarLuma(const uint8_t* y) {
-  return _mm256_sub_epi16(spreadQuarters(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y))),
-                          _mm256_set1_epi16(16));
+// Eight chroma samples of a 4:2:0 row pair as (C - 128) * 256, one per
+// pixel.
+NIM_AVX2 inline __m256i planarChromaHigh(const uint8_t* c) {
+  int64_t eight;
+  std::memcpy(&eight, c, 8);
+  const __m256i order = _mm256_setr_epi8(-1, 0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5,
+                                         -1, 2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7);
+  return flipTopBits(_mm256_shuffle_epi8(_mm256_set1_epi64x(eight), order));
 }
 
 // The 16-bit lanes (B, R) and (G, A) of eight BGRA pixels.
@@ -299,15 +291,17 @@ constexpr int kRunBlocks = 128;
 template <int RgbBytes>
 NIM_AVX2 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
                               int rows, int blocks) {
-  ChromaTerms terms[kRunBlocks];
+  FixedChroma terms[kRunBlocks];
   for (int start = 0; start < blocks; start += kRunBlocks) {
     const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
-    for (int i = 0; i < count; ++i) terms[i] = chromaTerms(planarChroma(u + (start + i) * 8, v + (start + i) * 8));
+    for (int i = 0; i < count; ++i)
+      terms[i] = fixedChroma(planarChromaHigh(u + (start + i) * 8), planarChromaHigh(v + (start + i) * 8));
     for (int r = 0; r < rows; ++r) {
       const uint8_t* luma = y[r] + start * 16;
       uint8_t* out = d[r] + start * 16 * RgbBytes;
       for (int i = 0; i < count; ++i)
-        storeRgb<true>(out + i * 16 * RgbBytes, yuvToBgra(planarLuma(luma + i * 16), terms[i]), RgbBytes);
+        storeRgb<true>(out + i * 16 * RgbBytes, fixedToBgra(fixedLuma(planarLumaTwice(luma + i * 16)), terms[i]),
+                       RgbBytes);
     }
   }
 }
@@ -332,7 +326,7 @@ NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
 }  // namespace
 
 const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                            nullptr, true};
+                              nullptr, true};
 
 }  // namespace avx2
 }  // namespace nim

@@ -271,40 +271,77 @@ NIM_SSE41 void rgb24ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bo
   uyvy ? rgbRowToPacked<true, 3>(src, dst, blocks) : rgbRowToPacked<false, 3>(src, dst, blocks);
 }
 
-// Eight pixels of a row pair: 8 lumas per row, 4 U and 4 V, with the plain
-// path's integer results.
+// The lumas of eight pixels of a row pair (top, then bottom) and the U and
+// V of their four 2x2 blocks less 128 (32-bit lanes), with the plain path's
+// integer results.
+struct PairTerms {
+  __m128i lumaTop, lumaBottom;
+  __m128i u, v;
+};
+
 template <int RgbBytes>
-NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
-                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+NIM_SSE41 inline PairTerms rowPairTerms(const uint8_t* top, const uint8_t* bottom) {
   BgraWords t0, t1, b0, b1;
   bgraWords8<RgbBytes>(top, &t0, &t1);
   bgraWords8<RgbBytes>(bottom, &b0, &b1);
-  const __m128i luma = _mm_add_epi8(_mm_packus_epi16(_mm_packs_epi32(lumaOf4(t0), lumaOf4(t1)),
-                                                     _mm_packs_epi32(lumaOf4(b0), lumaOf4(b1))),
-                                    _mm_set1_epi8(16));
-  store8(yTop, luma);
-  store8(yBottom, _mm_srli_si128(luma, 8));
-
   const __m128i sumsBr = pairSums(_mm_add_epi16(t0.br, b0.br), _mm_add_epi16(t1.br, b1.br));
   const __m128i sumsGa = pairSums(_mm_add_epi16(t0.ga, b0.ga), _mm_add_epi16(t1.ga, b1.ga));
-  const __m128i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
-  const __m128i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
-  // U 0-3, V 0-3 as signed bytes (-112..112), then 128 added.
-  const __m128i words = _mm_packs_epi32(uu, vv);
+  return {_mm_packs_epi32(lumaOf4(t0), lumaOf4(t1)), _mm_packs_epi32(lumaOf4(b0), lumaOf4(b1)),
+          chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0)),
+          chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0))};
+}
+
+// Sixteen pixels of a row pair: two blocks' terms packed together, so that
+// each row's lumas and each chroma plane's samples take one store.
+template <int RgbBytes>
+NIM_SSE41 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms a = rowPairTerms<RgbBytes>(top, bottom);
+  const PairTerms b = rowPairTerms<RgbBytes>(top + 8 * RgbBytes, bottom + 8 * RgbBytes);
+  const __m128i sixteen = _mm_set1_epi8(16);
+  store(yTop, _mm_add_epi8(_mm_packus_epi16(a.lumaTop, b.lumaTop), sixteen));
+  store(yBottom, _mm_add_epi8(_mm_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen));
+  // U 0-7, V 0-7 as signed bytes (-112..112), then 128 added.
+  const __m128i bytes = _mm_add_epi8(
+      _mm_packs_epi16(_mm_packs_epi32(a.u, b.u), _mm_packs_epi32(a.v, b.v)), _mm_set1_epi8(static_cast<char>(128)));
+  store8(u, bytes);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(v), _mm_castsi128_ps(bytes));
+}
+
+// Eight pixels of a row pair: 8 lumas per row, 4 U and 4 V.
+template <int RgbBytes>
+NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms t = rowPairTerms<RgbBytes>(top, bottom);
+  const __m128i luma = _mm_add_epi8(_mm_packus_epi16(t.lumaTop, t.lumaBottom), _mm_set1_epi8(16));
+  store8(yTop, luma);
+  store8(yBottom, _mm_srli_si128(luma, 8));
+  const __m128i words = _mm_packs_epi32(t.u, t.v);
   const __m128i bytes = _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(128)));
   store4(u, bytes);
   store4(v, _mm_srli_si128(bytes, 4));
 }
 
+template <int RgbBytes>
+NIM_SSE41 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
+                            uint8_t* v, int blocks) {
+  int i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    const int at = i * 8 * RgbBytes;
+    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  }
+  if (i < blocks) {
+    const int at = i * 8 * RgbBytes;
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  }
+}
+
 NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                                uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
-  for (int i = 0; i < blocks; ++i) {
-    const int at = i * 8 * rgbBytes;
-    if (rgbBytes == 4)
-      rgbRowPairTo420Block<4>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
-    else
-      rgbRowPairTo420Block<3>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
-  }
+  if (rgbBytes == 4)
+    rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
+  else
+    rowPairTo420<3>(top, bottom, yTop, yBottom, u, v, blocks);
 }
 
 }  // namespace

@@ -230,48 +230,90 @@ NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   store(d, _mm256_permute4x64_epi64(macropixels, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V, with the
-// plain path's integer results.
+// The lumas (RgbToLuma - 16) of sixteen pixels of a row pair, top and
+// bottom, as 16-bit lanes of pixels 0-3 8-11 | 4-7 12-15, and U, V less 128
+// of their eight 2x2 blocks as 16-bit lanes U 0 1 4 5, V 0 1 4 5 |
+// U 2 3 6 7, V 2 3 6 7: the plain path's integer results.
+struct PairTerms {
+  __m256i lumaTop, lumaBottom, chroma;
+};
+
 template <int RgbBytes>
-NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
-                                          uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+NIM_AVX2 inline PairTerms rowPairTerms(const uint8_t* top, const uint8_t* bottom) {
   const BgraWords t[2] = {bgraWords<RgbBytes>(top), bgraWords<RgbBytes>(top + 8 * RgbBytes)};
   const BgraWords b[2] = {bgraWords<RgbBytes>(bottom), bgraWords<RgbBytes>(bottom + 8 * RgbBytes)};
-
-  // Per half: top 0-3 8-11 bottom 0-3 8-11 | top 4-7 12-15 bottom 4-7 12-15.
-  const __m256i lumaBytes = _mm256_add_epi8(
-      _mm256_packus_epi16(_mm256_packs_epi32(lumaOf8(t[0]), lumaOf8(t[1])),
-                          _mm256_packs_epi32(lumaOf8(b[0]), lumaOf8(b[1]))),
-      _mm256_set1_epi8(16));
-  const __m256i luma = _mm256_permutevar8x32_epi32(lumaBytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
-
   // The channel sums of the 2x2 blocks 0 1 4 5 | 2 3 6 7.
   const __m256i sumsBr = pairSums(_mm256_add_epi16(t[0].br, b[0].br), _mm256_add_epi16(t[1].br, b[1].br));
   const __m256i sumsGa = pairSums(_mm256_add_epi16(t[0].ga, b[0].ga), _mm256_add_epi16(t[1].ga, b[1].ga));
   const __m256i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
   const __m256i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
-  // Per half: U 0 1 4 5, V 0 1 4 5 | U 2 3 6 7, V 2 3 6 7 as signed bytes
-  // (-112..112), then pairs of bytes put in order and 128 added.
-  const __m256i words = _mm256_packs_epi32(uu, vv);
-  const __m256i bytes = _mm256_packs_epi16(words, words);
+  return {_mm256_packs_epi32(lumaOf8(t[0]), lumaOf8(t[1])), _mm256_packs_epi32(lumaOf8(b[0]), lumaOf8(b[1])),
+          _mm256_packs_epi32(uu, vv)};
+}
+
+// Thirty-two pixels of a row pair: two blocks' terms packed together, so
+// that each row's lumas take one store and each chroma plane's one.
+template <int RgbBytes>
+NIM_AVX2 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                          uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms a = rowPairTerms<RgbBytes>(top, bottom);
+  const PairTerms b = rowPairTerms<RgbBytes>(top + 16 * RgbBytes, bottom + 16 * RgbBytes);
+  // Per half, groups of four lumas 0 2 4 6 | 1 3 5 7.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i sixteen = _mm256_set1_epi8(16);
+  store(yTop, _mm256_permutevar8x32_epi32(_mm256_add_epi8(_mm256_packus_epi16(a.lumaTop, b.lumaTop), sixteen), order));
+  store(yBottom,
+        _mm256_permutevar8x32_epi32(_mm256_add_epi8(_mm256_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen), order));
+  // Signed bytes (-112..112) per half: U 0 1 4 5 8 9 12 13, V the same |
+  // U 2 3 6 7 10 11 14 15, V the same; pairs of bytes then put in order.
+  const int8_t kPlanes[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
+  const __m256i bytes = _mm256_add_epi8(
+      _mm256_shuffle_epi8(_mm256_packs_epi16(a.chroma, b.chroma), _mm256_broadcastsi128_si256(_mm_loadu_si128(
+                                                                      reinterpret_cast<const __m128i*>(kPlanes)))),
+      _mm256_set1_epi8(static_cast<char>(128)));
+  const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi16(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi16(low, high));
+}
+
+// Sixteen pixels of a row pair: 16 lumas per row, 8 U and 8 V.
+template <int RgbBytes>
+NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                          uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms t = rowPairTerms<RgbBytes>(top, bottom);
+  // Per half: top 0-3 8-11 bottom 0-3 8-11 | top 4-7 12-15 bottom 4-7 12-15.
+  const __m256i lumaBytes = _mm256_add_epi8(_mm256_packus_epi16(t.lumaTop, t.lumaBottom), _mm256_set1_epi8(16));
+  const __m256i luma = _mm256_permutevar8x32_epi32(lumaBytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
+  // Signed bytes, then pairs of bytes put in order and 128 added.
+  const __m256i bytes = _mm256_packs_epi16(t.chroma, t.chroma);
   const __m128i uv = _mm_add_epi8(_mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)),
                                   _mm_set1_epi8(static_cast<char>(128)));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_srli_si128(uv, 8));
 }
 
+template <int RgbBytes>
+NIM_AVX2 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
+                           uint8_t* v, int blocks) {
+  int i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    const int at = i * 16 * RgbBytes;
+    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+  }
+  if (i < blocks) {
+    const int at = i * 16 * RgbBytes;
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+  }
+}
 
 NIM_AVX2 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                               uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
-  for (int i = 0; i < blocks; ++i) {
-    const int at = i * 16 * rgbBytes;
-    if (rgbBytes == 4)
-      rgbRowPairTo420Block<4>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
-    else
-      rgbRowPairTo420Block<3>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
-  }
+  if (rgbBytes == 4)
+    rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
+  else
+    rowPairTo420<3>(top, bottom, yTop, yBottom, u, v, blocks);
 }
 
 NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {

@@ -266,11 +266,9 @@ NIM_AVX2 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bot
         _mm256_permutevar8x32_epi32(_mm256_add_epi8(_mm256_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen), order));
   // Signed bytes (-112..112) per half: U 0 1 4 5 8 9 12 13, V the same |
   // U 2 3 6 7 10 11 14 15, V the same; pairs of bytes then put in order.
-  const int8_t kPlanes[16] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15};
-  const __m256i bytes = _mm256_add_epi8(
-      _mm256_shuffle_epi8(_mm256_packs_epi16(a.chroma, b.chroma), _mm256_broadcastsi128_si256(_mm_loadu_si128(
-                                                                      reinterpret_cast<const __m128i*>(kPlanes)))),
-      _mm256_set1_epi8(static_cast<char>(128)));
+  const __m256i planes = laneShuffle(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+  const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(_mm256_packs_epi16(a.chroma, b.chroma), planes),
+                                        _mm256_set1_epi8(static_cast<char>(128)));
   const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi16(low, high));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi16(low, high));

@@ -85,12 +85,48 @@ inline __m128i lumaOf16(const uint8_t* s) {
   return _mm_packus_epi16(lumaWords<Uyvy>(sse2::Load(s)), lumaWords<Uyvy>(sse2::Load(s + 16)));
 }
 
+// The even (EvenBytes) or odd bytes of 64 bytes in order: lumas or chroma
+// samples of 32 pixels of packed 4:2:2.
+template <bool EvenBytes>
+NIM_AVX2 inline __m256i alternateBytes(__m256i a, __m256i b) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i packed = EvenBytes ? _mm256_packus_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes))
+                                   : _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+  return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Thirty-two pixels of a row pair a time: 32 lumas per row, 16 U and 16 V
+// (the truncated mean of the two rows' samples). Returns the pixels done.
+template <bool Uyvy>
+NIM_AVX2 int packedRowPairTo420Avx2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uint8_t* yb, uint8_t* u,
+                                    uint8_t* v, int width) {
+  const int blocks = width / 32;
+  const __m256i one = _mm256_set1_epi8(1);
+  // U0-U7 V0-V7 | U8-U15 V8-V15 of the mean, then U0-U15 | V0-V15.
+  const int8_t kSplit[16] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
+  const __m256i split = avx2::LaneShuffle(kSplit);
+  for (int i = 0; i < blocks; ++i) {
+    const __m256i a0 = avx2::Load(a + i * 64), a1 = avx2::Load(a + i * 64 + 32);
+    const __m256i b0 = avx2::Load(b + i * 64), b1 = avx2::Load(b + i * 64 + 32);
+    avx2::Store(ya + i * 32, alternateBytes<!Uyvy>(a0, a1));
+    avx2::Store(yb + i * 32, alternateBytes<!Uyvy>(b0, b1));
+    const __m256i ca = alternateBytes<Uyvy>(a0, a1), cb = alternateBytes<Uyvy>(b0, b1);
+    // (ca + cb) >> 1: the rounded mean less the bit it rounded up.
+    const __m256i mean = _mm256_sub_epi8(_mm256_avg_epu8(ca, cb), _mm256_and_si256(_mm256_xor_si256(ca, cb), one));
+    const __m256i planes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(mean, split), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * 16), _mm256_castsi256_si128(planes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * 16), _mm256_extracti128_si256(planes, 1));
+  }
+  return blocks * 32;
+}
+
+// From pixel `from` (a multiple of 16) on.
 template <bool Uyvy>
 void packedRowPairTo420Sse2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uint8_t* yb,
-                            uint8_t* u, uint8_t* v, int width) {
+                            uint8_t* u, uint8_t* v, int from, int width) {
   const int blocks = width / 16;
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-  for (int i = 0; i < blocks; ++i) {
+  for (int i = from / 16; i < blocks; ++i) {
     const uint8_t* sa = a + i * 32;
     const uint8_t* sb = b + i * 32;
     sse2::Store(ya + i * 16, lumaOf16<Uyvy>(sa));
@@ -112,10 +148,15 @@ void packedRowPairTo420Sse2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uin
 void packedRowPairTo420(const uint8_t* a, const uint8_t* b, PackedYuvOrder o, uint8_t* ya,
                         uint8_t* yb, uint8_t* u, uint8_t* v, int width) {
   if (useSse2()) {
-    if (isUyvy(o))
-      packedRowPairTo420Sse2<true>(a, b, ya, yb, u, v, width);
+    const bool uyvy = isUyvy(o);
+    int done = 0;
+    if (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2)
+      done = uyvy ? packedRowPairTo420Avx2<true>(a, b, ya, yb, u, v, width)
+                  : packedRowPairTo420Avx2<false>(a, b, ya, yb, u, v, width);
+    if (uyvy)
+      packedRowPairTo420Sse2<true>(a, b, ya, yb, u, v, done, width);
     else
-      packedRowPairTo420Sse2<false>(a, b, ya, yb, u, v, width);
+      packedRowPairTo420Sse2<false>(a, b, ya, yb, u, v, done, width);
     return;
   }
   packedLumaRow(a, o, ya, 0, width);

@@ -56,14 +56,22 @@ namespace {
 
 bool useSse2() { return (KernelFeatureMask() & CPU_FEATURE_SSE2) != 0; }
 
-// The wide blocks the mask allows, the widest first.
+// The wide blocks the mask allows, the widest first. For conversions to
+// RGB, sets within 1 of the formula are left out when the widest set is
+// exact.
 class WideBlocks {
  public:
-  WideBlocks() {
+  enum Direction { kToYuv, kToRgb };
+  explicit WideBlocks(Direction direction) {
     const int mask = KernelFeatureMask();
-    if (mask & CPU_FEATURE_KERNEL_AVX512) m_blocks[m_count++] = &avx512::kBlocks;
-    if (mask & CPU_FEATURE_KERNEL_AVX2) m_blocks[m_count++] = &avx2::kBlocks;
-    if (mask & CPU_FEATURE_KERNEL_SSE41) m_blocks[m_count++] = &sse41::kBlocks;
+    const YuvRgbBlocks* allowed[3] = {};
+    int count = 0;
+    if (mask & CPU_FEATURE_KERNEL_AVX512) allowed[count++] = &avx512::kBlocks;
+    if (mask & CPU_FEATURE_KERNEL_AVX2) allowed[count++] = &avx2::kBlocks;
+    if (mask & CPU_FEATURE_KERNEL_SSE41) allowed[count++] = &sse41::kBlocks;
+    for (int i = 0; i < count; ++i)
+      if (direction == kToYuv || !allowed[i]->rgbWithinOne || allowed[0]->rgbWithinOne)
+        m_blocks[m_count++] = allowed[i];
   }
   // The widest set, or null when the mask allows none.
   const YuvRgbBlocks* widest() const { return m_count ? m_blocks[0] : nullptr; }
@@ -173,13 +181,10 @@ void packed422ToRgb32RowSse2(const uint8_t* s, uint8_t* d, int width) {
 }
 
 // A row by the wide blocks, then by SSE2 blocks to RGB32, or through a
-// 32-bit scratch row to RGB24. Blocks within 1 of the formula run only as
-// the widest set of a packed frame: the rest of a 4:2:0 row, and of a row
-// of wider blocks, stays exact.
+// 32-bit scratch row to RGB24.
 void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes, int width,
-                           const WideBlocks& wide, bool packedFrame) {
+                           const WideBlocks& wide) {
   for (const YuvRgbBlocks* blocks : wide) {
-    if (blocks->packedWithinOne && (!packedFrame || blocks != wide.widest())) continue;
     const int count = blocks->fitting(width, rgbBytes);
     if (count) blocks->packed422ToRgb(s, d, count, uyvy, rgbBytes);
     const int done = count * blocks->pixels;
@@ -389,7 +394,7 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
                         int width, int height) {
   const int chromaRows = std::min(dst.chromaHeight, height / 2);
   const int chromaWidth = std::min(dst.chromaWidth, width / 2);
-  const BlockRuns runs(WideBlocks(), width, chromaWidth, rgbBytes, false);
+  const BlockRuns runs(WideBlocks(WideBlocks::kToYuv), width, chromaWidth, rgbBytes, false);
   int row = 0;
   for (int cy = 0; cy < chromaRows; ++cy, row += 2) {
     const uint8_t* top = src + static_cast<ptrdiff_t>(row) * srcStride;
@@ -441,7 +446,7 @@ void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d,
   const int rest = width - fromPixel;
   uint8_t* packed = ScratchRow(1, (rest + 1) / 2 * 4);
   Planar420ToPacked422(line, packed, 0, kYuy2Order, rest, 1);
-  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, wide, false);
+  packed422ToRgbRowFast(packed, false, d + fromPixel * rgbBytes, rgbBytes, rest, wide);
 }
 
 // The rows of each chroma row are converted together by the wide blocks (the
@@ -449,7 +454,7 @@ void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d,
 void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes, int width,
                         int height) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
-  const WideBlocks wide;
+  const WideBlocks wide(WideBlocks::kToRgb);
   const BlockRuns runs(wide, width, hasChroma ? src.chromaWidth : 0, rgbBytes, true);
   const int done = runs.done();
   const int step = done ? 2 : 1;
@@ -476,12 +481,12 @@ void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int d
 void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
   const bool fast = useSse2();
-  const WideBlocks wide;
+  const WideBlocks wide(WideBlocks::kToRgb);
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
     if (fast)
-      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, wide, true);
+      packed422ToRgbRowFast(s, isUyvy(order), d, rgbBytes, width, wide);
     else
       packed422ToRgbRow(s, order, d, rgbBytes, 0, width);
   }
@@ -505,7 +510,7 @@ void Planar420ToRgb(const Planes420<const uint8_t>& src,
 void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
                     uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
   const bool fast = useSse2();
-  const WideBlocks wide;
+  const WideBlocks wide(WideBlocks::kToYuv);
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;

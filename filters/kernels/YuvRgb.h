@@ -17,7 +17,9 @@ uint8_t RgbSumsToU(int sumB, int sumG, int sumR, int shift);
 uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift);
 
 // rgbBytes is 3 (B, G, R) or 4 (B, G, R, A; A is written as 0xFF and
-// ignored when read).
+// ignored when read). To RGB, the SSE4.1 and AVX2 paths (taken when the
+// kernels' mask has no AVX-512) give each channel within 1 of
+// YuvToRgbPixel; the others give its values.
 void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
                     uint8_t* dst, int dstStride, int rgbBytes, int width, int height);
 void Planar420ToRgb(const Planes420<const uint8_t>& src,

@@ -318,7 +318,8 @@ NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int r
 
 }  // namespace
 
-const YuvRgbBlocks kBlocks = {32, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420, nullptr, false};
+const YuvRgbBlocks kBlocks = {32, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
+                              nullptr, false};
 
 }  // namespace avx512
 }  // namespace nim

@@ -1,9 +1,9 @@
 // Compiled for SSSE3 and SSE4.1 function by function; only called when the
 // kernels' feature mask has CPU_FEATURE_KERNEL_SSE41. The AVX2 blocks'
-// arithmetic on one 128-bit register of eight pixels: the integer results
-// of the plain formulas in YuvRgb.cpp, except packed 4:2:2 to RGB (each
-// channel within 1, in 16-bit fixed point). RGB24 is packed and spread by
-// byte shuffles; no block reads or writes outside its own pixels.
+// arithmetic on one 128-bit register of eight pixels: YUV to RGB in 16-bit
+// fixed point (each channel within 1 of the plain formula in YuvRgb.cpp),
+// RGB to YUV with the plain formulas' integer results. RGB24 is packed and
+// spread by byte shuffles; no block reads or writes outside its own pixels.
 #include "YuvRgbBlocks.h"
 
 #include <immintrin.h>
@@ -36,20 +36,6 @@ NIM_SSE41 inline void store4(uint8_t* p, __m128i v) {
   std::memcpy(p, &bytes, 4);
 }
 
-// B, G, R terms of one macropixel's chroma, in 32 bits: 132201 * D;
-// -25674 * D - 53278 * E; 104597 * E (coefficients above 16 bits split as
-// 65536 * whole + rest).
-struct ChromaTerms {
-  __m128i b, g, r;
-};
-
-NIM_SSE41 inline ChromaTerms chromaTerms(__m128i de) {
-  const __m128i e65536 = _mm_and_si128(de, _mm_set1_epi32(static_cast<int>(0xFFFF0000u)));
-  return {_mm_add_epi32(_mm_madd_epi16(de, pair16(1129, 0)), _mm_slli_epi32(de, 17)),
-          _mm_sub_epi32(_mm_madd_epi16(de, pair16(-25674, 12258)), e65536),
-          _mm_add_epi32(_mm_madd_epi16(de, pair16(0, -26475)), _mm_add_epi32(e65536, e65536))};
-}
-
 // Eight pixels in their output bytes: BGRA of pixels 0-3 and 4-7 (RGB32),
 // or the 24 BGR bytes in the first register and the low half of the second
 // (RGB24).
@@ -79,23 +65,6 @@ NIM_SSE41 inline Pixels8 packChannels(__m128i b, __m128i g, __m128i r) {
   return {{_mm_unpacklo_epi8(brPairs, gaPairs), _mm_unpackhi_epi8(brPairs, gaPairs)}};
 }
 
-// The integer results of YuvToRgbPixel from Y - 16 (c, one 16-bit lane per
-// pixel) and the chroma terms (one 32-bit lane per macropixel). 76309 * C is
-// 65536 * C + 10773 * C: the 10773 * C part goes into the 32-bit sum with
-// the chroma term (left and right pixel in separate sums), and C is added
-// to the 16-bit result, which is the sum's high half.
-template <int RgbBytes>
-NIM_SSE41 inline Pixels8 yuvToRgb(__m128i c, const ChromaTerms& k) {
-  const __m128i lumaLeft = _mm_madd_epi16(c, pair16(10773, 0));
-  const __m128i lumaRight = _mm_madd_epi16(c, pair16(0, 10773));
-  auto channel = [&](__m128i chroma) NIM_SSE41 {
-    const __m128i left = _mm_srli_epi32(_mm_add_epi32(lumaLeft, chroma), 16);
-    const __m128i right = _mm_add_epi32(lumaRight, chroma);
-    return _mm_add_epi16(_mm_blend_epi16(left, right, 0xAA), c);
-  };
-  return packChannels<RgbBytes>(channel(k.b), channel(k.g), channel(k.r));
-}
-
 // RGB32: 32 bytes; RGB24: one 16-byte and one 8-byte store (exactly 24
 // bytes).
 template <int RgbBytes>
@@ -107,16 +76,44 @@ NIM_SSE41 inline void storeRgb(uint8_t* d, const Pixels8& p) {
     store8(d + 16, p.bytes[1]);
 }
 
-// Eight pixels of packed 4:2:2 in 16-bit fixed point with 6 fraction bits:
-// each channel within 1 of YuvToRgbPixel
-// (an exhaustive check over every Y, U, V found 0.4 % of the channels 1
-// off), in 25 operations with the load instead of the exact form's 39. The
-// luma is Y * 257 (the byte in both halves of its lane) times
-// 76309 * 64 / 257 by the high half of an unsigned product; the chroma is
-// (U - 128) * 256 and (V - 128) * 256 (the byte in the high half, its top
-// bit flipped) times the 16.16 coefficient / 8 by a rounding high product.
-// Only two terms are added with saturation: a sum saturated at 32767 or
-// -32768 is far beyond 255 or below 0 already.
+// YUV to RGB in 16-bit fixed point with 6 fraction bits: each channel
+// within 1 of YuvToRgbPixel (an exhaustive check over every Y, U, V found
+// 0.4 % of the channels 1 off), in 25 operations for eight packed pixels
+// with the load instead of the exact form's 39. The luma is Y * 257 (the
+// byte in both halves of its lane) times 76309 * 64 / 257 by the high half
+// of an unsigned product; the chroma is (U - 128) * 256 and (V - 128) * 256
+// (the byte in the high half, its top bit flipped) times the 16.16
+// coefficient / 8 by a rounding high product. Only two terms are added with
+// saturation: a sum saturated at 32767 or -32768 is far beyond 255 or below
+// 0 already.
+NIM_SSE41 inline __m128i fixedLuma(__m128i lumaTwice) {
+  // 1192.3 = 16 * 76309 * 64 / 65536; -1192 measured fewest channels off.
+  return _mm_add_epi16(_mm_mulhi_epu16(lumaTwice, _mm_set1_epi16(19003)), _mm_set1_epi16(-1192));
+}
+
+NIM_SSE41 inline __m128i flipTopBits(__m128i highBytes) {
+  return _mm_xor_si128(highBytes, _mm_set1_epi16(static_cast<short>(0x8000)));
+}
+
+// The B, G and R chroma terms of each pixel, from (U - 128) * 256 (d) and
+// (V - 128) * 256 (e).
+struct FixedChroma {
+  __m128i b, g, r;
+};
+
+NIM_SSE41 inline FixedChroma fixedChroma(__m128i d, __m128i e) {
+  return {_mm_mulhrs_epi16(d, _mm_set1_epi16(16525)),
+          _mm_add_epi16(_mm_mulhrs_epi16(d, _mm_set1_epi16(-3209)), _mm_mulhrs_epi16(e, _mm_set1_epi16(-6660))),
+          _mm_mulhrs_epi16(e, _mm_set1_epi16(13075))};
+}
+
+template <int RgbBytes>
+NIM_SSE41 inline Pixels8 fixedToRgb(__m128i luma, const FixedChroma& k) {
+  auto channel = [&](__m128i chroma) NIM_SSE41 { return _mm_srai_epi16(_mm_adds_epi16(luma, chroma), 6); };
+  return packChannels<RgbBytes>(channel(k.b), channel(k.g), channel(k.r));
+}
+
+// Eight pixels of packed 4:2:2.
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 inline Pixels8 packedToRgb(const uint8_t* s) {
   const __m128i in = load(s);
@@ -126,18 +123,9 @@ NIM_SSE41 inline Pixels8 packedToRgb(const uint8_t* s) {
                              : _mm_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
   const __m128i vHigh = Uyvy ? _mm_setr_epi8(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
                              : _mm_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
-  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i d = _mm_xor_si128(_mm_shuffle_epi8(in, uHigh), flip);
-  const __m128i e = _mm_xor_si128(_mm_shuffle_epi8(in, vHigh), flip);
-  // 1192.3 = 16 * 76309 * 64 / 65536; -1192 measured fewest channels off.
-  const __m128i luma =
-      _mm_add_epi16(_mm_mulhi_epu16(_mm_shuffle_epi8(in, lumaTwice), _mm_set1_epi16(19003)), _mm_set1_epi16(-1192));
-  const __m128i chromaB = _mm_mulhrs_epi16(d, _mm_set1_epi16(16525));
-  const __m128i chromaG =
-      _mm_add_epi16(_mm_mulhrs_epi16(d, _mm_set1_epi16(-3209)), _mm_mulhrs_epi16(e, _mm_set1_epi16(-6660)));
-  const __m128i chromaR = _mm_mulhrs_epi16(e, _mm_set1_epi16(13075));
-  auto channel = [&](__m128i chroma) NIM_SSE41 { return _mm_srai_epi16(_mm_adds_epi16(luma, chroma), 6); };
-  return packChannels<RgbBytes>(channel(chromaB), channel(chromaG), channel(chromaR));
+  const FixedChroma chroma =
+      fixedChroma(flipTopBits(_mm_shuffle_epi8(in, uHigh)), flipTopBits(_mm_shuffle_epi8(in, vHigh)));
+  return fixedToRgb<RgbBytes>(fixedLuma(_mm_shuffle_epi8(in, lumaTwice)), chroma);
 }
 
 template <bool Uyvy, int RgbBytes>
@@ -154,14 +142,17 @@ NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool
     uyvy ? packedRowToRgb<true, 3>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
 }
 
-// The chroma terms of eight pixels of a 4:2:0 row pair: 4 U and 4 V.
-NIM_SSE41 inline ChromaTerms planarChroma(const uint8_t* u, const uint8_t* v) {
-  const __m128i uv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(load4(u), load4(v)), _mm_setzero_si128());
-  return chromaTerms(_mm_sub_epi16(uv, _mm_set1_epi16(128)));
+// Four chroma samples of a 4:2:0 row pair as (C - 128) * 256, one per
+// pixel.
+NIM_SSE41 inline __m128i planarChromaHigh(const uint8_t* c) {
+  const __m128i order = _mm_setr_epi8(-1, 0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3);
+  return flipTopBits(_mm_shuffle_epi8(load4(c), order));
 }
 
+// The fixed-point luma of eight pixels of a 4:2:0 row.
 NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
-  return _mm_sub_epi16(_mm_unpacklo_epi8(load8(y), _mm_setzero_si128()), _mm_set1_epi16(16));
+  const __m128i order = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  return fixedLuma(_mm_shuffle_epi8(load8(y), order));
 }
 
 // The chroma terms of a run of blocks (a whole row of up to 2048 pixels)
@@ -171,21 +162,14 @@ NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
 // rows as fast as on frames that fit them.
 constexpr int kRunBlocks = 256;
 
-NIM_SSE41 inline void chromaRun(const uint8_t* u, const uint8_t* v, int blocks, ChromaTerms* terms) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  int i = 0;
-  for (; i + 2 <= blocks; i += 2) {
-    const __m128i uv = _mm_unpacklo_epi8(load8(u + i * 4), load8(v + i * 4));
-    terms[i] = chromaTerms(_mm_sub_epi16(_mm_unpacklo_epi8(uv, zero), half));
-    terms[i + 1] = chromaTerms(_mm_sub_epi16(_mm_unpackhi_epi8(uv, zero), half));
-  }
-  if (i < blocks) terms[i] = planarChroma(u + i * 4, v + i * 4);
+NIM_SSE41 inline void chromaRun(const uint8_t* u, const uint8_t* v, int blocks, FixedChroma* terms) {
+  for (int i = 0; i < blocks; ++i) terms[i] = fixedChroma(planarChromaHigh(u + i * 4), planarChromaHigh(v + i * 4));
 }
 
 template <int RgbBytes>
 NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
                                int rows, int blocks) {
-  ChromaTerms terms[kRunBlocks];
+  FixedChroma terms[kRunBlocks];
   for (int start = 0; start < blocks; start += kRunBlocks) {
     const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
     chromaRun(u + start * 4, v + start * 4, count, terms);
@@ -193,7 +177,7 @@ NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, cons
       const uint8_t* luma = y[r] + start * 8;
       uint8_t* out = d[r] + start * 8 * RgbBytes;
       for (int i = 0; i < count; ++i)
-        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, yuvToRgb<RgbBytes>(planarLuma(luma + i * 8), terms[i]));
+        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, fixedToRgb<RgbBytes>(planarLuma(luma + i * 8), terms[i]));
     }
   }
 }
@@ -287,40 +271,77 @@ NIM_SSE41 void rgb24ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bo
   uyvy ? rgbRowToPacked<true, 3>(src, dst, blocks) : rgbRowToPacked<false, 3>(src, dst, blocks);
 }
 
-// Eight pixels of a row pair: 8 lumas per row, 4 U and 4 V, with the plain
-// path's integer results.
+// The lumas of eight pixels of a row pair (top, then bottom) and the U and
+// V of their four 2x2 blocks less 128 (32-bit lanes), with the plain path's
+// integer results.
+struct PairTerms {
+  __m128i lumaTop, lumaBottom;
+  __m128i u, v;
+};
+
 template <int RgbBytes>
-NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
-                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+NIM_SSE41 inline PairTerms rowPairTerms(const uint8_t* top, const uint8_t* bottom) {
   BgraWords t0, t1, b0, b1;
   bgraWords8<RgbBytes>(top, &t0, &t1);
   bgraWords8<RgbBytes>(bottom, &b0, &b1);
-  const __m128i luma = _mm_add_epi8(_mm_packus_epi16(_mm_packs_epi32(lumaOf4(t0), lumaOf4(t1)),
-                                                     _mm_packs_epi32(lumaOf4(b0), lumaOf4(b1))),
-                                    _mm_set1_epi8(16));
-  store8(yTop, luma);
-  store8(yBottom, _mm_srli_si128(luma, 8));
-
   const __m128i sumsBr = pairSums(_mm_add_epi16(t0.br, b0.br), _mm_add_epi16(t1.br, b1.br));
   const __m128i sumsGa = pairSums(_mm_add_epi16(t0.ga, b0.ga), _mm_add_epi16(t1.ga, b1.ga));
-  const __m128i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
-  const __m128i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
-  // U 0-3, V 0-3 as signed bytes (-112..112), then 128 added.
-  const __m128i words = _mm_packs_epi32(uu, vv);
+  return {_mm_packs_epi32(lumaOf4(t0), lumaOf4(t1)), _mm_packs_epi32(lumaOf4(b0), lumaOf4(b1)),
+          chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0)),
+          chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0))};
+}
+
+// Sixteen pixels of a row pair: two blocks' terms packed together, so that
+// each row's lumas and each chroma plane's samples take one store.
+template <int RgbBytes>
+NIM_SSE41 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms a = rowPairTerms<RgbBytes>(top, bottom);
+  const PairTerms b = rowPairTerms<RgbBytes>(top + 8 * RgbBytes, bottom + 8 * RgbBytes);
+  const __m128i sixteen = _mm_set1_epi8(16);
+  store(yTop, _mm_add_epi8(_mm_packus_epi16(a.lumaTop, b.lumaTop), sixteen));
+  store(yBottom, _mm_add_epi8(_mm_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen));
+  // U 0-7, V 0-7 as signed bytes (-112..112), then 128 added.
+  const __m128i bytes = _mm_add_epi8(
+      _mm_packs_epi16(_mm_packs_epi32(a.u, b.u), _mm_packs_epi32(a.v, b.v)), _mm_set1_epi8(static_cast<char>(128)));
+  store8(u, bytes);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(v), _mm_castsi128_ps(bytes));
+}
+
+// Eight pixels of a row pair: 8 lumas per row, 4 U and 4 V.
+template <int RgbBytes>
+NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+  const PairTerms t = rowPairTerms<RgbBytes>(top, bottom);
+  const __m128i luma = _mm_add_epi8(_mm_packus_epi16(t.lumaTop, t.lumaBottom), _mm_set1_epi8(16));
+  store8(yTop, luma);
+  store8(yBottom, _mm_srli_si128(luma, 8));
+  const __m128i words = _mm_packs_epi32(t.u, t.v);
   const __m128i bytes = _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(128)));
   store4(u, bytes);
   store4(v, _mm_srli_si128(bytes, 4));
 }
 
+template <int RgbBytes>
+NIM_SSE41 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
+                            uint8_t* v, int blocks) {
+  int i = 0;
+  for (; i + 2 <= blocks; i += 2) {
+    const int at = i * 8 * RgbBytes;
+    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  }
+  if (i < blocks) {
+    const int at = i * 8 * RgbBytes;
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+  }
+}
+
 NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
                                uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
-  for (int i = 0; i < blocks; ++i) {
-    const int at = i * 8 * rgbBytes;
-    if (rgbBytes == 4)
-      rgbRowPairTo420Block<4>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
-    else
-      rgbRowPairTo420Block<3>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
-  }
+  if (rgbBytes == 4)
+    rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
+  else
+    rowPairTo420<3>(top, bottom, yTop, yBottom, u, v, blocks);
 }
 
 }  // namespace

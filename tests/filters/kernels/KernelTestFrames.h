@@ -77,13 +77,13 @@ inline long firstDifference(const Bytes& a, const Bytes& b, int tolerance = 0) {
 }
 
 // The difference allowed between a path and the plain one in each byte of
-// a frame converted from inKind to outKind: 1 where packed 4:2:2 goes to RGB
-// by the SSE4.1 blocks (16-bit fixed point, used only when no wider set is
-// in the mask), else none.
+// a frame converted from inKind to outKind: 1 where YUV goes to RGB by the
+// SSE4.1 or AVX2 blocks (16-bit fixed point, used only when no AVX-512 set
+// is in the mask), else none.
 inline int allowedDifference(int mask, int inKind, int outKind) {
-  const bool sse41Widest = (mask & CPU_FEATURE_KERNEL_SSE41) &&
-                           !(mask & (CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512));
-  const bool packedToRgb = (inKind == nim::FRAME_YUY2 || inKind == nim::FRAME_UYVY) &&
-                           (outKind == nim::FRAME_RGB24 || outKind == nim::FRAME_RGB32);
-  return sse41Widest && packedToRgb ? 1 : 0;
+  const bool fixedPointWidest = (mask & (CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2)) &&
+                                !(mask & CPU_FEATURE_KERNEL_AVX512);
+  const bool yuvToRgb = inKind != nim::FRAME_RGB24 && inKind != nim::FRAME_RGB32 &&
+                        (outKind == nim::FRAME_RGB24 || outKind == nim::FRAME_RGB32);
+  return fixedPointWidest && yuvToRgb ? 1 : 0;
 }

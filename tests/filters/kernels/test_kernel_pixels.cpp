@@ -419,12 +419,14 @@ void TestKernelPixels::alignedBufferGrowsAndReleases() {
   QCOMPARE(buffer.capacity(), size_t(0));
 }
 
+// Lengths around the 128-byte chunk of the SSE2 loop, and above 64 KiB
+// (one string move on processors with fast string moves).
 void TestKernelPixels::blockCopyMatchesMemcpy_data() {
   QTest::addColumn<int>("mask");
   QTest::addColumn<int>("length");
   QTest::addColumn<int>("offset");
   for (int mask : {kScalarMask, kSse2Mask, kAvx2Mask})
-    for (int length : {0, 1, 15, 16, 127, 128, 129, 300, 4096 + 77})
+    for (int length : {0, 1, 15, 16, 127, 128, 129, 300, 4096 + 77, 65536 + 77})
       for (int offset : {0, 3})
         QTest::addRow("mask %d len %d off %d", mask, length, offset) << mask << length << offset;
 }

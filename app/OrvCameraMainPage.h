@@ -193,6 +193,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void FocusAfterSwitch();
   void SwitchCamera(bool forward);
   HWND PreviewOwner();
+  void PlacePreview(int index);
   void CancelCountdown();
   void StopSelfTimer();
   void HaltSelfTimer();

@@ -228,6 +228,7 @@ void COrvCameraMainPage::DeferredInit() {
     } else {
       m_deviceManager->SetStillImageCallback(index, orv::StillImageCallback);
       m_captureReady = 1;
+      PlacePreview(index);
     }
   } else {
     m_captureReady = 0;
@@ -279,9 +280,15 @@ void COrvCameraMainPage::StartModeFromModeString() {
 
 void COrvCameraMainPage::PlacePanels() {
   PlacePanelsOfWindows();
+  PlacePreview(GetCurrentDevice());
+}
+
+// The preview fills its owner (the full-screen window or the video frame),
+// given in the owner's own coordinates.
+void COrvCameraMainPage::PlacePreview(int index) {
   if (!m_deviceManager || !m_form) return;
   const QRect area = IsFullScreenVisible() ? FullScreenWidget()->rect() : m_form->get_videoframe()->rect();
-  if (!area.isEmpty()) m_deviceManager->SetVideoRect(GetCurrentDevice(), area);
+  if (!area.isEmpty()) m_deviceManager->SetVideoRect(index, area);
 }
 
 void COrvCameraMainPage::AdjustToolbarMargins() {

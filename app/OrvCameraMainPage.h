@@ -174,6 +174,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool winEvent(MSG* message, long* result) override;
   void changeEvent(QEvent* event) override;
 
@@ -183,6 +184,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
 
   // Construction and message handlers.
   void CentreOnWorkArea();
+  bool ConfirmCloseWhileRecording();
   void OnDeferredInitMessage();
   void OnPowerBroadcast(WPARAM event);
   void OnGetMinMaxInfo(MSG* message);
@@ -193,6 +195,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void FocusAfterSwitch();
   void SwitchCamera(bool forward);
   HWND PreviewOwner();
+  void PlacePreview(int index);
   void CancelCountdown();
   void StopSelfTimer();
   void HaltSelfTimer();
@@ -319,6 +322,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   // before the worker starts (the switch panel is a widget).
   int m_workerDeviceIndex = 0;
   bool m_destroying = false;
+  // Set while CloseWindow closes the page after its own question.
+  bool m_closeConfirmed = false;
 
   IUIFactory* m_factory = nullptr;
 };

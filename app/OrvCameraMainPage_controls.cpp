@@ -6,6 +6,7 @@
 
 #include "WaitWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
@@ -260,11 +261,29 @@ void COrvCameraMainPage::OpenHelpPage() {
 void COrvCameraMainPage::slot_btnAboutClicked() { ShowAboutPanel(); }
 
 bool COrvCameraMainPage::CloseWindow() {
+  if (!ConfirmCloseWhileRecording()) return false;
+  m_closeConfirmed = true;
+  const bool closed = close();
+  m_closeConfirmed = false;
+  return closed;
+}
+
+// Asks whether to stop a running recording and close; false keeps the page.
+bool COrvCameraMainPage::ConfirmCloseWhileRecording() {
   int result = 3;
   if (m_deviceManager && m_deviceManager->IsRecording(GetCurrentDevice()))
     result = ShowMessageBox(1, GetStringById(20), GetStringById(90));
-  if (result == 4) return false;
-  return close();
+  return result != 4;
+}
+
+// A close from outside (the window manager's close, Alt+F4) asks as the
+// title bar's close does.
+void COrvCameraMainPage::closeEvent(QCloseEvent* event) {
+  if (!m_closeConfirmed && !ConfirmCloseWhileRecording()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void COrvCameraMainPage::SetFlicker(int value) {

@@ -203,6 +203,9 @@ int COrvCameraMainPage::ReopenPreview(HWND owner, int index) {
   const bool photo = bar && bar->get_btnPhoto()->isChecked();
   const int result = photo ? m_deviceManager->StartPhotoPreview(index) : m_deviceManager->StartVideoPreview(index);
   m_captureReady = result ? 1 : 0;
+  // Opening places the video at the owner's screen rectangle; it belongs at
+  // the owner's own origin.
+  PlacePreview(index);
   if (HasSwitchPanel()) {
     SwitchPanelSetAnchor(IsFullScreenVisible() != 0);
     if (m_deviceManager->GetDeviceCount() <= 1) SwitchPanelHide();
@@ -246,6 +249,7 @@ void COrvCameraMainPage::RecheckDisplayTopology() {
         StartModeFromModeString();
       }
       if (HasSwitchPanel() && m_deviceManager->GetDeviceCount() > 1) SwitchPanelSetAnchor(IsFullScreenVisible() != 0);
+      PlacePreview(index);
     } else if (m_topology == DISPLAYCONFIG_TOPOLOGY_INTERNAL) {
       ShowFullScreen(false);
       if (m_deviceManager) {

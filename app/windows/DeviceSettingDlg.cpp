@@ -42,6 +42,7 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* pa
       m_maskParent(maskParent),
       m_page(page) {
   m_mask = new ScreenMaskDlg(maskParent);
+  m_mask->SetFrontWindow(this);
   m_form = NewFormFactory()->create_DeviceSetting();
   m_form->setupUi(this);
   ComputeCornerMask();

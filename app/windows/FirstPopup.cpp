@@ -10,6 +10,7 @@
 CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
   m_mask = new ScreenMaskDlg(parent);
+  m_mask->SetFrontWindow(this);
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_FirstPopup();
   m_form->setupUi(this);

@@ -39,6 +39,7 @@ int CMessageBox::ShowModal() {
     m_hostBusy = true;
   }
   std::unique_ptr<ScreenMaskDlg> mask(new ScreenMaskDlg(m_maskParent));
+  mask->SetFrontWindow(this);
   mask->show();
   return exec();
 }
@@ -50,6 +51,7 @@ void CMessageBox::hide() {
 
 void CMessageBox::slot_inPopEffectFinished() {
   ScreenMaskDlg mask(m_maskParent);
+  mask.SetFrontWindow(this);
   mask.show();
   exec();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -44,11 +45,59 @@ void ScreenMaskDlg::showEvent(QShowEvent* event) {
   // Painted from the windows themselves, as the screen may not show them yet.
   if (TranslucencyFallback::Needed()) TakeBackdrop();
   QDialog::showEvent(event);
-  // The mask goes up over the window it dims; the modal window the mask is
-  // shown for, once it is up, is put back on top.
+  m_frontRaised = false;
+  if (m_front) {
+    TieFrontToMask();
+    return;
+  }
+  // No front window named: the modal window, once it is up, goes back on top.
   QTimer::singleShot(0, this, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->raise();
   });
+}
+
+void ScreenMaskDlg::SetFrontWindow(QWidget* front) {
+  if (m_front) m_front->removeEventFilter(this);
+  m_front = front;
+  m_frontRaised = false;
+  if (m_front) m_front->installEventFilter(this);
+}
+
+// The window manager maps the mask and its front window in an order of its
+// own: a raise sent before it has mapped the mask is lost beneath it. As a
+// transient of the mask, the front window is kept above it by the window
+// manager (also when the mask is clicked); the raise once both are exposed
+// covers window managers that do not.
+void ScreenMaskDlg::TieFrontToMask() {
+  if (!m_front || !m_front->isWindow()) return;
+  winId();
+  m_front->winId();
+  QWindow* mask = windowHandle();
+  QWindow* front = m_front->windowHandle();
+  if (!mask || !front) return;
+  // Read by the window system when the front window goes on the screen.
+  if (!front->isVisible() && front->transientParent() != mask) front->setTransientParent(mask);
+  mask->removeEventFilter(this);
+  mask->installEventFilter(this);
+  front->removeEventFilter(this);
+  front->installEventFilter(this);
+}
+
+void ScreenMaskDlg::RaiseFrontOnceBothAreExposed() {
+  if (!m_front || m_frontRaised || !isVisible() || !m_front->isVisible()) return;
+  QWindow* mask = windowHandle();
+  QWindow* front = m_front->windowHandle();
+  if (!mask || !front || !mask->isExposed() || !front->isExposed()) return;
+  m_frontRaised = true;
+  m_front->raise();
+}
+
+bool ScreenMaskDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (m_front && watched == m_front.data() && event->type() == QEvent::Show) TieFrontToMask();
+  if (event->type() == QEvent::Expose && m_front &&
+      (watched == windowHandle() || watched == m_front->windowHandle()))
+    RaiseFrontOnceBothAreExposed();
+  return QDialog::eventFilter(watched, event);
 }
 
 void ScreenMaskDlg::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 
 class ScreenMaskDlg : public QDialog {
   Q_OBJECT
@@ -21,6 +22,12 @@ class ScreenMaskDlg : public QDialog {
   void TakeBackdrop();
   QPixmap Backdrop() const { return m_backdrop; }
 
+  // The window the mask is shown for (the modal window in front of it).
+  // A window manager keeps it above the mask (it is made transient for the
+  // mask), and it is raised once both windows are on the screen, whichever
+  // the window manager mapped first. Set before the front window is shown.
+  void SetFrontWindow(QWidget* front);
+
  signals:
   void signalMaskClicked();
 
@@ -28,7 +35,13 @@ class ScreenMaskDlg : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void TieFrontToMask();
+  void RaiseFrontOnceBothAreExposed();
+
   QPixmap m_backdrop;
+  QPointer<QWidget> m_front;
+  bool m_frontRaised = false;  // since both windows were last exposed
 };

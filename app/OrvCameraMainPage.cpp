@@ -218,6 +218,7 @@ void COrvCameraMainPage::DeferredInit() {
   CreateDeferredPanels();
   HostAttach(true);
   if (!m_deviceManager) m_deviceManager = new CDeviceManager;
+  ShowLeftoverRecordings();
 
   if (m_deviceManager && m_topology == DISPLAYCONFIG_TOPOLOGY_INTERNAL) {
     m_deviceManager->EnumerateDevices(0);

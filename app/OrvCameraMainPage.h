@@ -109,6 +109,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void SetRecordingControlsDisabled(bool disabled);
   void BlinkRecordButton(bool on);
   void SetFileHidden(const WCHAR* path, int visible);
+  void ShowLeftoverRecordings();
 
   // Device, display and power.
   int ReopenPreview(HWND owner, int index);

@@ -3,6 +3,12 @@
 
 #include "MonitorCtrl.h"
 
+#include <Mostrel.h>
+
+#include "win32/module.h"
+
+#include <QDir>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <limits>
@@ -37,6 +43,34 @@ const char kRecordFocusSheet[] =
     "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);}";
 const char kRecordNormalSheet[] =
     "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);}";
+
+// The names the page gives recordings: the start time and the extension
+// of a record type.
+bool IsRecordingName(const QString& name) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\d{4}(_\\d{2}){5}_\\d{3}\\.(avi|mpg|mp4|wmv)$"));
+  return pattern.match(name).hasMatch();
+}
+
+// Whether a picture of the video at path can be decoded, asked of the video
+// information library; unknown (-1) when that library is not there.
+int HasPicture(const QString& path) {
+  HMODULE module = LoadLibraryW(win32::wptr(win32::programFolder() + QStringLiteral("Mostrel.dll")));
+  if (!module) return -1;
+  auto read = reinterpret_cast<MIGetMediaObjectBasicInfo2Fn>(GetProcAddress(module, "MIGetMediaObjectBasicInfo2"));
+  auto release = reinterpret_cast<MIFreeRawImageFn>(GetProcAddress(module, "MIFreeRawImage"));
+  int found = -1;
+  if (read && release) {
+    MIMediaBasicInfo info{};
+    info.cbSize = sizeof(info);
+    HRESULT status = E_FAIL;
+    HGLOBAL picture = read(win32::wptr(path), &info, 16, 16, &status);
+    found = picture && status == S_OK ? 1 : 0;
+    release(picture);
+  }
+  FreeLibrary(module);
+  return found;
+}
 
 // Blink phase of the record button, process-wide.
 bool g_blinkGate = true;
@@ -231,6 +265,24 @@ void COrvCameraMainPage::BlinkRecordButton(bool on) {
     g_blinkFocus = !g_blinkFocus;
   }
   g_blinkGate = !g_blinkGate;
+}
+
+// A recording is hidden until it stops; one that a crash, a kill or a power
+// loss cut off stays hidden. At the start such leftovers are shown again
+// with what reached the disk, or removed when no picture of them plays.
+void COrvCameraMainPage::ShowLeftoverRecordings() {
+  const QDir folder(GetMyVideosPath());
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (!IsRecordingName(name)) continue;
+    WCHAR path[520] = {0};
+    win32::wcopy(path, 520, folder.filePath(name));
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_HIDDEN)) continue;
+    if (HasPicture(folder.filePath(name)) == 0)
+      DeleteFileW(path);
+    else
+      SetFileHidden(path, 1);
+  }
 }
 
 void COrvCameraMainPage::SetFileHidden(const WCHAR* path, int visible) {

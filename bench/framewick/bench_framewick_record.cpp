@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   std::printf("engine, recording with preview      %.3f / %.3f\n", ours.min, ours.median);
   std::printf("engine, the same mirrored           %.3f / %.3f\n", oursMirrored.min, oursMirrored.median);
   std::printf("ffmpeg (%s), the same frames   %.3f / %.3f\n", qPrintable(codec), theirs.min, theirs.median);
-  std::printf("frames written %.0f, dropped %.0f (goal 0)\n", written, dropped);
+  std::printf("frames written %.0f, not in the file %.0f (queue full, slot taken; goal 0)\n", written, dropped);
   std::printf("engine / ffmpeg = %.2f, mirrored %.2f (goal <= 1.2)\n", ours.median / theirs.median,
               oursMirrored.median / theirs.median);
   return 0;

@@ -369,9 +369,10 @@ int CaptureObject::stopRecord() {
   m_audioCapture.reset();
   m_stream->setConsumer(nullptr);
   const int status = m_recorder->finish();
-  Engine::instance().log().record(QStringLiteral("record-stop written %1 dropped %2")
+  Engine::instance().log().record(QStringLiteral("record-stop written %1 dropped %2 pictures-ms %3")
                                       .arg(m_recorder->framesWritten())
-                                      .arg(m_recorder->framesDropped()));
+                                      .arg(m_recorder->framesDropped())
+                                      .arg(m_recorder->picturesUs() / 1000));
   m_recorder.reset();
   return status;
 }

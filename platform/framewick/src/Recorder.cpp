@@ -62,7 +62,8 @@ struct Recorder::Private {
   std::atomic<int64_t> written{0};
   std::atomic<int64_t> dropped{0};
   int64_t firstUs = -1;  // recorder thread only
-  int64_t lastPts = -1;  // recorder thread only
+  std::atomic<int64_t> lastPts{-1};  // written by the recorder thread only
+  bool lastMoved = false;            // recorder thread only
 
   bool open();
   bool openEncoder(const QString& codecName);
@@ -171,7 +172,19 @@ bool Recorder::Private::open() {
     if (!audio->open(output, container, settings.audio)) return false;
   }
   if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
-  if (avformat_write_header(output, nullptr) < 0) return false;
+  // Each packet leaves the program's buffer once written, so that a crash or
+  // a kill loses only what the encoders still hold.
+  output->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+  AVDictionary* options = nullptr;
+  if (container == QLatin1String("mp4")) {
+    // An index written only at the end would leave nothing playable after a
+    // crash: fragments of a second each (a keyframe starts every one), each
+    // readable once it is on the disk.
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+  }
+  const int header = avformat_write_header(output, &options);
+  av_dict_free(&options);
+  if (header < 0) return false;
   headerWritten = true;
   picture = av_frame_alloc();
   packet = av_packet_alloc();
@@ -301,18 +314,29 @@ bool Recorder::Private::fillPicture(const Frame& frame) {
 
 bool Recorder::Private::encode(const Frame* frame) {
   if (frame) {
-    if (frame->width != encoder->width || frame->height != encoder->height) return true;
+    if (frame->width != encoder->width || frame->height != encoder->height) {
+      ++dropped;
+      return true;
+    }
     if (firstUs < 0) firstUs = frame->timestampUs;
-    // Real times on the 1/30 s grid. A frame woken a little late or early
-    // whose slot is taken moves to the next slot when it is later than the
-    // last frame (it stays within one slot of its time); otherwise it is a
-    // repeat and is skipped.
+    // Real times on the 1/30 s grid, where the sound is placed too. A frame
+    // woken a little late or early whose slot is taken moves to the next
+    // slot when it is later than the last frame, unless the last frame was
+    // moved already: frames that all come a little early for the grid (its
+    // first frame was late) would each move, and every picture would stay
+    // up to a slot behind its sound. Otherwise it is a repeat and skipped.
     const double slot = (frame->timestampUs - firstUs) * FrameStream::kFramesPerSecond / 1e6;
     int64_t pts = std::llround(slot);
-    if (pts <= lastPts) {
-      if (slot <= static_cast<double>(lastPts)) return true;
+    const bool moved = pts <= lastPts;
+    if (moved) {
+      if (slot <= static_cast<double>(lastPts) || lastMoved) {
+        ++dropped;  // a picture the file never shows
+        lastMoved = false;
+        return true;
+      }
       pts = lastPts + 1;
     }
+    lastMoved = moved;
     lastPts = pts;
     if (av_frame_make_writable(picture) < 0) return false;
     if (!fillPicture(*frame)) return false;
@@ -371,5 +395,8 @@ void Recorder::Private::close() {
 bool Recorder::failed() const { return d->failed; }
 int64_t Recorder::framesWritten() const { return d->written; }
 int64_t Recorder::framesDropped() const { return d->dropped; }
+int64_t Recorder::picturesUs() const {
+  return (d->lastPts + 1) * 1000000 / FrameStream::kFramesPerSecond;
+}
 
 }  // namespace framewick

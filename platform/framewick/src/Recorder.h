@@ -1,6 +1,7 @@
 // Records the stream into a video file (libavformat/libavcodec). Frames are
 // queued by the stream thread without waiting and encoded on the recorder's
-// own thread; when the queue is full a frame is dropped and counted. With a
+// own thread; a frame that does not reach the file (the queue is full, or
+// its 1/30 s slot is taken) is dropped and counted. With a
 // microphone the sound goes into an audio stream of the same file. A write
 // error ends the recording at once: the file is closed (or removed when it
 // cannot be completed) and the recorder reports failure. A microphone that
@@ -43,7 +44,12 @@ class Recorder : public FrameConsumer, public AudioConsumer {
   int finish();
   bool failed() const;
   int64_t framesWritten() const;  // handed to the encoder
+  // Every picture pushed that does not reach the file: the queue was full,
+  // its 1/30 s slot was taken, or it was of another size.
   int64_t framesDropped() const;
+  // How long the pictures in the file last (from the first picture's slot
+  // to the end of the last one's).
+  int64_t picturesUs() const;
 
   // Container and codec names chosen for a path and record type.
   static QString containerFor(const QString& path, int recordType);

@@ -78,6 +78,28 @@ void SyntheticCamera::render(Frame& frame, int64_t index) {
   std::memcpy(frame.data.data(), base.data(), base.size());
   drawBand(frame, index);
   drawCaption(frame, index);
+  drawTimeCode(frame);
+}
+
+void SyntheticCamera::drawTimeCode(Frame& frame) {
+  const TimeCodePlace place = timeCodePlace(frame.width, frame.height);
+  if (place.top < 0) return;
+  const auto ms = static_cast<uint32_t>(frame.timestampUs / 1000);
+  for (int bit = 0; bit < kTimeCodeBits; ++bit) {
+    const uint8_t luma = (ms >> (kTimeCodeBits - 1 - bit)) & 1 ? 235 : 16;
+    const int x0 = place.x0 + bit * place.blockWidth;
+    const int x1 = std::min(frame.width, x0 + place.blockWidth);
+    for (int y = place.top; y < place.top + place.rows; ++y) {
+      uint8_t* row = frame.data.data() + static_cast<size_t>(y) * frame.stride();
+      for (int x = x0; x < x1; x += 2) {
+        uint8_t* p = row + x * 2;
+        p[0] = luma;
+        p[1] = 128;
+        p[2] = luma;
+        p[3] = 128;
+      }
+    }
+  }
 }
 
 const std::vector<uint8_t>& SyntheticCamera::basePattern(int width, int height) {

@@ -17,7 +17,8 @@ SyntheticMicrophone::SyntheticMicrophone(std::function<bool()> gone) : m_gone(st
 bool SyntheticMicrophone::start(const AudioFormat& format) {
   if (format.channels < 1 || format.sampleRate <= 0) return false;
   m_format = format;
-  m_startUs = steadyNowUs();
+  m_firstIndex = steadyNowUs() * format.sampleRate / 1000000;
+  m_startUs = m_firstIndex * 1000000 / format.sampleRate;
   m_produced = 0;
   std::lock_guard<std::mutex> lock(m_mutex);
   m_interrupted = false;
@@ -64,7 +65,7 @@ void SyntheticMicrophone::renderUntilNow(AudioChunk& chunk) {
   const int64_t elapsedUs = steadyNowUs() - m_startUs;
   const int64_t total = elapsedUs * m_format.sampleRate / 1000000;
   chunk.timestampUs = m_startUs + m_produced * 1000000 / m_format.sampleRate;
-  render(chunk, m_produced, total - m_produced, m_format);
+  render(chunk, m_firstIndex + m_produced, total - m_produced, m_format);
   m_produced = total;
 }
 

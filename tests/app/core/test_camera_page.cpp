@@ -15,6 +15,7 @@
 #include "framewick/FramewickTest.h"
 #include "pavisk/IToolbar.h"
 #include "win32/desktop.h"
+#include "win32/wstring.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -135,6 +136,7 @@ class TestCameraPage : public QObject {
   void photoThatCannotBeSavedIsReported_data();
   void photoThatCannotBeSavedIsReported();
   void recordingHidesFileAndStopShowsIt();
+  void leftoversOfACutRecordingAreShownOrRemovedAtStart();
   void diskFullDuringRecordingStopsAndTells();
   void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
   void escStopsRecordingFirst();
@@ -467,6 +469,40 @@ void TestCameraPage::recordingHidesFileAndStopShowsIt() {
   QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
+}
+
+// A run cut off while recording leaves its file hidden. The next start
+// shows it again when a picture of it plays and removes it when none does;
+// hidden files the page did not name are left alone.
+void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
+  const QDir videos(GetMyVideosPath());
+  const QString playable = videos.filePath(QStringLiteral("2026_01_02_03_04_05_678.mp4"));
+  const QString cut = videos.filePath(QStringLiteral("2026_01_02_03_04_09_123.mp4"));
+  const QString usersOwn = videos.filePath(QStringLiteral("holiday.mp4"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30",
+                                          "-t", "2", "-c:v", "mpeg4", "-y", playable});
+  QVERIFY(ffmpeg.waitForFinished(30000));
+  QCOMPARE(ffmpeg.exitCode(), 0);
+  // Cut before its index, as an index-at-the-end file is by a crash.
+  QFile whole(playable);
+  QVERIFY(whole.open(QIODevice::ReadOnly));
+  const QByteArray head = whole.read(whole.size() / 2);
+  whole.close();
+  for (const QString& path : {cut, usersOwn}) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+  }
+  for (const QString& path : {playable, cut, usersOwn})
+    QVERIFY(SetFileAttributesW(win32::wptr(path), FILE_ATTRIBUTE_HIDDEN));
+
+  makePage(QStringLiteral("/CaptureVideo"));
+  QVERIFY(QFile::exists(playable));
+  QVERIFY(!(GetFileAttributesW(win32::wptr(playable)) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY(!QFile::exists(cut));
+  QVERIFY(QFile::exists(usersOwn));
+  QVERIFY(GetFileAttributesW(win32::wptr(usersOwn)) & FILE_ATTRIBUTE_HIDDEN);
 }
 
 // The disk fills while recording: the engine cannot complete the file and

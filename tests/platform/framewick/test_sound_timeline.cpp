@@ -104,6 +104,9 @@ class TestSoundTimeline : public QObject {
   void beepsStayWithThePictures_data();
   void beepsStayWithThePictures();
   void framesQueuedBeforeMicrophoneLossStay();
+  void picturesThatMissTheFileAreCounted();
+  void picturesKeepToTheSoundsClockAfterALateFirstOne_data();
+  void picturesKeepToTheSoundsClockAfterALateFirstOne();
 };
 
 void TestSoundTimeline::beepsStayWithThePictures_data() {
@@ -164,6 +167,82 @@ void TestSoundTimeline::framesQueuedBeforeMicrophoneLossStay() {
   QCOMPARE(video.size(), 1);
   const double expected = double(kQueued) / kFramesPerSecond;
   QVERIFY2(qAbs(video[0].duration - expected) < 0.05, qPrintable(QString::number(video[0].duration)));
+}
+
+// A camera that delivers a picture twice now and then (woken early, then
+// on time): a picture whose 1/30 s slot is taken never reaches the file and
+// is counted as dropped, so written and dropped add up to what came in and
+// the file holds exactly the written pictures.
+void TestSoundTimeline::picturesThatMissTheFileAreCounted() {
+  QTemporaryDir dir;
+  Recorder::Settings settings;
+  settings.path = dir.filePath(QStringLiteral("twice.mpg"));
+  settings.recordType = RecordMpeg;
+  settings.size = QSize(64, 48);
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  QVERIFY(recorder);
+  constexpr int kSlots = 90;
+  int pushed = 0, doubled = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    recorder->push(grayFrame(i, settings.size));
+    ++pushed;
+    if (i % 10 == 5) {
+      FramePtr again = grayFrame(i, settings.size);
+      again->timestampUs += 2000;
+      recorder->push(again);
+      ++pushed;
+      ++doubled;
+    }
+    // Within the recorder's queue: nothing is lost there.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= pushed, 20000);
+  }
+  QCOMPARE(recorder->finish(), int(StatusOk));
+  QCOMPARE(recorder->framesDropped(), int64_t(doubled));
+  QCOMPARE(recorder->framesWritten() + recorder->framesDropped(), int64_t(pushed));
+
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                                            "stream=nb_read_packets", "-of", "csv=p=0", settings.path});
+  QVERIFY(ffprobe.waitForFinished(30000));
+  const QByteArray count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed();
+  QCOMPARE(count.toLongLong(), qlonglong(recorder->framesWritten()));
+}
+
+void TestSoundTimeline::picturesKeepToTheSoundsClockAfterALateFirstOne_data() {
+  QTest::addColumn<double>("late");  // slots
+  QTest::newRow("a third of a slot") << 0.3;
+  QTest::newRow("over half a slot") << 0.6;
+  QTest::newRow("most of a slot") << 0.8;
+}
+
+// The sound is placed by real time from the first picture's; when that
+// picture came late, every later one comes a little early for the grid it
+// starts. Each picture must stay within half a slot of its real time (one
+// picture may be dropped to get there), not a whole slot behind the sound.
+void TestSoundTimeline::picturesKeepToTheSoundsClockAfterALateFirstOne() {
+  QFETCH(double, late);
+  QTemporaryDir dir;
+  Recorder::Settings settings;
+  settings.path = dir.filePath(QStringLiteral("late.mpg"));
+  settings.recordType = RecordMpeg;
+  settings.size = QSize(64, 48);
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  QVERIFY(recorder);
+  constexpr int kFrames = 90;
+  const int64_t firstUs = std::llround(late * 1e6 / kFramesPerSecond);
+  for (int i = 0; i < kFrames; ++i) {
+    FramePtr frame = grayFrame(i, settings.size);
+    if (i == 0) frame->timestampUs = firstUs;
+    recorder->push(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= i, 20000);
+  }
+  QCOMPARE(recorder->finish(), int(StatusOk));
+  QVERIFY(recorder->framesDropped() <= 1);
+  // The last picture's slot ends where its real time puts it.
+  const double realEnd = (grayFrame(kFrames - 1, settings.size)->timestampUs - firstUs) / 1e6 + 1.0 / kFramesPerSecond;
+  const double fileEnd = recorder->picturesUs() / 1e6;
+  QVERIFY2(qAbs(fileEnd - realEnd) <= 0.5 / kFramesPerSecond,
+           qPrintable(QStringLiteral("pictures end at %1 s, their time is %2 s").arg(fileEnd).arg(realEnd)));
 }
 
 QTEST_MAIN(TestSoundTimeline)

@@ -18,12 +18,18 @@
 #include "LoopbackHttpServer.h"
 #include "OrvUPnPFiles.h"
 #include "UPnPTestSupport.h"
+#include "VideoLibrary.h"
 
 namespace {
 
-// Bounded, and generous: the worker's first video library load takes
-// seconds on a busy machine before its first download.
-constexpr int kWaitMs = 30000;
+// Each wait is for an event (items handed back, a request received); the
+// bound only keeps a broken run from hanging, and is generous: the worker
+// runs at idle priority and gets few turns on a busy machine.
+constexpr int kWaitMs = 120000;
+// A server that answers nothing for this long has stalled; a sound answer on
+// loopback comes in one piece long before, even to a worker that waits for
+// its turn.
+constexpr int kStallLimitMs = 5000;
 
 QByteArray jpegBytes() {
   QImage image(256, 192, QImage::Format_RGB32);
@@ -63,6 +69,11 @@ class TestBackgroundDownload : public QObject {
   Q_OBJECT
 
  private slots:
+  // The workers' video library stays loaded for the run: each worker would
+  // otherwise load it afresh, many seconds on a busy machine.
+  void initTestCase() { VideoLibInit(); }
+  void cleanupTestCase() { VideoLibUninit(); }
+
   void init() {
     m_agent.reset(new YrlFakeAgent);
     m_server = m_agent->addServer("NAS");
@@ -248,7 +259,7 @@ class TestBackgroundDownload : public QObject {
     m_agent->setFolder(m_server, "0",
                        {imageAt("1", "A slow", http.url("/slow.jpg")),
                         imageAt("2", "B next", http.url("/next.jpg"))});
-    BackgroundDownloadFile::SetTransferTimeLimit(2000);
+    BackgroundDownloadFile::SetTransferTimeLimit(kStallLimitMs);
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     const bool settled = settle(*m_agent);

@@ -3,7 +3,9 @@
 // Decoding reduces by the codec's own DCT scaling (1/2, 1/4, 1/8) when a
 // smaller picture is asked for, so a thumbnail of a large photo never pays
 // for the full picture. A file that lacks only its end marker decodes; a
-// file whose picture data was cut off is refused.
+// file whose picture data was cut off or broken is refused as soon as the
+// codec notices, and a picture larger than the decoder takes is refused
+// before its rows are decoded. CMYK and YCCK pictures come out as RGB.
 #pragma once
 
 #include <QByteArray>
@@ -17,9 +19,18 @@ namespace jpegio {
 enum class Decoded {
   Done,
   NotJpeg,      // no JPEG header
-  Unsupported,  // a JPEG this decoder leaves to others (CMYK, YCCK)
+  Unsupported,  // a JPEG this decoder leaves to others
   Corrupt,      // broken or cut-off picture data
+  TooLarge,     // a side above kMaxSide, or more codec memory than kMaxDecoderMemory
 };
+
+// The longest side the imaging platform holds.
+constexpr int kMaxSide = 32768;
+
+// The codec's own buffers (the whole-picture coefficients of a progressive
+// file above all) may take this much; a file that needs more is refused
+// rather than attempted.
+constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
 struct DecodeResult {
   Decoded status = Decoded::NotJpeg;

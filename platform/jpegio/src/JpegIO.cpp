@@ -1,22 +1,38 @@
 #include "JpegIO.h"
 
 #include <csetjmp>
+#include <cstdio>
 
-#include <jerror.h>
+// jpeglib.h first: its configuration decides which messages jerror.h lists.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace jpegio {
 namespace {
 
-// Errors jump back to the call that set the codec up; warnings are counted
-// so that a cut-off file can be told from one that only lacks its end
-// marker.
+// Errors jump back to the call that set the codec up. Warnings are sorted:
+// the end of the data, warnings that tell of picture data lost, and the
+// rest (extraneous bytes between markers, unusual marker contents), which
+// leave the picture whole.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
-  int warnings = 0;
-  int endOfFileWarnings = 0;
+  bool ranOut = false;   // the data ended before the end marker
+  bool damaged = false;  // picture data broken or cut
 };
+
+bool losesPictureData(int code) {
+  switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void failed(j_common_ptr codec) {
   std::longjmp(reinterpret_cast<ErrorManager*>(codec->err)->jump, 1);
@@ -26,9 +42,11 @@ void message(j_common_ptr codec, int level) {
   auto* manager = reinterpret_cast<ErrorManager*>(codec->err);
   if (level >= 0)
     return;  // trace output
-  ++manager->warnings;
-  if (codec->err->msg_code == JWRN_JPEG_EOF)
-    ++manager->endOfFileWarnings;
+  const int code = codec->err->msg_code;
+  if (code == JWRN_JPEG_EOF)
+    manager->ranOut = true;
+  else if (losesPictureData(code))
+    manager->damaged = true;
 }
 
 void quietly(j_common_ptr) {}
@@ -38,6 +56,12 @@ void useManager(ErrorManager* manager) {
   manager->base.error_exit = failed;
   manager->base.emit_message = message;
   manager->base.output_message = quietly;
+}
+
+// Errors that mean the picture needs more than the decoder gives.
+bool tooLarge(int errorCode) {
+  return errorCode == JERR_OUT_OF_MEMORY || errorCode == JERR_NO_BACKING_STORE ||
+         errorCode == JERR_IMAGE_TOO_BIG;
 }
 
 bool looksLikeJpeg(const QByteArray& bytes) {
@@ -58,13 +82,11 @@ bool progressionComplete(const jpeg_decompress_struct& codec) {
   return true;
 }
 
-// A missing end marker shows as the end-of-file warning alone; a cut into
-// the picture data adds a corrupt-data warning (or leaves progressive
-// refinements missing).
+// A missing end marker shows as the end of the data alone, with every
+// coefficient there; a cut into the picture data also loses data (or
+// leaves progressive refinements missing).
 bool pictureDataComplete(const ErrorManager& errors, bool refined) {
-  if (errors.warnings == 0)
-    return true;
-  return errors.warnings == errors.endOfFileWarnings && refined;
+  return !errors.damaged && (!errors.ranOut || refined);
 }
 
 // The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
@@ -84,11 +106,42 @@ unsigned int scaleDenominator(const jpeg_decompress_struct& codec, const QSize& 
   return denominator;
 }
 
-void readRows(jpeg_decompress_struct* codec, QImage* image) {
-  while (codec->output_scanline < codec->output_height) {
-    JSAMPROW row = image->scanLine(int(codec->output_scanline));
-    jpeg_read_scanlines(codec, &row, 1);
+// CMYK samples as the codec gives them, four bytes a pixel, turned into
+// RGB32 in place. Files with an Adobe marker store the inks inverted.
+void cmykToRgb(uchar* row, int width, bool inverted) {
+  auto* pixels = reinterpret_cast<QRgb*>(row);
+  for (int x = 0; x < width; ++x, row += 4) {
+    int c = row[0], m = row[1], y = row[2], k = row[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    pixels[x] = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
+}
+
+// Reads the rows into image; stops at the first warning that picture data
+// was lost, since every row after it would be decoded from padding.
+void readRows(jpeg_decompress_struct* codec, const ErrorManager& errors, QImage* image) {
+  const bool cmyk = codec->out_color_space == JCS_CMYK;
+  while (codec->output_scanline < codec->output_height && !errors.damaged) {
+    uchar* line = image->scanLine(int(codec->output_scanline));
+    JSAMPROW row = line;
+    if (jpeg_read_scanlines(codec, &row, 1) == 1 && cmyk)
+      cmykToRgb(line, image->width(), codec->saw_Adobe_marker);
+  }
+}
+
+void refuse(jpeg_decompress_struct* codec, Decoded status, DecodeResult* result) {
+  jpeg_destroy_decompress(codec);
+  result->image = QImage();
+  result->status = status;
+}
+
+bool oversized(const jpeg_decompress_struct& codec) {
+  return codec.image_width > unsigned(kMaxSide) || codec.image_height > unsigned(kMaxSide);
 }
 
 // Decodes into result (with headerOnly, only the stored size); the setjmp
@@ -99,38 +152,42 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, 
   codec.err = &errors.base;
   useManager(&errors);
   if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&codec);
-    result->image = QImage();
-    result->status = Decoded::Corrupt;
+    refuse(&codec, tooLarge(errors.base.msg_code) ? Decoded::TooLarge : Decoded::Corrupt, result);
     return;
   }
   jpeg_create_decompress(&codec);
+  codec.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(&codec, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&codec, TRUE);
   result->storedSize = QSize(int(codec.image_width), int(codec.image_height));
-  if (headerOnly || codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK) {
+  if (headerOnly) {
     jpeg_destroy_decompress(&codec);
-    result->status = headerOnly ? Decoded::Done : Decoded::Unsupported;
+    result->status = Decoded::Done;
     return;
   }
-  codec.out_color_space = JCS_EXT_BGRX;  // QImage::Format_RGB32 in memory
+  if (oversized(codec))
+    return refuse(&codec, Decoded::TooLarge, result);
+  const bool cmyk = codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK;
+  codec.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;  // BGRX: QImage::Format_RGB32 in memory
   codec.scale_num = 1;
   codec.scale_denom = scaleDenominator(codec, atLeast);
+  // A progressive file is read whole here; a cut one is refused before
+  // its rows are made from padding.
   jpeg_start_decompress(&codec);
+  if (errors.damaged || (errors.ranOut && !progressionComplete(codec)))
+    return refuse(&codec, Decoded::Corrupt, result);
   result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
   if (result->image.isNull())
-    failed(reinterpret_cast<j_common_ptr>(&codec));
-  readRows(&codec, &result->image);
+    return refuse(&codec, Decoded::TooLarge, result);
+  readRows(&codec, errors, &result->image);
+  if (errors.damaged)
+    return refuse(&codec, Decoded::Corrupt, result);
   const bool refined = progressionComplete(codec);  // its table goes with the finish
   jpeg_finish_decompress(&codec);
-  const bool complete = pictureDataComplete(errors, refined);
+  if (!pictureDataComplete(errors, refined))
+    return refuse(&codec, Decoded::Corrupt, result);
   jpeg_destroy_decompress(&codec);
-  if (!complete) {
-    result->image = QImage();
-    result->status = Decoded::Corrupt;
-    return;
-  }
   result->status = Decoded::Done;
 }
 

@@ -41,20 +41,20 @@ QImage turnedUpright(const QImage& image, QImageIOHandler::Transformations turn)
 }
 
 // A JPEG fitted into the box by the codec's scaled decoding; a null image
-// when bytes hold no JPEG this way can read.
-QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSize* originalSize) {
+// when bytes hold no JPEG this way can read, with the reason in status.
+QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSize* originalSize,
+                      jpegio::Decoded* status) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader probe(&buffer, "jpeg");
   const QImageIOHandler::Transformations turn = probe.transformation();
   const QSize stored = jpegio::storedSize(bytes);
-  if (!stored.isValid())
-    return QImage();
   const QSize upright = turnsQuarter(turn) ? stored.transposed() : stored;
   const QSize target = fitted(upright, boxWidth, boxHeight);
   const QSize storedTarget = turnsQuarter(turn) ? target.transposed() : target;
   const jpegio::DecodeResult decoded = jpegio::decode(bytes, storedTarget);
+  *status = decoded.status;
   if (decoded.status != jpegio::Decoded::Done)
     return QImage();
   *originalSize = upright;
@@ -62,7 +62,9 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
 }
 
 // Reads the picture fitted into the box; the stored size (upright) goes to
-// originalSize. JPEG files are reduced while they are decoded.
+// originalSize. JPEG files are reduced while they are decoded; Qt's readers
+// take only the JPEGs that decoder leaves to others, never one it refused
+// as broken or too large.
 QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* originalSize,
                   const QByteArray& format = QByteArray()) {
   QFile file(path);
@@ -70,8 +72,9 @@ QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* origi
     return QImage();
   const QByteArray bytes = file.readAll();
   if (format.isEmpty() && jpegio::storedSize(bytes).isValid()) {
-    const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize);
-    if (!image.isNull())
+    jpegio::Decoded status = jpegio::Decoded::NotJpeg;
+    const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize, &status);
+    if (status != jpegio::Decoded::Unsupported)
       return image;
   }
   QBuffer buffer;

@@ -216,6 +216,29 @@ class TestPhotoEditEngine : public QObject {
     QCOMPARE(data["Exif.Photo.PixelXDimension"].toLong(), 64L);
   }
 
+  // A CMYK JPEG made by ImageMagick opens for editing and its edited copy
+  // shows the original's colours.
+  void cmykPhotoEdits() {
+    const QString source = m_dir.filePath("cmyk-source.png");
+    QImage colours(80, 40, QImage::Format_RGB32);
+    colours.fill(qRgb(200, 40, 40));
+    QVERIFY(colours.save(source));
+    const QString original = m_dir.filePath("cmyk.jpg");
+    QVERIFY(phototools::run("convert", {source, "-colorspace", "CMYK", original}));
+    RoruriDuzade reader;
+    KelPicture* p = reader.ReadPicture(w(original), false);
+    QVERIFY(p);
+    QCOMPARE(RotateAllLayers(p, 90), 1);
+    const QString copy = m_dir.filePath("cmyk-edited.jpg");
+    QCOMPARE(SavePictureFile(p, w(copy)), 1);
+    Kel0Release(p);
+    const QImage edited(copy);
+    QCOMPARE(edited.size(), QSize(40, 80));
+    const QRgb centre = edited.pixel(20, 40);
+    QVERIFY2(qAbs(qRed(centre) - 200) < 24 && qAbs(qGreen(centre) - 40) < 24 && qAbs(qBlue(centre) - 40) < 24,
+             qPrintable(QString::number(centre, 16)));
+  }
+
   void gifSaveSetsItsOptionAndWritesNoExif() {
     KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
     KelSaveBlock block{40, 0, 1, 5, {0, 0, 0, 0, 0, 0}};

@@ -2,6 +2,7 @@
 // by extension, EXIF properties both ways, and hostile input.
 #include "kel_test_util.h"
 
+#include "../../medialib/bounded_run.h"
 #include "../../medialib/photo_tools.h"
 
 #pragma GCC diagnostic push
@@ -12,7 +13,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under a memory limit an allocation that does not fit fails as it does
+// without the sanitizer, instead of ending the process.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 namespace {
+
+// The bounds of a load in a test child: far more than a load of these
+// files needs; the old decoder broke both. The address space is enough
+// for the codec's cap (512 MB) and its work besides.
+constexpr int kLoadCpuSeconds = 30;
+constexpr long kLoadAddressSpaceMb = 2048;
+constexpr long kLoadPeakGrowthKb = 600 * 1024;
 
 KelLoadBlock loadBlock(int mode, int width = 0, int height = 0) {
   KelLoadBlock block{};
@@ -70,6 +84,22 @@ QByteArray hostileExifJpeg(const QImage& image) {
   QByteArray segment = QByteArray::fromHex("ffe1");
   segment.append(char(length >> 8)).append(char(length & 0xff)).append(app1);
   return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+const QRgb kLeftColour = qRgb(200, 40, 40), kRightColour = qRgb(40, 60, 200);
+
+// A picture of two colours, left and right.
+QImage twoColours(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(kLeftColour);
+  for (int y = 0; y < height; ++y)
+    for (int x = width / 2; x < width; ++x)
+      image.setPixel(x, y, kRightColour);
+  return image;
+}
+
+bool near(QRgb a, QRgb b) {
+  return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
 }
 
 // A BMP whose header claims a huge picture backed by a few bytes.
@@ -369,8 +399,101 @@ class TestKelFiles : public QObject {
     Kel0Release(cutPicture);
   }
 
-  // Bytes of the header and EXIF block changed at fixed, seeded places: no
-  // load may crash or hang, whatever it answers.
+  // A file with extraneous bytes between two markers, which djpeg and Qt
+  // decode as if they were not there, loads to the pixels of the file
+  // without them.
+  void extraneousBytesBetweenMarkersAccepted() {
+    const QString source = m_dir.filePath("extra-source.ppm");
+    QVERIFY(kt::quadrants(120, 80).convertToFormat(QImage::Format_RGB888).save(source, "PPM"));
+    const QString clean = m_dir.filePath("extra-clean.jpg");
+    QVERIFY(phototools::run("cjpeg", {"-outfile", clean, source}));
+    QFile file(clean);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    const int tables = bytes.indexOf("\xff\xdb");
+    QVERIFY(tables > 2);
+    bytes.insert(tables, QByteArray("\x00\x11\x22\x33", 4));
+    const QString extra = m_dir.filePath("extra.jpg");
+    writeBytes(extra, bytes);
+
+    KelObj* cleanPicture = Kel0CreateObj(KelTagPicture);
+    KelObj* extraPicture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(KelLoadWhole);
+    QCOMPARE(Kel0Call(cleanPicture, KelIfPicture, KelPicLoad, &block, kt::w(clean)), intptr_t(0));
+    QCOMPARE(Kel0Call(extraPicture, KelIfPicture, KelPicLoad, &block, kt::w(extra)), intptr_t(0));
+    QCOMPARE(kt::drawn(extraPicture), kt::drawn(cleanPicture));
+    Kel0Release(cleanPicture);
+    Kel0Release(extraPicture);
+  }
+
+  // CMYK JPEGs made by ImageMagick load whole and fitted, in their own
+  // colours (the inks of such files are stored inverted).
+  void cmykJpegLoads_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("whole") << int(KelLoadWhole) << QSize(400, 200);
+    QTest::newRow("fitted") << int(KelLoadFitted) << QSize(100, 50);
+  }
+  void cmykJpegLoads() {
+    QFETCH(int, mode);
+    QFETCH(QSize, size);
+    const QString path = m_dir.filePath("cmyk.jpg");
+    if (!QFile::exists(path)) {
+      const QString source = m_dir.filePath("cmyk-source.png");
+      QVERIFY(twoColours(400, 200).save(source));
+      QVERIFY(phototools::run("convert", {source, "-colorspace", "CMYK", path}));
+    }
+    KelObj* picture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(mode, 100, 100);
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)), intptr_t(0));
+    const QImage image = kt::drawn(picture);
+    Kel0Release(picture);
+    QCOMPARE(image.size(), size);
+    QVERIFY(near(image.pixel(size.width() / 5, size.height() / 2), kLeftColour));
+    QVERIFY(near(image.pixel(size.width() * 4 / 5, size.height() / 2), kRightColour));
+  }
+
+  // A cjpeg file whose frame header claims 23000 x 23000: a few kilobytes
+  // that are refused at once, whole or fitted, within bounded memory
+  // (decoded from padding row by row, it took minutes and gigabytes).
+  // Sides above the platform's largest are refused from the header.
+  void hugeClaimedSizeRefusedWithinBounds_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("progressive, whole") << 23000 << true << int(KelLoadWhole);
+    QTest::newRow("progressive, fitted") << 23000 << true << int(KelLoadFitted);
+    QTest::newRow("baseline, whole") << 23000 << false << int(KelLoadWhole);
+    QTest::newRow("baseline, fitted") << 23000 << false << int(KelLoadFitted);
+    QTest::newRow("largest side, progressive") << 65500 << true << int(KelLoadFitted);
+    QTest::newRow("largest side, baseline") << 65500 << false << int(KelLoadFitted);
+  }
+  void hugeClaimedSizeRefusedWithinBounds() {
+    QFETCH(int, side);
+    QFETCH(bool, progressive);
+    QFETCH(int, mode);
+    const QByteArray bytes = phototools::jpegClaimingSize(m_dir.path(), side, progressive);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = m_dir.filePath("claims-huge.jpg");
+    writeBytes(path, bytes);
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          KelObj* picture = Kel0CreateObj(KelTagPicture);
+          const KelLoadBlock block = loadBlock(mode, 160, 160);
+          const intptr_t result = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path));
+          Kel0Release(picture);
+          return result != 0;
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // refused
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+  }
+
+  // Bytes of the header and EXIF block changed at fixed, seeded places, and
+  // sizes written into the frame header: no load may crash, and together
+  // they stay within a bound on CPU time and memory, whatever they answer.
   void damagedHeadersNeverCrash() {
     KelObj* source = kt::pictureOf(kt::quadrants(48, 32));
     setExifText(source, 11007, "Zelo");
@@ -382,6 +505,8 @@ class TestKelFiles : public QObject {
     QFile file(original);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray seed = file.readAll();
+    const int frame = seed.indexOf("\xff\xc0");
+    QVERIFY(frame > 0);
     const int span = std::min(int(seed.size()), 400);
     uint32_t state = 2463534242u;
     auto next = [&state] {
@@ -391,10 +516,7 @@ class TestKelFiles : public QObject {
       return state;
     };
     const QString path = m_dir.filePath("damaged.jpg");
-    for (int round = 0; round < 150; ++round) {
-      QByteArray bytes = seed;
-      for (int flips = 1 + next() % 4; flips > 0; --flips)
-        bytes[int(next() % uint32_t(span))] = char(next());
+    const auto loadEveryWay = [&](const QByteArray& bytes) {
       writeBytes(path, bytes);
       for (int mode : {int(KelLoadWhole), int(KelLoadProperties)}) {
         KelObj* picture = Kel0CreateObj(KelTagPicture);
@@ -406,7 +528,29 @@ class TestKelFiles : public QObject {
         }
         Kel0Release(picture);
       }
-    }
+    };
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = seed;
+            for (int flips = 1 + next() % 4; flips > 0; --flips)
+              bytes[int(next() % uint32_t(span))] = char(next());
+            loadEveryWay(bytes);
+          }
+          for (int round = 0; round < 40; ++round) {
+            QByteArray bytes = seed;
+            const uint32_t sides = next();
+            for (int i = 0; i < 4; ++i)  // height, then width, big-endian
+              bytes[frame + 5 + i] = char(sides >> (8 * i));
+            loadEveryWay(bytes);
+          }
+          return true;
+        },
+        kLoadCpuSeconds * 2, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
   }
 
   void missingFileFails() {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../../medialib/bounded_run.h"
 #include "../../medialib/photo_tools.h"
 
 #include <cstring>
@@ -115,6 +116,9 @@ class TestQuvex : public QObject {
   void fileThumbnailFitsBox();
   void jpegThumbnailTurnedUpright_data();
   void jpegThumbnailTurnedUpright();
+  void hugeClaimedSizeRefusedWithinBounds_data();
+  void hugeClaimedSizeRefusedWithinBounds();
+  void cmykJpegThumbnail();
   void pngKeepsAlpha();
   void bmpAtFullSizeKeepsPalette();
   void displayNeedsPainter();
@@ -299,6 +303,61 @@ void TestQuvex::jpegThumbnailTurnedUpright() {
   const QVector<QPoint> at{{4, 4}, {right, 4}, {4, bottom}, {right, bottom}};
   for (int i = 0; i < 4; ++i)
     QVERIFY2(nearColour(thumbnail.pixel(at[i]), corners[i]), qPrintable(QString::number(i)));
+}
+
+// A cjpeg file whose frame header claims 23000 x 23000 gives no thumbnail,
+// at once and within bounded memory: neither the codec nor a second
+// reader after it decodes the claimed picture from padding.
+void TestQuvex::hugeClaimedSizeRefusedWithinBounds_data() {
+  QTest::addColumn<bool>("progressive");
+  QTest::newRow("progressive") << true;
+  QTest::newRow("baseline") << false;
+}
+
+void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
+  QFETCH(bool, progressive);
+  const QByteArray bytes = phototools::jpegClaimingSize(m_dir.path(), 23000, progressive);
+  QVERIFY(!bytes.isEmpty());
+  const QString path = m_dir.filePath("claims-23000.jpg");
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  const boundedrun::Outcome outcome = boundedrun::run(
+      [&] {
+        int width = 0, height = 0;
+        HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), 160, 160, &width, &height);
+        if (dib)
+          GlobalFree(dib);
+        return !dib;
+      },
+      30, 2048);
+  QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+  QCOMPARE(outcome.exitCode, 0);  // no thumbnail
+  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+           qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+}
+
+// A CMYK JPEG made by ImageMagick gives its thumbnail in its own colours.
+void TestQuvex::cmykJpegThumbnail() {
+  const QString source = m_dir.filePath("cmyk-source.png");
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(qRgb(200, 40, 40));
+  for (int y = 0; y < 200; ++y)
+    for (int x = 200; x < 400; ++x)
+      image.setPixel(x, y, qRgb(40, 60, 200));
+  QVERIFY(image.save(source));
+  const QString path = m_dir.filePath("cmyk.jpg");
+  QVERIFY(phototools::run("convert", {source, "-colorspace", "CMYK", path}));
+  int originalWidth = 0, originalHeight = 0;
+  HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), 100, 100, &originalWidth, &originalHeight);
+  QVERIFY(dib);
+  QCOMPARE(QSize(originalWidth, originalHeight), QSize(400, 200));
+  const QImage thumbnail = dibToImage(dib);
+  GlobalFree(dib);
+  QCOMPARE(thumbnail.size(), QSize(100, 50));
+  QVERIFY(nearColour(thumbnail.pixel(20, 25), qRgb(200, 40, 40)));
+  QVERIFY(nearColour(thumbnail.pixel(80, 25), qRgb(40, 60, 200)));
 }
 
 void TestQuvex::pngKeepsAlpha() {

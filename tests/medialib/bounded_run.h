@@ -1,0 +1,113 @@
+// Work run in a child process under a CPU-time limit and an address-space
+// limit, with the child's peak memory measured. CPU time and memory do not
+// depend on how busy the machine is, so the bounds hold on any machine.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace boundedrun {
+
+struct Outcome {
+  bool finished = false;  // the child ended by itself, not by a signal
+  int exitCode = -1;      // 0 when the work answered true
+  int signal = 0;         // what ended it otherwise (SIGXCPU: out of CPU time)
+  bool hung = false;      // it waited, without using CPU time, until the guard ended it
+  long peakGrowthKb = -1; // peak resident memory above the child's start
+};
+
+// A field of /proc/self/status in kB, -1 when missing.
+inline long statusKb(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status)
+    return -1;
+  char line[256];
+  long value = -1;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+      value = std::atol(line + length + 1);
+      break;
+    }
+  }
+  std::fclose(status);
+  return value;
+}
+
+inline std::string ending(const Outcome& outcome) {
+  if (outcome.hung)
+    return "hung";
+  if (outcome.signal)
+    return "ended by signal " + std::to_string(outcome.signal);
+  return "exit code " + std::to_string(outcome.exitCode);
+}
+
+// A child still there after this long is waiting for something that never
+// comes (a forked child has none of the parent's other threads, so a lock
+// or thread pool of Qt's may wait for ever): ended, and reported as hung.
+constexpr std::chrono::seconds kHangGuard{300};
+
+// Runs work in a forked child that may use cpuSeconds of CPU time and
+// addressSpaceMb more address space than it starts with. The child does
+// nothing but the work: it leaves through _exit.
+inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
+  Outcome outcome;
+  int report[2];
+  if (pipe(report) != 0)
+    return outcome;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 5};
+    const rlim_t room = rlim_t(statusKb("VmSize") + addressSpaceMb * 1024) * 1024;
+    const rlimit space{room, room};
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &space) != 0)
+      _exit(3);
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", refs);  // the peak resident size starts again from here
+      std::fclose(refs);
+    }
+    const long start = statusKb("VmRSS");
+    const bool done = work();
+    const long growth = statusKb("VmHWM") - start;
+    const ssize_t written = write(report[1], &growth, sizeof growth);
+    _exit(done && written == sizeof growth ? 0 : 1);
+  }
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return outcome;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      outcome.hung = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  long growth = -1;
+  if (read(report[0], &growth, sizeof growth) == sizeof growth)
+    outcome.peakGrowthKb = growth;
+  close(report[0]);
+  outcome.finished = WIFEXITED(status);
+  outcome.exitCode = outcome.finished ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return outcome;
+}
+
+}  // namespace boundedrun

@@ -21,8 +21,9 @@ using namespace modeltest;
 namespace {
 
 // The information service runs at idle priority: on a busy machine it can
-// wait seconds for a core, so waits for its results are generous.
-constexpr int kServiceWaitMs = 30000;
+// wait many seconds for a core, so waits for its results (by count, ended
+// as soon as they come) are generous.
+constexpr int kServiceWaitMs = 120000;
 
 const QString kVideoDb = videoDb("VideoInfo.db");
 
@@ -602,7 +603,7 @@ private slots:
     QElapsedTimer timer;
     timer.start();
     int key = 3;  // artist, then duration, in turn
-    while (viewUpdated.count() < count && timer.elapsed() < 30000) {
+    while (viewUpdated.count() < count && timer.elapsed() < kServiceWaitMs) {
       view.sortBy(key, Qt::AscendingOrder, false);
       key = key == 3 ? 5 : 3;
       QTest::qWait(2);  // the service runs at idle priority: leave it the processor

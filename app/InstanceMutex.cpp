@@ -1,6 +1,7 @@
 #include "InstanceMutex.h"
 
 #include <QRegExp>
+#include <QtGlobal>
 #include <QString>
 
 bool IsWindowsVersionAtLeast(DWORD major, DWORD minor, WORD servicePackMajor) {
@@ -46,8 +47,16 @@ int CInstanceMutex::IsOtherInstanceRunning() {
   const DWORD localError = GetLastError();
   if (globalError == ERROR_SUCCESS && m_globalMutex) return 0;
   if (globalError == ERROR_ALREADY_EXISTS && m_globalMutex) return 1;
-  if (globalError == ERROR_ACCESS_DENIED && !m_globalMutex)
-    return localError == ERROR_ALREADY_EXISTS || localError == ERROR_ACCESS_DENIED ? 1 : 2;
+  if (globalError == ERROR_ACCESS_DENIED && !m_globalMutex) {
+    // Both names refused means no runtime folder of ours could be had at
+    // all, which says nothing about another instance: run unguarded rather
+    // than end without a word.
+    if (!m_localMutex && localError == ERROR_ACCESS_DENIED) {
+      qWarning("ZeloCamera: no private runtime folder; running without the single-instance guard");
+      return -1;
+    }
+    return localError == ERROR_ALREADY_EXISTS ? 1 : 2;
+  }
   return -1;
 }
 

@@ -7,11 +7,12 @@
 #include <pcre2.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegExp>
 #include <QTextCodec>
 #include <QTextStream>
+
+#include <time.h>
 
 namespace {
 
@@ -60,10 +61,27 @@ int NamedEntryLength(const QString& text, int at, const HelpFolderNames& names) 
 
 // The search text is an expression of the user's: one like
 // "((\\w{0,30}){0,30}){0,30}QQ" would backtrack for hours. Each match gets a
-// step budget and each page a time budget; a page that runs out of either
-// counts as no hit.
+// step budget and each page a budget of processor time; a page that runs
+// out of either counts as no hit. The time is the thread's own: on a busy
+// machine wall time runs on while the search waits for a processor, and
+// real hits were lost.
 const uint32_t kStepsPerMatch = 100000;
-const qint64 kMillisecondsPerPage = 100;
+const qint64 kCpuMillisecondsPerPage = 100;
+
+// Processor time the calling thread has used.
+class ThreadCpuClock {
+ public:
+  ThreadCpuClock() : m_start(Now()) {}
+  bool HasExpired(qint64 milliseconds) const { return Now() - m_start >= milliseconds * 1000000; }
+
+ private:
+  static qint64 Now() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
+  qint64 m_start;
+};
 
 // A case-insensitive expression over UTF-16 text, matched with a budget.
 class BudgetedPattern {
@@ -176,15 +194,14 @@ bool HelpWebView::SearchHelpFile(const QString& folder, const HelpFolderNames& n
                                 : text;
   BudgetedPattern pattern(QStringLiteral("(<)|(&[a-z]+;)|(") + key + QStringLiteral(")"));
   if (!pattern.IsValid()) return false;
-  QElapsedTimer clock;
-  clock.start();
+  const ThreadCpuClock clock;
   // A hit needs at least one character of its own (plus the two delimiters
   // in word mode); a shorter match (a pattern that matches the empty
   // string) is no hit.
   const int shortestHit = wordMatch ? 3 : 1;
   bool found = false;
   forever {
-    if (clock.hasExpired(kMillisecondsPerPage)) return false;
+    if (clock.HasExpired(kCpuMillisecondsPerPage)) return false;
     const BudgetedPattern::Outcome outcome = pattern.MatchFrom(page, pos);
     if (outcome == BudgetedPattern::OutOfBudget) return false;
     if (outcome == BudgetedPattern::NoMatch) break;

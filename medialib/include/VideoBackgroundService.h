@@ -10,8 +10,10 @@ class OrvVideoFile;
 class OrvVideoFiles;
 
 // Sleeps on a manual-reset wake event while nothing is pending; the owner
-// wakes it through Restart(). Stopping cancels a running read and waits a
-// bounded time. Once stopped, the service does no more work.
+// wakes it through Restart(). Each read runs on a thread of its own; stopping
+// cancels a running read and waits a bounded time for it, then leaves a read
+// that does not return to finish on its own (no thread is ever killed).
+// Once stopped, the service does no more work.
 class VideoBackgroundService : public QThread {
   Q_OBJECT
 

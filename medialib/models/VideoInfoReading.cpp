@@ -1,5 +1,6 @@
 #include "VideoInfoReading.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -18,6 +19,10 @@ VideoInfoReader& replacement()
 int libraryRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
                 VideoReadResult* out)
 {
+  // Opening a FIFO or a device waits for a writer that may never come; only
+  // regular files (and network addresses) are videos to read.
+  if (!path.contains(QLatin1String("://")) && !QFileInfo(path).isFile())
+    return -1;
   VideoBasicInfo info;
   const HRESULT result = info.ReadFileWithThumbnail(path, width, height, cancel);
   if (result < 0)

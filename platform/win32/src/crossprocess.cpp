@@ -17,9 +17,12 @@
 #include <QLocalSocket>
 #include <QMutex>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -301,17 +304,52 @@ QPointer<WindowServer> g_server;  // GUI thread only
 
 }  // namespace
 
-QString runtimeFolder(const QString& sub) {
-  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (base.isEmpty() || !QFileInfo(base).isDir()) {
-    // No session runtime folder: the private per-user temporary folder,
-    // which refuses a folder another user made or opened up.
-    base = privateTempFolder();
-    if (base.isEmpty()) return QString();
+namespace {
+
+void warnOnce(std::atomic_bool& warned, const char* message) {
+  if (!warned.exchange(true)) qWarning("win32: %s", message);
+}
+
+// The session runtime folder when it is the user's own and closed to others.
+QString sessionRuntimeFolder() {
+  static std::atomic_bool warned{false};
+  const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (base.isEmpty()) return QString();
+  struct stat st {};
+  if (::stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QString();
+  if (st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    warnOnce(warned, "XDG_RUNTIME_DIR belongs to another user or is open to others; not used");
+    return QString();
   }
-  const QString folder = base + QStringLiteral("/zelo-") + sub;
-  ::mkdir(QFile::encodeName(folder).constData(), 0700);
-  return folder;
+  return base;
+}
+
+// Last resort: a folder of the user's own under the cache folder, one per
+// machine (a home folder may be shared between machines).
+QString cacheRuntimeFolder() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty() || !QDir().mkpath(cache)) return QString();
+  const QString host = QSysInfo::machineHostName();
+  return ownPrivateFolder(cache + QStringLiteral("/zelo-runtime") +
+                          (host.isEmpty() ? QString() : QLatin1Char('-') + host));
+}
+
+}  // namespace
+
+QString runtimeFolder(const QString& sub) {
+  static std::atomic_bool warned{false};
+  // A folder someone else made or opened up in a shared place could carry
+  // planted guard files or sockets: each place and its sub-folder must be
+  // ours and closed to others, else the next place is tried.
+  using Place = QString (*)();
+  for (Place place : {&sessionRuntimeFolder, &privateTempFolder, &cacheRuntimeFolder}) {
+    const QString base = place();
+    if (base.isEmpty()) continue;
+    const QString folder = ownPrivateFolder(base + QStringLiteral("/zelo-") + sub);
+    if (!folder.isEmpty()) return folder;
+    warnOnce(warned, "a runtime sub-folder belongs to another user or is open to others; not used");
+  }
+  return QString();
 }
 
 bool isRemoteHandle(HWND window) {

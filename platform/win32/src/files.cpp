@@ -2,6 +2,7 @@
 
 #include "win32/errors.h"
 #include "win32/wstring.h"
+#include "window_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -123,16 +124,23 @@ QString knownFolderPath(int csidl, bool create) {
   return path;
 }
 
-QString privateTempFolder() {
-  const QString base = QDir::tempPath() + QStringLiteral("/zelo-") + QString::number(getuid());
-  const QByteArray native = QFile::encodeName(base);
+namespace detail {
+
+QString ownPrivateFolder(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
   if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return QString();
   struct stat st {};
   // Refuse a folder that another user made or opened up.
   if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
       (st.st_mode & 077) != 0)
     return QString();
-  return base;
+  return path;
+}
+
+}  // namespace detail
+
+QString privateTempFolder() {
+  return detail::ownPrivateFolder(QDir::tempPath() + QStringLiteral("/zelo-") + QString::number(getuid()));
 }
 
 }  // namespace win32

@@ -54,10 +54,13 @@ QList<HWND> findRemoteWindows(const QString& className, const QString& title);
 // Starts answering other processes' requests (GUI thread).
 void startWindowServer();
 
-// The per-user runtime folder ($XDG_RUNTIME_DIR, else the private per-user
-// temporary folder) with "zelo-<sub>" created inside it (mode 0700); empty
-// when no private folder can be had.
+// "zelo-<sub>" (mode 0700) in the first of $XDG_RUNTIME_DIR, the private
+// per-user temporary folder and a private folder under the cache folder
+// where both are the user's own and closed to others; empty when none is.
 QString runtimeFolder(const QString& sub);
+// path made (mode 0700) when missing; path when it is a real folder of the
+// calling user that no other user may enter, else empty.
+QString ownPrivateFolder(const QString& path);
 
 }  // namespace detail
 }  // namespace win32

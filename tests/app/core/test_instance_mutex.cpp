@@ -9,6 +9,55 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets environment variables for a scope; the old values come back after.
+class EnvironmentScope {
+ public:
+  ~EnvironmentScope() {
+    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+      if (it.value().isNull()) qunsetenv(it.key().constData());
+      else qputenv(it.key().constData(), it.value());
+    }
+  }
+  void set(const char* name, const QString& value) {
+    save(name);
+    qputenv(name, QFile::encodeName(value));
+  }
+  void unset(const char* name) {
+    save(name);
+    qunsetenv(name);
+  }
+
+ private:
+  void save(const char* name) {
+    if (!m_saved.contains(name)) m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+  }
+  QMap<QByteArray, QByteArray> m_saved;
+};
+
+// The folder as another user would leave it (with root's help in CI), or as
+// a careless one would: open to all.
+bool plantFolder(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0755) != 0) return false;
+  if (getuid() == 0 && ::chown(native.constData(), 65534, 65534) != 0) return false;
+  return ::chmod(native.constData(), 0755) == 0;
+}
+
+// No session runtime folder (su, cron, ssh, a container) and a private
+// temporary folder that another user made first.
+void refuseTheUsualPlaces(EnvironmentScope& environment, const QTemporaryDir& scratch) {
+  environment.unset("XDG_RUNTIME_DIR");
+  environment.set("TMPDIR", scratch.path());
+  QVERIFY(plantFolder(scratch.filePath(QStringLiteral("zelo-%1").arg(getuid()))));
+}
+
+}  // namespace
+
 class TestInstanceMutex : public QObject {
   Q_OBJECT
 
@@ -19,6 +68,8 @@ class TestInstanceMutex : public QObject {
   void longNameIsCut();
   void secondGuardSeesTheFirst();
   void secondStartHandsOverAndEnds();
+  void noPrivateFolderAnywhereRunsUnguarded();
+  void refusedPrivateFolderWithoutRuntimeFolderStillStarts();
 };
 
 void TestInstanceMutex::names_data() {
@@ -84,6 +135,58 @@ void TestInstanceMutex::secondStartHandsOverAndEnds() {
 
   first.terminate();
   if (!first.waitForFinished(5000)) first.kill();
+  first.waitForFinished(5000);
+  FreeStringTable();
+}
+
+// When no folder of our own can be had anywhere, both names are refused:
+// that is no sign of another instance, and the program runs unguarded.
+void TestInstanceMutex::noPrivateFolderAnywhereRunsUnguarded() {
+  QTemporaryDir scratch;
+  EnvironmentScope environment;
+  refuseTheUsualPlaces(environment, scratch);
+  if (QTest::currentTestFailed()) return;
+  const QString cache = scratch.filePath(QStringLiteral("cache"));
+  QVERIFY(QDir().mkpath(cache));
+  environment.set("XDG_CACHE_HOME", cache);
+  const QString host = QSysInfo::machineHostName();
+  QVERIFY(plantFolder(cache + QStringLiteral("/zelo-runtime") +
+                      (host.isEmpty() ? QString() : QLatin1Char('-') + host)));
+  CInstanceMutex guard(u"/opt/test/unguarded");
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("single-instance guard")));
+  QVERIFY(guard.IsOtherInstanceRunning() < 1);
+}
+
+// Another user made the private temporary folder first, and there is no
+// session runtime folder: the program ended at once, silently, taking the
+// refused guard for another instance. It starts (its guard in a folder of
+// its own elsewhere) and a second start still hands over to it.
+void TestInstanceMutex::refusedPrivateFolderWithoutRuntimeFolderStillStarts() {
+  QTemporaryDir scratch;
+  EnvironmentScope environment;
+  refuseTheUsualPlaces(environment, scratch);
+  if (QTest::currentTestFailed()) return;
+  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
+  WCHAR title[100] = {0};
+  win32::wcopy(title, 100, GetStringById(20));
+
+  QProcess first;
+  first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  first.start(program, QStringList());
+  QVERIFY(first.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr || first.state() != QProcess::Running,
+                           30000);
+  QCOMPARE(first.state(), QProcess::Running);
+
+  QProcess second;
+  second.start(program, {QStringLiteral("/CaptureVideo")});
+  QVERIFY(second.waitForFinished(30000));
+  QCOMPARE(second.exitCode(), 0);
+  QCOMPARE(first.state(), QProcess::Running);
+
+  first.terminate();
+  if (!first.waitForFinished(10000)) first.kill();
   first.waitForFinished(5000);
   FreeStringTable();
 }

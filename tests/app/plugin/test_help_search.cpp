@@ -10,6 +10,11 @@
 #include <QWebHistory>
 #include <QWebView>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +47,49 @@ qint64 ThreadCpuMilliseconds() {
   return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Puts the calling thread on one processor together with threads that keep
+// that processor busy, for the life of the object: the thread then waits
+// for its turn most of the time, as on a loaded machine, while the other
+// processors stay free for everyone else.
+class CrowdedProcessor {
+ public:
+  explicit CrowdedProcessor(int crowd) {
+    CPU_ZERO(&m_saved);
+    sched_getaffinity(0, sizeof m_saved, &m_saved);
+    CPU_ZERO(&m_one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &m_saved)) {
+        CPU_SET(cpu, &m_one);
+        break;
+      }
+    }
+    m_pinned = sched_setaffinity(0, sizeof m_one, &m_one) == 0;
+    for (int i = 0; i < crowd; ++i) {
+      m_threads.emplace_back([this] {
+        sched_setaffinity(0, sizeof m_one, &m_one);
+        ++m_running;
+        while (!m_stop.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+    while (m_running < crowd) std::this_thread::yield();
+  }
+  ~CrowdedProcessor() {
+    m_stop = true;
+    for (std::thread& thread : m_threads) thread.join();
+    sched_setaffinity(0, sizeof m_saved, &m_saved);
+  }
+  bool pinned() const { return m_pinned; }
+
+ private:
+  cpu_set_t m_saved;
+  cpu_set_t m_one;
+  bool m_pinned = false;
+  std::atomic_bool m_stop{false};
+  std::atomic_int m_running{0};
+  std::vector<std::thread> m_threads;
+};
+
 }  // namespace
 
 class HelpSearchTest : public QObject {
@@ -63,6 +111,7 @@ class HelpSearchTest : public QObject {
   void emptyMatchPatternsEnd_data();
   void emptyMatchPatternsEnd();
   void runawayPatternEndsAndFindsNothing();
+  void busyMachineLosesNoHits();
   void filesGoToThePrivateFolderAndGoWithThePane();
   void refusedPrivateFolderLeavesTheWorkingFolderAlone();
   void linksReachTheHelpFolder();
@@ -245,6 +294,36 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   // An ordinary search of the same pages still finds them.
   pane->DoSearch(QStringLiteral("QQ"));
   QVERIFY(QFile::exists(copyOf("A", 2)));
+}
+
+// Each page had 100 ms of wall time: on a busy machine a page with a real
+// hit ran out of it while waiting for a processor and was left out of the
+// results. The budget is the thread's own processor time now.
+void HelpSearchTest::busyMachineLosesNoHits() {
+  const int pages = 8;
+  const QString filler = QStringLiteral("<p><i>Kies</i> een <b>stand</b> voor de <a href=\"#x\">camera</a>.</p>\n")
+                             .repeated(150);
+  for (int i = 0; i < pages; ++i)
+    writeFile(m_folder.filePath(QStringLiteral("Instellingen%1.html").arg(i)),
+              page(QStringLiteral("Instellingen %1").arg(i), filler + QStringLiteral("<p>De instellingen.</p>")));
+  std::unique_ptr<HelpWebView> pane(makePane("nl-NL"));
+  const qint64 alone = ThreadCpuMilliseconds();
+  pane->DoSearch(QStringLiteral("instellingen"));
+  qInfo("search of %d pages: %lld ms of processor time", pages, ThreadCpuMilliseconds() - alone);
+  for (int i = 0; i < pages; ++i) QVERIFY(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 1)));
+  {
+    CrowdedProcessor crowded(32);
+    if (!crowded.pinned()) QSKIP("this thread cannot be moved to one processor");
+    QElapsedTimer wall;
+    wall.start();
+    pane->DoSearch(QStringLiteral("instellingen"));
+    qInfo("the same search on a crowded processor: %lld ms", wall.elapsed());
+  }
+  const QString result = readFile(resultPage(2));
+  for (int i = 0; i < pages; ++i) {
+    QVERIFY2(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 2)), qPrintable(QString::number(i)));
+    QVERIFY(result.contains(QStringLiteral(">Instellingen %1</a>").arg(i)));
+  }
 }
 
 void HelpSearchTest::filesGoToThePrivateFolderAndGoWithThePane() {

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
@@ -17,41 +21,93 @@ using namespace modeltest;
 namespace {
 
 // The information service runs at idle priority: on a busy machine it can
-// wait seconds for a core, so waits for its results are generous.
-constexpr int kServiceWaitMs = 30000;
+// wait many seconds for a core, so waits for its results (by count, ended
+// as soon as they come) are generous.
+constexpr int kServiceWaitMs = 120000;
 
 const QString kVideoDb = videoDb("VideoInfo.db");
 
-// What the fake reader does; set by each test.
+// What the fake reader does; set by each test. Reads may run on after the
+// collection that asked for them is gone, so the hook is copied under a
+// lock before each read.
 struct FakeReader {
   std::atomic_int calls{0};
+  std::atomic_int returned{0};
   std::atomic_bool fail{false};
   std::atomic_bool blockUntilCancel{false};
   std::atomic_bool sawCancel{false};
-  std::function<void()> duringRead;
+
+  void setDuringRead(std::function<void()> hook)
+  {
+    QMutexLocker locker(&hookLock);
+    duringRead = std::move(hook);
+  }
+
+  std::function<void()> hook()
+  {
+    QMutexLocker locker(&hookLock);
+    return duringRead;
+  }
+
+private:
+  QMutex hookLock;
+  std::function<void()> duringRead;  // guarded by hookLock
 };
 
 FakeReader fake;
 
-// Holds the fake reader inside its read until the test opens the gate.
-struct ReadGate {
-  std::atomic_bool entered{false};
-  std::atomic_bool open{false};
+// Holds the fake reader inside its read (cancel flag or not) until the test
+// opens the gate. The reader shares the gate's state, and the gate opens
+// when the test leaves, so a failed check never leaves a read held for ever
+// or reading a gate that is gone; a held read gives up on its own after a
+// long while all the same.
+class ReadGate {
+public:
+  ~ReadGate() { open(); }
 
-  void pass()
+  std::function<void()> holder() const
   {
-    entered = true;
-    while (!open)
-      QThread::msleep(2);
+    const std::shared_ptr<State> state = m_state;
+    return [state] { state->pass(); };
   }
+
+  bool entered() const { return m_state->entered; }
+  void open() { m_state->open(); }
+
+private:
+  struct State {
+    std::atomic_bool entered{false};
+    std::mutex lock;
+    std::condition_variable opened;
+    bool isOpen = false;  // guarded by lock
+
+    void pass()
+    {
+      entered = true;
+      std::unique_lock<std::mutex> held(lock);
+      opened.wait_for(held, std::chrono::minutes(5), [this] { return isOpen; });
+    }
+
+    void open()
+    {
+      std::lock_guard<std::mutex> held(lock);
+      isOpen = true;
+      opened.notify_all();
+    }
+  };
+
+  std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 int fakeRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
              VideoReadResult* out)
 {
   ++fake.calls;
-  if (fake.duringRead)
-    fake.duringRead();
+  struct Returned {
+    ~Returned() { ++fake.returned; }
+  } returned;
+  if (const std::function<void()> hook = fake.hook())
+    hook();
   if (fake.blockUntilCancel) {
     while (!*cancel)
       QThread::msleep(5);
@@ -137,10 +193,11 @@ private slots:
   {
     clearTables(kVideoDb, {"VideoInfo"});
     fake.calls = 0;
+    fake.returned = 0;
     fake.fail = false;
     fake.blockUntilCancel = false;
     fake.sawCancel = false;
-    fake.duringRead = nullptr;
+    fake.setDuringRead(nullptr);
   }
 
   void videoItemThumbnails()
@@ -476,13 +533,13 @@ private slots:
     QFETCH(bool, deleted);
     QFETCH(bool, infoWritten);
     ReadGate gate;
-    fake.duringRead = [&gate] { gate.pass(); };
+    fake.setDuringRead(gate.holder());
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/edited.avi", false);
     info.rating = 3;
     info.description = "old";
     QVERIFY(files.addPhotoFileToDB(info));
-    QTRY_VERIFY_WITH_TIMEOUT(gate.entered, kServiceWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.entered(), kServiceWaitMs);
 
     OrvVideoFile* stored = files.getPhotoFile(0);
     OrvVideoFile edited = *stored;
@@ -496,7 +553,7 @@ private slots:
     } else {
       QVERIFY(files.sendPhotoFileToTrashcan(stored));
     }
-    gate.open = true;
+    gate.open();
     // The service works in list order: once a later video is done, so is
     // the edited one.
     DBVideoInfo later = videoRow("/v/later.avi", false);
@@ -546,7 +603,7 @@ private slots:
     QElapsedTimer timer;
     timer.start();
     int key = 3;  // artist, then duration, in turn
-    while (viewUpdated.count() < count && timer.elapsed() < 30000) {
+    while (viewUpdated.count() < count && timer.elapsed() < kServiceWaitMs) {
       view.sortBy(key, Qt::AscendingOrder, false);
       key = key == 3 ? 5 : 3;
       QTest::qWait(2);  // the service runs at idle priority: leave it the processor
@@ -591,7 +648,7 @@ private slots:
   // the same video again in a tight loop.
   void failedWriteIsNotRetriedInALoop()
   {
-    fake.duringRead = [] { rows(kVideoDb, "alter table VideoInfo rename to VideoInfoAway"); };
+    fake.setDuringRead([] { rows(kVideoDb, "alter table VideoInfo rename to VideoInfoAway"); });
     OrvVideoFiles files;
     UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/locked.avi", false);
@@ -605,7 +662,7 @@ private slots:
   }
 
   // Stopping killed the thread after 500 ms, possibly inside the decoder or
-  // the database. The read is now cancelled and the thread ends by itself.
+  // the database. The read is now cancelled and returns by itself.
   void stopCancelsRunningRead()
   {
     fake.blockUntilCancel = true;
@@ -616,7 +673,31 @@ private slots:
       files.addPhotoFile(&item);
       QTRY_COMPARE_WITH_TIMEOUT(fake.calls.load(), 1, kServiceWaitMs);
     }
-    QVERIFY(fake.sawCancel);
+    QTRY_VERIFY_WITH_TIMEOUT(fake.sawCancel, kServiceWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.returned.load(), 1, kServiceWaitMs);
+  }
+
+  // A read that ignores its cancel flag (a hung mount) was ended by killing
+  // its thread, wherever it was; a forced unwind could abort the process.
+  // The collection now goes without it, and the read returns later on its
+  // own, into nothing of the collection's.
+  void stuckReadOutlivesTheCollection()
+  {
+    ReadGate gate;
+    fake.setDuringRead(gate.holder());
+    {
+      OrvVideoFiles files;
+      UpdatedIndexes updated(files);
+      DBVideoInfo info = videoRow("/v/hung.avi", false);
+      QVERIFY(files.addPhotoFileToDB(info));
+      QTRY_VERIFY_WITH_TIMEOUT(gate.entered(), kServiceWaitMs);
+    }
+    QCOMPARE(fake.returned.load(), 0);
+    gate.open();
+    QTRY_COMPARE_WITH_TIMEOUT(fake.returned.load(), 1, kServiceWaitMs);
+    QCOMPARE(fake.calls.load(), 1);
+    // The video stays pending: nothing of the abandoned read was stored.
+    QVERIFY(rowOf("/v/hung.avi", "thumbnail")[0].isNull());
   }
 
   void collectionWithThumbnailsNeverReads()

@@ -10,6 +10,17 @@
 #include "VideoFixture.h"
 #include "win32/module.h"
 
+#include <sys/stat.h>
+
+namespace {
+
+// The service runs at idle priority: on a busy machine it waits for a free
+// processor, for many seconds at times. Its results are waited for by
+// count, with that much room.
+constexpr int kServiceWaitMs = 120000;
+
+} // namespace
+
 class TestVideoServiceReader : public QObject {
   Q_OBJECT
 
@@ -41,7 +52,7 @@ private slots:
     info.fullPath = path;
     info.name = "clip.mp4";
     QVERIFY(videos.addPhotoFileToDB(info));
-    QTRY_COMPARE_WITH_TIMEOUT(updated, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(updated, 1, kServiceWaitMs);
 
     const DBVideoInfo& stored = videos.getPhotoFile(0)->m_dbVideoInfo;
     QCOMPARE(stored.resolutionX, 320);
@@ -52,6 +63,33 @@ private slots:
     QCOMPARE(row[0].toInt(), 240);
     QCOMPARE(row[1].toString(), QStringLiteral("Ada Quill"));
     QVERIFY(row[2].toInt() > 0);
+  }
+
+  // A listed "video" that is a FIFO (or a device) blocked the reader in its
+  // open for good, and every video after it waited for ever. Only regular
+  // files are read.
+  void fifoIsNotReadAndHoldsNothingUp()
+  {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("hung.mp4");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString clip = folder.filePath("after.mp4");
+    QVERIFY(videofixture::write(clip, videofixture::VideoParams()));
+
+    OrvVideoFiles videos;
+    int updated = 0;
+    QObject context;
+    connect(&videos, &OrvVideoFiles::photoFileUpdated, &context,
+            [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
+    for (const QString& path : {fifo, clip}) {
+      DBVideoInfo info;
+      info.fullPath = path;
+      info.name = QFileInfo(path).fileName();
+      QVERIFY(videos.addPhotoFileToDB(info));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(updated, 2, kServiceWaitMs);
+    QVERIFY(videos.findPhotoFile(fifo)->m_dbVideoInfo.thumbnail.isNull());
+    QCOMPARE(videos.findPhotoFile(clip)->m_dbVideoInfo.resolutionX, 320);
   }
 };
 

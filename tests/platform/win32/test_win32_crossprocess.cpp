@@ -7,6 +7,8 @@
 #include <QtWidgets>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +100,7 @@ class TestWin32CrossProcess : public QObject {
   void deadPeerIsForgotten();
   void secondStartWithoutApplication();
   void secondStartWaitsForABusyFirstInstance();
+  void foreignWindowsFolderIsRefused();
 };
 
 void TestWin32CrossProcess::findRestoreAndSend() {
@@ -198,6 +201,30 @@ void TestWin32CrossProcess::secondStartWaitsForABusyFirstInstance() {
   QCOMPARE(forwarder.exitCode(), 0);
   QVERIFY(peer.process.waitForReadyRead(5000));
   QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 3 /CaptureVideo|/x"));
+}
+
+// A windows sub-folder in the runtime folder that another user made (or
+// that is open to all) could hold a planted socket that receives a second
+// start's command line. It is refused: the windows are published and found
+// elsewhere, and nothing goes into it.
+void TestWin32CrossProcess::foreignWindowsFolderIsRefused() {
+  const QString planted = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/zelo-windows");
+  QVERIFY(QDir(planted).removeRecursively());
+  const QByteArray native = QFile::encodeName(planted);
+  QCOMPARE(::mkdir(native.constData(), 0700), 0);
+  if (getuid() == 0) QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+  QCOMPARE(::chmod(native.constData(), 0777), 0);
+  {
+    Peer peer;
+    QVERIFY(peer.start());
+    const HWND window = FindWindowW(u"QWidget", u"Zelo Peer Window");
+    QVERIFY(window);
+    DWORD_PTR result = 0;
+    QCOMPARE(sendText(window, QStringLiteral("a"), 5000, &result), LRESULT(1));
+    QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+  }
+  QVERIFY(QDir().rmdir(planted));
 }
 
 int main(int argc, char** argv) {

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +39,39 @@ struct Holder {
   }
 };
 
+// Sets environment variables for a scope; the old values come back after.
+class EnvironmentScope {
+ public:
+  ~EnvironmentScope() {
+    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+      if (it.value().isNull()) qunsetenv(it.key().constData());
+      else qputenv(it.key().constData(), it.value());
+    }
+  }
+  void set(const char* name, const QString& value) {
+    save(name);
+    qputenv(name, QFile::encodeName(value));
+  }
+  void unset(const char* name) {
+    save(name);
+    qunsetenv(name);
+  }
+
+ private:
+  void save(const char* name) {
+    if (!m_saved.contains(name)) m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+  }
+  QMap<QByteArray, QByteArray> m_saved;
+};
+
+// A folder as another user (or a careless one) would leave it.
+bool plantFolder(const QString& path, bool otherOwner, int mode) {
+  const QByteArray native = QFile::encodeName(path);
+  if (::mkdir(native.constData(), 0700) != 0) return false;
+  if (otherOwner && ::chown(native.constData(), 65534, 65534) != 0) return false;
+  return ::chmod(native.constData(), mode_t(mode)) == 0;
+}
+
 }  // namespace
 
 class TestWin32Mutex : public QObject {
@@ -51,6 +86,8 @@ class TestWin32Mutex : public QObject {
   void ownershipAcrossProcesses();
   void unnamedMutexesAreSeparate();
   void errors();
+  void runtimeFolderIsOurOwn_data();
+  void runtimeFolderIsOurOwn();
 };
 
 void TestWin32Mutex::secondCreateSeesExisting() {
@@ -178,6 +215,63 @@ void TestWin32Mutex::errors() {
   QCOMPARE(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
   QVERIFY(!OpenMutexW(0, FALSE, nullptr));
   QCOMPARE(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// Another user could make the runtime folder, its mutex sub-folder or the
+// private temporary folder first (or a careless one open them up) and plant
+// guard files there. Each is refused and the next place taken; the guard
+// still works there.
+void TestWin32Mutex::runtimeFolderIsOurOwn_data() {
+  QTest::addColumn<QString>("planted");
+  QTest::addColumn<bool>("otherOwner");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("mutex sub-folder of another user") << "sub-folder" << true << 0755;
+  QTest::newRow("mutex sub-folder open to all") << "sub-folder" << false << 0777;
+  QTest::newRow("runtime folder of another user") << "runtime" << true << 0700;
+  QTest::newRow("runtime folder open to all") << "runtime" << false << 01777;
+  QTest::newRow("temporary folder of another user, no runtime folder") << "temporary" << true << 0755;
+}
+
+void TestWin32Mutex::runtimeFolderIsOurOwn() {
+  QFETCH(QString, planted);
+  QFETCH(bool, otherOwner);
+  QFETCH(int, mode);
+  if (otherOwner && getuid() != 0) QSKIP("only root can make a folder of another user");
+  QTemporaryDir scratch;
+  EnvironmentScope environment;
+  const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+  QString foreign;
+  if (planted == QLatin1String("sub-folder")) {
+    QVERIFY(plantFolder(runtime, false, 0700));
+    environment.set("XDG_RUNTIME_DIR", runtime);
+    foreign = runtime + QStringLiteral("/zelo-mutex");
+  } else if (planted == QLatin1String("runtime")) {
+    environment.set("XDG_RUNTIME_DIR", runtime);
+    foreign = runtime;
+  } else {
+    environment.unset("XDG_RUNTIME_DIR");
+    environment.set("TMPDIR", scratch.path());
+    foreign = scratch.filePath(QStringLiteral("zelo-%1").arg(getuid()));
+  }
+  QVERIFY(plantFolder(foreign, otherOwner, mode));
+
+  const QString folder = QFileInfo(win32::mutexFilePath(QStringLiteral("x"))).absolutePath();
+  QVERIFY2(!folder.isEmpty() && folder != foreign && !folder.startsWith(foreign + QLatin1Char('/')),
+           qPrintable(folder));
+  struct stat st {};
+  QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+  QCOMPARE(st.st_uid, getuid());
+  QCOMPARE(st.st_mode & 077, mode_t(0));
+  HANDLE first = CreateMutexW(nullptr, FALSE, u"Global\\c__planted.exe");
+  QVERIFY(first);
+  QCOMPARE(GetLastError(), DWORD(ERROR_SUCCESS));
+  HANDLE second = CreateMutexW(nullptr, FALSE, u"Global\\c__planted.exe");
+  QVERIFY(second);
+  QCOMPARE(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+  CloseHandle(second);
+  CloseHandle(first);
+  QCOMPARE(QDir(foreign).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList());
 }
 
 int main(int argc, char** argv) {

@@ -8,6 +8,17 @@
 
 #include "CpuFeatures.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NIM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef NIM_ADDRESS_SANITIZER
+#define NIM_ADDRESS_SANITIZER 0
+#endif
+
 namespace nim {
 namespace {
 
@@ -28,7 +39,7 @@ bool hasFastStringMoves() {
 // One string move; under AddressSanitizer the C library's copy, whose
 // ranges it checks.
 void stringMove(void* dst, const void* src, size_t len) {
-#if defined(__SANITIZE_ADDRESS__)
+#if NIM_ADDRESS_SANITIZER
   std::memcpy(dst, src, len);
 #else
   asm volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(len) : : "memory");

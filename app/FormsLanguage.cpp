@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <dlfcn.h>
+#include <errno.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +24,20 @@ void restoreLoaderPath(const QByteArray& saved) {
   else
     setenv(kLoaderPath, saved.constData(), 1);
   unsetenv(kRestartedMarker);
+}
+
+// Whether the forms build loads: tried in a child process, so that a build
+// that fails (an empty or damaged file, a missing dependency) or even
+// crashes while loading leaves this process untouched.
+bool FormsBuildLoads(const QString& library) {
+  const QByteArray path = QFile::encodeName(library);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL) ? 0 : 1);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -55,6 +72,11 @@ void LoadFormsOfUserLanguage(char** argv) {
   CStringTable::GetModuleFolder(nullptr, programFolder);
   const QString folder = FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
   if (folder.isEmpty()) return;
+  const QString library = folder + QStringLiteral("/libPavisk.so");
+  if (!FormsBuildLoads(library)) {
+    qWarning("Forms: the build %s does not load; the English forms are used", qPrintable(library));
+    return;
+  }
 
   const QByteArray oldPath = qgetenv(kLoaderPath);
   const QByteArray newPath = oldPath.isEmpty() ? QFile::encodeName(folder)

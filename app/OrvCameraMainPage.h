@@ -164,6 +164,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void OnEscClicked();
   void DeviceLostEvent();
   void RefreshDevice();
+  void ReportSettingsNotSaved();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -39,6 +39,7 @@ inline quint64 MegabytesToBytes(unsigned megabytes) {
 // is not full, so the low-space text does not fit).
 const int kPhotoNotSavedText = 93;
 const int kVideoNotSavedText = 94;
+const int kSettingsNotSavedText = 95;
 
 // The root of the volume that holds path.
 quint64 FreeBytesOfVolume(const WCHAR* path);

@@ -197,6 +197,12 @@ void COrvCameraMainPage::ReportPhotoNotSaved() {
   ReportSaveFailure(folder, Conf("Record/LimitPhotoFreeSpace", 10).toUInt(), kPhotoNotSavedText);
 }
 
+// The device settings file could not be written: the user's choices are
+// lost at the next start.
+void COrvCameraMainPage::ReportSettingsNotSaved() {
+  ShowMessageBox(2, GetStringById(20), GetStringById(kSettingsNotSavedText));
+}
+
 void COrvCameraMainPage::ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId) {
   const bool diskFull = FreeBytesOfVolume(folder) <= MegabytesToBytes(limit);
   ShowMessageBox(2, GetStringById(20), diskFull ? GetStringById(15).arg(limit) : GetStringById(otherTextId));

@@ -300,6 +300,7 @@ void COrvCameraMainPage::RunGpsPrompt() {
   if (m_gpsPrompt) return;
   m_gpsPrompt = new CFirstPopup(m_fullScreen, m_fullScreen);
   m_gpsPrompt->exec();
+  if (m_gpsPrompt->TakeSettingsWriteFailure()) ReportSettingsNotSaved();
 }
 
 // About panel: anchored at the library button; a press on the page closes it.

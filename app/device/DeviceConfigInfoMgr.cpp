@@ -57,6 +57,17 @@ bool CDeviceConfigInfoMgr::ReadBool(const char* key, bool fallback) const {
 void CDeviceConfigInfoMgr::Write(const char* key, const QVariant& value) const {
   QSettings settings(m_path, QSettings::IniFormat);
   settings.setValue(QLatin1String(key), value);
+  settings.sync();
+  if (settings.status() == QSettings::NoError) return;
+  m_writeFailed = true;
+  qWarning("Device settings: %s could not be written to %s (%s)", key, qPrintable(m_path),
+           settings.status() == QSettings::AccessError ? "access denied" : "format error");
+}
+
+bool CDeviceConfigInfoMgr::TakeWriteFailure() {
+  const bool failed = m_writeFailed;
+  m_writeFailed = false;
+  return failed;
 }
 
 #define UINT_KEY_WITH_RESULT(Name, fallback)                 \

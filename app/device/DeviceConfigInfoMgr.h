@@ -60,6 +60,9 @@ class CDeviceConfigInfoMgr {
   void SetModal(int value);
 
   QString FilePath() const { return m_path; }
+  // Whether a setter of this object failed to write the file since the last
+  // call (each failure is also logged); clears the record.
+  bool TakeWriteFailure();
 
  private:
   CDeviceConfigInfoMgr(const CDeviceConfigInfoMgr&) = delete;
@@ -71,6 +74,7 @@ class CDeviceConfigInfoMgr {
   void Write(const char* key, const QVariant& value) const;
 
   QString m_path;
+  mutable bool m_writeFailed = false;
 };
 
 // The shared settings of Camera.conf, created on first use.

@@ -57,6 +57,7 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* pa
   if (page) {
     connect(this, SIGNAL(signalRecordQualityChanged(bool)), page, SLOT(RecordQualityChanged(bool)));
     connect(this, SIGNAL(signalPreviewQualityChanged()), page, SLOT(PreviewQualityChanged()));
+    connect(this, SIGNAL(signalSettingsNotSaved()), page, SLOT(ReportSettingsNotSaved()));
   }
   AddEscShortcut(this, this, SLOT(btnCancelClicked()));
 
@@ -234,6 +235,7 @@ void CDeviceSettingDlg::currentVideoQChanged(int index) {
 
 void CDeviceSettingDlg::btnOKClicked() {
   close();
+  m_settings.TakeWriteFailure();  // OK writes every value again: its own writes decide
   m_settings.SetCaptureDelay(static_cast<unsigned>(m_form->get_spinBox_DelayTime()->value()));
 
   QComboBox* sizes = m_form->get_comboBox_ImageSize();
@@ -265,6 +267,7 @@ void CDeviceSettingDlg::btnOKClicked() {
       flicker = 2;
     m_page->SetFlicker(flicker);
   }
+  if (m_settings.TakeWriteFailure()) emit signalSettingsNotSaved();
   emit signalPreviewQualityChanged();
 }
 

@@ -49,6 +49,8 @@ class CDeviceSettingDlg : public win32::MessageWidget<QDialog> {
  signals:
   void signalRecordQualityChanged(bool confirmed);
   void signalPreviewQualityChanged();
+  // OK could not store every value (the settings file cannot be written).
+  void signalSettingsNotSaved();
 
  public slots:
   void currentVideoQChanged(int index);

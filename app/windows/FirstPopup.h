@@ -21,6 +21,9 @@ class CFirstPopup : public QDialog {
   void AdjustPosition();
   IFirstPopup* Form() const { return m_form; }
   ScreenMaskDlg* Mask() const { return m_mask; }
+  // Whether a choice (or the end of the first run) could not be stored
+  // since the last call.
+  bool TakeSettingsWriteFailure() { return m_settings.TakeWriteFailure(); }
 
  public slots:
   void btnGPSOffClicked();

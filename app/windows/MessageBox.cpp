@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "IOrvPluginHost.h"
+#include "MUICtrler.h"
 #include "ScreenMaskDlg.h"
 #include "WindowPattern.h"
 
@@ -14,7 +15,8 @@
 
 CMessageBox::CMessageBox(QWidget* parent, IOrvPluginHost* host)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_host(host), m_maskParent(parent) {
-  m_form = NewFormFactory()->create_MessageBoxClass();
+  m_factory = MUICtrler::GetInstance()->CreateUIFactory();
+  m_form = m_factory->create_MessageBoxClass();
   m_form->setupUi(this);
   setAttribute(Qt::WA_TranslucentBackground);
   m_form->get_lbTitle()->installEventFilter(this);
@@ -25,7 +27,11 @@ CMessageBox::CMessageBox(QWidget* parent, IOrvPluginHost* host)
   connect(m_form->get_pushButton_No(), SIGNAL(clicked()), this, SLOT(slot_ClickButtonNo()));
 }
 
-CMessageBox::~CMessageBox() { m_form->get_lbTitle()->removeEventFilter(this); }
+CMessageBox::~CMessageBox() {
+  m_form->get_lbTitle()->removeEventFilter(this);
+  m_form->release();  // the form object only; its widgets go with the box
+  MUICtrler::GetInstance()->DestroyUIFactory(m_factory);
+}
 
 void CMessageBox::SetContent(int buttonSet, const QString& title, const QString& text) {
   m_buttonSet = buttonSet;

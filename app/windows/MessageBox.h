@@ -8,6 +8,7 @@
 #include <QString>
 
 class IMessageBoxClass;
+class IUIFactory;
 struct IOrvPluginHost;
 
 class CMessageBox : public QDialog {
@@ -50,6 +51,8 @@ class CMessageBox : public QDialog {
   void TellHostFree();
 
   IMessageBoxClass* m_form = nullptr;
+  // A box lives for one question: it frees its factory and form with itself.
+  IUIFactory* m_factory = nullptr;
   QPoint m_dragOrigin;
   int m_buttonSet = 0;
   QString m_title;

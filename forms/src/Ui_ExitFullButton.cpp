@@ -70,7 +70,7 @@ void Ui_ExitFullButton::setupUi(QWidget* host)
     labelDetail1->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Preferred, labelDetail1));
     labelDetail1->setFont(font);
     labelDetail1->setStyleSheet(
-        QString::fromUtf8("background-color: rgb(0, 0, 0, 0);\ncolor: rgb(0, 138, 255);"));
+        QString::fromUtf8("background-color: rgba(0, 0, 0, 0);\ncolor: rgb(0, 138, 255);"));
     labelDetail1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     horizontalLayout_2->addWidget(labelDetail1);
 
@@ -78,7 +78,7 @@ void Ui_ExitFullButton::setupUi(QWidget* host)
     labelDetail2->setObjectName(QString::fromUtf8("labelDetail2"));
     labelDetail2->setSizePolicy(policy(QSizePolicy::Minimum, QSizePolicy::Preferred, labelDetail2));
     labelDetail2->setFont(font);
-    labelDetail2->setStyleSheet(QString::fromUtf8("background-color: rgb(0, 0, 0, 0);"));
+    labelDetail2->setStyleSheet(QString::fromUtf8("background-color: rgba(0, 0, 0, 0);"));
     horizontalLayout_2->addWidget(labelDetail2);
 
     verticalLayout->addLayout(horizontalLayout_2);

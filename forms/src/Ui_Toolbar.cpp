@@ -56,7 +56,7 @@ void Ui_Toolbar::setupUi(QWidget* host)
     btnGotoLibrary->setStyleSheet(QString::fromUtf8(
         "QToolButton{\n"
         "border: 0px;\n"
-        "background-color: rgb(255, 255, 255, 0);\n"
+        "background-color: rgba(255, 255, 255, 0);\n"
         "}\n"
         "QToolButton:pressed{\n"
         "padding: 0;\n"
@@ -222,7 +222,7 @@ void Ui_Toolbar::setupUi(QWidget* host)
     btnSetting->setMaximumSize(QSize(kMax, 50));
     btnSetting->setStyleSheet(QString::fromUtf8(
         "QPushButton{\n"
-        "background-color: rgb(255, 255, 255, 0);\n"
+        "background-color: rgba(255, 255, 255, 0);\n"
         "}\n"
         "QPushButton:pressed{\n"
         "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_push.png);\n"

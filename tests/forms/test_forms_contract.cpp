@@ -42,24 +42,9 @@ const FormRow* formRow(const QString& name)
 
 QStringList g_styleWarnings;
 
-// The forms write four transparent grounds as rgb() with an alpha of 0; Qt
-// reads the alpha all the same and says so.
-const QStringList kAlphaInRgb = {
-    QStringLiteral("Specified color without alpha value but alpha given: 'rgb 255, 255, 255, 0'"),
-    QStringLiteral("Specified color without alpha value but alpha given: 'rgb 0, 0, 0, 0'"),
-};
-
-bool isAlphaInRgb(const QString& message)
-{
-    for (const QString& allowed : kAlphaInRgb)
-        if (message.endsWith(allowed))
-            return true;
-    return false;
-}
-
 void collectStyleWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtWarningMsg && !isAlphaInRgb(message)
+    if (type == QtWarningMsg
         && (message.contains(QLatin1String("QCssParser")) || message.contains(QLatin1String("stylesheet"))))
         g_styleWarnings.append(message);
 }
@@ -436,16 +421,17 @@ void FormContractTest::englishTexts_data()
         {"FormAbout", "labelVersion", "text", "Version: 1.0.0.101"},
         {"ExitFullButton", "@", "windowTitle", "Form"},
         {"ExitFullButton", "labelDetail1", "text", ""},
-        // Transparent grounds written as the forms give them.
+        // Transparent grounds, written with rgba() so that Qt reads their
+        // alpha without a warning.
         {"ExitFullButton", "labelDetail1", "styleSheet",
-         "background-color: rgb(0, 0, 0, 0);\ncolor: rgb(0, 138, 255);"},
-        {"ExitFullButton", "labelDetail2", "styleSheet", "background-color: rgb(0, 0, 0, 0);"},
+         "background-color: rgba(0, 0, 0, 0);\ncolor: rgb(0, 138, 255);"},
+        {"ExitFullButton", "labelDetail2", "styleSheet", "background-color: rgba(0, 0, 0, 0);"},
         {"Toolbar", "btnGotoLibrary", "styleSheet",
-         "QToolButton{\nborder: 0px;\nbackground-color: rgb(255, 255, 255, 0);\n}\n"
+         "QToolButton{\nborder: 0px;\nbackground-color: rgba(255, 255, 255, 0);\n}\n"
          "QToolButton:pressed{\npadding: 0;\n"
          "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_push.png);\n}"},
         {"Toolbar", "btnSetting", "styleSheet",
-         "QPushButton{\nbackground-color: rgb(255, 255, 255, 0);\n}\n"
+         "QPushButton{\nbackground-color: rgba(255, 255, 255, 0);\n}\n"
          "QPushButton:pressed{\n"
          "border-image: url(:/WebCam/UI Resources/Home Screen/contextual/contextual_push.png);\n}"},
         {"FrameDetail", "@", "windowTitle", "Form"},

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QMap>
+#include <QtCore/QXmlStreamReader>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -167,6 +168,43 @@ QString binDir()
     return qEnvironmentVariable("ZELO_BIN_DIR");
 }
 
+// The program's string file read with the forms build of code: the first
+// language folder whose build code it is ("de-DE" for "de", "pt-BR" for
+// "pt-BR", "sr-Latn-RS" for "sr-Latn").
+QString stringFileOfBuild(const QString& code)
+{
+    const QDir bin(binDir());
+    for (const QString& folder : bin.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const bool whole = code.contains(QLatin1Char('-'));
+        if (whole ? !folder.startsWith(code + QLatin1Char('-')) && folder != code
+                  : folder.section(QLatin1Char('-'), 0, 0) != code)
+            continue;
+        const QString path = bin.filePath(folder + QStringLiteral("/UI/Camera.xml"));
+        if (QFile::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// The texts of the record panel's video-quality names (ids 11, 12 and 13,
+// for qualities 0, 1 and 2), joined as the dialog's items are.
+QString qualityNamesOf(const QString& stringFile)
+{
+    QFile file(stringFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QMap<int, QString> names;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("String"))
+            continue;
+        const int id = xml.attributes().value(QLatin1String("Value")).toInt();
+        if (id >= 11 && id <= 13)
+            names[id] = xml.attributes().value(QLatin1String("Title")).toString();
+    }
+    return QStringList(names.values()).join(QLatin1Char('|'));
+}
+
 } // namespace
 
 class FormLanguagesTest : public QObject
@@ -221,6 +259,12 @@ void FormLanguagesTest::languageBuild()
         else if (text == it.value())
             sameAsEnglish << it.key();
     }
+    // The record panel names the qualities with the program's texts: the
+    // settings dialog's rows (quality 0 is the first row) in the same words.
+    const QString stringFile = stringFileOfBuild(language);
+    QVERIFY2(!stringFile.isEmpty(), qPrintable(language));
+    QCOMPARE(qualityNamesOf(stringFile), look.texts.value(QStringLiteral("DeviceSetting/comboBox_VideoQuality/items")));
+
     // A translated text equals English only where the build's list says so,
     // and the list names nothing that is translated by now.
     if (language != QLatin1String("en"))

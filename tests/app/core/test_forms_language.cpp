@@ -46,6 +46,8 @@ class TestFormsLanguage : public QObject {
   void programStartsWithTheFormsOfItsLanguage_data();
   void programStartsWithTheFormsOfItsLanguage();
   void textsOfARegionalDesktop();
+  void damagedLanguageBuildFallsBackToEnglish_data();
+  void damagedLanguageBuildFallsBackToEnglish();
 };
 
 void TestFormsLanguage::buildCodes_data() {
@@ -121,6 +123,46 @@ void TestFormsLanguage::textsOfARegionalDesktop() {
   QVERIFY(english.ReadStringFile(binFolder() + QStringLiteral("/en-US/UI/Camera.xml")));
   QVERIFY(!german.GetString(89).isEmpty());
   QVERIFY(german.GetString(89) != english.GetString(89));
+}
+
+void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish_data() {
+  QTest::addColumn<QByteArray>("build");
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("not a library") << QByteArray("\x7f" "ELF but nothing more than a few words\n");
+}
+
+// A program folder like the real one, but with a German forms build that
+// does not load (as a broken copy leaves it): the real program, started on a
+// German desktop to register itself (it ends by itself when done), still
+// runs, with the English forms, and says why.
+void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
+  QFETCH(QByteArray, build);
+  QTemporaryDir folder;
+  const QDir bin(binFolder());
+  const QDir here(folder.path());
+  for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry != QLatin1String("lang")) QVERIFY(QFile::link(bin.filePath(entry), here.filePath(entry)));
+  QVERIFY(here.mkpath(QStringLiteral("lang/de")));
+  const QDir languages(bin.filePath(QStringLiteral("lang")));
+  for (const QString& entry : languages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry != QLatin1String("de"))
+      QVERIFY(QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
+  QFile damaged(here.filePath(QStringLiteral("lang/de/libPavisk.so")));
+  QVERIFY(damaged.open(QIODevice::WriteOnly));
+  damaged.write(build);
+  damaged.close();
+
+  QProcess program;
+  QProcessEnvironment environment = environmentWithLang(QStringLiteral("de_DE.UTF-8"));
+  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"), here.filePath(QStringLiteral("ZeloCamera")));
+  program.setProcessEnvironment(environment);
+  program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("/RegServerPerUser")});
+  QVERIFY(program.waitForStarted());
+  QVERIFY(program.waitForFinished(60000));
+  const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(errors)));
+  QVERIFY2(errors.contains(QStringLiteral("lang/de/libPavisk.so does not load")), qPrintable(errors));
 }
 
 QTEST_MAIN(TestFormsLanguage)

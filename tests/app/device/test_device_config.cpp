@@ -2,6 +2,7 @@
 #include "DeviceConfigInfoMgr.h"
 #include "SystemVersion.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestDeviceConfig : public QObject {
@@ -16,6 +17,7 @@ class TestDeviceConfig : public QObject {
   void audioNameBoundedTo259Units();
   void hostileFileReadsAsZero();
   void cameraConfDefaultsWithoutFile();
+  void failedWriteIsReportedAndLogged();
   void systemVersionTests_data();
   void systemVersionTests();
 
@@ -179,6 +181,26 @@ void TestDeviceConfig::cameraConfDefaultsWithoutFile() {
   writeCameraConf("[Preview]\nMaxWidth=1920\n[Record]\nWin7Type=2\n");
   QCOMPARE(CameraConfUInt("Preview/MaxWidth", 1024), 1920u);
   QCOMPARE(CameraConfUInt("Record/Win7Type", 21), 2u);
+}
+
+// A settings file that cannot be written (here a folder stands in its
+// place, which no one may write over, not even root) loses the change:
+// the object says so and the log tells where.
+void TestDeviceConfig::failedWriteIsReportedAndLogged() {
+  CDeviceConfigInfoMgr config;
+  QVERIFY(!config.TakeWriteFailure());
+  config.SetRecordQuality(1);
+  QVERIFY2(!config.TakeWriteFailure(), "a write that worked reported as failed");
+  QVERIFY(QFile::remove(config.FilePath()));
+  QVERIFY(QDir().mkdir(config.FilePath()));
+  const QRegularExpression warning(QStringLiteral("SupportGPS could not be written to .*DeviceConfig\\.ini"));
+  QTest::ignoreMessage(QtWarningMsg, warning);
+  const int off = 0;
+  config.SetSupportGPS(&off);
+  const bool failed = config.TakeWriteFailure();
+  QVERIFY(QDir().rmdir(config.FilePath()));
+  QVERIFY2(failed, "a lost write reported as stored");
+  QVERIFY2(!config.TakeWriteFailure(), "the failure is reported once");
 }
 
 void TestDeviceConfig::systemVersionTests_data() {

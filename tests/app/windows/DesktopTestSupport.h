@@ -53,9 +53,42 @@ inline bool TypeKey(const char* key) {
   return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)}) == 0;
 }
 
-// Shown, exposed, and the window manager done with it.
+// Whether a window manager runs on the display (it names its check window
+// on the root window).
+inline bool WindowManagerRunning() {
+  xcb_connection_t* connection = QX11Info::connection();
+  const QByteArray name("_NET_SUPPORTING_WM_CHECK");
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+  if (!atom) return false;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  std::free(atom);
+  const bool running = reply && xcb_get_property_value_length(reply) > 0;
+  std::free(reply);
+  return running;
+}
+
+// Shown, exposed, and (under a window manager) managed: in the manager's
+// client list. Waits for those events, up to ten seconds each.
 inline bool WaitUntilShown(QWidget* window) {
-  if (!QTest::qWaitForWindowExposed(window)) return false;
-  QTest::qWait(200);
-  return true;
+  if (!QTest::qWaitForWindowExposed(window, 10000)) return false;
+  if (!WindowManagerRunning()) return true;
+  return QTest::qWaitFor([window] { return ClientStacking().contains(window->winId()); }, 10000);
+}
+
+// Where the X server has a point of a widget (of any depth), in root
+// coordinates: the widget's window's place plus the widget's offset in it.
+inline QPoint ServerPositionOf(QWidget* widget, const QPoint& point) {
+  QWidget* window = widget->window();
+  return ServerPosition(window) + widget->mapTo(window, point);
+}
+
+// Clicks the left button at a point of the root window, with the display's
+// own pointer.
+inline bool ClickAt(const QPoint& root) {
+  return QProcess::execute(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(root.x()),
+                            QString::number(root.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }

@@ -1,5 +1,6 @@
 // The message box: button sets, result codes, the host's busy state on
 // every road out of the box, title drag, and the screen mask.
+#include "CountingForms.h"
 #include "MessageBox.h"
 #include "OrvCameraMainPage.h"
 #include "ScreenMaskDlg.h"
@@ -47,6 +48,7 @@ class MessageBoxTest : public QObject {
   void standAloneMakesNoHostCall();
   void titleDragMovesBoxNotMask();
   void maskClickChangesNothing();
+  void boxFreesItsFactoryAndForm();
 };
 
 void MessageBoxTest::buttonSetsAndResults_data() {
@@ -181,6 +183,21 @@ void MessageBoxTest::maskClickChangesNothing() {
   QVERIFY(stillOpen);
   QCOMPARE(code, 2);
   QVERIFY(!parent.findChild<ScreenMaskDlg*>());
+}
+
+// A box is made for one question: what it takes from the forms library
+// goes back with it, however often the program asks.
+void MessageBoxTest::boxFreesItsFactoryAndForm() {
+  const int factories = counting::g_liveFactories;
+  const int forms = counting::g_liveMessageBoxForms;
+  for (int question = 0; question < 3; ++question) {
+    CMessageBox box(nullptr, nullptr);
+    box.SetContent(2, QString(), QStringLiteral("?"));
+    QCOMPARE(counting::g_liveMessageBoxForms, forms + 1);
+    QCOMPARE(runBox(box, [](CMessageBox& b) { buttonByName(b, "ok")->click(); }), 1);
+  }
+  QCOMPARE(counting::g_liveMessageBoxForms, forms);
+  QCOMPARE(counting::g_liveFactories, factories);
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -40,6 +40,7 @@ class SettingsDialogTest : public QObject {
   void recordTimeShown();
   void okStoresTheValues();
   void freeRecordingStoresZero();
+  void okThatCannotStoreTellsThePage();
   void sizeSelection_data();
   void sizeSelection();
   void flickerRow_data();
@@ -139,6 +140,22 @@ void SettingsDialogTest::freeRecordingStoresZero() {
   qint64 seconds = -1;
   m_settings.GetScheduleRecordTime(&seconds);
   QCOMPARE(seconds, qint64(0));
+}
+
+// A settings file that cannot be written (a folder in its place, which
+// even root cannot write over): OK tells the page, which tells the user.
+void SettingsDialogTest::okThatCannotStoreTellsThePage() {
+  COrvCameraMainPage page;
+  CDeviceSettingDlg dialog(&page, &page);
+  dialog.show();
+  const QString path = m_settings.FilePath();
+  QFile::remove(path);
+  QVERIFY(QDir().mkdir(path));
+  page.log.clear();
+  dialog.Form()->get_spinBox_DelayTime()->setValue(5);
+  dialog.btnOKClicked();
+  QVERIFY(QDir().rmdir(path));
+  QVERIFY2(page.log.contains(QStringLiteral("ReportSettingsNotSaved")), qPrintable(page.log.join(' ')));
 }
 
 void SettingsDialogTest::sizeSelection_data() {

@@ -62,6 +62,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
     log << QStringLiteral("RecordQualityChanged(%1)").arg(confirmed);
   }
   void PreviewQualityChanged() { log << QStringLiteral("PreviewQualityChanged"); }
+  void ReportSettingsNotSaved() { log << QStringLiteral("ReportSettingsNotSaved"); }
   void FullScreenSwitched(BOOL on) { log << QStringLiteral("FullScreenSwitched(%1)").arg(on); }
   void RefreshVideoWindow() { ++refreshes; }
   void OnEscClicked() { log << QStringLiteral("OnEscClicked"); }

@@ -153,11 +153,26 @@ int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
   return encoded->isEmpty() ? KelSaveEncodeFailed : 0;
 }
 
+// The image with the resolution of the EXIF data, which Qt's TIFF writer
+// states (exiv2 keeps what the writer wrote there).
+QImage withExifResolution(const QImage& image, const KelProperties& properties) {
+  int unit = 0, x = 1, y = 1;
+  if (!kelExifDensity(properties, &unit, &x, &y) || unit == jpegio::AspectOnly)
+    return image;
+  const double metresPerUnit = unit == jpegio::PerInch ? 0.0254 : 0.01;
+  QImage stated = image;
+  stated.setDotsPerMeterX(qRound(x / metresPerUnit));
+  stated.setDotsPerMeterY(qRound(y / metresPerUnit));
+  return stated;
+}
+
 int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByteArray* encoded) {
   QBuffer buffer(encoded);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
-  if (!writer.write(request.image))
+  const QImage image = format == "tiff" ? withExifResolution(request.image, request.exif.properties)
+                                        : request.image;
+  if (!writer.write(image))
     return KelSaveEncodeFailed;
   if (format == "tiff" && !kelEmbedExif(encoded, request.exif, request.thumbnailJpeg))
     return KelSaveExifFailed;

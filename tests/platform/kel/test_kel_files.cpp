@@ -426,6 +426,33 @@ class TestKelFiles : public QObject {
     Kel0Release(extraPicture);
   }
 
+  // A TIFF save states the resolution of the EXIF data, in its unit.
+  void tiffResolutionComesFromExif_data() {
+    QTest::addColumn<int>("unit");  // EXIF: 2 inch, 3 centimetre
+    QTest::addColumn<int>("density");
+    QTest::newRow("300 per inch") << 2 << 300;
+    QTest::newRow("72 per inch") << 2 << 72;
+    QTest::newRow("118 per centimetre") << 3 << 118;
+  }
+  void tiffResolutionComesFromExif() {
+    QFETCH(int, unit);
+    QFETCH(int, density);
+    KelObj* picture = kt::pictureOf(kt::quadrants(64, 48));
+    setExif(picture, 11014, _KELDIV{density, 1});
+    setExif(picture, 11015, _KELDIV{density, 1});
+    setExif<uint16_t>(picture, 11017, uint16_t(unit));
+    const QString path = m_dir.filePath("resolution.tif");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    QCOMPARE(exif["Exif.Image.ResolutionUnit"].toLong(), long(unit));
+    QCOMPARE(exif["Exif.Image.XResolution"].toFloat(), float(density));
+    QCOMPARE(exif["Exif.Image.YResolution"].toFloat(), float(density));
+  }
+
   // CMYK JPEGs made by ImageMagick load whole and fitted, in their own
   // colours (the inks of such files are stored inverted).
   void cmykJpegLoads_data() {

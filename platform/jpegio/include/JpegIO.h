@@ -55,14 +55,21 @@ struct EncodeOptions {
   uint16_t xDensity = 1;
   uint16_t yDensity = 1;
   QByteArray exif;                  // a TIFF-structured EXIF block, or empty
+  QByteArray iccProfile;            // an ICC colour profile (APP2 segments), or empty
+  QByteArray xmp;                   // an XMP packet (its APP1 segment), or empty
 };
 
 // Encodes image (any format; RGB32 and ARGB32 are read in place) as a
-// baseline JFIF JPEG, 4:2:0, with an APP1 EXIF segment when options carry
-// one. Empty on failure (also for an EXIF block that a segment cannot hold).
+// baseline JFIF JPEG, 4:2:0, with an APP1 EXIF segment, an APP1 XMP
+// segment and the APP2 segments of an ICC profile when options carry them.
+// Empty on failure (also for an EXIF block or an XMP packet that a segment
+// cannot hold).
 QByteArray encode(const QImage& image, const EncodeOptions& options);
 
 // The largest EXIF block an APP1 segment holds.
 constexpr int kMaxExifBytes = 65533 - 6;
+
+// The largest XMP packet an APP1 segment holds (after its namespace name).
+constexpr int kMaxXmpBytes = 65533 - 29;
 
 }  // namespace jpegio

@@ -241,6 +241,23 @@ void writeExif(jpeg_compress_struct* codec, const QByteArray& exif) {
     jpeg_write_m_byte(codec, c);
 }
 
+void writeXmp(jpeg_compress_struct* codec, const QByteArray& xmp) {
+  if (xmp.isEmpty())
+    return;
+  static const char kNamespace[] = "http://ns.adobe.com/xap/1.0/";  // with its terminator
+  jpeg_write_m_header(codec, JPEG_APP0 + 1, unsigned(sizeof kNamespace + xmp.size()));
+  for (char c : kNamespace)
+    jpeg_write_m_byte(codec, c);
+  for (char c : xmp)
+    jpeg_write_m_byte(codec, c);
+}
+
+void writeIccProfile(jpeg_compress_struct* codec, const QByteArray& profile) {
+  if (!profile.isEmpty())
+    jpeg_write_icc_profile(codec, reinterpret_cast<const JOCTET*>(profile.constData()),
+                           unsigned(profile.size()));
+}
+
 bool encodeInto(const QImage& image, const EncodeOptions& options, QByteArray* out) {
   jpeg_compress_struct codec;
   ErrorManager errors;
@@ -268,6 +285,8 @@ bool encodeInto(const QImage& image, const EncodeOptions& options, QByteArray* o
   codec.Y_density = options.yDensity;
   jpeg_start_compress(&codec, TRUE);
   writeExif(&codec, options.exif);
+  writeXmp(&codec, options.xmp);
+  writeIccProfile(&codec, options.iccProfile);
   while (codec.next_scanline < codec.image_height) {
     JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(codec.next_scanline)));
     jpeg_write_scanlines(&codec, &row, 1);
@@ -311,7 +330,7 @@ QSize storedSize(const QByteArray& bytes) {
 }
 
 QByteArray encode(const QImage& image, const EncodeOptions& options) {
-  if (image.isNull() || options.exif.size() > kMaxExifBytes)
+  if (image.isNull() || options.exif.size() > kMaxExifBytes || options.xmp.size() > kMaxXmpBytes)
     return QByteArray();
   EncodeOptions bounded = options;
   bounded.quality = qBound(1, options.quality, 100);

@@ -128,9 +128,9 @@ int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) 
 }
 
 // The JPEG of the request: pixels straight from the picture's rows, the
-// EXIF segment written by the encoder, and a JFIF density that agrees with
-// the EXIF resolution. An EXIF block too large for its segment loses the
-// thumbnail first.
+// EXIF segment written by the encoder (fitted to it, see kelExifBlock), a
+// JFIF density that agrees with the EXIF resolution, and the original's
+// colour profile and XMP packet.
 int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
   jpegio::EncodeOptions options;
   options.quality = request.quality;
@@ -140,22 +140,39 @@ int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
     options.xDensity = uint16_t(x);
     options.yDensity = uint16_t(y);
   }
-  if (!kelExifBlock(request.exif, request.thumbnailJpeg, &options.exif))
+  if (!kelExifBlock(request.exif, request.thumbnailJpeg, jpegio::kMaxExifBytes, &options.exif) ||
+      options.exif.size() > jpegio::kMaxExifBytes)
     return KelSaveExifFailed;
-  if (options.exif.size() > jpegio::kMaxExifBytes && !request.thumbnailJpeg.isEmpty() &&
-      !kelExifBlock(request.exif, QByteArray(), &options.exif))
-    return KelSaveExifFailed;
-  if (options.exif.size() > jpegio::kMaxExifBytes)
-    return KelSaveExifFailed;
+  options.iccProfile = request.exif.iccProfile;
+  options.xmp = kelXmpPacket(request.exif);
+  if (options.xmp.size() > jpegio::kMaxXmpBytes) {
+    qWarning("kel: the XMP packet (%d bytes) is too large for its segment; not kept", int(options.xmp.size()));
+    options.xmp.clear();
+  }
   *encoded = jpegio::encode(request.image, options);
   return encoded->isEmpty() ? KelSaveEncodeFailed : 0;
+}
+
+// The image with the resolution of the EXIF data, which Qt's TIFF writer
+// states (exiv2 keeps what the writer wrote there).
+QImage withExifResolution(const QImage& image, const KelProperties& properties) {
+  int unit = 0, x = 1, y = 1;
+  if (!kelExifDensity(properties, &unit, &x, &y) || unit == jpegio::AspectOnly)
+    return image;
+  const double metresPerUnit = unit == jpegio::PerInch ? 0.0254 : 0.01;
+  QImage stated = image;
+  stated.setDotsPerMeterX(qRound(x / metresPerUnit));
+  stated.setDotsPerMeterY(qRound(y / metresPerUnit));
+  return stated;
 }
 
 int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByteArray* encoded) {
   QBuffer buffer(encoded);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
-  if (!writer.write(request.image))
+  const QImage image = format == "tiff" ? withExifResolution(request.image, request.exif.properties)
+                                        : request.image;
+  if (!writer.write(image))
     return KelSaveEncodeFailed;
   if (format == "tiff" && !kelEmbedExif(encoded, request.exif, request.thumbnailJpeg))
     return KelSaveExifFailed;

@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -338,16 +340,43 @@ bool hasGps(const Exiv2::ExifData& exif) {
                      [](const Exiv2::Exifdatum& datum) { return datum.groupName() == "GPSInfo"; });
 }
 
+// Whether an ICC profile describes sRGB, by its description tag (ASCII
+// in a 'desc' element, UTF-16 in an 'mluc' one).
+bool isSrgbProfile(const QByteArray& profile) {
+  if (profile.size() < 132)
+    return false;
+  const auto word = [&](int at) {
+    return at + 4 <= profile.size() ? quint32(uchar(profile[at])) << 24 | quint32(uchar(profile[at + 1])) << 16 |
+                                          quint32(uchar(profile[at + 2])) << 8 | quint32(uchar(profile[at + 3]))
+                                    : 0u;
+  };
+  const quint32 tags = word(128);
+  for (quint32 i = 0; i < tags && 132 + i * 12 + 12 <= quint32(profile.size()); ++i) {
+    const int entry = int(132 + i * 12);
+    if (profile.mid(entry, 4) != "desc")
+      continue;
+    const QByteArray text = profile.mid(int(word(entry + 4)), int(word(entry + 8)));
+    return text.contains("sRGB") || text.contains(QByteArray("\0s\0R\0G\0B", 8));
+  }
+  return false;
+}
+
+// What EXIF data says of the colour space: sRGB unless the file embeds a
+// profile of another space (0xFFFF, uncalibrated).
+uint16_t colourSpaceOf(const QByteArray& iccProfile) {
+  return iccProfile.isEmpty() || isSrgbProfile(iccProfile) ? 1 : 0xFFFF;
+}
+
 // The tags a camera writes into every photo, where EXIF data lacks them:
 // versions, colour space, the YCbCr layout of a JPEG (4:2:0 with centred
 // chroma), and the GPS version beside GPS tags.
-void addCameraTags(Exiv2::ExifData& exif, bool jpeg) {
+void addCameraTags(Exiv2::ExifData& exif, bool jpeg, const QByteArray& iccProfile) {
   if (!hasKey(exif, "Exif.Photo.ExifVersion"))
     setUndefined(exif, "Exif.Photo.ExifVersion", QByteArray("0230"));
   if (!hasKey(exif, "Exif.Photo.FlashpixVersion"))
     setUndefined(exif, "Exif.Photo.FlashpixVersion", QByteArray("0100"));
   if (!hasKey(exif, "Exif.Photo.ColorSpace"))
-    exif["Exif.Photo.ColorSpace"] = uint16_t(1);  // sRGB
+    exif["Exif.Photo.ColorSpace"] = colourSpaceOf(iccProfile);
   if (jpeg && !hasKey(exif, "Exif.Photo.ComponentsConfiguration"))
     setUndefined(exif, "Exif.Photo.ComponentsConfiguration", QByteArray("\x01\x02\x03\x00", 4));
   if (jpeg && !hasKey(exif, "Exif.Image.YCbCrPositioning"))
@@ -356,17 +385,94 @@ void addCameraTags(Exiv2::ExifData& exif, bool jpeg) {
     setBytes(exif, "Exif.GPSInfo.GPSVersionID", QByteArray("\x02\x03\x00\x00", 4), Exiv2::unsignedByte);
 }
 
+void addThumbnail(Exiv2::ExifData& exif, const QByteArray& thumbnailJpeg) {
+  if (thumbnailJpeg.isEmpty())
+    return;
+  Exiv2::ExifThumb thumb(exif);
+  thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
+                         long(thumbnailJpeg.size()), Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
+}
+
 Exiv2::ExifData savedExif(const KelExifContents& contents, const QByteArray& thumbnailJpeg, bool jpeg) {
   Exiv2::ExifData exif = keptOriginal(contents);
   applyProperties(exif, contents.properties);
   if (!exif.empty())
-    addCameraTags(exif, jpeg);
-  if (!thumbnailJpeg.isEmpty()) {
-    Exiv2::ExifThumb thumb(exif);
-    thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
-                           long(thumbnailJpeg.size()), Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
-  }
+    addCameraTags(exif, jpeg, contents.iccProfile);
+  addThumbnail(exif, thumbnailJpeg);
   return exif;
+}
+
+// exiv2 leaves tags larger than 4 kB out of a block that would not fit a
+// JPEG segment; those are the ones to look for.
+constexpr long kLargeTag = 4096;
+
+// The keys of exif's large tags that encoded (read back) lacks.
+QStringList largeTagsLeftOut(const Exiv2::ExifData& exif, const Exiv2::Blob& encoded) {
+  QStringList leftOut;
+  Exiv2::ExifData decoded;
+  if (!encoded.empty())
+    Exiv2::ExifParser::decode(decoded, encoded.data(), uint32_t(encoded.size()));
+  for (const Exiv2::Exifdatum& datum : exif) {
+    if (datum.size() > kLargeTag && decoded.findKey(Exiv2::ExifKey(datum.key())) == decoded.end())
+      leftOut << QString::fromStdString(datum.key());
+  }
+  return leftOut;
+}
+
+// Encodes exif as a JPEG's block; true when every tag is in it and it
+// takes at most maxBytes. leftOut (when given) receives what exiv2 left out.
+bool encodedWhole(const Exiv2::ExifData& exif, int maxBytes, QByteArray* block,
+                  QStringList* leftOut = nullptr) {
+  Exiv2::Blob blob;
+  if (!exif.empty())
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  *block = QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
+  const QStringList missing = largeTagsLeftOut(exif, blob);
+  if (leftOut)
+    *leftOut = missing;
+  return missing.isEmpty() && block->size() <= maxBytes;
+}
+
+// The original's tags, then each change that still fits beside them; the
+// names of the changes that do not go to notKept.
+Exiv2::ExifData originalFirst(const KelExifContents& contents, int maxBytes, QStringList* notKept) {
+  Exiv2::ExifData exif = keptOriginal(contents);
+  QByteArray block;
+  for (const ExifProperty& property : kProperties) {
+    if (!contents.properties.contains(property.id))
+      continue;
+    Exiv2::ExifData trial = exif;
+    KelProperties one;
+    one.insert(property.id, contents.properties.value(property.id));
+    applyProperties(trial, one);
+    if (encodedWhole(trial, maxBytes, &block))
+      exif = trial;
+    else
+      *notKept << QString::fromLatin1(property.key);
+  }
+  Exiv2::ExifData trial = exif;
+  addCameraTags(trial, true, contents.iccProfile);
+  if (encodedWhole(trial, maxBytes, &block))
+    exif = trial;
+  else
+    *notKept << QStringLiteral("the tags every camera file carries");
+  return exif;
+}
+
+// 'RGB ' at offset 16 of an ICC profile's header.
+bool describesRgb(const QByteArray& profile) {
+  return profile.size() >= 128 && profile.mid(16, 4) == "RGB ";
+}
+
+void readProfileAndXmp(Exiv2::Image& image, KelExifContents* out) {
+  if (image.iccProfileDefined()) {
+    const Exiv2::DataBuf* icc = image.iccProfile();
+    const QByteArray profile(reinterpret_cast<const char*>(icc->pData_), int(icc->size_));
+    if (describesRgb(profile))
+      out->iccProfile = profile;
+  }
+  const std::string& xmp = image.xmpPacket();
+  out->xmpPacket = QByteArray(xmp.data(), int(xmp.size()));
 }
 
 // Runs work with exiv2; any exiv2 failure becomes false and a message of
@@ -420,19 +526,56 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
     readProperties(exif, out);
     if (out->present)
       out->original = std::make_shared<const Exiv2::ExifData>(exif);
+    readProfileAndXmp(*image, out);
     return true;
   });
 }
 
-bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJpeg, QByteArray* block) {
+bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJpeg, int maxBytes,
+                  QByteArray* block) {
   return exiv2Guarded("EXIF data not made", QtWarningMsg, [&] {
-    const Exiv2::ExifData exif = savedExif(contents, thumbnailJpeg, true);
-    Exiv2::Blob blob;
-    if (!exif.empty())
-      Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
-    *block = QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
+    if (encodedWhole(savedExif(contents, thumbnailJpeg, true), maxBytes, block))
+      return true;
+    if (!thumbnailJpeg.isEmpty() && encodedWhole(savedExif(contents, QByteArray(), true), maxBytes, block)) {
+      qDebug("kel: EXIF thumbnail left out: the EXIF block would not fit its segment with it");
+      return true;
+    }
+    QStringList notKept;
+    const Exiv2::ExifData exif = originalFirst(contents, maxBytes, &notKept);
+    QStringList leftOut;
+    encodedWhole(exif, maxBytes, block, &leftOut);
+    notKept += leftOut;
+    qWarning("kel: the EXIF block is too large for its segment; not kept: %s",
+             qPrintable(notKept.join(QStringLiteral(", "))));
     return true;
   });
+}
+
+QByteArray kelXmpPacket(const KelExifContents& contents) {
+  if (contents.xmpPacket.isEmpty())
+    return QByteArray();
+  static const char* const kStale[] = {"Xmp.tiff.Orientation", "Xmp.tiff.ImageWidth", "Xmp.tiff.ImageLength",
+                                       "Xmp.exif.PixelXDimension", "Xmp.exif.PixelYDimension"};
+  QByteArray packet = contents.xmpPacket;
+  exiv2Guarded("XMP packet kept as it was", QtDebugMsg, [&] {
+    Exiv2::XmpData xmp;
+    if (Exiv2::XmpParser::decode(xmp, std::string(contents.xmpPacket.constData(), size_t(contents.xmpPacket.size()))) != 0)
+      return false;
+    bool changed = false;
+    for (const char* key : kStale) {
+      const auto it = xmp.findKey(Exiv2::XmpKey(key));
+      if (it != xmp.end()) {
+        xmp.erase(it);
+        changed = true;
+      }
+    }
+    std::string encoded;
+    if (!changed || Exiv2::XmpParser::encode(encoded, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+      return false;
+    packet = QByteArray(encoded.data(), int(encoded.size()));
+    return true;
+  });
+  return packet;
 }
 
 bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QByteArray& thumbnailJpeg) {

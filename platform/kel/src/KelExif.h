@@ -22,6 +22,11 @@ struct KelExifContents {
   // Every tag the file carried, also those the property table does not
   // know; a save keeps them.
   std::shared_ptr<const Exiv2::ExifData> original;
+  // The file's ICC colour profile when it describes RGB pixels (a saved
+  // copy is RGB, so a CMYK or grey profile would be wrong there), and its
+  // XMP packet; a save carries both over.
+  QByteArray iccProfile;
+  QByteArray xmpPacket;
 };
 
 // Reads the EXIF data of a file held in memory, or of the file at path when
@@ -33,9 +38,19 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
 // and the tags that described the old file's own encoding), the properties
 // over them, the thumbnail when not empty, and the tags every camera file
 // carries where they are missing. Given as a TIFF-structured block for a
-// JPEG's APP1 segment (empty for no EXIF data); false when it cannot be
-// made.
-bool kelExifBlock(const KelExifContents& exif, const QByteArray& thumbnailJpeg, QByteArray* block);
+// JPEG's APP1 segment (empty for no EXIF data) of at most maxBytes; false
+// when it cannot be made.
+// A block too large for that drops the thumbnail first; when it still does
+// not fit, the original's tags are kept and the changes that do not fit
+// with them are left out with a warning naming them. No tag is ever left
+// out silently.
+bool kelExifBlock(const KelExifContents& exif, const QByteArray& thumbnailJpeg, int maxBytes,
+                  QByteArray* block);
+
+// The XMP packet for a saved copy: the original's, less the statements
+// about the old picture's size and orientation that the copy's EXIF data
+// states anew. Empty when the original had none.
+QByteArray kelXmpPacket(const KelExifContents& exif);
 
 // The same EXIF data put into an encoded TIFF held in memory.
 bool kelEmbedExif(QByteArray* encoded, const KelExifContents& exif, const QByteArray& thumbnailJpeg);

@@ -239,6 +239,117 @@ class TestPhotoEditEngine : public QObject {
              qPrintable(QString::number(centre, 16)));
   }
 
+  // An edited copy keeps the original's colour profile and XMP packet, and
+  // its EXIF colour space says sRGB only when no other profile is embedded.
+  void editedCopyKeepsColourProfileAndXmp_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<long>("colourSpace");
+    QTest::newRow("Adobe RGB") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL;
+    QTest::newRow("sRGB") << "/usr/share/color/icc/ghostscript/srgb.icc" << 1L;
+    QTest::newRow("no profile") << QString() << 1L;
+  }
+  void editedCopyKeepsColourProfileAndXmp() {
+    QFETCH(QString, profile);
+    QFETCH(long, colourSpace);
+    QByteArray profileBytes;
+    if (!profile.isEmpty()) {
+      QFile file(profile);
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(profile + " is missing"));
+      profileBytes = file.readAll();
+    }
+    const QString original = m_dir.filePath("profiled.jpg");
+    QFile::remove(original);
+    QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", original}));
+    QStringList tags{"-q", "-overwrite_original", "-XMP-dc:Title=Harbour", "-XMP-xmp:Rating=4",
+                     "-XMP-tiff:Orientation#=6"};
+    if (!profile.isEmpty())
+      tags << "-ICC_Profile<=" + profile;
+    QVERIFY(phototools::run("exiftool", tags << original));
+    RoruriDuzade reader;
+    KelPicture* p = reader.ReadPicture(w(original), false);
+    QVERIFY(p);
+    const QString copy = m_dir.filePath("profiled-edited.jpg");
+    QCOMPARE(SavePictureFile(p, w(copy)), 1);
+    Kel0Release(p);
+
+    auto image = Exiv2::ImageFactory::open(copy.toStdString());
+    image->readMetadata();
+    if (profile.isEmpty()) {
+      QVERIFY(!image->iccProfileDefined());
+    } else {
+      QVERIFY(image->iccProfileDefined());
+      QCOMPARE(QByteArray(reinterpret_cast<const char*>(image->iccProfile()->pData_), int(image->iccProfile()->size_)),
+               profileBytes);
+    }
+    Exiv2::XmpData& xmp = image->xmpData();
+    QCOMPARE(QString::fromStdString(xmp["Xmp.dc.title"].toString()), QString("lang=\"x-default\" Harbour"));
+    QCOMPARE(xmp["Xmp.xmp.Rating"].toLong(), 4L);
+    QVERIFY(xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) == xmp.end());  // the edit set it anew
+    QCOMPARE(image->exifData()["Exif.Photo.ColorSpace"].toLong(), colourSpace);
+  }
+
+  // A photo whose EXIF block nearly fills its segment keeps its large tag
+  // through an edit: the copy's thumbnail gives way to it, and when even
+  // that is not enough the changes that do not fit are left out, with a
+  // warning that names them.
+  void largeExifBlockKeepsItsLargeTag_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("changesLeftOut");
+    QTest::newRow("maker note") << "Exif.Photo.MakerNote" << 60000 << false;
+    QTest::newRow("user comment") << "Exif.Photo.UserComment" << 65300 << false;
+    QTest::newRow("user comment filling the segment") << "Exif.Photo.UserComment" << 65440 << true;
+  }
+  void largeExifBlockKeepsItsLargeTag() {
+    QFETCH(QString, key);
+    QFETCH(int, size);
+    QFETCH(bool, changesLeftOut);
+    QImage busy(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < busy.height(); ++y)
+      for (int x = 0; x < busy.width(); ++x)
+        busy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    const QString original = m_dir.filePath("large-exif.jpg");
+    QVERIFY(busy.save(original, "JPEG", 90));
+    QByteArray contents(size, '\0');
+    for (int i = 0; i < size; ++i)
+      contents[i] = char('a' + i % 26);
+    {
+      auto image = Exiv2::ImageFactory::open(original.toStdString());
+      image->readMetadata();
+      image->exifData()["Exif.Image.Make"] = "Zelo";
+      if (key.endsWith("UserComment")) {
+        Exiv2::CommentValue comment("charset=Ascii " + contents.toStdString());
+        image->exifData()[key.toStdString()].setValue(&comment);
+      } else {
+        Exiv2::DataValue note(reinterpret_cast<const Exiv2::byte*>(contents.constData()), long(size));
+        image->exifData()[key.toStdString()].setValue(&note);
+      }
+      image->writeMetadata();
+    }
+    const auto tagOf = [&](const QString& path) {
+      auto image = Exiv2::ImageFactory::open(path.toStdString());
+      image->readMetadata();
+      const auto it = image->exifData().findKey(Exiv2::ExifKey(key.toStdString()));
+      if (it == image->exifData().end())
+        return QByteArray();
+      QByteArray bytes(int(it->size()), '\0');
+      it->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::littleEndian);
+      return bytes;
+    };
+    const QByteArray before = tagOf(original);
+    QVERIFY(before.endsWith(contents));  // the original carries it whole
+
+    RoruriDuzade reader;
+    KelPicture* p = reader.ReadPicture(w(original), false);
+    QVERIFY(p);
+    const QString copy = m_dir.filePath("large-exif-edited.jpg");
+    if (changesLeftOut)
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EXIF block is too large .*; not kept: .*Exif\\."));
+    QCOMPARE(SavePictureFile(p, w(copy)), 1);
+    Kel0Release(p);
+    QCOMPARE(tagOf(copy), before);
+  }
+
   void gifSaveSetsItsOptionAndWritesNoExif() {
     KelPicture* p = pictureOf(dibtest::quadrants(40, 30));
     KelSaveBlock block{40, 0, 1, 5, {0, 0, 0, 0, 0, 0}};

@@ -1,10 +1,14 @@
 // Supported media types: lists from the settings files beside the running
 // program, substring membership, filters, caching, and the shipped files.
+#include "imaging/RoruriDuzade.h"
 #include "imaging/SupportMediaTypes.h"
+
+#include "../photo_tools.h"
 
 #include <win32/module.h>
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +16,8 @@ class TestSupportMediaTypes : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { Kel0InitCore(); }
+  void cleanupTestCase() { Kel0UninitCore(); }
   void init() {
     m_dir.reset(new QTemporaryDir);
     win32::setProgramPathOverride(m_dir->filePath("ZeloCamera"));
@@ -96,6 +102,33 @@ class TestSupportMediaTypes : public QObject {
                                              : types.isSupportedMusicFile(extension);
     QVERIFY(supported);
     QVERIFY(SupportMediaTypes::RawFileTypes().contains("*.dng"));
+  }
+
+  // Every picture type of the shipped list opens: a file of each kind, made
+  // by ImageMagick, loads through the imaging platform.
+  void shippedImageTypesOpen_data() {
+    QTest::addColumn<QString>("pattern");
+    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR") + "/ZeloCamera");
+    SupportMediaTypes types;
+    for (const QString& pattern : types.getSupportedImageFilters())
+      QTest::newRow(qPrintable(pattern)) << pattern;
+    win32::setProgramPathOverride(QString());
+  }
+  void shippedImageTypesOpen() {
+    QFETCH(QString, pattern);
+    static const QHash<QString, QString> kFormats{
+        {"jpg", "JPEG"}, {"jpeg", "JPEG"}, {"jpe", "JPEG"}, {"jfif", "JPEG"}, {"mpo", "JPEG"},
+        {"png", "PNG"},  {"bmp", "BMP"},   {"dib", "BMP"},  {"gif", "GIF"},   {"tif", "TIFF"},
+        {"tiff", "TIFF"}, {"webp", "WEBP"}, {"ico", "ICO"}, {"tga", "TGA"}};
+    QVERIFY(pattern.startsWith("*."));
+    const QString suffix = pattern.mid(2).toLower();
+    QVERIFY2(kFormats.contains(suffix), qPrintable("no maker for " + pattern));
+    const QString path = m_dir->filePath("picture." + suffix);
+    QVERIFY(phototools::run("convert", {"-size", "48x32", "gradient:red-blue", kFormats[suffix] + ":" + path}));
+    RoruriDuzade reader;
+    KelPicture* picture = reader.ReadPicture(reinterpret_cast<const WCHAR*>(path.utf16()), false);
+    QVERIFY2(picture, qPrintable(pattern + " does not open"));
+    Kel0Release(picture);
   }
 
  private:

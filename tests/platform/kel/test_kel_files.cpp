@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 // Under a memory limit an allocation that does not fit fails as it does
 // without the sanitizer, instead of ending the process.
@@ -100,6 +103,40 @@ QImage twoColours(int width, int height) {
 
 bool near(QRgb a, QRgb b) {
   return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// image as a YCCK JPEG with an Adobe marker: inverted inks without black,
+// turned into YCCK by libjpeg.
+QByteArray ycckJpeg(const QImage& image) {
+  jpeg_compress_struct codec;
+  jpeg_error_mgr errors;
+  codec.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&codec);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&codec, &out, &size);
+  codec.image_width = JDIMENSION(image.width());
+  codec.image_height = JDIMENSION(image.height());
+  codec.input_components = 4;
+  codec.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&codec);
+  jpeg_set_colorspace(&codec, JCS_YCCK);
+  jpeg_start_compress(&codec, TRUE);
+  QByteArray row(image.width() * 4, '\0');
+  while (codec.next_scanline < codec.image_height) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, int(codec.next_scanline));
+      const char inks[4] = {char(qRed(pixel)), char(qGreen(pixel)), char(qBlue(pixel)), char(255)};
+      row.replace(x * 4, 4, inks, 4);
+    }
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row.data())};
+    jpeg_write_scanlines(&codec, rows, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  const QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+  free(out);
+  return bytes;
 }
 
 // A BMP whose header claims a huge picture backed by a few bytes.
@@ -426,19 +463,53 @@ class TestKelFiles : public QObject {
     Kel0Release(extraPicture);
   }
 
-  // CMYK JPEGs made by ImageMagick load whole and fitted, in their own
-  // colours (the inks of such files are stored inverted).
+  // A TIFF save states the resolution of the EXIF data, in its unit.
+  void tiffResolutionComesFromExif_data() {
+    QTest::addColumn<int>("unit");  // EXIF: 2 inch, 3 centimetre
+    QTest::addColumn<int>("density");
+    QTest::newRow("300 per inch") << 2 << 300;
+    QTest::newRow("72 per inch") << 2 << 72;
+    QTest::newRow("118 per centimetre") << 3 << 118;
+  }
+  void tiffResolutionComesFromExif() {
+    QFETCH(int, unit);
+    QFETCH(int, density);
+    KelObj* picture = kt::pictureOf(kt::quadrants(64, 48));
+    setExif(picture, 11014, _KELDIV{density, 1});
+    setExif(picture, 11015, _KELDIV{density, 1});
+    setExif<uint16_t>(picture, 11017, uint16_t(unit));
+    const QString path = m_dir.filePath("resolution.tif");
+    const KelSaveBlock save = saveBlock();
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)), intptr_t(0));
+    Kel0Release(picture);
+    auto image = Exiv2::ImageFactory::open(path.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    QCOMPARE(exif["Exif.Image.ResolutionUnit"].toLong(), long(unit));
+    QCOMPARE(exif["Exif.Image.XResolution"].toFloat(), float(density));
+    QCOMPARE(exif["Exif.Image.YResolution"].toFloat(), float(density));
+  }
+
+  // CMYK JPEGs made by ImageMagick, and YCCK ones as libjpeg writes them,
+  // load whole and fitted, in their own colours (the inks of such files
+  // are stored inverted).
   void cmykJpegLoads_data() {
+    QTest::addColumn<QString>("space");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("whole") << int(KelLoadWhole) << QSize(400, 200);
-    QTest::newRow("fitted") << int(KelLoadFitted) << QSize(100, 50);
+    QTest::newRow("CMYK, whole") << "cmyk" << int(KelLoadWhole) << QSize(400, 200);
+    QTest::newRow("CMYK, fitted") << "cmyk" << int(KelLoadFitted) << QSize(100, 50);
+    QTest::newRow("YCCK, whole") << "ycck" << int(KelLoadWhole) << QSize(400, 200);
+    QTest::newRow("YCCK, fitted") << "ycck" << int(KelLoadFitted) << QSize(100, 50);
   }
   void cmykJpegLoads() {
+    QFETCH(QString, space);
     QFETCH(int, mode);
     QFETCH(QSize, size);
-    const QString path = m_dir.filePath("cmyk.jpg");
-    if (!QFile::exists(path)) {
+    const QString path = m_dir.filePath(space + ".jpg");
+    if (space == "ycck") {
+      writeBytes(path, ycckJpeg(twoColours(400, 200)));
+    } else if (!QFile::exists(path)) {
       const QString source = m_dir.filePath("cmyk-source.png");
       QVERIFY(twoColours(400, 200).save(source));
       QVERIFY(phototools::run("convert", {source, "-colorspace", "CMYK", path}));

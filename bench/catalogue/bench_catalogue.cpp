@@ -642,7 +642,8 @@ void familyRow(const char* name, Family& family, int count, Times* wall) {
   std::fflush(stdout);
 }
 
-void familyRows() {
+// only: the families to run (all when empty).
+void familyRows(const QStringList& only) {
   struct Named {
     const char* name;
     std::unique_ptr<Family> family;
@@ -654,6 +655,8 @@ void familyRows() {
                       {"mixed-video", std::make_unique<MixedVideoFamily>()},
                       {"play-list", std::make_unique<PlaylistFamily>()}};
   for (Named& named : families) {
+    if (!only.isEmpty() && !only.contains(QLatin1String(named.name)))
+      continue;
     Times small, large;
     familyRow(named.name, *named.family, 10000, &small);
     familyRow(named.name, *named.family, 100000, &large);
@@ -740,8 +743,11 @@ int main(int argc, char** argv) {
     deleteViewsRow(100000, &large);
     printGrowth("delete-views", small, large);
   }
-  if (wanted("families"))
-    familyRows();
+  if (wanted("families")) {
+    // "families album video" runs only those families.
+    const QStringList only = rows.mid(rows.indexOf(QStringLiteral("families")) + 1);
+    familyRows(only);
+  }
   if (wanted("unlist")) {
     Times small, large;
     unlistRow(10000, &small);

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <cstdint>
@@ -100,6 +101,54 @@ public:
 
 private:
   std::vector<int> m_tree;
+};
+
+// The first slot of each key, in one open-addressed table: building it for
+// a whole view allocates twice, not once per entry.
+template <class Key>
+class FirstSlotIndex {
+public:
+  void clear(int entries)
+  {
+    size_t capacity = 16;
+    while (capacity < size_t(entries) * 2)
+      capacity *= 2;
+    m_keys.assign(capacity, Key());
+    m_slots.assign(capacity, -1);
+  }
+  // The first slot of key, or -1.
+  int find(const Key& key) const
+  {
+    if (m_slots.empty())
+      return -1;
+    for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+      if (m_slots[i] < 0)
+        return -1;
+      if (m_keys[i] == key)
+        return m_slots[i];
+    }
+  }
+  // Makes slot the first of key; returns the slot that was first, or -1.
+  int putFirst(const Key& key, int slot)
+  {
+    for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
+      if (m_slots[i] < 0) {
+        m_keys[i] = key;
+        m_slots[i] = slot;
+        return -1;
+      }
+      if (m_keys[i] == key) {
+        const int before = m_slots[i];
+        m_slots[i] = slot;
+        return before;
+      }
+    }
+  }
+
+private:
+  size_t home(const Key& key) const { return size_t(qHash(key)) & (m_slots.size() - 1); }
+  std::vector<Key> m_keys;
+  std::vector<int> m_slots;  // -1: an empty place
 };
 
 // What a view's sortBy does when asked again for its type and order with
@@ -240,7 +289,7 @@ public:
   // there is none.
   bool removeFirstWithKey(const Key& key)
   {
-    const QVector<int> found = slotsWithKey(key, 1);
+    const Slots found = slotsWithKey(key, 1);
     if (found.isEmpty())
       return false;
     removeSlotWithFocusRule(found.first(), true);
@@ -254,7 +303,7 @@ public:
   {
     // Looked up again after each removal: after() may change the entries.
     for (int left = slotsWithKey(key, -1).size(); left > 0; --left) {
-      const QVector<int> found = slotsWithKey(key, -1);
+      const Slots found = slotsWithKey(key, -1);
       if (found.isEmpty())
         break;
       removeSlotWithFocusRule(found.last(), false);
@@ -266,7 +315,7 @@ public:
   // The index of the first entry whose item has key, or -1.
   int indexOfKey(const Key& key)
   {
-    const QVector<int> found = slotsWithKey(key, 1);
+    const Slots found = slotsWithKey(key, 1);
     return found.isEmpty() ? -1 : indexOfSlot(found.first());
   }
 
@@ -544,17 +593,19 @@ private:
     layoutChanged();
   }
 
+  using Slots = QVarLengthArray<int, 4>;
+
   // The live slots whose item has key, in order; at most limit (-1: all).
-  QVector<int> slotsWithKey(const Key& key, int limit)
+  Slots slotsWithKey(const Key& key, int limit)
   {
     settle();
     if (!m_keysValid)
       buildKeys();
-    QVector<int> found;
-    for (int slot : m_keySlots.value(key)) {
+    Slots found;
+    for (int slot = m_firstSlot.find(key); slot >= 0; slot = m_nextSlot[size_t(slot)]) {
       Key held;
       if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &held) && held == key) {
-        found << slot;
+        found.append(slot);
         if (found.size() == limit)
           break;
       }
@@ -562,13 +613,16 @@ private:
     return found;
   }
 
+  // One table entry per key and a chain through the slots of equal keys:
+  // no list allocated per key.
   void buildKeys()
   {
-    m_keySlots.clear();
-    for (int slot = 0; slot < m_slots.size(); ++slot) {
+    m_firstSlot.clear(m_slots.size() - m_dead);
+    m_nextSlot.assign(size_t(m_slots.size()), -1);
+    for (int slot = m_slots.size() - 1; slot >= 0; --slot) {
       Key key;
       if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &key))
-        m_keySlots[key].append(slot);
+        m_nextSlot[size_t(slot)] = m_firstSlot.putFirst(key, slot);
     }
     m_keysValid = true;
   }
@@ -594,7 +648,8 @@ private:
   QVector<Entry*> m_pending;
   EntryLess m_pendingLess = nullptr;
   KeyOf m_keyOf;
-  QHash<Key, QVector<int>> m_keySlots;  // key -> slots, ascending
+  FirstSlotIndex<Key> m_firstSlot;
+  std::vector<int> m_nextSlot;  // slot -> the next slot of its key, or -1
   bool m_keysValid = false;
   FocusRule m_rule;
   viewchange::SelectedIndexCache m_selected;

@@ -278,8 +278,8 @@ class TestPhotoEditEngine : public QObject {
       QVERIFY(!image->iccProfileDefined());
     } else {
       QVERIFY(image->iccProfileDefined());
-      QCOMPARE(QByteArray(reinterpret_cast<const char*>(image->iccProfile()->pData_), int(image->iccProfile()->size_)),
-               profileBytes);
+      const Exiv2::DataBuf* icc = image->iccProfile();
+      QCOMPARE(QByteArray(reinterpret_cast<const char*>(icc->pData_), int(icc->size_)), profileBytes);
     }
     Exiv2::XmpData& xmp = image->xmpData();
     QCOMPARE(QString::fromStdString(xmp["Xmp.dc.title"].toString()), QString("lang=\"x-default\" Harbour"));
@@ -344,7 +344,8 @@ class TestPhotoEditEngine : public QObject {
     QVERIFY(p);
     const QString copy = m_dir.filePath("large-exif-edited.jpg");
     if (changesLeftOut)
-      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EXIF block is too large .*; not kept: .*Exif\\."));
+      QTest::ignoreMessage(QtWarningMsg,
+                           QRegularExpression("EXIF block is too large .*; not kept: .*Exif\\."));
     QCOMPARE(SavePictureFile(p, w(copy)), 1);
     Kel0Release(p);
     QCOMPARE(tagOf(copy), before);

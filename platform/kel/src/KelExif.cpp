@@ -590,6 +590,16 @@ bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QB
     if (!image.get())
       return false;
     image->setExifData(savedExif(contents, thumbnailJpeg, false));
+    if (!contents.iccProfile.isEmpty()) {
+      Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte*>(contents.iccProfile.constData()),
+                             long(contents.iccProfile.size()));
+      image->setIccProfile(profile);
+    }
+    const QByteArray xmp = kelXmpPacket(contents);
+    if (!xmp.isEmpty()) {
+      image->setXmpPacket(std::string(xmp.constData(), size_t(xmp.size())));
+      image->writeXmpFromPacket(true);
+    }
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
     io.seek(0, Exiv2::BasicIo::beg);

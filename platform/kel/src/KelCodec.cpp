@@ -146,7 +146,8 @@ int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
   options.iccProfile = request.exif.iccProfile;
   options.xmp = kelXmpPacket(request.exif);
   if (options.xmp.size() > jpegio::kMaxXmpBytes) {
-    qWarning("kel: the XMP packet (%d bytes) is too large for its segment; not kept", int(options.xmp.size()));
+    qWarning("kel: the XMP packet (%d bytes) is too large for its segment; not kept",
+             int(options.xmp.size()));
     options.xmp.clear();
   }
   *encoded = jpegio::encode(request.image, options);

@@ -345,10 +345,11 @@ bool hasGps(const Exiv2::ExifData& exif) {
 bool isSrgbProfile(const QByteArray& profile) {
   if (profile.size() < 132)
     return false;
-  const auto word = [&](int at) {
-    return at + 4 <= profile.size() ? quint32(uchar(profile[at])) << 24 | quint32(uchar(profile[at + 1])) << 16 |
-                                          quint32(uchar(profile[at + 2])) << 8 | quint32(uchar(profile[at + 3]))
-                                    : 0u;
+  const auto word = [&](int at) {  // big-endian
+    quint32 value = 0;
+    for (int i = 0; i < 4 && at + i < profile.size(); ++i)
+      value = value << 8 | uchar(profile[at + i]);
+    return value;
   };
   const quint32 tags = word(128);
   for (quint32 i = 0; i < tags && 132 + i * 12 + 12 <= quint32(profile.size()); ++i) {
@@ -409,11 +410,14 @@ constexpr long kLargeTag = 4096;
 // The keys of exif's large tags that encoded (read back) lacks.
 QStringList largeTagsLeftOut(const Exiv2::ExifData& exif, const Exiv2::Blob& encoded) {
   QStringList leftOut;
+  const auto large = [](const Exiv2::Exifdatum& datum) { return datum.size() > kLargeTag; };
+  if (std::none_of(exif.begin(), exif.end(), large))
+    return leftOut;  // nothing exiv2 would leave out: no need to read the block back
   Exiv2::ExifData decoded;
   if (!encoded.empty())
     Exiv2::ExifParser::decode(decoded, encoded.data(), uint32_t(encoded.size()));
   for (const Exiv2::Exifdatum& datum : exif) {
-    if (datum.size() > kLargeTag && decoded.findKey(Exiv2::ExifKey(datum.key())) == decoded.end())
+    if (large(datum) && decoded.findKey(Exiv2::ExifKey(datum.key())) == decoded.end())
       leftOut << QString::fromStdString(datum.key());
   }
   return leftOut;
@@ -559,7 +563,8 @@ QByteArray kelXmpPacket(const KelExifContents& contents) {
   QByteArray packet = contents.xmpPacket;
   exiv2Guarded("XMP packet kept as it was", QtDebugMsg, [&] {
     Exiv2::XmpData xmp;
-    if (Exiv2::XmpParser::decode(xmp, std::string(contents.xmpPacket.constData(), size_t(contents.xmpPacket.size()))) != 0)
+    const std::string original(contents.xmpPacket.constData(), size_t(contents.xmpPacket.size()));
+    if (Exiv2::XmpParser::decode(xmp, original) != 0)
       return false;
     bool changed = false;
     for (const char* key : kStale) {
@@ -585,6 +590,16 @@ bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QB
     if (!image.get())
       return false;
     image->setExifData(savedExif(contents, thumbnailJpeg, false));
+    if (!contents.iccProfile.isEmpty()) {
+      Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte*>(contents.iccProfile.constData()),
+                             long(contents.iccProfile.size()));
+      image->setIccProfile(profile);
+    }
+    const QByteArray xmp = kelXmpPacket(contents);
+    if (!xmp.isEmpty()) {
+      image->setXmpPacket(std::string(xmp.constData(), size_t(xmp.size())));
+      image->writeXmpFromPacket(true);
+    }
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
     io.seek(0, Exiv2::BasicIo::beg);

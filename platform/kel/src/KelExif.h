@@ -52,7 +52,8 @@ bool kelExifBlock(const KelExifContents& exif, const QByteArray& thumbnailJpeg, 
 // states anew. Empty when the original had none.
 QByteArray kelXmpPacket(const KelExifContents& exif);
 
-// The same EXIF data put into an encoded TIFF held in memory.
+// The same EXIF data, with the colour profile and the XMP packet, put into
+// an encoded TIFF held in memory.
 bool kelEmbedExif(QByteArray* encoded, const KelExifContents& exif, const QByteArray& thumbnailJpeg);
 
 // The JFIF density that agrees with the properties' XResolution,

@@ -244,13 +244,17 @@ class TestPhotoEditEngine : public QObject {
   void editedCopyKeepsColourProfileAndXmp_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<long>("colourSpace");
-    QTest::newRow("Adobe RGB") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL;
-    QTest::newRow("sRGB") << "/usr/share/color/icc/ghostscript/srgb.icc" << 1L;
-    QTest::newRow("no profile") << QString() << 1L;
+    QTest::addColumn<QString>("copyName");
+    QTest::newRow("Adobe RGB") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL << "edited.jpg";
+    QTest::newRow("sRGB") << "/usr/share/color/icc/ghostscript/srgb.icc" << 1L << "edited.jpg";
+    QTest::newRow("no profile") << QString() << 1L << "edited.jpg";
+    QTest::newRow("Adobe RGB into TIFF") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL
+                                         << "edited.tif";
   }
   void editedCopyKeepsColourProfileAndXmp() {
     QFETCH(QString, profile);
     QFETCH(long, colourSpace);
+    QFETCH(QString, copyName);
     QByteArray profileBytes;
     if (!profile.isEmpty()) {
       QFile file(profile);
@@ -268,7 +272,7 @@ class TestPhotoEditEngine : public QObject {
     RoruriDuzade reader;
     KelPicture* p = reader.ReadPicture(w(original), false);
     QVERIFY(p);
-    const QString copy = m_dir.filePath("profiled-edited.jpg");
+    const QString copy = m_dir.filePath("profiled-" + copyName);
     QCOMPARE(SavePictureFile(p, w(copy)), 1);
     Kel0Release(p);
 
@@ -278,8 +282,8 @@ class TestPhotoEditEngine : public QObject {
       QVERIFY(!image->iccProfileDefined());
     } else {
       QVERIFY(image->iccProfileDefined());
-      QCOMPARE(QByteArray(reinterpret_cast<const char*>(image->iccProfile()->pData_), int(image->iccProfile()->size_)),
-               profileBytes);
+      const Exiv2::DataBuf* icc = image->iccProfile();
+      QCOMPARE(QByteArray(reinterpret_cast<const char*>(icc->pData_), int(icc->size_)), profileBytes);
     }
     Exiv2::XmpData& xmp = image->xmpData();
     QCOMPARE(QString::fromStdString(xmp["Xmp.dc.title"].toString()), QString("lang=\"x-default\" Harbour"));
@@ -344,7 +348,8 @@ class TestPhotoEditEngine : public QObject {
     QVERIFY(p);
     const QString copy = m_dir.filePath("large-exif-edited.jpg");
     if (changesLeftOut)
-      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EXIF block is too large .*; not kept: .*Exif\\."));
+      QTest::ignoreMessage(QtWarningMsg,
+                           QRegularExpression("EXIF block is too large .*; not kept: .*Exif\\."));
     QCOMPARE(SavePictureFile(p, w(copy)), 1);
     Kel0Release(p);
     QCOMPARE(tagOf(copy), before);

@@ -26,8 +26,13 @@ namespace {
 
 // The bounds of a load in a test child: far more than a load of these
 // files needs; the old decoder broke both. The address space is enough
-// for the codec's cap (512 MB) and its work besides.
+// for the codec's cap (512 MB) and its work besides. The sanitizer makes
+// every allocation dearer, above all the large ones of damaged headers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLoadCpuSeconds = 90;
+#else
 constexpr int kLoadCpuSeconds = 30;
+#endif
 constexpr long kLoadAddressSpaceMb = 2048;
 constexpr long kLoadPeakGrowthKb = 600 * 1024;
 

@@ -1,0 +1,191 @@
+// A few kilobytes of JPEG whose frame header claims 23000 x 23000 (a
+// progressive file of a 256 x 256 picture, header patched): the platform's
+// whole and fitted loads and the image utility's file thumbnail must refuse
+// it at about the cost of reading its header. Yardstick: libjpeg-turbo
+// reading the same file's header in this process. Wall and CPU time by
+// minimum and median of alternated rounds; the peak memory growth of each
+// path beside them.
+#include "bench_util.h"
+
+#include <KelCore.h>
+#include <Quvex.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <jpeglib.h>
+
+namespace {
+
+QByteArray progressiveOf(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct codec;
+  jpeg_error_mgr errors;
+  codec.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&codec);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&codec, &out, &size);
+  codec.image_width = JDIMENSION(rgb.width());
+  codec.image_height = JDIMENSION(rgb.height());
+  codec.input_components = 3;
+  codec.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&codec);
+  jpeg_simple_progression(&codec);
+  jpeg_start_compress(&codec, TRUE);
+  while (codec.next_scanline < codec.image_height) {
+    JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(codec.next_scanline)));
+    jpeg_write_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_compress(&codec);
+  jpeg_destroy_compress(&codec);
+  const QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
+  free(out);
+  return bytes;
+}
+
+QByteArray claimingSize(int side) {
+  QByteArray bytes = progressiveOf(bench::photoLike(256, 256));
+  const int frame = bytes.indexOf("\xff\xc2");
+  const char sideBytes[2] = {char(side >> 8), char(side & 0xff)};
+  bytes.replace(frame + 5, 2, sideBytes, 2);
+  bytes.replace(frame + 7, 2, sideBytes, 2);
+  return bytes;
+}
+
+struct ErrorJump {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void jumpBack(j_common_ptr codec) { std::longjmp(reinterpret_cast<ErrorJump*>(codec->err)->jump, 1); }
+
+// The yardstick: the file read and its header parsed by libjpeg-turbo.
+bool readHeader(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray bytes = file.readAll();
+  jpeg_decompress_struct codec;
+  ErrorJump errors;
+  codec.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = jumpBack;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&codec);
+    return false;
+  }
+  jpeg_create_decompress(&codec);
+  jpeg_mem_src(&codec, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+  jpeg_read_header(&codec, TRUE);
+  const bool read = codec.image_width == 23000;
+  jpeg_destroy_decompress(&codec);
+  return read;
+}
+
+double cpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+long statusKb(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long value = -1;
+  while (status && std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, field, std::strlen(field)) == 0)
+      value = std::atol(line + std::strlen(field) + 1);
+  }
+  if (status)
+    std::fclose(status);
+  return value;
+}
+
+// Peak resident growth of one run of work, in kB.
+long peakGrowthKb(const std::function<bool()>& work) {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+  const long start = statusKb("VmRSS");
+  work();
+  return statusKb("VmHWM") - start;
+}
+
+// CPU time of each round, measured as bench::timed measures wall time.
+bench::Timing cpuTiming(int rounds, const std::function<bool()>& work) {
+  QVector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const double start = cpuMs();
+    work();
+    times.append(cpuMs() - start);
+  }
+  return bench::summary(times);
+}
+
+KelLoadBlock loadBlock(int mode) {
+  KelLoadBlock block{};
+  block.size = 68;
+  block.flags = 512;
+  block.one = 1;
+  block.mode = mode;
+  block.width = 160;
+  block.height = 160;
+  block.fit = mode == KelLoadFitted ? 1 : 0;
+  return block;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Kel0InitCore();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("claims-23000.jpg");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(claimingSize(23000)) <= 0)
+    return 1;
+  file.close();
+  const std::u16string wide = path.toStdU16String();
+  const auto* widePath = reinterpret_cast<const WCHAR*>(wide.c_str());
+  const auto load = [&](int mode) {
+    return [&, mode] {
+      KelObj* picture = Kel0CreateObj(KelTagPicture);
+      const KelLoadBlock block = loadBlock(mode);
+      const bool refused = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, widePath) != 0;
+      Kel0Release(picture);
+      return refused;
+    };
+  };
+  const auto thumbnail = [&] {
+    HGLOBAL dib = ZqOpenFileThumbnail(reinterpret_cast<LPCWSTR>(wide.c_str()), 160, 160, nullptr, nullptr);
+    if (dib)
+      GlobalFree(dib);
+    return !dib;
+  };
+  const auto header = [&] { return readHeader(path); };
+  const struct {
+    const char* name;
+    std::function<bool()> work;
+  } paths[] = {{"whole load refused", load(KelLoadWhole)},
+               {"fitted load refused", load(KelLoadFitted)},
+               {"file thumbnail refused", thumbnail}};
+  bool met = true;
+  for (const auto& path : paths) {
+    bench::Timing ours, theirs;
+    if (!bench::alternate(9, path.work, header, &ours, &theirs))
+      return 1;
+    const bench::Timing cpu = cpuTiming(9, path.work);
+    const long growth = peakGrowthKb(path.work);
+    std::printf("claimed 23000 x 23000, %-24s cpu min %6.2f med %6.2f ms, peak growth %ld kB\n", path.name,
+                cpu.minMs, cpu.medianMs, growth);
+    met = bench::report(path.name, ours, theirs, 50.0) && growth < 64 * 1024 && met;
+  }
+  Kel0UninitCore();
+  return met ? 0 : 1;
+}

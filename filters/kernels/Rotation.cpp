@@ -168,18 +168,42 @@ NIM_AVX2 int rotateHalfRowAvx2(const uint8_t* lumaRow, const uint8_t* chromaRow,
   return j;
 }
 
+#define NIM_SSSE3 __attribute__((target("ssse3")))
+
+// Four macropixels a step from macropixel `from` (a multiple of 4) on, as
+// above with one byte shuffle. Returns the macropixels done.
+NIM_SSSE3 int rotateHalfRowSsse3(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d, int from,
+                                 int macropixels) {
+  const __m128i lumaMask = _mm_set1_epi32(0x00FF00FF);
+  const __m128i mirror = _mm_setr_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3);
+  int j = from;
+  for (; j + 4 <= macropixels; j += 4) {
+    const int at = (macropixels - 4 - j) * 4;
+    const __m128i blended = _mm_or_si128(_mm_and_si128(sse2::Load(lumaRow + at), lumaMask),
+                                         _mm_andnot_si128(lumaMask, sse2::Load(chromaRow + at)));
+    sse2::Store(d + 4 * j, _mm_shuffle_epi8(blended, mirror));
+  }
+  return j;
+}
+
 // Half turn: each output row is a mirrored source row whose chroma comes
 // from the mirrored partner row. Mirroring keeps lumas in luma bytes, so
-// the two rows are blended first and mirrored once.
+// the two rows are blended first and mirrored once: by AVX2 or SSSE3 byte
+// shuffles where the mask allows them (the SSE2 word shuffles measured up
+// to a third slower, and their speed moved with the code's placement).
 void rotateHalfSse2(const Yuy2Source& s, const RotatedFrame& out) {
   const int macropixels = s.width / 2;
-  const bool wide = (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) != 0;
+  const int mask = KernelFeatureMask();
+  const bool wide = (mask & CPU_FEATURE_KERNEL_AVX2) != 0;
+  const bool shuffles = (mask & (CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2)) != 0;
   const __m128i lumaMask = _mm_set1_epi32(0x00FF00FF);
   for (int y = 0; y < out.height; ++y) {
     const uint8_t* lumaRow = s.row(s.height - 1 - y);
     const uint8_t* chromaRow = s.row(s.height - 1 - clampTo(y ^ 1, out.height - 1));
     uint8_t* d = out.data + static_cast<ptrdiff_t>(y) * out.stride;
-    for (int j = wide ? rotateHalfRowAvx2(lumaRow, chromaRow, d, macropixels) : 0; j + 4 <= macropixels; j += 4) {
+    int j = wide ? rotateHalfRowAvx2(lumaRow, chromaRow, d, macropixels) : 0;
+    if (shuffles) j = rotateHalfRowSsse3(lumaRow, chromaRow, d, j, macropixels);
+    for (; j + 4 <= macropixels; j += 4) {
       const int from = (macropixels - 4 - j) * 4;
       const __m128i blended = _mm_or_si128(_mm_and_si128(sse2::Load(lumaRow + from), lumaMask),
                                            _mm_andnot_si128(lumaMask, sse2::Load(chromaRow + from)));

@@ -228,7 +228,7 @@ void TestKernelPaths::rotationPathsAgree_data() {
   QTest::addColumn<int>("degrees");
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
-  const NamedMask masks[] = {{"SSE2", kSse2Mask}, {"AVX2", kAvx2Mask}};
+  const NamedMask masks[] = {{"SSE2", kSse2Mask}, {"SSE4.1", kSse41Mask}, {"AVX2", kAvx2Mask}};
   for (const NamedMask& m : masks)
     for (int degrees : {90, 180, 270})
       for (const Size& s : kSizes)

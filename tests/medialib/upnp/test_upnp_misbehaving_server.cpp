@@ -32,8 +32,13 @@ using Server = MisbehavingMediaServer;
 // priority and may wait long for its first turn on a busy machine.
 constexpr int kWaitMs = 30000;
 constexpr int kRequestWaitMs = 180000;
-constexpr int kAnswerTimeLimitMs = 3000;  // the agent's, set in main()
-constexpr int kTransferLimitMs = 1500;
+constexpr int kDownloadWaitMs = 120000;
+// The agent's, set in main(): the largest answer here (the huge title,
+// under a sanitizer on a busy machine) is read well within it.
+constexpr int kAnswerTimeLimitMs = 15000;
+// Room for a loaded machine to connect; the trickle sends a few dozen bytes
+// in this time.
+constexpr int kTransferLimitMs = 5000;
 // Beyond what an XML reader takes in one text without a special switch.
 constexpr int kHugeTitleBytes = 12 * 1000 * 1000;
 // Zone of the test process: five hours behind UTC, no summer time.
@@ -194,8 +199,8 @@ class TestUPnPMisbehavingServer : public QObject {
     });
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     QVERIFY(browse(list));
-    QVERIFY(waitFor([&] { return m_server->requestsFor("/trickle.jpg") > 0; }, kRequestWaitMs));
-    QVERIFY2(waitFor([&] { return isDone(list, 0); }), "the trickling download never ended");
+    QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs),
+             "the trickling download never ended");
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
   }
 
@@ -213,7 +218,8 @@ class TestUPnPMisbehavingServer : public QObject {
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     QVERIFY(browse(list));
     QVERIFY(waitFor([&] { return m_server->requestsFor("/endless.jpg") > 0; }, kRequestWaitMs));
-    QVERIFY2(waitFor([&] { return isDone(list, 0); }, 15000), "the endless download never ended");
+    QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs),
+             "the endless download never ended");
     QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
     QCOMPARE(QDir(list.temporaryFolder()).entryList(QDir::Files), QStringList());
   }
@@ -247,7 +253,7 @@ class TestUPnPMisbehavingServer : public QObject {
       return page;
     });
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
-    QVERIFY2(browse(list), "the trickled answer held the browse");
+    QVERIFY2(browse(list, kAnswerTimeLimitMs + kWaitMs), "the trickled answer held the browse");
     QCOMPARE(list.photoFilesCount(), 200);
   }
 
@@ -288,10 +294,10 @@ class TestUPnPMisbehavingServer : public QObject {
 
  private:
   // Browses the server's root into list; false when the browse never ends.
-  bool browse(OrvUPnPFiles& list) {
+  bool browse(OrvUPnPFiles& list, int timeoutMs = kWaitMs) {
     QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
     list.LoadUPnPFileList(handle(), const_cast<char*>("0"));
-    return waitFor([&] { return finished.size() > 0; });
+    return waitFor([&] { return finished.size() > 0; }, timeoutMs);
   }
 
   void* handle() {

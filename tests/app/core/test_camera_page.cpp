@@ -705,10 +705,28 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize_data() {
 // 9 once the file has reached the stop size (in MB) goes on in a new file;
 // on other file systems the file is kept. The volume is a real FAT file
 // system made by mkfs.vfat, which the page finds out for itself.
+// A file without frames is not kept, so each file gets one before it ends:
+// the engine hands every frame to the recording as it becomes its newest,
+// so a newest frame other than the one held once the file has begun is a
+// frame of that file (the synthetic camera numbers its pictures).
 void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
   QFETCH(bool, onFat);
   QFETCH(int, stopSizeMegabytes);
   QFETCH(bool, splits);
+  const auto newestFrame = [this] {
+    void* dib = nullptr;
+    if (!m_page->GetDeviceManager()->GetStillImage(0, &dib) || !dib) return QByteArray();
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
+    const qint64 rows = qint64((header->biWidth * header->biBitCount + 31) / 32 * 4) * qAbs(header->biHeight);
+    const QByteArray bytes(static_cast<const char*>(dib), int(header->biSize + rows));
+    CoTaskMemFree(dib);
+    return bytes;
+  };
+  const auto aFrameRecorded = [&] {
+    const QByteArray held = newestFrame();
+    // A guard against a stalled camera only: frames come 30 a second.
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty() && newestFrame() != held, 60000);
+  };
   if (onFat) {
     m_fatVideos = std::make_unique<FatVolume>(GetMyVideosPath(), 32);
     if (!m_fatVideos->ok()) QSKIP(qPrintable(m_fatVideos->whyNot()));
@@ -717,7 +735,8 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
   m_folder->setConf(QStringLiteral("Record/LimitFreeSpace"), 1);  // the image is small
   std::atomic<DWORD> offset{0};
   const QString first = startRecordingOnAHeldClock(&offset);
-  QTest::qWait(300);  // frames for the first file: one without any is not kept
+  aFrameRecorded();
+  if (QTest::currentTestFailed()) return;
   offset = 8000;
   m_page->ShowRecordTime();
   QCOMPARE(m_page->GetCurrentRecordFile(), first);  // only seconds ending in 9 look
@@ -725,7 +744,8 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
   m_page->ShowRecordTime();
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
   QCOMPARE(m_page->GetCurrentRecordFile() != first, splits);
-  QTest::qWait(300);
+  aFrameRecorded();
+  if (QTest::currentTestFailed()) return;
   bar()->get_btnRecord()->setChecked(false);
   QCOMPARE(m_page->GetLastVideoFile() != first, splits);
   QVERIFY(QFile::exists(first));

@@ -97,11 +97,12 @@ void TestCamvaleModule::serverEndsAfterLastUnlockAndIdleTime() {
   QVERIFY(module.StartMonitor());
   QCOMPARE(module.Lock(), 1);
   QElapsedTimer clock;
-  QTimer::singleShot(0, [&] {
+  QObject timers;  // its timers end with the function, before what they use
+  QTimer::singleShot(0, &timers, [&] {
     clock.start();
     module.Unlock();
   });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // guard
+  QTimer::singleShot(5000, &timers, [] { QCoreApplication::exit(99); });  // guard
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(clock.elapsed() >= 280);
   QCOMPARE(module.GetLockCount(), 0);
@@ -120,17 +121,18 @@ void TestCamvaleModule::activityRestartsTheIdleTime() {
   module.Lock();
   QElapsedTimer sinceUnlock;
   QElapsedTimer sinceActivity;
-  QTimer::singleShot(0, [&] {
+  QObject timers;  // its timers end with the function, before what they use
+  QTimer::singleShot(0, &timers, [&] {
     sinceUnlock.start();
     module.Unlock();
   });
-  QTimer::singleShot(activityAfterMs, [&] {
+  QTimer::singleShot(activityAfterMs, &timers, [&] {
     QVERIFY2(sinceUnlock.elapsed() < idleMs, "the activity came after the idle time");
     sinceActivity.start();
     module.Lock();
     module.Unlock();
   });
-  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });  // guard
+  QTimer::singleShot(60000, &timers, [] { QCoreApplication::exit(99); });  // guard
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY2(sinceActivity.isValid(), "the server ended before the activity");
   // Waits never end early, so this bound holds however busy the machine.

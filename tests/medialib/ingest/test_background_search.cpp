@@ -32,6 +32,12 @@ QVariant thumbnailStamp(const QString& path) {
                         "select recordTimestamp from ImageThumbnail where fullPath=?", {path});
 }
 
+// The search runs at idle priority: on a busy machine it gets a processor
+// only when nothing else wants one, and a run can take minutes. The tests
+// judge what a run wrote once it has ended; this limit only ends a hung run
+// (CTest gives the test more).
+constexpr int kHangGuardMs = 240000;
+
 }  // namespace
 
 class TestBackgroundSearch : public QObject {
@@ -71,14 +77,14 @@ void TestBackgroundSearch::runScansPicturesVideosAndMusic() {
   BackgroundSearch search(this);
   QVERIFY(!search.parent());
   QVERIFY(search.Start());
-  QVERIFY(search.wait(60000));
+  QVERIFY(search.wait(kHangGuardMs));
   QCOMPARE(thumbnailCount(picture), 1);
   QCOMPARE(videoCount(video), 1);
   const QVariant stamp = thumbnailStamp(picture);
 
   // A second run writes nothing for unchanged files.
   QVERIFY(search.Start());
-  QVERIFY(search.wait(60000));
+  QVERIFY(search.wait(kHangGuardMs));
   QCOMPARE(thumbnailStamp(picture), stamp);
   QCOMPARE(videoCount(video), 1);
   QVERIFY(search.Stop());
@@ -94,7 +100,9 @@ void TestBackgroundSearch::stopOnThreadNeverStartedReturnsAtOnce() {
 
 // A stop during the Pictures scan ends the whole run: each folder scan
 // clears the scanner's own flag, so the search checks its own between
-// folders.
+// folders. The stop comes as soon as the first picture is in, with
+// hundreds left: the idle-priority scan only gets slower next to a busy
+// test thread.
 void TestBackgroundSearch::stopDuringPicturesSkipsTheFoldersAfter() {
   const int pictures = 400;
   for (int i = 0; i < pictures; ++i)
@@ -106,7 +114,7 @@ void TestBackgroundSearch::stopDuringPicturesSkipsTheFoldersAfter() {
 
   BackgroundSearch search(nullptr);
   QVERIFY(search.Start());
-  QTRY_VERIFY_WITH_TIMEOUT(thumbnailCount(bulk) > 0, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(thumbnailCount(bulk) > 0, kHangGuardMs);
   QVERIFY(search.Stop());
   QVERIFY(search.isFinished());
   const int scanned = thumbnailCount(bulk);
@@ -115,7 +123,7 @@ void TestBackgroundSearch::stopDuringPicturesSkipsTheFoldersAfter() {
 
   // The next run starts unstopped and finishes every folder.
   QVERIFY(search.Start());
-  QVERIFY(search.wait(120000));
+  QVERIFY(search.wait(kHangGuardMs));
   QCOMPARE(thumbnailCount(bulk), pictures);
   QCOMPARE(videoCount(video), 1);
 }

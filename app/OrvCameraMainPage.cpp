@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDesktopWidget>
 #include <QGraphicsView>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
@@ -321,6 +322,17 @@ void COrvCameraMainPage::AdjustToolbarMargins() {
   bottom->setContentsMargins(bottomMargins);
   bar->get_btnRecord()->setEnabled(m_captureReady != 0);
   bar->get_btnTakeAPhoto()->setEnabled(m_captureReady != 0);
+}
+
+void COrvCameraMainPage::LayOutAsShown() {
+  if (isVisible()) return;
+  if (m_form) m_form->get_frame_rightpanel()->hide();
+  // Layouts of a window never shown run only when it shows: each level is
+  // laid out here, parents first, for the page's present size.
+  QList<QWidget*> levels{this};
+  levels += findChildren<QWidget*>();
+  for (QWidget* level : levels)
+    if (QLayout* layout = level->layout()) layout->activate();
 }
 
 void COrvCameraMainPage::showEvent(QShowEvent* event) {

@@ -82,6 +82,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void PlacePanels();
   void AdjustToolbarMargins();
   void DeferredInit();
+  // Lays a page that is not on the screen out as showing it would (the
+  // right panel goes when the page shows), for a picture of it.
+  void LayOutAsShown();
 
   bool CloseWindow();
   void SetFlicker(int value);

@@ -236,6 +236,8 @@ STDMETHODIMP COrvCameraPlugin::GetPageSnapshot(SAFEARRAY** jpeg, VARIANT_BOOL pr
     page->setGeometry(0, 0, width, height);
     page->adjustSize();
     MoveWindow(PageWindow(page), 0, 0, width, height, FALSE);
+    // The picture shows the page as the host would show it at that size.
+    page->LayOutAsShown();
   }
   COrvCameraMainPage* page = GetCameraPage();
   // Without a page, a size or a place to put the bytes there is nothing to take.

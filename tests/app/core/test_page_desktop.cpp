@@ -8,10 +8,13 @@
 #include "ProgramFolder.h"
 
 #include "DesktopTestSupport.h"
+#include "CameraPageInstance.h"
 #include "DeviceManager.h"
 #include "FirstPopup.h"
 #include "ScreenMaskDlg.h"
 #include "OrvCameraMainPage.h"
+#include "HelpWebView.h"
+#include "OrvCameraPlugin.h"
 
 #include "framewick/FramewickTest.h"
 #include "pavisk/IFirstPopup.h"
@@ -76,6 +79,7 @@ class TestPageDesktop : public QObject {
   void firstRunChoiceThatCannotBeStoredIsReported();
   void cameraSwitchInTheWindowedViewKeepsThePreviewInItsFrame();
   void altF4WhileRecordingAsksTheQuestion();
+  void snapshotOfAPreparedPageLooksAsTheShownPage();
 
  private:
   void makePage(const QString& mode = QString());
@@ -342,6 +346,48 @@ void TestPageDesktop::altF4WhileRecordingAsksTheQuestion() {
   QTRY_VERIFY(!m_page->isVisible());
   QVERIFY(!record->isChecked());
   QVERIFY(!IsHidden(file));
+}
+
+// A host asks for a picture of a page it has not shown yet: the picture
+// is the page as the host will show it at that size (the tool bar at the
+// right edge, no strip beside it).
+void TestPageDesktop::snapshotOfAPreparedPageLooksAsTheShownPage() {
+  const QSize size(640, 400);
+  IOrvPlugin* plugin = nullptr;
+  QCOMPARE(COrvCameraPlugin::CreateInstance(nullptr, IID_IOrvPlugin, reinterpret_cast<void**>(&plugin)), S_OK);
+  SAFEARRAY* jpeg = nullptr;
+  QCOMPARE(plugin->GetPageSnapshot(&jpeg, VARIANT_TRUE, size.width(), size.height(), 0), S_OK);
+  QVERIFY(jpeg);
+  LONG upper = -1;
+  SafeArrayGetUBound(jpeg, 1, &upper);
+  void* data = nullptr;
+  QCOMPARE(SafeArrayAccessData(jpeg, &data), S_OK);
+  const QImage snapshot = QImage::fromData(static_cast<const uchar*>(data), upper + 1, "JPG")
+                              .convertToFormat(QImage::Format_RGB32);
+  SafeArrayUnaccessData(jpeg);
+  SafeArrayDestroy(jpeg);
+  QCOMPARE(snapshot.size(), size);
+
+  COrvCameraMainPage* page = GetCameraPage();
+  QVERIFY(page && !page->isVisible());
+  page->show();
+  QVERIFY(WaitUntilShown(page));
+  QCOMPARE(page->size(), size);
+  const QImage shown = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  plugin->DestroyPage();
+  plugin->Release();
+
+  // Column by column (a JPEG is close, not exact): no band of the picture
+  // may differ from the page on the screen.
+  for (int x = 0; x < size.width(); x += 8) {
+    qint64 difference = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      const QRgb a = snapshot.pixel(x, y), b = shown.pixel(x, y);
+      difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    }
+    const double mean = double(difference) / (3.0 * size.height());
+    QVERIFY2(mean < 12.0, qPrintable(QStringLiteral("column %1 differs by %2 on average").arg(x).arg(mean)));
+  }
 }
 
 QTEST_MAIN(TestPageDesktop)

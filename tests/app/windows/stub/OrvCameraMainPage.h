@@ -32,6 +32,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   bool CloseWindow();
   void SetHomeFrameStyle(QString style) { homeFrameStyle = style; }
   void SetEmbedded(int value) { embedded = value; }
+  void LayOutAsShown() { log << QStringLiteral("LayOutAsShown"); }
   IToolbar* GetToolbarForm();
 
   // What the tests set and read.

@@ -461,7 +461,9 @@ void TestFramewick::stillRightAfterAStartWaitsForItsFirstFrame() {
 
 // The preview road: the transform filter, made by class id, turns the
 // frames for the display and mirrors them through the flip plug-in in its
-// effect group; the still is its snapshot.
+// effect group; the still is its snapshot. Set before the start, the turn
+// and the mirror hold from the first frame on: every still taken at once is
+// turned and mirrored.
 void TestFramewick::stillIsTurnedAndMirroredByTheTransformFilter() {
   const intptr_t h = openCamera(0);
   QVERIFY(h);
@@ -472,26 +474,28 @@ void TestFramewick::stillIsTurnedAndMirroredByTheTransformFilter() {
   QCOMPARE(m_engine.send(h, CmdQueryFilterInterface, &kFlipInterfaceId, &flip), 0);
   QCOMPARE(flip->SetFlip(1, 0), 0);
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), 3000);
+  for (int still = 0; still < 8; ++still) {
+    void* image = nullptr;
+    int length = 0;
+    QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image, sizeof(header));
+    QCOMPARE(header.biWidth, 480);
+    QCOMPARE(header.biHeight, 640);
+    const QByteArray dib(static_cast<const char*>(image), length);
+    CoTaskMemFree(image);
+    // Turned a quarter clockwise the white bar (top left) is on the right,
+    // at the top; mirrored it is back on the left, and the other end of that
+    // row shows the dark end of the grey ramp (the camera's moving band never
+    // crosses these points). The black bar (top right) ends at the bottom left.
+    QVERIFY2(dibLuma(dib, 40, 40) > 200 && dibLuma(dib, 440, 40) < 60,
+             qPrintable(QStringLiteral("still %1: left %2, right %3")
+                            .arg(still).arg(dibLuma(dib, 40, 40)).arg(dibLuma(dib, 440, 40))));
+    QVERIFY(dibLuma(dib, 96, 608) < 40);
+  }
   QVERIFY(m_engine.log().contains(QStringLiteral("filter-road 640x480 to 480x640")));
   const QString key = QStringLiteral("CLSID\\") + com::guidToString(CLSID_NimTransform);
   QVERIFY(!com::registryString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", QString()).isEmpty());
-
-  void* image = nullptr;
-  int length = 0;
-  QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, image, sizeof(header));
-  QCOMPARE(header.biWidth, 480);
-  QCOMPARE(header.biHeight, 640);
-  const QByteArray dib(static_cast<const char*>(image), length);
-  CoTaskMemFree(image);
-  // Turned a quarter clockwise the white bar (top left) is on the right,
-  // at the top; mirrored it is back on the left. The black bar (top right)
-  // ends at the bottom left.
-  QVERIFY(dibLuma(dib, 96, 32) > 200);
-  QVERIFY(dibLuma(dib, 384, 32) < 200);
-  QVERIFY(dibLuma(dib, 96, 608) < 40);
 }
 
 void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {

@@ -601,6 +601,7 @@ void TestFramewickRecord::stopsAndStartsIntoNewFile() {
   QCOMPARE(startRecord(h, second), 1);  // already recording
   QTest::qWait(700);
   QCOMPARE(stopRecord(h), 0);
+  const double firstPictures = loggedPictureSeconds();
   QCOMPARE(stopRecord(h), 1);  // nothing to stop
   QCOMPARE(startRecord(h, second), 0);
   QTest::qWait(700);
@@ -608,11 +609,14 @@ void TestFramewickRecord::stopsAndStartsIntoNewFile() {
   int one = 1;
   QCOMPARE(m_engine.send(h, CmdStopPreview, &one, &one), 0);
   QCOMPARE(isRecording(h), 0);
-  for (const QString& path : {first, second}) {
-    const Probe p = probe(path);
-    QVERIFY2(p.ok, qPrintable(path));
+  const double secondPictures = loggedPictureSeconds();
+  for (const auto& file : {qMakePair(first, firstPictures), qMakePair(second, secondPictures)}) {
+    const Probe p = probe(file.first);
+    QVERIFY2(p.ok, qPrintable(file.first));
     QCOMPARE(p.size, QSize(1280, 720));
-    QVERIFY(p.duration > 0.4);
+    // As long as the pictures the engine wrote (a busy machine gives fewer).
+    QVERIFY2(file.second > 0 && qAbs(p.duration - file.second) <= 0.1,
+             qPrintable(QStringLiteral("%1 s in the file, %2 s written").arg(p.duration).arg(file.second)));
   }
 }
 

@@ -21,7 +21,7 @@ enum class Decoded {
   NotJpeg,      // no JPEG header
   Unsupported,  // a JPEG this decoder leaves to others
   Corrupt,      // broken or cut-off picture data
-  TooLarge,     // a side above kMaxSide, or more codec memory than kMaxDecoderMemory
+  TooLarge,     // a side above kMaxSide, or more codec or picture memory than kMaxDecoderMemory
 };
 
 // The longest side the imaging platform holds.

@@ -177,6 +177,10 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, 
   jpeg_start_decompress(&codec);
   if (errors.damaged || (errors.ranOut && !progressionComplete(codec)))
     return refuse(&codec, Decoded::Corrupt, result);
+  // The picture itself is held to the codec's cap too: a header may claim
+  // gigabytes of pixels that a few kilobytes of data could never fill.
+  if (qint64(codec.output_width) * codec.output_height * 4 > kMaxDecoderMemory)
+    return refuse(&codec, Decoded::TooLarge, result);
   result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
   if (result->image.isNull())
     return refuse(&codec, Decoded::TooLarge, result);

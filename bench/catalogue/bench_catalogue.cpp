@@ -452,168 +452,121 @@ struct PhotoFamily : Family {
   }
 };
 
-struct MixedPhotoFamily : Family {
-  struct Open {
-    OrvPhotoFiles files;
-    OrvPhotoObjectsSort views[2];
-  };
+// Ids live in a record named after the item type.
+int& idOf(OrvPhotoFile& item) { return item.m_dbImageInfo.id; }
+int& idOf(OrvVideoFile& item) { return item.m_dbVideoInfo.id; }
+int& idOf(OrvPhotoAlbum& item) { return item.m_dbAlbumInfo.id; }
+int& idOf(OrvVideoPlaylist& item) { return item.m_dbPlaylistInfo.id; }
+
+// The families below share one shape under different member names: file
+// views follow a files collection, album views an albums collection, and
+// the mixed photo view names its entries after objects.
+struct FileNames {
+  template <class Files, class View>
+  static void wire(Files& files, View& view) {
+    follow(files, view, &Files::photoFileAdded, &View::addPhotoFile, &Files::photoFileDeleted,
+           &View::deletePhotoFile);
+  }
+  template <class Files, class Item>
+  static void add(Files& files, Item& item) { files.addPhotoFile(&item); }
+  template <class Files, class Item>
+  static void remove(Files& files, Item& item) { files.deletePhotoFile(&item); }
+  template <class View>
+  static void readFirst(View& view) { view.getOrvPhotoFile(0); }
+  template <class View>
+  static int count(View& view) { return view.photoFilesCount(); }
+};
+
+struct ObjectNames : FileNames {
+  template <class View>
+  static void readFirst(View& view) { view.getOrvViewPhotoObject(0); }
+  template <class View>
+  static int count(View& view) { return view.photoObjectsCount(); }
+};
+
+struct AlbumNames {
+  template <class Albums, class View>
+  static void wire(Albums& albums, View& view) {
+    follow(albums, view, &Albums::photoAlbumAdded, &View::addPhotoAlbum,
+           &Albums::photoAlbumDeleted, &View::deletePhotoAlbum);
+  }
+  template <class Albums, class Item>
+  static void add(Albums& albums, Item& item) { albums.addPhotoAlbum(&item); }
+  template <class Albums, class Item>
+  static void remove(Albums& albums, Item& item) { albums.deletePhotoAlbum(&item); }
+  template <class View>
+  static void readFirst(View& view) { view.getOrvPhotoAlbum(0); }
+  template <class View>
+  static int count(View& view) { return view.photoAlbumsCount(); }
+};
+
+// Open: the collection (items) with its two views and newItem() making a
+// blank item for it; Names: how they name their members.
+template <class Open, class Names>
+struct ViewsFamily : Family {
   std::unique_ptr<Open> open_;
   void open(int count) override {
     open_ = std::make_unique<Open>();
-    for (OrvPhotoObjectsSort& view : open_->views)
-      follow(open_->files, view, &OrvPhotoFiles::photoFileAdded,
-             &OrvPhotoObjectsSort::addPhotoFile, &OrvPhotoFiles::photoFileDeleted,
-             &OrvPhotoObjectsSort::deletePhotoFile);
+    for (auto& view : open_->views)
+      Names::wire(open_->items, view);
+    auto item = open_->newItem();
     for (int i = 0; i < count; ++i) {
-      OrvPhotoFile item;
-      item.m_dbImageInfo.id = i + 1;
-      open_->files.addPhotoFile(&item);
+      idOf(item) = i + 1;
+      Names::add(open_->items, item);
     }
   }
   void deleteTenth(int count) override {
-    OrvPhotoFile key;
+    auto key = open_->newItem();
     for (int id = 1; id <= count; id += 10) {
-      key.m_dbImageInfo.id = id;
-      open_->files.deletePhotoFile(&key);
+      idOf(key) = id;
+      Names::remove(open_->items, key);
     }
   }
   int left() override {
-    for (OrvPhotoObjectsSort& view : open_->views)
-      view.getOrvViewPhotoObject(0);
-    return open_->views[0].photoObjectsCount();
+    for (auto& view : open_->views)
+      Names::readFirst(view);
+    return Names::count(open_->views[0]);
   }
 };
 
-struct AlbumFamily : Family {
-  struct Open {
-    OrvPhotoFiles files;
-    OrvPhotoAlbums albums{&files};
-    OrvPhotoAlbumsSort views[2];
-  };
-  std::unique_ptr<Open> open_;
-  void open(int count) override {
-    open_ = std::make_unique<Open>();
-    for (OrvPhotoAlbumsSort& view : open_->views)
-      follow(open_->albums, view, &OrvPhotoAlbums::photoAlbumAdded,
-             &OrvPhotoAlbumsSort::addPhotoAlbum, &OrvPhotoAlbums::photoAlbumDeleted,
-             &OrvPhotoAlbumsSort::deletePhotoAlbum);
-    OrvPhotoAlbum item(&open_->files);
-    for (int i = 0; i < count; ++i) {
-      item.m_dbAlbumInfo.id = i + 1;
-      open_->albums.addPhotoAlbum(&item);
-    }
-  }
-  void deleteTenth(int count) override {
-    OrvPhotoAlbum key(&open_->files);
-    for (int id = 1; id <= count; id += 10) {
-      key.m_dbAlbumInfo.id = id;
-      open_->albums.deletePhotoAlbum(&key);
-    }
-  }
-  int left() override {
-    for (OrvPhotoAlbumsSort& view : open_->views)
-      view.getOrvPhotoAlbum(0);
-    return open_->views[0].photoAlbumsCount();
-  }
+struct MixedPhotoOpen {
+  OrvPhotoFiles items;
+  OrvPhotoObjectsSort views[2];
+  OrvPhotoFile newItem() { return OrvPhotoFile(); }
 };
+using MixedPhotoFamily = ViewsFamily<MixedPhotoOpen, ObjectNames>;
 
-struct VideoFamily : Family {
-  struct Open {
-    OrvVideoFiles files;
-    // All videos, and those not deleted.
-    OrvVideoFilesSort views[2] = {OrvVideoFilesSort(nullptr, 0xF),
-                                  OrvVideoFilesSort(nullptr, 0x1 | 0x2 | 0x8)};
-  };
-  std::unique_ptr<Open> open_;
-  void open(int count) override {
-    open_ = std::make_unique<Open>();
-    for (OrvVideoFilesSort& view : open_->views)
-      follow(open_->files, view, &OrvVideoFiles::photoFileAdded,
-             &OrvVideoFilesSort::addPhotoFile, &OrvVideoFiles::photoFileDeleted,
-             &OrvVideoFilesSort::deletePhotoFile);
-    OrvVideoFile item;
-    for (int i = 0; i < count; ++i) {
-      item.m_dbVideoInfo.id = i + 1;
-      open_->files.addPhotoFile(&item);
-    }
-  }
-  void deleteTenth(int count) override {
-    OrvVideoFile key;
-    for (int id = 1; id <= count; id += 10) {
-      key.m_dbVideoInfo.id = id;
-      open_->files.deletePhotoFile(&key);
-    }
-  }
-  int left() override {
-    for (OrvVideoFilesSort& view : open_->views)
-      view.getOrvPhotoFile(0);
-    return open_->views[0].photoFilesCount();
-  }
+struct AlbumOpen {
+  OrvPhotoFiles files;
+  OrvPhotoAlbums items{&files};
+  OrvPhotoAlbumsSort views[2];
+  OrvPhotoAlbum newItem() { return OrvPhotoAlbum(&files); }
 };
+using AlbumFamily = ViewsFamily<AlbumOpen, AlbumNames>;
 
-struct MixedVideoFamily : Family {
-  struct Open {
-    OrvVideoFiles files;
-    OrvVideoObjsSort views[2] = {OrvVideoObjsSort(nullptr, 0), OrvVideoObjsSort(nullptr, 1)};
-  };
-  std::unique_ptr<Open> open_;
-  void open(int count) override {
-    open_ = std::make_unique<Open>();
-    for (OrvVideoObjsSort& view : open_->views)
-      follow(open_->files, view, &OrvVideoFiles::photoFileAdded, &OrvVideoObjsSort::addPhotoFile,
-             &OrvVideoFiles::photoFileDeleted, &OrvVideoObjsSort::deletePhotoFile);
-    OrvVideoFile item;
-    for (int i = 0; i < count; ++i) {
-      item.m_dbVideoInfo.id = i + 1;
-      open_->files.addPhotoFile(&item);
-    }
-  }
-  void deleteTenth(int count) override {
-    OrvVideoFile key;
-    for (int id = 1; id <= count; id += 10) {
-      key.m_dbVideoInfo.id = id;
-      open_->files.deletePhotoFile(&key);
-    }
-  }
-  int left() override {
-    for (OrvVideoObjsSort& view : open_->views)
-      view.getOrvPhotoFile(0);
-    return open_->views[0].photoFilesCount();
-  }
+struct VideoOpen {
+  OrvVideoFiles items;
+  // All videos, and those not deleted.
+  OrvVideoFilesSort views[2] = {OrvVideoFilesSort(nullptr, 0xF),
+                                OrvVideoFilesSort(nullptr, 0x1 | 0x2 | 0x8)};
+  OrvVideoFile newItem() { return OrvVideoFile(); }
 };
+using VideoFamily = ViewsFamily<VideoOpen, FileNames>;
 
-struct PlaylistFamily : Family {
-  struct Open {
-    OrvVideoFiles files;
-    OrvVideoPlaylists playlists{&files};
-    OrvVideoPlaylistsSort views[2];
-  };
-  std::unique_ptr<Open> open_;
-  void open(int count) override {
-    open_ = std::make_unique<Open>();
-    for (OrvVideoPlaylistsSort& view : open_->views)
-      follow(open_->playlists, view, &OrvVideoPlaylists::photoAlbumAdded,
-             &OrvVideoPlaylistsSort::addPhotoAlbum, &OrvVideoPlaylists::photoAlbumDeleted,
-             &OrvVideoPlaylistsSort::deletePhotoAlbum);
-    OrvVideoPlaylist item(&open_->files);
-    for (int i = 0; i < count; ++i) {
-      item.m_dbPlaylistInfo.id = i + 1;
-      open_->playlists.addPhotoAlbum(&item);
-    }
-  }
-  void deleteTenth(int count) override {
-    OrvVideoPlaylist key(&open_->files);
-    for (int id = 1; id <= count; id += 10) {
-      key.m_dbPlaylistInfo.id = id;
-      open_->playlists.deletePhotoAlbum(&key);
-    }
-  }
-  int left() override {
-    for (OrvVideoPlaylistsSort& view : open_->views)
-      view.getOrvPhotoAlbum(0);
-    return open_->views[0].photoAlbumsCount();
-  }
+struct MixedVideoOpen {
+  OrvVideoFiles items;
+  OrvVideoObjsSort views[2] = {OrvVideoObjsSort(nullptr, 0), OrvVideoObjsSort(nullptr, 1)};
+  OrvVideoFile newItem() { return OrvVideoFile(); }
 };
+using MixedVideoFamily = ViewsFamily<MixedVideoOpen, FileNames>;
+
+struct PlaylistOpen {
+  OrvVideoFiles files;
+  OrvVideoPlaylists items{&files};
+  OrvVideoPlaylistsSort views[2];
+  OrvVideoPlaylist newItem() { return OrvVideoPlaylist(&files); }
+};
+using PlaylistFamily = ViewsFamily<PlaylistOpen, AlbumNames>;
 
 // kRounds deletes of every tenth item, each on a freshly opened family,
 // with the first read by index after them; wall and CPU times in

@@ -59,174 +59,132 @@ void setFlags(int count, EntryAt entryAt, IdOf idOf) {
   }
 }
 
+// Ids live in a record named after the item type.
+int& idOf(OrvPhotoFile& item) { return item.m_dbImageInfo.id; }
+int& idOf(OrvVideoFile& item) { return item.m_dbVideoInfo.id; }
+int& idOf(OrvPhotoAlbum& item) { return item.m_dbAlbumInfo.id; }
+int& idOf(OrvVideoPlaylist& item) { return item.m_dbPlaylistInfo.id; }
+
+// The families share one shape under different member names: file views
+// follow a files collection, album views an albums collection, and the mixed
+// photo view names its entries after objects.
+struct FileViews {
+  template <class Files, class View>
+  static void wire(Files& files, View& view) {
+    QObject::connect(&files, &Files::photoFileAdded, &view, &View::addPhotoFile);
+    QObject::connect(&files, &Files::photoFileDeleted, &view, &View::deletePhotoFile);
+  }
+  template <class Files, class Item>
+  static void add(Files& files, Item& item) { files.addPhotoFile(&item); }
+  template <class Files, class Item>
+  static void remove(Files& files, Item& item) { files.deletePhotoFile(&item); }
+  template <class View>
+  static auto viewDeleted() { return &View::photoFileDeleted; }
+  template <class View>
+  static int count(View& view) { return view.photoFilesCount(); }
+  template <class View>
+  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoFile(i); }
+  template <class Entry>
+  static int idOfEntry(Entry* entry) { return idOf(*entry->getOrvPhotoFile()); }
+};
+
+struct ObjectViews : FileViews {
+  template <class View>
+  static auto viewDeleted() { return &View::photoObjectDeleted; }
+  template <class View>
+  static int count(View& view) { return view.photoObjectsCount(); }
+  template <class View>
+  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoObject(i); }
+};
+
+struct AlbumViews {
+  template <class Albums, class View>
+  static void wire(Albums& albums, View& view) {
+    QObject::connect(&albums, &Albums::photoAlbumAdded, &view, &View::addPhotoAlbum);
+    QObject::connect(&albums, &Albums::photoAlbumDeleted, &view, &View::deletePhotoAlbum);
+  }
+  template <class Albums, class Item>
+  static void add(Albums& albums, Item& item) { albums.addPhotoAlbum(&item); }
+  template <class Albums, class Item>
+  static void remove(Albums& albums, Item& item) { albums.deletePhotoAlbum(&item); }
+  template <class View>
+  static auto viewDeleted() { return &View::photoAlbumDeleted; }
+  template <class View>
+  static int count(View& view) { return view.photoAlbumsCount(); }
+  template <class View>
+  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoAlbum(i); }
+  template <class Entry>
+  static int idOfEntry(Entry* entry) { return idOf(*entry->getOrvPhotoAlbum()); }
+};
+
 // One family: fills its collection, sets the flags, deletes every tenth
 // item through the collection and reads the view back.
 using Family = std::function<Outcome()>;
 
+template <class Views, class Collection, class View, class Item>
+Outcome runFamily(Collection& collection, View& view, Item& item) {
+  Views::wire(collection, view);
+  Outcome outcome;
+  QObject::connect(&view, Views::template viewDeleted<View>(), [&] { ++outcome.deletedSignals; });
+  for (int id = 1; id <= kItems; ++id) {
+    idOf(item) = id;
+    Views::add(collection, item);
+  }
+  const auto entryAt = [&](int i) { return Views::entryAt(view, i); };
+  const auto idOfEntry = [](auto* entry) { return Views::idOfEntry(entry); };
+  setFlags(Views::count(view), entryAt, idOfEntry);
+  for (int id = 1; id <= kItems; ++id) {
+    idOf(item) = id;
+    if (deletedAt(id))
+      Views::remove(collection, item);
+  }
+  readView(Views::count(view), entryAt, idOfEntry, &outcome);
+  outcome.focus = view.getFocusIndex();
+  return outcome;
+}
+
 Outcome photoFamily() {
   OrvPhotoFiles files;
   OrvPhotoFilesSort view(PhotosFilterType(0));
-  QObject::connect(&files, &OrvPhotoFiles::photoFileAdded, &view, &OrvPhotoFilesSort::addPhotoFile);
-  QObject::connect(&files, &OrvPhotoFiles::photoFileDeleted, &view,
-                   &OrvPhotoFilesSort::deletePhotoFile);
-  Outcome outcome;
-  QObject::connect(&view, &OrvPhotoFilesSort::photoFileDeleted, [&] { ++outcome.deletedSignals; });
   OrvPhotoFile item;
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbImageInfo.id = id;
-    files.addPhotoFile(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoFile(i); };
-  const auto idOf = [](OrvViewPhotoFile* e) { return e->getOrvPhotoFile()->m_dbImageInfo.id; };
-  setFlags(view.photoFilesCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbImageInfo.id = id;
-    if (deletedAt(id))
-      files.deletePhotoFile(&item);
-  }
-  readView(view.photoFilesCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<FileViews>(files, view, item);
 }
 
 Outcome mixedPhotoFamily() {
   OrvPhotoFiles files;
   OrvPhotoObjectsSort view;
-  QObject::connect(&files, &OrvPhotoFiles::photoFileAdded, &view,
-                   &OrvPhotoObjectsSort::addPhotoFile);
-  QObject::connect(&files, &OrvPhotoFiles::photoFileDeleted, &view,
-                   &OrvPhotoObjectsSort::deletePhotoFile);
-  Outcome outcome;
-  QObject::connect(&view, &OrvPhotoObjectsSort::photoObjectDeleted,
-                   [&] { ++outcome.deletedSignals; });
   OrvPhotoFile item;
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbImageInfo.id = id;
-    files.addPhotoFile(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoObject(i); };
-  const auto idOf = [](OrvViewPhotoObject* e) { return e->getOrvPhotoFile()->m_dbImageInfo.id; };
-  setFlags(view.photoObjectsCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbImageInfo.id = id;
-    if (deletedAt(id))
-      files.deletePhotoFile(&item);
-  }
-  readView(view.photoObjectsCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<ObjectViews>(files, view, item);
 }
 
 Outcome albumFamily() {
   OrvPhotoFiles files;
   OrvPhotoAlbums albums(&files);
   OrvPhotoAlbumsSort view;
-  QObject::connect(&albums, &OrvPhotoAlbums::photoAlbumAdded, &view,
-                   &OrvPhotoAlbumsSort::addPhotoAlbum);
-  QObject::connect(&albums, &OrvPhotoAlbums::photoAlbumDeleted, &view,
-                   &OrvPhotoAlbumsSort::deletePhotoAlbum);
-  Outcome outcome;
-  QObject::connect(&view, &OrvPhotoAlbumsSort::photoAlbumDeleted,
-                   [&] { ++outcome.deletedSignals; });
   OrvPhotoAlbum item(&files);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbAlbumInfo.id = id;
-    albums.addPhotoAlbum(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoAlbum(i); };
-  const auto idOf = [](OrvViewPhotoAlbum* e) { return e->getOrvPhotoAlbum()->m_dbAlbumInfo.id; };
-  setFlags(view.photoAlbumsCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbAlbumInfo.id = id;
-    if (deletedAt(id))
-      albums.deletePhotoAlbum(&item);
-  }
-  readView(view.photoAlbumsCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<AlbumViews>(albums, view, item);
 }
 
 Outcome videoFamily() {
   OrvVideoFiles files;
   OrvVideoFilesSort view(nullptr, 0xF);
-  QObject::connect(&files, &OrvVideoFiles::photoFileAdded, &view, &OrvVideoFilesSort::addPhotoFile);
-  QObject::connect(&files, &OrvVideoFiles::photoFileDeleted, &view,
-                   &OrvVideoFilesSort::deletePhotoFile);
-  Outcome outcome;
-  QObject::connect(&view, &OrvVideoFilesSort::photoFileDeleted, [&] { ++outcome.deletedSignals; });
   OrvVideoFile item;
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbVideoInfo.id = id;
-    files.addPhotoFile(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoFile(i); };
-  const auto idOf = [](OrvViewVideoFile* e) { return e->getOrvPhotoFile()->m_dbVideoInfo.id; };
-  setFlags(view.photoFilesCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbVideoInfo.id = id;
-    if (deletedAt(id))
-      files.deletePhotoFile(&item);
-  }
-  readView(view.photoFilesCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<FileViews>(files, view, item);
 }
 
 Outcome mixedVideoFamily() {
   OrvVideoFiles files;
   OrvVideoObjsSort view(nullptr, 0);
-  QObject::connect(&files, &OrvVideoFiles::photoFileAdded, &view, &OrvVideoObjsSort::addPhotoFile);
-  QObject::connect(&files, &OrvVideoFiles::photoFileDeleted, &view,
-                   &OrvVideoObjsSort::deletePhotoFile);
-  Outcome outcome;
-  QObject::connect(&view, &OrvVideoObjsSort::photoFileDeleted, [&] { ++outcome.deletedSignals; });
   OrvVideoFile item;
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbVideoInfo.id = id;
-    files.addPhotoFile(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoFile(i); };
-  const auto idOf = [](OrvViewVideoObj* e) { return e->getOrvPhotoFile()->m_dbVideoInfo.id; };
-  setFlags(view.photoFilesCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbVideoInfo.id = id;
-    if (deletedAt(id))
-      files.deletePhotoFile(&item);
-  }
-  readView(view.photoFilesCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<FileViews>(files, view, item);
 }
 
 Outcome playlistFamily() {
   OrvVideoFiles files;
   OrvVideoPlaylists playlists(&files);
   OrvVideoPlaylistsSort view;
-  QObject::connect(&playlists, &OrvVideoPlaylists::photoAlbumAdded, &view,
-                   &OrvVideoPlaylistsSort::addPhotoAlbum);
-  QObject::connect(&playlists, &OrvVideoPlaylists::photoAlbumDeleted, &view,
-                   &OrvVideoPlaylistsSort::deletePhotoAlbum);
-  Outcome outcome;
-  QObject::connect(&view, &OrvVideoPlaylistsSort::photoAlbumDeleted,
-                   [&] { ++outcome.deletedSignals; });
   OrvVideoPlaylist item(&files);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbPlaylistInfo.id = id;
-    playlists.addPhotoAlbum(&item);
-  }
-  const auto entryAt = [&](int i) { return view.getOrvViewPhotoAlbum(i); };
-  const auto idOf = [](OrvViewVideoPlaylist* e) {
-    return e->getOrvPhotoAlbum()->m_dbPlaylistInfo.id;
-  };
-  setFlags(view.photoAlbumsCount(), entryAt, idOf);
-  for (int id = 1; id <= kItems; ++id) {
-    item.m_dbPlaylistInfo.id = id;
-    if (deletedAt(id))
-      playlists.deletePhotoAlbum(&item);
-  }
-  readView(view.photoAlbumsCount(), entryAt, idOf, &outcome);
-  outcome.focus = view.getFocusIndex();
-  return outcome;
+  return runFamily<AlbumViews>(playlists, view, item);
 }
 
 }  // namespace

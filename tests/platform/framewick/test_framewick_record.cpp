@@ -228,6 +228,16 @@ double meanLuma(const QByteArray& plane, QSize size, double x0, double x1, doubl
   return count ? sum / count : -1;
 }
 
+// Columns suffix and type, one row per file type recorded with sound.
+void addSuffixAndTypeRows() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::newRow("avi") << "avi" << 2;
+  QTest::newRow("mpg") << "mpg" << 10;
+  QTest::newRow("mp4") << "mp4" << 21;
+  QTest::newRow("wmv") << "wmv" << 7;
+}
+
 }  // namespace
 
 class TestFramewickRecord : public QObject {
@@ -442,12 +452,7 @@ void TestFramewickRecord::recordsSoundIntoEachType() {
 }
 
 void TestFramewickRecord::soundStaysWithThePicturesInEachType_data() {
-  QTest::addColumn<QString>("suffix");
-  QTest::addColumn<int>("type");
-  QTest::newRow("avi") << "avi" << 2;
-  QTest::newRow("mpg") << "mpg" << 10;
-  QTest::newRow("mp4") << "mp4" << 21;
-  QTest::newRow("wmv") << "wmv" << 7;
+  addSuffixAndTypeRows();
 }
 
 // Through the whole engine: every beep of the synthetic microphone (at a
@@ -482,12 +487,7 @@ void TestFramewickRecord::soundStaysWithThePicturesInEachType() {
 }
 
 void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut_data() {
-  QTest::addColumn<QString>("suffix");
-  QTest::addColumn<int>("type");
-  QTest::newRow("avi") << "avi" << 2;
-  QTest::newRow("mpg") << "mpg" << 10;
-  QTest::newRow("mp4") << "mp4" << 21;
-  QTest::newRow("wmv") << "wmv" << 7;
+  addSuffixAndTypeRows();
 }
 
 // A process records pictures and sound and is killed mid-way, as by a crash

@@ -33,7 +33,7 @@
 // Runs in a private temporary data folder; never touches the user's own.
 #include <KelCore.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -544,19 +544,27 @@ struct AlbumOpen {
 };
 using AlbumFamily = ViewsFamily<AlbumOpen, AlbumNames>;
 
+// A video whose information was read already, as in a loaded library: the
+// information service has nothing to do during the measurement.
+OrvVideoFile readVideo() {
+  OrvVideoFile item;
+  item.m_dbVideoInfo.thumbnail = QByteArray("BM", 2);
+  return item;
+}
+
 struct VideoOpen {
   OrvVideoFiles items;
   // All videos, and those not deleted.
   OrvVideoFilesSort views[2] = {OrvVideoFilesSort(nullptr, 0xF),
                                 OrvVideoFilesSort(nullptr, 0x1 | 0x2 | 0x8)};
-  OrvVideoFile newItem() { return OrvVideoFile(); }
+  OrvVideoFile newItem() { return readVideo(); }
 };
 using VideoFamily = ViewsFamily<VideoOpen, FileNames>;
 
 struct MixedVideoOpen {
   OrvVideoFiles items;
   OrvVideoObjsSort views[2] = {OrvVideoObjsSort(nullptr, 0), OrvVideoObjsSort(nullptr, 1)};
-  OrvVideoFile newItem() { return OrvVideoFile(); }
+  OrvVideoFile newItem() { return readVideo(); }
 };
 using MixedVideoFamily = ViewsFamily<MixedVideoOpen, FileNames>;
 
@@ -656,7 +664,11 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   qputenv("ZELO_PROGRAM_PATH", ZELO_BIN_DIR "/ZeloCamera");
-  QCoreApplication app(argc, argv);
+  // The video collection's items carry pixmaps, which need a GUI application
+  // (its information service copies them on its own thread).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   Kel0InitCore();
   const QStringList rows = app.arguments().mid(1);
   const auto wanted = [&](const char* row) {

@@ -139,10 +139,24 @@ class MiniDlna {
       m_process.waitForFinished(5000);
     }
   }
-  void pause() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
-  void resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
+  // The server answers each HTTP connection in a forked child, which may
+  // still hold a kept-alive connection: a pause stops those too.
+  void pause() { signalServerAndChildren(SIGSTOP); }
+  void resume() { signalServerAndChildren(SIGCONT); }
 
  private:
+  void signalServerAndChildren(int signal) {
+    const pid_t server = pid_t(m_process.processId());
+    ::kill(server, signal);  // stopped first, it forks no new child
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile stat("/proc/" + entry + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      // pid (name) state ppid ...: the name may hold spaces, so read after its ')'.
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 1 && fields.at(1).toInt() == server) ::kill(entry.toInt(), signal);
+    }
+  }
   QString log() const {
     QFile file(m_folder + "/log/minidlna.log");
     file.open(QIODevice::ReadOnly);

@@ -24,20 +24,24 @@ namespace {
 const char kAppId[] = "{13D64061-93C7-4a52-AC13-80E9F84B1877}";
 
 // The plug-in class: the module's one object-map entry.
-const CLSID kPluginClass = {0xC18C74E8, 0x5648, 0x4172, {0xB0, 0x3C, 0x74, 0x4D, 0x11, 0x1D, 0x2B, 0x25}};
+const CLSID kPluginClass = {
+    0xC18C74E8, 0x5648, 0x4172, {0xB0, 0x3C, 0x74, 0x4D, 0x11, 0x1D, 0x2B, 0x25}};
 
 // Every live plug-in object holds a lock on the module.
 void LockModuleForPlugin(bool lock) {
-  if (lock) CamvaleModule().Lock();
-  else CamvaleModule().Unlock();
+  if (lock)
+    CamvaleModule().Lock();
+  else
+    CamvaleModule().Unlock();
 }
 
 void PluginObjectMain(bool starting) {
   COrvCameraPlugin::SetModuleLockHook(starting ? &LockModuleForPlugin : nullptr);
 }
 
-const bool kPluginEntryAdded = AddCamvaleObjectEntry(
-    {kPluginClass, &COrvCameraPlugin::CreateInstance, &COrvCameraPlugin::ClassRegistryScript, &PluginObjectMain});
+const bool kPluginEntryAdded =
+    AddCamvaleObjectEntry({kPluginClass, &COrvCameraPlugin::CreateInstance,
+                           &COrvCameraPlugin::ClassRegistryScript, &PluginObjectMain});
 
 // The command line as one text, from the program's arguments.
 QString CommandLineOf(int argc, char** argv) {
@@ -55,7 +59,8 @@ QString CommandLineOf(int argc, char** argv) {
 // both ending at the same place.
 bool TokenIs(const QString& text, int start, const QString& word) {
   int end = start;
-  while (end < text.size() && text[end] != QLatin1Char(' ') && text[end] != QLatin1Char('\t')) ++end;
+  while (end < text.size() && text[end] != QLatin1Char(' ') && text[end] != QLatin1Char('\t'))
+    ++end;
   return text.mid(start, end - start).toUpper() == word.toUpper();
 }
 
@@ -188,8 +193,8 @@ bool CQtAtlExeModuleT<T>::ParseCommandLine(const WCHAR* commandLine, HRESULT* re
 template <class T>
 HRESULT CQtAtlExeModuleT<T>::UsePerUserRegistration() {
   HKEY classes = nullptr;
-  LONG error = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
-                               nullptr, &classes, nullptr);
+  LONG error = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Classes", 0, nullptr, 0,
+                               KEY_ALL_ACCESS, nullptr, &classes, nullptr);
   if (error != ERROR_SUCCESS) return HRESULT_FROM_WIN32(error);
   error = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes);
   RegCloseKey(classes);
@@ -255,11 +260,14 @@ HRESULT CQtAtlExeModuleT<T>::PreMessageLoop(int) {
   HRESULT hr = S_OK;
   for (const CamvaleObjectEntry& entry : CamvaleObjectMap()) {
     auto* factory = new com::ClassFactory(entry.create, [](bool lock) {
-      if (lock) CamvaleModule().Lock();
-      else CamvaleModule().Unlock();
+      if (lock)
+        CamvaleModule().Lock();
+      else
+        CamvaleModule().Unlock();
     });
     DWORD cookie = 0;
-    hr = CoRegisterClassObject(entry.clsid, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    hr = CoRegisterClassObject(entry.clsid, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                               &cookie);
     factory->Release();
     if (hr != S_OK) break;
     m_cookies.append(cookie);
@@ -340,7 +348,8 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   SetCameraPage(new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode));
   if (COrvCameraMainPage* page = GetCameraPage()) {
     page->SetModeString(mode);
-    page->setWindowIcon(QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/Camera.ico")));
+    page->setWindowIcon(
+        QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/Camera.ico")));
     page->setWindowTitle(GetStringById(20));
     page->setWindowFlags(Qt::CustomizeWindowHint);
     page->SetEmbedded(0);

@@ -70,7 +70,8 @@ void LoadFormsOfUserLanguage(char** argv) {
   }
   WCHAR programFolder[MAX_PATH] = {};
   CStringTable::GetModuleFolder(nullptr, programFolder);
-  const QString folder = FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
+  const QString folder =
+      FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
   if (folder.isEmpty()) return;
   const QString library = folder + QStringLiteral("/libPavisk.so");
   if (!FormsBuildLoads(library)) {
@@ -79,8 +80,8 @@ void LoadFormsOfUserLanguage(char** argv) {
   }
 
   const QByteArray oldPath = qgetenv(kLoaderPath);
-  const QByteArray newPath = oldPath.isEmpty() ? QFile::encodeName(folder)
-                                               : QFile::encodeName(folder) + ':' + oldPath;
+  const QByteArray newPath =
+      oldPath.isEmpty() ? QFile::encodeName(folder) : QFile::encodeName(folder) + ':' + oldPath;
   setenv(kRestartedMarker, oldPath.isEmpty() ? "-" : oldPath.constData(), 1);
   setenv(kLoaderPath, newPath.constData(), 1);
   execv("/proc/self/exe", argv);

@@ -9,13 +9,15 @@ bool IsWindowsVersionAtLeast(DWORD major, DWORD minor, WORD servicePackMajor) {
   info.dwOSVersionInfoSize = sizeof(info);
   if (!GetVersionExW(&info)) return false;
   if (info.dwPlatformId == 1)  // the 9x platform
-    return info.dwMajorVersion > major || (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
+    return info.dwMajorVersion > major ||
+           (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
   if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
   if (info.dwMajorVersion != major) return info.dwMajorVersion > major;
   if (info.dwMinorVersion != minor) return info.dwMinorVersion > minor;
   int servicePack = 0;
   QRegExp pattern(QStringLiteral("Service Pack (\\d+)"));
-  if (pattern.indexIn(QString::fromUtf16(info.szCSDVersion)) == 0) servicePack = pattern.cap(1).toInt();
+  if (pattern.indexIn(QString::fromUtf16(info.szCSDVersion)) == 0)
+    servicePack = pattern.cap(1).toInt();
   return servicePack >= servicePackMajor;
 }
 
@@ -31,7 +33,8 @@ CInstanceMutex::CInstanceMutex(const WCHAR* path) {
   text = text.toLower();
   // Windows paths carry ':' and '\'; ours carry '/'.
   for (QChar& c : text)
-    if (c == QLatin1Char(':') || c == QLatin1Char('\\') || c == QLatin1Char('/')) c = QLatin1Char('_');
+    if (c == QLatin1Char(':') || c == QLatin1Char('\\') || c == QLatin1Char('/'))
+      c = QLatin1Char('_');
   win32::wcopy(m_localName, sizeof(m_localName) / sizeof(WCHAR), text + QStringLiteral("local"));
   QString global = IsWindowsVersionAtLeast(5, 0, 0) ? QStringLiteral("Global\\") + text : text;
   if (global.size() > MAX_PATH) global.truncate(MAX_PATH - 1);

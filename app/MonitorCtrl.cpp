@@ -60,9 +60,12 @@ BOOL CMonitorCtrl::GetMonitorRect(HMONITOR monitor, RECT* rect, int kind) {
     MONITORINFO info = {};
     info.cbSize = sizeof(info);
     if (!QueryMonitorInfo(monitor, &info)) return FALSE;
-    if (kind == 1) *rect = info.rcMonitor;
-    else if (kind == 0) *rect = info.rcWork;
-    else return FALSE;
+    if (kind == 1)
+      *rect = info.rcMonitor;
+    else if (kind == 0)
+      *rect = info.rcWork;
+    else
+      return FALSE;
     return TRUE;
   }
   if (kind == 0) return SystemParametersInfoW(SPI_GETWORKAREA, 0, rect, 0);
@@ -221,4 +224,3 @@ double GetFileSizeIn(const WCHAR* path, int unit) {
   if (unit == 1) return bytes / 1024.0;
   return bytes / 1048576.0;
 }
-

@@ -38,7 +38,8 @@ class EngineMessageFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == win32::MessageEvent::eventType()) {
       long result = 0;
-      if (AppEventFilter(&static_cast<win32::MessageEvent*>(event)->message(), &result)) return true;
+      if (AppEventFilter(&static_cast<win32::MessageEvent*>(event)->message(), &result))
+        return true;
     }
     return QObject::eventFilter(watched, event);
   }
@@ -55,7 +56,7 @@ using namespace page;
 
 COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::WindowFlags flags,
                                        QString modeString)
-    : win32::MessageWidget<QWidget>(parent, flags), m_hostValue(hostValue) {
+  : win32::MessageWidget<QWidget>(parent, flags), m_hostValue(hostValue) {
   m_snapTimer = new QTimer(this);
   connect(m_snapTimer, &QTimer::timeout, this, &COrvCameraMainPage::ShowSnapTime);
   m_recordTimer = new QTimer(this);
@@ -81,7 +82,8 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
   if (IToolbar* bar = GetToolbarForm()) {
     connect(bar->get_btnTakeAPhoto(), &QPushButton::clicked, this,
             &COrvCameraMainPage::btnTakeAPhotoClicked);
-    connect(bar->get_btnRecord(), &QPushButton::toggled, this, &COrvCameraMainPage::btnRecordToggled);
+    connect(bar->get_btnRecord(), &QPushButton::toggled, this,
+            &COrvCameraMainPage::btnRecordToggled);
     connect(bar->get_btnSetting(), &QPushButton::clicked, this,
             &COrvCameraMainPage::btnSettingClicked);
     connect(bar->get_btnGotoLibrary(), &QToolButton::clicked, this,
@@ -89,7 +91,8 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
     connect(bar->get_btnPhoto(), &QPushButton::toggled, this, &COrvCameraMainPage::btnPhotoToggled);
     connect(bar->get_btnVideo(), &QPushButton::toggled, this, &COrvCameraMainPage::btnVideoToggled);
   }
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
+  auto* esc =
+      new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
   connect(esc, &QShortcut::activated, this, &COrvCameraMainPage::OnEscClicked);
   // The engine's preview surface draws itself into the video frame; Qt 5's
   // raster windows refuse to paint at all with WA_PaintOnScreen, so the page
@@ -106,8 +109,10 @@ COrvCameraMainPage::COrvCameraMainPage(int hostValue, QWidget* parent, Qt::Windo
   m_mp4FileTime = Conf("Record/MP4FileTime", 0).toUInt();
 
   if (IToolbar* bar = GetToolbarForm()) {
-    if (modeString.contains(QLatin1String("/CaptureVideo"))) bar->get_btnTakeAPhoto()->hide();
-    else bar->get_btnRecord()->hide();
+    if (modeString.contains(QLatin1String("/CaptureVideo")))
+      bar->get_btnTakeAPhoto()->hide();
+    else
+      bar->get_btnRecord()->hide();
     bar->get_frame_18()->setEnabled(false);
     bar->get_frame111()->setEnabled(false);
   }
@@ -157,17 +162,23 @@ void COrvCameraMainPage::CentreOnWorkArea() {
   RECT area = {0, 0, 0, 0};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   if (m_form) {
-    HMONITOR monitor = MonitorFromWindow(win32::hwndOf(m_form->get_videoframe()), MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR monitor =
+        MonitorFromWindow(win32::hwndOf(m_form->get_videoframe()), MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info = {};
     info.cbSize = sizeof(info);
     if (monitor && GetMonitorInfoW(monitor, &info)) area = info.rcWork;
   }
-  move(area.left + (area.right - area.left - w) / 2 - 7, area.top + (area.bottom - area.top - h) / 2 - 29);
+  move(area.left + (area.right - area.left - w) / 2 - 7,
+       area.top + (area.bottom - area.top - h) / 2 - 29);
 }
 
-QWidget* COrvCameraMainPage::GetVideoFrame() const { return m_form ? m_form->get_videoframe() : nullptr; }
+QWidget* COrvCameraMainPage::GetVideoFrame() const {
+  return m_form ? m_form->get_videoframe() : nullptr;
+}
 
-int COrvCameraMainPage::GetCurrentDevice() { return HasSwitchPanel() ? SwitchPanelCurrentDevice() : 0; }
+int COrvCameraMainPage::GetCurrentDevice() {
+  return HasSwitchPanel() ? SwitchPanelCurrentDevice() : 0;
+}
 
 int COrvCameraMainPage::IsFullScreenVisible() {
   QWidget* full = FullScreenWidget();
@@ -242,12 +253,15 @@ void COrvCameraMainPage::DeferredInit() {
 
   if (IToolbar* bar = GetToolbarForm()) {
     bar->get_frame_18()->setEnabled(true);
-    if (!m_captureReady) bar->get_frame111()->setEnabled(false);
-    else bar->get_frame111()->setEnabled(true);
+    if (!m_captureReady)
+      bar->get_frame111()->setEnabled(false);
+    else
+      bar->get_frame111()->setEnabled(true);
   }
   if (m_host) {
     HostSetBusy(0);
-    if (m_embedded && GetToolbarForm()) GetToolbarForm()->get_frame_18()->setContentsMargins(0, 44, 0, 0);
+    if (m_embedded && GetToolbarForm())
+      GetToolbarForm()->get_frame_18()->setContentsMargins(0, 44, 0, 0);
     HostAddFlag(8);
   }
   AdjustToolbarMargins();
@@ -289,7 +303,8 @@ void COrvCameraMainPage::PlacePanels() {
 // given in the owner's own coordinates.
 void COrvCameraMainPage::PlacePreview(int index) {
   if (!m_deviceManager || !m_form) return;
-  const QRect area = IsFullScreenVisible() ? FullScreenWidget()->rect() : m_form->get_videoframe()->rect();
+  const QRect area =
+      IsFullScreenVisible() ? FullScreenWidget()->rect() : m_form->get_videoframe()->rect();
   if (!area.isEmpty()) m_deviceManager->SetVideoRect(index, area);
 }
 
@@ -313,7 +328,8 @@ void COrvCameraMainPage::AdjustToolbarMargins() {
       bottomMargins.setBottom(0);
     }
     if (HasCaptureBar())
-      CaptureBarSetPanelHeight(bar->get_frame111()->mapToGlobal(QPoint(0, bar->get_frame111()->height())).y());
+      CaptureBarSetPanelHeight(
+          bar->get_frame111()->mapToGlobal(QPoint(0, bar->get_frame111()->height())).y());
   } else {
     topMargins.setBottom(0);
     bottomMargins.setBottom(0);

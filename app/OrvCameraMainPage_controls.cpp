@@ -26,11 +26,24 @@ const char kVideoViewerClass[] = "{081C20F5-A919-46ba-8F4E-AA6DCD0CD7B7}";
 bool GetSiblingProgramPath(int kind, WCHAR* path, WCHAR* program) {
   QString folder, file;
   switch (kind) {
-    case 256: folder = QStringLiteral("Video"); file = QStringLiteral("ZeloVideo.exe"); break;
-    case 512: folder = QStringLiteral("Photo"); file = QStringLiteral("ZeloPhoto.exe"); break;
-    case 768: folder = QStringLiteral("Music"); file = QStringLiteral("ZeloMusic.exe"); break;
-    case 1024: folder = QStringLiteral("Camera"); file = QStringLiteral("ZeloCamera.exe"); break;
-    default: return false;
+    case 256:
+      folder = QStringLiteral("Video");
+      file = QStringLiteral("ZeloVideo.exe");
+      break;
+    case 512:
+      folder = QStringLiteral("Photo");
+      file = QStringLiteral("ZeloPhoto.exe");
+      break;
+    case 768:
+      folder = QStringLiteral("Music");
+      file = QStringLiteral("ZeloMusic.exe");
+      break;
+    case 1024:
+      folder = QStringLiteral("Camera");
+      file = QStringLiteral("ZeloCamera.exe");
+      break;
+    default:
+      return false;
   }
   if (program) win32::wcopy(program, MAX_PATH, file);
   if (!path) return true;
@@ -61,7 +74,8 @@ void COrvCameraMainPage::btnPhotoToggled(bool checked) {
   bar->get_btnRecord()->hide();
   bar->get_btnTakeAPhoto()->show();
   emit PreviewModeChanged(true);
-  if (m_deviceManager && !m_deviceManager->StartPhotoPreview(GetCurrentDevice())) m_captureReady = 0;
+  if (m_deviceManager && !m_deviceManager->StartPhotoPreview(GetCurrentDevice()))
+    m_captureReady = 0;
   m_modeSwitching = 0;
   FocusAfterSwitch();
   DiscardMouseClicks();
@@ -76,7 +90,8 @@ void COrvCameraMainPage::btnVideoToggled(bool checked) {
   bar->get_btnTakeAPhoto()->hide();
   bar->get_btnRecord()->show();
   emit PreviewModeChanged(false);
-  if (m_deviceManager && !m_deviceManager->StartVideoPreview(GetCurrentDevice())) m_captureReady = 0;
+  if (m_deviceManager && !m_deviceManager->StartVideoPreview(GetCurrentDevice()))
+    m_captureReady = 0;
   m_modeSwitching = 0;
   FocusAfterSwitch();
   DiscardMouseClicks();
@@ -108,16 +123,20 @@ void COrvCameraMainPage::DiscardMouseClicks() {
   // Taps made while the switch ran are dropped: they are still queued as
   // input of the page's windows (in full screen: of its bars there).
   QList<QWidget*> targets;
-  if (IsFullScreenVisible()) targets << CaptureBarWidget() << SwitchPanelWidget();
-  else targets << this;
+  if (IsFullScreenVisible())
+    targets << CaptureBarWidget() << SwitchPanelWidget();
+  else
+    targets << this;
   QueuedClickFilter::Drop(targets);
 }
 
 void COrvCameraMainPage::slotPreviewModeChanged(bool photo) {
   IToolbar* bar = GetToolbarForm();
   if (!bar) return;
-  if (photo) bar->get_btnPhoto()->setChecked(true);
-  else bar->get_btnVideo()->setChecked(true);
+  if (photo)
+    bar->get_btnPhoto()->setChecked(true);
+  else
+    bar->get_btnVideo()->setChecked(true);
 }
 
 bool COrvCameraMainPage::HandleSlideGesture(QObject* watched, QEvent* event) {
@@ -212,8 +231,10 @@ void COrvCameraMainPage::OnEscClicked() {
 
 void COrvCameraMainPage::btnGotoLibraryClicked() {
   IToolbar* bar = GetToolbarForm();
-  if (bar && bar->get_btnPhoto()->isChecked()) btnGotoPhotoClicked();
-  else btnGotoVideoClicked();
+  if (bar && bar->get_btnPhoto()->isChecked())
+    btnGotoPhotoClicked();
+  else
+    btnGotoVideoClicked();
 }
 
 void COrvCameraMainPage::btnGotoPhotoClicked() { HandOverToViewer(true); }
@@ -229,7 +250,8 @@ void COrvCameraMainPage::HandOverToViewer(bool photo) {
   WCHAR path[MAX_PATH] = {0};
   WCHAR program[MAX_PATH] = {0};
   GetSiblingProgramPath(photo ? 512 : 256, path, program);
-  const QString argument = photo ? QStringLiteral("/ViewPhotoRoll") : QStringLiteral("/ViewVideoRoll");
+  const QString argument =
+      photo ? QStringLiteral("/ViewPhotoRoll") : QStringLiteral("/ViewVideoRoll");
   if (QFile::exists(QString::fromUtf16(path))) {
     LaunchProcess(path, reinterpret_cast<const WCHAR*>(argument.utf16()), false);
     return;
@@ -239,12 +261,13 @@ void COrvCameraMainPage::HandOverToViewer(bool photo) {
     QString selected = last;
     selected.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QString parameters = QStringLiteral(" /select,\"") + selected + QLatin1Char('"');
-    ShellExecuteW(nullptr, u"open", u"explorer.exe", reinterpret_cast<const WCHAR*>(parameters.utf16()), nullptr,
-                  SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, u"open", u"explorer.exe",
+                  reinterpret_cast<const WCHAR*>(parameters.utf16()), nullptr, SW_SHOWNORMAL);
     return;
   }
   const QString folder = photo ? GetMyPicturesPath() : GetMyVideosPath();
-  ShellExecuteW(nullptr, u"open", reinterpret_cast<const WCHAR*>(folder.utf16()), nullptr, nullptr, SW_SHOW);
+  ShellExecuteW(nullptr, u"open", reinterpret_cast<const WCHAR*>(folder.utf16()), nullptr, nullptr,
+                SW_SHOW);
 }
 
 void COrvCameraMainPage::slot_btnHelpClicked() { OpenHelpPage(); }
@@ -290,9 +313,13 @@ void COrvCameraMainPage::SetFlicker(int value) {
   if (m_deviceManager) m_deviceManager->SetFlicker(value);
 }
 
-int COrvCameraMainPage::GetFlicker() { return m_deviceManager ? m_deviceManager->GetFlicker() : -1; }
+int COrvCameraMainPage::GetFlicker() {
+  return m_deviceManager ? m_deviceManager->GetFlicker() : -1;
+}
 
-int COrvCameraMainPage::IsFlickerSupported() { return m_deviceManager ? m_deviceManager->IsFlickerSupported() : 0; }
+int COrvCameraMainPage::IsFlickerSupported() {
+  return m_deviceManager ? m_deviceManager->IsFlickerSupported() : 0;
+}
 
 int COrvCameraMainPage::IsInwardCamera(int index) {
   return m_deviceManager ? m_deviceManager->IsInwardCamera(index) : 0;

@@ -34,16 +34,22 @@ int GetDisplayOrientation() {
   mode.dmSize = sizeof(mode);
   if (!EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) return 0;
   switch (mode.dmDisplayOrientation) {
-    case DMDO_90: return 90;
-    case DMDO_180: return 180;
-    case DMDO_270: return 270;
-    default: return 0;
+    case DMDO_90:
+      return 90;
+    case DMDO_180:
+      return 180;
+    case DMDO_270:
+      return 270;
+    default:
+      return 0;
   }
 }
 
 int orv::DeviceEventCallback(intptr_t kind, intptr_t, intptr_t, intptr_t, intptr_t) {
-  if (kind == 1) PostMessageW(g_pageWindow, WM_ORV_DEVICE_LOST, 0, 0);
-  else if (kind == 25) PostMessageW(g_pageWindow, WM_ORV_ENGINE_EVENT, 0, 0);
+  if (kind == 1)
+    PostMessageW(g_pageWindow, WM_ORV_DEVICE_LOST, 0, 0);
+  else if (kind == 25)
+    PostMessageW(g_pageWindow, WM_ORV_ENGINE_EVENT, 0, 0);
   return 0;
 }
 
@@ -66,7 +72,8 @@ void SetEngineMessageTarget(HWND window) { g_pageWindow = window; }
 
 bool AppEventFilter(void* message, long* result) {
   auto* msg = static_cast<MSG*>(message);
-  if (msg && result && msg->message == WM_ORV_ENGINE_NOTIFY && g_pageWindow && msg->hwnd != g_pageWindow)
+  if (msg && result && msg->message == WM_ORV_ENGINE_NOTIFY && g_pageWindow &&
+      msg->hwnd != g_pageWindow)
     PostMessageW(g_pageWindow, WM_ORV_ENGINE_NOTIFY, msg->wParam, msg->lParam);
   if (g_previousFilter) return g_previousFilter(message, result);
   return false;
@@ -94,32 +101,46 @@ HWND COrvCameraMainPage::PreviewOwner() {
 
 bool COrvCameraMainPage::winEvent(MSG* message, long*) {
   switch (message->message) {
-    case WM_ORV_DEFERRED_INIT: OnDeferredInitMessage(); break;
+    case WM_ORV_DEFERRED_INIT:
+      OnDeferredInitMessage();
+      break;
     case WM_DISPLAYCHANGE:
       PlacePanels();
       PostMessageW(win32::hwndOf(this), WM_ORV_TOPOLOGY_CHECK, 0, 0);
       break;
-    case WM_POWERBROADCAST: OnPowerBroadcast(message->wParam); break;
+    case WM_POWERBROADCAST:
+      OnPowerBroadcast(message->wParam);
+      break;
     case WM_ORV_REINIT:
       if (!ReopenPreview(PreviewOwner(), GetCurrentDevice())) {
         qDebug("Init Device Fail");
         QTimer::singleShot(2000, this, &COrvCameraMainPage::RefreshDevice);
       }
       break;
-    case WM_HELP: OpenHelpPage(); break;
-    case WM_ORV_ENGINE_NOTIFY:
-      if (m_deviceManager) m_deviceManager->DispatchEngineMessage(message->lParam, orv::DeviceEventCallback);
+    case WM_HELP:
+      OpenHelpPage();
       break;
-    case WM_ORV_DEVICE_LOST: DeviceLostEvent(); break;
+    case WM_ORV_ENGINE_NOTIFY:
+      if (m_deviceManager)
+        m_deviceManager->DispatchEngineMessage(message->lParam, orv::DeviceEventCallback);
+      break;
+    case WM_ORV_DEVICE_LOST:
+      DeviceLostEvent();
+      break;
     case WM_ORV_ENGINE_EVENT:
       if (m_deviceManager) m_deviceManager->PlayShutterSound();
       break;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(message); break;
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(message);
+      break;
     case WM_ORV_NO_CAMERA:
       if (!m_captureReady) ShowMessageBox(2, GetStringById(20), GetStringById(89));
       break;
-    case WM_ORV_TOPOLOGY_CHECK: RecheckDisplayTopology(); break;
-    default: break;
+    case WM_ORV_TOPOLOGY_CHECK:
+      RecheckDisplayTopology();
+      break;
+    default:
+      break;
   }
   return false;
 }
@@ -164,7 +185,8 @@ void COrvCameraMainPage::OnPowerBroadcast(WPARAM event) {
       PostMessageW(win32::hwndOf(this), WM_ORV_REINIT, 0, 0);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -201,7 +223,8 @@ int COrvCameraMainPage::ReopenPreview(HWND owner, int index) {
   m_deviceManager->SetStillImageCallback(index, orv::StillImageCallback);
   IToolbar* bar = GetToolbarForm();
   const bool photo = bar && bar->get_btnPhoto()->isChecked();
-  const int result = photo ? m_deviceManager->StartPhotoPreview(index) : m_deviceManager->StartVideoPreview(index);
+  const int result =
+      photo ? m_deviceManager->StartPhotoPreview(index) : m_deviceManager->StartVideoPreview(index);
   m_captureReady = result ? 1 : 0;
   // Opening places the video at the owner's screen rectangle; it belongs at
   // the owner's own origin.
@@ -248,7 +271,8 @@ void COrvCameraMainPage::RecheckDisplayTopology() {
         m_captureWasReady = 1;
         StartModeFromModeString();
       }
-      if (HasSwitchPanel() && m_deviceManager->GetDeviceCount() > 1) SwitchPanelSetAnchor(IsFullScreenVisible() != 0);
+      if (HasSwitchPanel() && m_deviceManager->GetDeviceCount() > 1)
+        SwitchPanelSetAnchor(IsFullScreenVisible() != 0);
       PlacePreview(index);
     } else if (m_topology == DISPLAYCONFIG_TOPOLOGY_INTERNAL) {
       ShowFullScreen(false);

@@ -13,7 +13,8 @@ using namespace page;
 
 QString COrvCameraMainPage::MakeCaptureName(const QString& folder, const QString& extension) const {
   return folder + QLatin1Char('/') +
-         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz")) + extension;
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss_zzz")) +
+         extension;
 }
 
 void COrvCameraMainPage::btnTakeAPhotoClicked() {
@@ -40,8 +41,10 @@ void COrvCameraMainPage::btnTakeAPhotoClicked() {
   if (m_snapTimer && m_secondsLeft > 0) {
     info += GetStringById(5);
     m_countdownActive = true;
-    if (m_worker) StartWorkerTimer(1000, SnapTimerCallback);
-    else m_snapTimer->start(1000);
+    if (m_worker)
+      StartWorkerTimer(1000, SnapTimerCallback);
+    else
+      m_snapTimer->start(1000);
     countdown = QStringLiteral("%1").arg(m_secondsLeft);
     m_secondsLeft -= 1;
     countdownStarted = true;
@@ -138,9 +141,11 @@ void COrvCameraMainPage::SavePhoto(const void* image) {
   // thread, where the worker's end message finishes the flow.
   if (!onGuiThread) {
     if (!ok)
-      QMetaObject::invokeMethod(this, [this] { ReportPhotoNotSaved(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { ReportPhotoNotSaved(); }, Qt::QueuedConnection);
     else if (!HasTransition())
-      QMetaObject::invokeMethod(this, [this] { ArmShutterSound(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { ArmShutterSound(); }, Qt::QueuedConnection);
     return;
   }
   if (!ok) {
@@ -205,7 +210,8 @@ void COrvCameraMainPage::ReportSettingsNotSaved() {
 
 void COrvCameraMainPage::ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId) {
   const bool diskFull = FreeBytesOfVolume(folder) <= MegabytesToBytes(limit);
-  ShowMessageBox(2, GetStringById(20), diskFull ? GetStringById(15).arg(limit) : GetStringById(otherTextId));
+  ShowMessageBox(2, GetStringById(20),
+                 diskFull ? GetStringById(15).arg(limit) : GetStringById(otherTextId));
 }
 
 int COrvCameraMainPage::CheckPhotoSpace(const WCHAR* folder, int warn) {
@@ -224,8 +230,10 @@ qint64 COrvCameraMainPage::EstimatePhotosLeft(const WCHAR* folder) {
   m_deviceManager->GetCaptureSize(GetCurrentDevice(), &size, 0);
   if (size.width() <= 0 || size.height() <= 0) return 0;
   double factor = 0.0;
-  if (size.width() >= 1600) factor = 5.0;
-  else if (size.width() >= 1280) factor = 4.0;
+  if (size.width() >= 1600)
+    factor = 5.0;
+  else if (size.width() >= 1280)
+    factor = 4.0;
   return static_cast<qint64>(factor * freeBytes /
                              (static_cast<double>(size.width()) * size.height() * 3.0));
 }

@@ -19,10 +19,14 @@ namespace {
 
 QString RecordExtension(int recordType) {
   switch (recordType) {
-    case 2: return QStringLiteral(".avi");
-    case 10: return QStringLiteral(".mpg");
-    case 21: return QStringLiteral(".mp4");
-    default: return QStringLiteral(".wmv");
+    case 2:
+      return QStringLiteral(".avi");
+    case 10:
+      return QStringLiteral(".mpg");
+    case 21:
+      return QStringLiteral(".mp4");
+    default:
+      return QStringLiteral(".wmv");
   }
 }
 
@@ -55,9 +59,11 @@ bool IsRecordingName(const QString& name) {
 // Whether a picture of the video at path can be decoded, asked of the video
 // information library; unknown (-1) when that library is not there.
 int HasPicture(const QString& path) {
-  HMODULE module = LoadLibraryW(win32::wptr(win32::programFolder() + QStringLiteral("Mostrel.dll")));
+  HMODULE module =
+      LoadLibraryW(win32::wptr(win32::programFolder() + QStringLiteral("Mostrel.dll")));
   if (!module) return -1;
-  auto read = reinterpret_cast<MIGetMediaObjectBasicInfo2Fn>(GetProcAddress(module, "MIGetMediaObjectBasicInfo2"));
+  auto read = reinterpret_cast<MIGetMediaObjectBasicInfo2Fn>(
+      GetProcAddress(module, "MIGetMediaObjectBasicInfo2"));
   auto release = reinterpret_cast<MIFreeRawImageFn>(GetProcAddress(module, "MIFreeRawImage"));
   int found = -1;
   if (read && release) {
@@ -106,7 +112,8 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
     }
     return;
   }
-  const QString name = MakeCaptureName(GetMyVideosPath(), RecordExtension(m_deviceManager->GetRecordType()));
+  const QString name =
+      MakeCaptureName(GetMyVideosPath(), RecordExtension(m_deviceManager->GetRecordType()));
   m_recordFile = name;
   WCHAR path[520] = {0};
   win32::wcopy(path, 520, name);
@@ -130,8 +137,10 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
     RecordSetDetailText(&quality, &sizeText, nullptr, nullptr);
   }
   if (!IsFullScreenVisible()) RecordSetVisible(true);
-  if (m_worker) StartWorkerTimer(500, RecordTimerCallback);
-  else m_recordTimer->start(500);
+  if (m_worker)
+    StartWorkerTimer(500, RecordTimerCallback);
+  else
+    m_recordTimer->start(500);
   FullScreenShowDetailPanel(true);
   SetFileHidden(path, 0);
 }
@@ -209,15 +218,19 @@ int COrvCameraMainPage::CheckRecordSpace(const WCHAR* path, int warn) {
     ShowMessageBox(2, GetStringById(20), GetStringById(15).arg(m_limitFreeSpace));
     return 0;
   }
-  const qint64 remaining =
-      m_deviceManager ? m_deviceManager->GetRemainingRecordSeconds(GetCurrentDevice(), static_cast<qint64>(freeBytes)) : 0;
+  const qint64 remaining = m_deviceManager ? m_deviceManager->GetRemainingRecordSeconds(
+                                                 GetCurrentDevice(), static_cast<qint64>(freeBytes))
+                                           : 0;
   if (remaining <= 0) return 1;
   const QString timeText = ClockText(remaining / 3600, (remaining % 3600) / 60, 0);
   if (!warn && IsSettingsDialogOpen()) {
     QString freeText;
-    if (freeBytes >= (1ull << 30)) freeText = GetStringById(16).arg(freeBytes / (1ull << 30));
-    else if (freeBytes < (1ull << 20)) freeText = GetStringById(18).arg(freeBytes / 1024);
-    else freeText = GetStringById(17).arg(freeBytes / (1ull << 20));
+    if (freeBytes >= (1ull << 30))
+      freeText = GetStringById(16).arg(freeBytes / (1ull << 30));
+    else if (freeBytes < (1ull << 20))
+      freeText = GetStringById(18).arg(freeBytes / 1024);
+    else
+      freeText = GetStringById(17).arg(freeBytes / (1ull << 20));
     SettingsDialogSetDiskInfo(freeText, GetStringById(19) + timeText);
   }
   if (warn) {
@@ -232,10 +245,14 @@ QString COrvCameraMainPage::GetRecordQualityName() {
   int quality = 0;
   m_deviceConfig.GetRecordQuality(&quality);
   switch (quality) {
-    case 0: return GetStringById(11);
-    case 1: return GetStringById(12);
-    case 2: return GetStringById(13);
-    default: return QString();
+    case 0:
+      return GetStringById(11);
+    case 1:
+      return GetStringById(12);
+    case 2:
+      return GetStringById(13);
+    default:
+      return QString();
   }
 }
 
@@ -288,5 +305,6 @@ void COrvCameraMainPage::ShowLeftoverRecordings() {
 void COrvCameraMainPage::SetFileHidden(const WCHAR* path, int visible) {
   const DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesW(path, visible ? (attributes & ~FILE_ATTRIBUTE_HIDDEN) : (attributes | FILE_ATTRIBUTE_HIDDEN));
+  SetFileAttributesW(
+      path, visible ? (attributes & ~FILE_ATTRIBUTE_HIDDEN) : (attributes | FILE_ATTRIBUTE_HIDDEN));
 }

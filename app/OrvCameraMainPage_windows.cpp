@@ -45,7 +45,9 @@ void COrvCameraMainPage::CreateTitleBar() {
   if (!m_titleBar) m_titleBar = new TitlebarWidget(this);
 }
 int COrvCameraMainPage::TitleBarHeight() const { return m_titleBar ? m_titleBar->height() : 0; }
-QRect COrvCameraMainPage::TitleBarRect() const { return m_titleBar ? m_titleBar->geometry() : QRect(); }
+QRect COrvCameraMainPage::TitleBarRect() const {
+  return m_titleBar ? m_titleBar->geometry() : QRect();
+}
 void COrvCameraMainPage::NotifyTitleBarWindowState() {
   if (m_titleBar) m_titleBar->onWindowStateChanged(windowState());
 }
@@ -94,7 +96,8 @@ void COrvCameraMainPage::CreateDeferredPanels() {
   if (!m_fullScreen) m_fullScreen = new CFullScreenWnd(m_form->get_videoframe(), this);
   if (!m_captureBar) {
     m_captureBar = new CFunctionBtnCat(m_fullScreen, this, m_fullScreen);
-    connect(m_captureBar, &CFunctionBtnCat::PreviewModeChanged, this, &COrvCameraMainPage::slotPreviewModeChanged);
+    connect(m_captureBar, &CFunctionBtnCat::PreviewModeChanged, this,
+            &COrvCameraMainPage::slotPreviewModeChanged);
   }
   IToolbar* bar = GetToolbarForm();
   if (!m_recordPanel && bar) m_recordPanel = new CRecordDetailCat(bar->get_btnRecord(), this);
@@ -144,15 +147,18 @@ void COrvCameraMainPage::RepaintPanels() {
 // Full-screen window.
 void COrvCameraMainPage::ShowFullScreen(bool show) {
   if (!m_fullScreen) return;
-  if (show) m_fullScreen->show();
-  else if (m_fullScreen->isVisible()) m_fullScreen->setVisible(false);
+  if (show)
+    m_fullScreen->show();
+  else if (m_fullScreen->isVisible())
+    m_fullScreen->setVisible(false);
 }
 HWND COrvCameraMainPage::FullScreenHandle() const {
   return m_fullScreen ? win32::hwndOf(m_fullScreen) : nullptr;
 }
 QWidget* COrvCameraMainPage::FullScreenWidget() const { return m_fullScreen; }
 void COrvCameraMainPage::FullScreenSetDetailText(const QString* first, const QString* second) {
-  if (m_fullScreen) m_fullScreen->SetDetailText(first ? *first : QString(), second ? *second : QString());
+  if (m_fullScreen)
+    m_fullScreen->SetDetailText(first ? *first : QString(), second ? *second : QString());
 }
 void COrvCameraMainPage::FullScreenShowDetailPanel(bool show) {
   if (m_fullScreen) m_fullScreen->ShowDetailPanel(show);
@@ -162,10 +168,12 @@ void COrvCameraMainPage::FullScreenShowDetailPanel(bool show) {
 void COrvCameraMainPage::RecreateSnapPanel() {
   delete m_snapPanel;
   m_snapPanel = nullptr;
-  if (IToolbar* bar = GetToolbarForm()) m_snapPanel = new CSnapDetailCat(bar->get_btnTakeAPhoto(), this);
+  if (IToolbar* bar = GetToolbarForm())
+    m_snapPanel = new CSnapDetailCat(bar->get_btnTakeAPhoto(), this);
 }
 bool COrvCameraMainPage::HasSnapPanel() const { return m_snapPanel != nullptr; }
-void COrvCameraMainPage::SnapSetDetailText(const QString* size, const QString* countdown, const QString* info) {
+void COrvCameraMainPage::SnapSetDetailText(const QString* size, const QString* countdown,
+                                           const QString* info) {
   if (m_snapPanel)
     m_snapPanel->SetDetailText(size ? *size : QString(), countdown ? *countdown : QString(),
                                info ? *info : QString(), true);
@@ -176,17 +184,20 @@ void COrvCameraMainPage::SnapShowTimeLabel(bool show) {
 void COrvCameraMainPage::SnapSetVisible(bool visible) {
   if (m_snapPanel) m_snapPanel->setVisible(visible);
 }
-bool COrvCameraMainPage::IsSnapPanelVisible() const { return m_snapPanel && m_snapPanel->isVisible(); }
+bool COrvCameraMainPage::IsSnapPanelVisible() const {
+  return m_snapPanel && m_snapPanel->isVisible();
+}
 
 // Recording panel.
 void COrvCameraMainPage::RecreateRecordPanel() {
   delete m_recordPanel;
   m_recordPanel = nullptr;
-  if (IToolbar* bar = GetToolbarForm()) m_recordPanel = new CRecordDetailCat(bar->get_btnRecord(), this);
+  if (IToolbar* bar = GetToolbarForm())
+    m_recordPanel = new CRecordDetailCat(bar->get_btnRecord(), this);
 }
 bool COrvCameraMainPage::HasRecordPanel() const { return m_recordPanel != nullptr; }
-void COrvCameraMainPage::RecordSetDetailText(const QString* quality, const QString* size, const QString* time,
-                                             const QString* left) {
+void COrvCameraMainPage::RecordSetDetailText(const QString* quality, const QString* size,
+                                             const QString* time, const QString* left) {
   if (m_recordPanel)
     m_recordPanel->SetDetailText(quality ? *quality : QString(), size ? *size : QString(),
                                  time ? *time : QString(), left ? *left : QString());
@@ -194,7 +205,9 @@ void COrvCameraMainPage::RecordSetDetailText(const QString* quality, const QStri
 void COrvCameraMainPage::RecordSetVisible(bool visible) {
   if (m_recordPanel) m_recordPanel->setVisible(visible);
 }
-bool COrvCameraMainPage::IsRecordPanelVisible() const { return m_recordPanel && m_recordPanel->isVisible(); }
+bool COrvCameraMainPage::IsRecordPanelVisible() const {
+  return m_recordPanel && m_recordPanel->isVisible();
+}
 
 // Capture button bar.
 QWidget* COrvCameraMainPage::CaptureBarWidget() const { return m_captureBar; }
@@ -222,9 +235,12 @@ void COrvCameraMainPage::CaptureBarSetPanelHeight(int height) {
 // Camera switch panel.
 bool COrvCameraMainPage::HasSwitchPanel() const { return m_switchPanel != nullptr; }
 void COrvCameraMainPage::CreateSwitchPanel(int deviceId) {
-  if (!m_switchPanel && m_form) m_switchPanel = new CSelectDeviceCat(m_form->get_videoframe(), this, this, deviceId);
+  if (!m_switchPanel && m_form)
+    m_switchPanel = new CSelectDeviceCat(m_form->get_videoframe(), this, this, deviceId);
 }
-int COrvCameraMainPage::SwitchPanelCurrentDevice() const { return m_switchPanel ? m_switchPanel->GetCurrentDevice() : 0; }
+int COrvCameraMainPage::SwitchPanelCurrentDevice() const {
+  return m_switchPanel ? m_switchPanel->GetCurrentDevice() : 0;
+}
 int COrvCameraMainPage::SwitchPanelDevice(bool forward) const {
   if (!m_switchPanel) return 0;
   return forward ? m_switchPanel->GetForwardDevice() : m_switchPanel->GetBackwardDevice();
@@ -236,8 +252,10 @@ void COrvCameraMainPage::SwitchPanelSetDisabled(bool disabled) {
 }
 void COrvCameraMainPage::SwitchPanelSetAnchor(bool fullScreen) {
   if (!m_switchPanel || !m_form) return;
-  if (fullScreen && m_fullScreen) m_switchPanel->SetAnchor(m_fullScreen, m_fullScreen, true);
-  else m_switchPanel->SetAnchor(m_form->get_videoframe(), this, false);
+  if (fullScreen && m_fullScreen)
+    m_switchPanel->SetAnchor(m_fullScreen, m_fullScreen, true);
+  else
+    m_switchPanel->SetAnchor(m_form->get_videoframe(), this, false);
 }
 void COrvCameraMainPage::SwitchPanelHide() {
   if (m_switchPanel && m_switchPanel->isVisible()) m_switchPanel->hide();
@@ -245,8 +263,8 @@ void COrvCameraMainPage::SwitchPanelHide() {
 
 // Transition panel.
 bool COrvCameraMainPage::HasTransition() const { return m_transition != nullptr; }
-void COrvCameraMainPage::StartTransition(QWidget* target, const QPixmap& picture, const QPoint& position,
-                                         const QSize& size) {
+void COrvCameraMainPage::StartTransition(QWidget* target, const QPixmap& picture,
+                                         const QPoint& position, const QSize& size) {
   m_transition = new TransitionPanel(target);
   m_transition->SetSnapshot(picture);
   m_transition->SetMode(TransitionPanel::CloseThenOpen);
@@ -292,7 +310,8 @@ void COrvCameraMainPage::RunSettingsDialog() {
   m_settingsDialog = nullptr;
 }
 bool COrvCameraMainPage::IsSettingsDialogOpen() const { return m_settingsDialog != nullptr; }
-void COrvCameraMainPage::SettingsDialogSetDiskInfo(const QString& freeText, const QString& timeText) {
+void COrvCameraMainPage::SettingsDialogSetDiskInfo(const QString& freeText,
+                                                   const QString& timeText) {
   if (m_settingsDialog) m_settingsDialog->SetDiskInfo(freeText, timeText);
 }
 
@@ -313,7 +332,8 @@ void COrvCameraMainPage::RefreshAboutTexts() {
   if (!m_aboutPanel) return;
   WCHAR version[MAX_PATH] = {0};
   QString line;
-  if (GetProgramFileVersion(version) && version[0]) line = GetStringById(92).arg(QString::fromUtf16(version));
+  if (GetProgramFileVersion(version) && version[0])
+    line = GetStringById(92).arg(QString::fromUtf16(version));
   m_aboutPanel->SetDetailText(GetStringById(20), GetStringById(91), line);
 }
 void COrvCameraMainPage::ShowAboutPanel() {
@@ -336,8 +356,10 @@ void COrvCameraMainPage::HostSetBusy(int busy) {
 }
 void COrvCameraMainPage::HostAttach(bool attach) {
   if (!m_host) return;
-  if (attach) m_host->AttachPlugin(m_hostValue, 7);
-  else m_host->DetachPlugin(m_hostValue, 7);
+  if (attach)
+    m_host->AttachPlugin(m_hostValue, 7);
+  else
+    m_host->DetachPlugin(m_hostValue, 7);
 }
 void COrvCameraMainPage::HostAddFlag(int flag) {
   if (!m_host) return;

@@ -53,8 +53,10 @@ int CPrivateFonts::ApplyToFolder(bool add) {
   for (const QFileInfo& entry : entries) {
     const QString path = entry.filePath();
     const LPCWSTR wide = reinterpret_cast<LPCWSTR>(path.utf16());
-    if (add) m_addFont(wide, FR_PRIVATE, nullptr);
-    else m_removeFont(wide, FR_PRIVATE, nullptr);
+    if (add)
+      m_addFont(wide, FR_PRIVATE, nullptr);
+    else
+      m_removeFont(wide, FR_PRIVATE, nullptr);
   }
   return 1;
 }

@@ -42,7 +42,7 @@ void QueuedClickFilter::Drop(const QList<QWidget*>& targets) {
 }
 
 QueuedClickFilter::QueuedClickFilter(const QList<QWidget*>& targets, unsigned long cutoff)
-    : QObject(qApp), m_cutoff(cutoff) {
+  : QObject(qApp), m_cutoff(cutoff) {
   for (QWidget* target : targets)
     if (target) m_targets.append(target);
 }

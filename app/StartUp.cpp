@@ -52,17 +52,19 @@ void SendCommandLine(int argc, char** argv, HWND window) {
   COPYDATASTRUCT data = {};
   data.cbData = static_cast<DWORD>(text.size() * 2 + 2);
   data.lpData = buffer.data();
-  SendMessageTimeoutW(window, WM_COPYDATA, static_cast<WPARAM>(argc), reinterpret_cast<LPARAM>(&data),
-                      SMTO_NORMAL, 5000, nullptr);
+  SendMessageTimeoutW(window, WM_COPYDATA, static_cast<WPARAM>(argc),
+                      reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 5000, nullptr);
 }
 
 void ForceForegroundWindow(HWND window) {
-  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(), TRUE);
+  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(),
+                    TRUE);
   // The running instance is allowed to take the foreground and is switched to.
   AllowSetForegroundWindow(static_cast<DWORD>(-1));
   SwitchToThisWindow(window, TRUE);
   SetFocus(window);
-  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(), FALSE);
+  AttachThreadInput(GetWindowThreadProcessId(GetForegroundWindow(), nullptr), GetCurrentThreadId(),
+                    FALSE);
 }
 
 void ForwardToRunningInstance(int argc, char** argv) {
@@ -88,7 +90,8 @@ void InitPlatformLibraries() {
   g_modules.ombrix = LoadPlatformModule(u"Ombrix.dll");
   g_modules.harlop = LoadPlatformModule(u"Harlop.dll");
   int engineValue = 1;
-  CallExport<PFN_ConfigEngine>(g_modules.engine, "Kel0ConfigEngine", 0, static_cast<void*>(&engineValue));
+  CallExport<PFN_ConfigEngine>(g_modules.engine, "Kel0ConfigEngine", 0,
+                               static_cast<void*>(&engineValue));
   CallExport<PFN_Void>(g_modules.core, "Kel0InitCore");
   CallExport<PFN_Void>(g_modules.image, "Kel0InitImage");
   CallExport<PFN_Void>(g_modules.engine, "Kel0InitEngine");

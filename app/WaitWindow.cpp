@@ -31,9 +31,9 @@ const int kTickMs = 60;
 class WaitIndicator : public QWidget {
  public:
   explicit WaitIndicator(HWND owner)
-      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
-                             Qt::WindowDoesNotAcceptFocus),
-        m_owner(owner) {
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      m_owner(owner) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::NoFocus);
@@ -115,9 +115,7 @@ QSize g_frameSize;             // guarded by g_frameLock; measured once
 bool g_maskLoaded = false;     // guarded by g_frameLock
 QRegion g_maskRegion;          // guarded by g_frameLock
 
-QString WaitImageFolder() {
-  return win32::programFolder() + QStringLiteral("WaitImage/");
-}
+QString WaitImageFolder() { return win32::programFolder() + QStringLiteral("WaitImage/"); }
 
 // The frame at the current index, loaded on first use.
 QImage CurrentFrameLocked() {
@@ -168,7 +166,8 @@ void ApplyMask(QWidget* window) {
 // desktop, at the size of the frames (GUI thread).
 QRect IndicatorGeometry(HWND owner) {
   RECT area = {0, 0, 0, 0};
-  if (owner && IsWindow(owner) && !WaitIndicator::OwnerOutOfView(owner)) GetWindowRect(owner, &area);
+  if (owner && IsWindow(owner) && !WaitIndicator::OwnerOutOfView(owner))
+    GetWindowRect(owner, &area);
   if (area.right <= area.left || area.bottom <= area.top) GetWindowRect(GetDesktopWindow(), &area);
   QSize size;
   {
@@ -210,7 +209,8 @@ DWORD RunNativeIndicator(WaitRun* run) {
   indicator.SetVisible(!indicator.OwnerOutOfView());
   run->nativeVisible.store(indicator.IsVisible());
   std::unique_lock<std::mutex> locker(run->lock);
-  while (!run->wake.wait_for(locker, std::chrono::milliseconds(kTickMs), [run] { return run->stop.load(); })) {
+  while (!run->wake.wait_for(locker, std::chrono::milliseconds(kTickMs),
+                             [run] { return run->stop.load(); })) {
     indicator.SetVisible(!indicator.OwnerOutOfView());
     run->nativeVisible.store(indicator.IsVisible());
     indicator.HandleEvents();
@@ -231,18 +231,24 @@ void WaitThread::run() {
 void QueueTick(WaitRun* run, const QImage& frame) {
   QPointer<WaitIndicator> window = run->window;
   if (!window) return;
-  QMetaObject::invokeMethod(window.data(), [window, frame] {
-    if (window) window->Tick(frame);
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      window.data(),
+      [window, frame] {
+        if (window) window->Tick(frame);
+      },
+      Qt::QueuedConnection);
 }
 
 void QueueShow(WaitRun* run) {
   QPointer<WaitIndicator> window = run->window;
   HWND owner = run->owner;
   if (!window) return;
-  QMetaObject::invokeMethod(window.data(), [window, owner] {
-    if (window && !WaitIndicator::OwnerOutOfView(owner)) window->show();
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      window.data(),
+      [window, owner] {
+        if (window && !WaitIndicator::OwnerOutOfView(owner)) window->show();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace

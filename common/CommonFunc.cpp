@@ -37,7 +37,8 @@ quint64 paletteEntries(const BITMAPINFOHEADER& header) {
 // the band of the same size just before them and touch it from below.
 bool continuesBand(const QVector<QRect>& rects, int bandStart, int first) {
   const int count = rects.size() - first;
-  if (count != first - bandStart || rects[bandStart].bottom() != rects[first].top() - 1) return false;
+  if (count != first - bandStart || rects[bandStart].bottom() != rects[first].top() - 1)
+    return false;
   for (int i = 0; i < count; ++i)
     if (rects[bandStart + i].left() != rects[first + i].left() ||
         rects[bandStart + i].right() != rects[first + i].right())
@@ -53,7 +54,10 @@ bool continuesBand(const QVector<QRect>& rects, int bandStart, int first) {
 void addRowRuns(const BYTE* row, int width, int y, QVector<QRect>& rects, int& bandStart) {
   const int first = rects.size();
   for (int x = 0; x < width;) {
-    if (!row[x]) { ++x; continue; }
+    if (!row[x]) {
+      ++x;
+      continue;
+    }
     const int x1 = x;
     while (x < width && row[x]) ++x;
     rects.append(QRect(x1, y, x - x1, 1));
@@ -73,7 +77,8 @@ HRGN regionFromMaskBits(const BITMAPINFOHEADER& header, const BYTE* rows, quint6
   const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
   const bool bottomUp = header.biHeight > 0;
   const quint64 stride = ((8ull * static_cast<quint64>(width) + 31) / 32) * 4;
-  if (width <= 0 || height <= 0 || stride * static_cast<quint64>(height) > available) return nullptr;
+  if (width <= 0 || height <= 0 || stride * static_cast<quint64>(height) > available)
+    return nullptr;
   QVector<QRect> rects;
   int bandStart = 0;
   for (int y = 0; y < height; ++y) {

@@ -65,11 +65,12 @@ int CStringTable::GetStringBuffer(int id, WCHAR* buffer, int capacity) const {
 void CStringTable::FindHelpFile(const WCHAR* fileName, WCHAR* filePath, HMODULE module,
                                 WCHAR* helpFolder, WCHAR* language) {
   QString foundLanguage;
-  const QString found = findInLanguageFolders(
-      programFolderOf(module), QStringLiteral("Help"), win32::toQString(fileName), &foundLanguage,
-      [helpFolder](const QString& folder) {
-        if (helpFolder) win32::wcopy(helpFolder, MAX_PATH, folder);
-      });
+  const QString found = findInLanguageFolders(programFolderOf(module), QStringLiteral("Help"),
+                                              win32::toQString(fileName), &foundLanguage,
+                                              [helpFolder](const QString& folder) {
+                                                if (helpFolder)
+                                                  win32::wcopy(helpFolder, MAX_PATH, folder);
+                                              });
   if (found.isEmpty()) return;
   if (filePath) win32::wcopy(filePath, MAX_PATH, found);
   if (language) win32::wcopy(language, MAX_PATH, foundLanguage);
@@ -126,9 +127,9 @@ QStringList CStringTable::GetUILanguages() {
 void CStringTable::FindStringFile(const WCHAR* fileName, WCHAR* filePath, HMODULE module) {
   if (!filePath) return;
   filePath[0] = 0;
-  const QString found = findInLanguageFolders(programFolderOf(module), QStringLiteral("UI"),
-                                              win32::toQString(fileName), nullptr,
-                                              [](const QString&) {});
+  const QString found =
+      findInLanguageFolders(programFolderOf(module), QStringLiteral("UI"),
+                            win32::toQString(fileName), nullptr, [](const QString&) {});
   if (!found.isEmpty()) win32::wcopy(filePath, MAX_PATH, found);
 }
 
@@ -160,6 +161,4 @@ void FreeStringTable() {
   g_stringTable = nullptr;
 }
 
-QString GetStringById(int id) {
-  return g_stringTable ? g_stringTable->GetString(id) : QString();
-}
+QString GetStringById(int id) { return g_stringTable ? g_stringTable->GetString(id) : QString(); }

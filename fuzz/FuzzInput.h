@@ -24,8 +24,7 @@ inline QString pathOf(const QString& name) { return QDir(folder()).filePath(name
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-         file.write(bytes) == bytes.size();
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 inline QByteArray bytesOf(const uint8_t* data, size_t size) {

@@ -20,8 +20,8 @@ namespace {
 
 bool keepsTheLocalNameRules(const QString& name) {
   const QByteArray bytes = name.toUtf8();
-  return !bytes.isEmpty() && bytes.size() <= 255 && !bytes.contains('/') &&
-         !bytes.contains('\0') && !bytes.contains("..") && !bytes.startsWith('.');
+  return !bytes.isEmpty() && bytes.size() <= 255 && !bytes.contains('/') && !bytes.contains('\0') &&
+         !bytes.contains("..") && !bytes.startsWith('.');
 }
 
 void checkLocalNames(const UPnPFileInfo& info) {

@@ -16,25 +16,21 @@ constexpr uint64_t kMaxPixels = 1 << 20;
 int32_t ignoreItem(uint32_t, uint32_t size, const void* data, void*) {
   // Touch every byte the framework hands over.
   volatile uint8_t sink = 0;
-  for (uint32_t i = 0; i < size; ++i)
-    sink = sink ^ static_cast<const uint8_t*>(data)[i];
+  for (uint32_t i = 0; i < size; ++i) sink = sink ^ static_cast<const uint8_t*>(data)[i];
   return 1;
 }
 
 void readRows(MpfReaderBlock* block, uint32_t width, uint32_t height) {
-  if (uint64_t(width) * height > kMaxPixels || width == 0)
-    return;
+  if (uint64_t(width) * height > kMaxPixels || width == 0) return;
   std::vector<uint8_t> rows(size_t(width) * 3 * 4);
   for (uint32_t y = 0; y < height; y += 4) {
-    if (block->ReadRows(block, rows.data(), 4, int32_t(width * 3)) <= 0)
-      return;
+    if (block->ReadRows(block, rows.data(), 4, int32_t(width * 3)) <= 0) return;
   }
 }
 
 void readFile(KelIOStream* stream, int32_t noSniff) {
   MpfReaderBlock* block = GetPlugStruct(stream, noSniff, KELMPF_FORMAT_ID);
-  if (!block)
-    return;
+  if (!block) return;
   KelIOOpenRecord info;
   std::memset(&info, 0, sizeof(info));
   info.size = sizeof(info);
@@ -46,7 +42,8 @@ void readFile(KelIOStream* stream, int32_t noSniff) {
     read.pixelFormat = KELIO_PIXELS_RGB24;
     read.rowOrder = KELIO_ROWS_TOP_DOWN;
     read.scaleNumerator = read.scaleDenominator = 1;
-    if (uint64_t(info.width) * info.height <= kMaxPixels && block->StartReadImage(block, &read) == 1)
+    if (uint64_t(info.width) * info.height <= kMaxPixels &&
+        block->StartReadImage(block, &read) == 1)
       readRows(block, info.width, info.height);
     for (int visits = 0; visits < 8 && block->NextImage(block) == 1; ++visits) {
       std::memset(&read, 0, sizeof(read));
@@ -61,11 +58,10 @@ void readFile(KelIOStream* stream, int32_t noSniff) {
   block->CloseImage(block);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > UINT32_MAX)
-    return 0;
+  if (size > UINT32_MAX) return 0;
   for (int32_t noSniff : {0, 1}) {
     KelIOStream* stream = kelIOCreateMemoryStream(data, uint32_t(size));
     readFile(stream, noSniff);

@@ -22,16 +22,22 @@ int CBaseControl::SetVideoRect(const POINT* topLeft, int width, int height) {
 
 int CBaseControl::Open(const void* videoRecord, const void* audioRecord) {
   if (!HasEngine()) return 2;
-  return Send(2013, reinterpret_cast<intptr_t>(videoRecord), reinterpret_cast<intptr_t>(audioRecord));
+  return Send(2013, reinterpret_cast<intptr_t>(videoRecord),
+              reinterpret_cast<intptr_t>(audioRecord));
 }
 
-int CBaseControl::StartPreview(int a1, int a2) { return HasEngine() ? Send(2014, FW_ADDR(a1), FW_ADDR(a2)) : 2; }
+int CBaseControl::StartPreview(int a1, int a2) {
+  return HasEngine() ? Send(2014, FW_ADDR(a1), FW_ADDR(a2)) : 2;
+}
 
-int CBaseControl::StopPreview(int a1, int a2) { return HasEngine() ? Send(2015, FW_ADDR(a1), FW_ADDR(a2)) : 2; }
+int CBaseControl::StopPreview(int a1, int a2) {
+  return HasEngine() ? Send(2015, FW_ADDR(a1), FW_ADDR(a2)) : 2;
+}
 
 int CBaseControl::GetStillImage(void** image, int* length, int a3) {
   if (!HasEngine()) return 2;
-  return Send(2016, reinterpret_cast<intptr_t>(image), reinterpret_cast<intptr_t>(length), FW_ADDR(a3));
+  return Send(2016, reinterpret_cast<intptr_t>(image), reinterpret_cast<intptr_t>(length),
+              FW_ADDR(a3));
 }
 
 int CBaseControl::SetRecordFile(const WCHAR* path) {
@@ -115,7 +121,9 @@ int CBaseControl::PositionFramePlugin(const WCHAR* dllName, int position) {
   return HasEngine() ? Send(2101, FW_ADDR(dllName), FW_ADDR(position)) : 1;
 }
 
-int CBaseControl::SetVideoRenderer(int renderer) { return HasEngine() ? Send(2102, FW_ADDR(renderer)) : 1; }
+int CBaseControl::SetVideoRenderer(int renderer) {
+  return HasEngine() ? Send(2102, FW_ADDR(renderer)) : 1;
+}
 
 int CBaseControl::QueryFilterInterface(const GUID* iid, void** out) {
   if (!HasEngine()) return 1;

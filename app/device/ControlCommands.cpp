@@ -14,7 +14,8 @@ int Command3021(const CBaseControl& control, int a1) {
 }
 
 int SetStillCallback(const CBaseControl& control, StillImageCallback callback) {
-  return control.HasEngine() ? control.SendCommand(3061, reinterpret_cast<intptr_t>(callback), 0, 0) : 1;
+  return control.HasEngine() ? control.SendCommand(3061, reinterpret_cast<intptr_t>(callback), 0, 0)
+                             : 1;
 }
 
 int TriggerStill(const CBaseControl& control) {

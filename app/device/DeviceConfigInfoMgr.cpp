@@ -17,7 +17,8 @@ std::unique_ptr<QSettings> g_cameraConf;  // guarded by g_cameraConfLock
 QSettings* GetCameraConf() {
   QMutexLocker locker(&g_cameraConfLock);
   if (!g_cameraConf)
-    g_cameraConf.reset(new QSettings(win32::programFolder() + QStringLiteral("Camera.conf"), QSettings::IniFormat));
+    g_cameraConf.reset(new QSettings(win32::programFolder() + QStringLiteral("Camera.conf"),
+                                     QSettings::IniFormat));
   return g_cameraConf.get();
 }
 
@@ -31,7 +32,7 @@ unsigned CameraConfUInt(const QString& key, unsigned fallback) {
 }
 
 CDeviceConfigInfoMgr::CDeviceConfigInfoMgr()
-    : m_path(GetOrvCameraDataPath() + QStringLiteral("/DeviceConfig.ini")) {}
+  : m_path(GetOrvCameraDataPath() + QStringLiteral("/DeviceConfig.ini")) {}
 
 CDeviceConfigInfoMgr::~CDeviceConfigInfoMgr() = default;
 
@@ -70,22 +71,22 @@ bool CDeviceConfigInfoMgr::TakeWriteFailure() {
   return failed;
 }
 
-#define UINT_KEY_WITH_RESULT(Name, fallback)                 \
-  int CDeviceConfigInfoMgr::Get##Name(int* out) {             \
+#define UINT_KEY_WITH_RESULT(Name, fallback)                     \
+  int CDeviceConfigInfoMgr::Get##Name(int* out) {                \
     if (out) *out = static_cast<int>(ReadUInt(#Name, fallback)); \
-    return 1;                                                 \
-  }                                                           \
-  int CDeviceConfigInfoMgr::Set##Name(const int* value) {     \
-    if (value) Write(#Name, *value);                          \
-    return 1;                                                 \
+    return 1;                                                    \
+  }                                                              \
+  int CDeviceConfigInfoMgr::Set##Name(const int* value) {        \
+    if (value) Write(#Name, *value);                             \
+    return 1;                                                    \
   }
 
-#define BOOL_KEY(Name, fallback)                             \
-  void CDeviceConfigInfoMgr::Get##Name(int* out) {            \
-    if (out) *out = ReadBool(#Name, fallback) ? 1 : 0;        \
-  }                                                           \
-  void CDeviceConfigInfoMgr::Set##Name(const int* value) {    \
-    if (value) Write(#Name, *value ? 1 : 0);                  \
+#define BOOL_KEY(Name, fallback)                           \
+  void CDeviceConfigInfoMgr::Get##Name(int* out) {         \
+    if (out) *out = ReadBool(#Name, fallback) ? 1 : 0;     \
+  }                                                        \
+  void CDeviceConfigInfoMgr::Set##Name(const int* value) { \
+    if (value) Write(#Name, *value ? 1 : 0);               \
   }
 
 UINT_KEY_WITH_RESULT(VideoInputIndex, 0)
@@ -146,10 +147,14 @@ void CDeviceConfigInfoMgr::SetSnapshotType(unsigned value) { Write("SnapshotType
 
 void CDeviceConfigInfoMgr::GetScheduleRecordTime(qint64* out) {
   if (out)
-    *out = QSettings(m_path, QSettings::IniFormat).value(QStringLiteral("ScheduleRecordTime"), 0).toLongLong();
+    *out = QSettings(m_path, QSettings::IniFormat)
+               .value(QStringLiteral("ScheduleRecordTime"), 0)
+               .toLongLong();
 }
 
-void CDeviceConfigInfoMgr::SetScheduleRecordTime(qint64 value) { Write("ScheduleRecordTime", value); }
+void CDeviceConfigInfoMgr::SetScheduleRecordTime(qint64 value) {
+  Write("ScheduleRecordTime", value);
+}
 
 void CDeviceConfigInfoMgr::GetSupportGPS(int* out) {
   if (!out) return;

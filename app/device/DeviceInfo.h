@@ -9,13 +9,13 @@ class CDeviceInfo {
   CDeviceInfo();
   virtual ~CDeviceInfo();
 
-  int Refresh(int a1, int a2);                     // 0; 1 when the engine accepted
-  int GetVideoDeviceCount();                       // 1
-  int GetAudioDeviceCount();                       // 2
+  int Refresh(int a1, int a2);  // 0; 1 when the engine accepted
+  int GetVideoDeviceCount();    // 1
+  int GetAudioDeviceCount();    // 2
   // The engine stores a pointer to its own record into *out.
-  int GetVideoDevice(int index, void** out);       // 3
-  int GetAudioDevice(int index, void** out);       // 4
-  int Command5(intptr_t a1);                       // result, start -1
+  int GetVideoDevice(int index, void** out);  // 3
+  int GetAudioDevice(int index, void** out);  // 4
+  int Command5(intptr_t a1);                  // result, start -1
   int Command6(intptr_t a1);
 
   bool HasEngine() const { return m_engine.framewickInterface != nullptr; }

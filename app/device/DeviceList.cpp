@@ -65,7 +65,8 @@ void CDeviceList::ClearVideoDevices() {
 CBaseControl* CDeviceList::CreateControl(VideoDeviceEntry& entry, int* result) {
   const VideoDeviceRecord* record = &entry.record;
   if (GrabwellIsDigitalTuner(record)) return new (std::nothrow) CDigitalTuner;
-  if (GrabwellIsAnalogTuner(record) || GrabwellIsAnalogCapture(record)) return new (std::nothrow) CAnalogTuner;
+  if (GrabwellIsAnalogTuner(record) || GrabwellIsAnalogCapture(record))
+    return new (std::nothrow) CAnalogTuner;
   if (GrabwellIsDVDevice(record)) {
     CDV* dv = new (std::nothrow) CDV;
     if (!dv) {
@@ -78,14 +79,16 @@ CBaseControl* CDeviceList::CreateControl(VideoDeviceEntry& entry, int* result) {
   return new (std::nothrow) CWebCam;
 }
 
-int CDeviceList::OpenDevice(const VideoDeviceRecord* record, const AudioDeviceRecord* audio, UINT message,
-                            HWND owner, CBaseControl** out) {
+int CDeviceList::OpenDevice(const VideoDeviceRecord* record, const AudioDeviceRecord* audio,
+                            UINT message, HWND owner, CBaseControl** out) {
   if (!record) return 2;
   if (!m_videoEntries || m_videoCount == 0) return 1;
   int index = -1;
   for (int i = 0; i < m_videoCount && index < 0; ++i) {
     const VideoDeviceEntry& entry = m_videoEntries[i];
-    if (!entry.control && GrabwellMatchDevice(record, entry.record.moniker, entry.record.friendlyName)) index = i;
+    if (!entry.control &&
+        GrabwellMatchDevice(record, entry.record.moniker, entry.record.friendlyName))
+      index = i;
   }
   if (index < 0) return 1;
 
@@ -140,7 +143,8 @@ CBaseControl* CDeviceList::GetControl(int index) const {
 CBaseControl* CDeviceList::FindControl(const VideoDeviceRecord* record) const {
   for (int i = 0; i < m_videoCount; ++i) {
     const VideoDeviceEntry& entry = m_videoEntries[i];
-    if (GrabwellMatchDevice(record, entry.record.moniker, entry.record.friendlyName)) return entry.control;
+    if (GrabwellMatchDevice(record, entry.record.moniker, entry.record.friendlyName))
+      return entry.control;
   }
   return nullptr;
 }

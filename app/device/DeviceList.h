@@ -29,8 +29,8 @@ class CDeviceList {
 
   // Opens the first closed entry that matches record: 2 for a null record,
   // 1 when nothing matches; with out, stores the control (maybe null), 0.
-  int OpenDevice(const VideoDeviceRecord* record, const AudioDeviceRecord* audio, UINT message, HWND owner,
-                 CBaseControl** out);
+  int OpenDevice(const VideoDeviceRecord* record, const AudioDeviceRecord* audio, UINT message,
+                 HWND owner, CBaseControl** out);
   int ReleaseControl(CBaseControl* control);
   CBaseControl* GetCurrentControl() const;
   CBaseControl* GetControl(int index) const;

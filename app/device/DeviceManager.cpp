@@ -13,7 +13,14 @@ namespace {
 
 const char16_t kFlipPluginName[] = u"NIMFLIPDLL.dll";
 
-enum DeviceKind { kPairedAudio = 1, kAnalogTuner = 2, kDigitalTuner = 3, kWebcam = 4, kDV = 5, kDVVariant = 6 };
+enum DeviceKind {
+  kPairedAudio = 1,
+  kAnalogTuner = 2,
+  kDigitalTuner = 3,
+  kWebcam = 4,
+  kDV = 5,
+  kDVVariant = 6
+};
 
 }  // namespace
 
@@ -22,7 +29,8 @@ const char16_t kInwardCameraMoniker[] =
 
 CDeviceManager::CDeviceManager() : m_deviceList(new (std::nothrow) CDeviceList) {
   m_gpsModule = LoadLibraryW(u"GPSInfo.dll");
-  if (m_gpsModule) m_getGpsInfo = reinterpret_cast<PFN_GetGPSInfo>(GetProcAddress(m_gpsModule, "GetGPSInfo"));
+  if (m_gpsModule)
+    m_getGpsInfo = reinterpret_cast<PFN_GetGPSInfo>(GetProcAddress(m_gpsModule, "GetGPSInfo"));
 }
 
 CDeviceManager::~CDeviceManager() {
@@ -34,7 +42,9 @@ CBaseControl* CDeviceManager::Control(int index) const {
   return m_deviceList ? m_deviceList->GetControl(index) : nullptr;
 }
 
-CAnalogBase* CDeviceManager::AnalogControl(int index) const { return dynamic_cast<CAnalogBase*>(Control(index)); }
+CAnalogBase* CDeviceManager::AnalogControl(int index) const {
+  return dynamic_cast<CAnalogBase*>(Control(index));
+}
 
 template <typename Interface>
 Interface* CDeviceManager::CurrentInterface(const GUID& iid) const {
@@ -95,7 +105,9 @@ int CDeviceManager::GetDeviceKind(int index) {
   return ClassifyDevice(record);
 }
 
-int CDeviceManager::GetDeviceCount() const { return m_deviceList ? m_deviceList->GetVideoCount() : 0; }
+int CDeviceManager::GetDeviceCount() const {
+  return m_deviceList ? m_deviceList->GetVideoCount() : 0;
+}
 
 int CDeviceManager::ChooseAudioDevice(VideoDeviceRecord* video, AudioDeviceRecord** out) {
   if (!video || !GrabwellCanUseAudio(video)) return 0;
@@ -104,8 +116,10 @@ int CDeviceManager::ChooseAudioDevice(VideoDeviceRecord* video, AudioDeviceRecor
 
   auto applyRule = [video](const AudioDeviceRecord* audio) {
     if (!audio) return;
-    if (audio->channels > 1) video->audioSource = 0;
-    else video->audioSource = GrabwellHasPairedAudio(video) ? 2 : 0;
+    if (audio->channels > 1)
+      video->audioSource = 0;
+    else
+      video->audioSource = GrabwellHasPairedAudio(video) ? 2 : 0;
   };
   auto takeFirstAudio = [&]() {
     m_deviceList->GetAudioDevice(0, out);
@@ -217,9 +231,12 @@ int CDeviceManager::IsInputReady(int index) {
   if (!control) return 0;
   switch (GetDeviceKind(index)) {
     case kPairedAudio:
-    case kAnalogTuner: return ControlCommands::Command3021(*control, 0);
-    case kDigitalTuner: return ControlCommands::Command4000(*control);
-    default: return 1;
+    case kAnalogTuner:
+      return ControlCommands::Command3021(*control, 0);
+    case kDigitalTuner:
+      return ControlCommands::Command4000(*control);
+    default:
+      return 1;
   }
 }
 
@@ -343,7 +360,8 @@ void CDeviceManager::ApplyFlip(int index, int mode) {
     }
     return;
   }
-  if (auto* flipInterface = CurrentInterface<IFramewickFlip>(IID_IFramewickFlip)) flipInterface->SetFlip(flip, 0);
+  if (auto* flipInterface = CurrentInterface<IFramewickFlip>(IID_IFramewickFlip))
+    flipInterface->SetFlip(flip, 0);
 }
 
 void CDeviceManager::SetFlicker(int value) {

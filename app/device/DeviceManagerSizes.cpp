@@ -22,8 +22,8 @@ struct BitrateRow {
 };
 
 const BitrateRow kBitrates[] = {
-    {160, 120, 256000}, {176, 144, 512000}, {320, 240, 768000}, {640, 480, 1536000},
-    {1024, 768, 7680000}, {1280, 1024, 2800000},
+    {160, 120, 256000},  {176, 144, 512000},   {320, 240, 768000},
+    {640, 480, 1536000}, {1024, 768, 7680000}, {1280, 1024, 2800000},
 };
 const int kDefaultBitrate = 3000000;
 
@@ -142,7 +142,8 @@ int CDeviceManager::ApplyCaptureSize(int index, int restart) {
   if (last.width() == maxSize.width() || last.height() == maxSize.height())
     unchanged = unchanged && fitsWithin(capability, maxSize);
   if (last.width() > maxSize.width() || last.height() > maxSize.height())
-    unchanged = unchanged && capability.width() != maxSize.width() && capability.height() != maxSize.height();
+    unchanged = unchanged && capability.width() != maxSize.width() &&
+                capability.height() != maxSize.height();
 
   if (restart && !unchanged) {
     control->StopPreview(1, 1);
@@ -192,9 +193,12 @@ int CDeviceManager::GetRecordSize(CBaseControl* control, int* width, int* height
     sorted.insert(at, size);
   }
   int position = -1;
-  if (quality == 2) position = count > 0 ? 0 : -1;
-  else if (quality == 1) position = count >= 2 ? 1 : -1;
-  else position = count >= 3 ? 2 : -1;
+  if (quality == 2)
+    position = count > 0 ? 0 : -1;
+  else if (quality == 1)
+    position = count >= 2 ? 1 : -1;
+  else
+    position = count >= 3 ? 2 : -1;
   if (position < 0) return 0;
   *width = sorted[position].width();
   *height = sorted[position].height();
@@ -222,7 +226,8 @@ qint64 CDeviceManager::GetRemainingRecordSeconds(int index, qint64 freeBytes) {
 }
 
 int CDeviceManager::GetRecordType() const {
-  const QString key = IsWindows7OrLater() ? QStringLiteral("Record/Win7Type") : QStringLiteral("Record/Type");
+  const QString key =
+      IsWindows7OrLater() ? QStringLiteral("Record/Win7Type") : QStringLiteral("Record/Type");
   return static_cast<int>(CameraConfUInt(key, 21));
 }
 
@@ -248,10 +253,12 @@ int CDeviceManager::ApplyOpenOptions(int index) {
   ApplyCaptureSize(index, 0);
   if (IsVistaOrLater()) {
     if (CameraConfUInt(QStringLiteral("Render/SupportVideoRender"), 0))
-      control->SetVideoRenderer(static_cast<int>(CameraConfUInt(QStringLiteral("Render/VideoRender"), 3)));
+      control->SetVideoRenderer(
+          static_cast<int>(CameraConfUInt(QStringLiteral("Render/VideoRender"), 3)));
   } else if (CameraConfUInt(QStringLiteral("XPRender/SupportVideoRender"), 0)) {
-    control->SetXPRenderer(static_cast<int>(CameraConfUInt(QStringLiteral("XPRender/VideoRender"), 2)),
-                           static_cast<int>(CameraConfUInt(QStringLiteral("XPRender/WindowLess"), 0)));
+    control->SetXPRenderer(
+        static_cast<int>(CameraConfUInt(QStringLiteral("XPRender/VideoRender"), 2)),
+        static_cast<int>(CameraConfUInt(QStringLiteral("XPRender/WindowLess"), 0)));
   }
   return control->SetOptionFlags(flags) == 0 ? 1 : 0;
 }

@@ -8,7 +8,8 @@
 
 static_assert(sizeof(_EXIF_INFORMATION) == kExifRecordSize, "the EXIF record the library reads");
 static_assert(offsetof(_EXIF_INFORMATION, Make) == kExifMakeOffset, "camera make offset");
-static_assert(offsetof(_EXIF_INFORMATION, Orientation) == kExifOrientationOffset, "orientation offset");
+static_assert(offsetof(_EXIF_INFORMATION, Orientation) == kExifOrientationOffset,
+              "orientation offset");
 
 int CDeviceManager::SaveSnapshot(int index, void* image, const WCHAR* path) {
   void* pulled = nullptr;
@@ -37,8 +38,8 @@ int CDeviceManager::SaveSnapshot(int index, void* image, const WCHAR* path) {
     GetCaptureSize(index, &size, 0);
     int autoEnhance = 1;
     m_config.GetAutoEnhance(&autoEnhance);
-    result = imaging.SaveBitmaptoFile(static_cast<unsigned char*>(image), path, &record, size.width(),
-                                      size.height(), autoEnhance);
+    result = imaging.SaveBitmaptoFile(static_cast<unsigned char*>(image), path, &record,
+                                      size.width(), size.height(), autoEnhance);
     qDebug("SaveFile2");
   }
   if (pulled) CoTaskMemFree(pulled);

@@ -7,17 +7,17 @@
 
 // One video capture device as the engine describes it (1360 bytes).
 struct VideoDeviceRecord {
-  WCHAR moniker[256];       // display name, compared with the inward camera's
+  WCHAR moniker[256];  // display name, compared with the inward camera's
   WCHAR friendlyName[256];
-  INT audioLink;            // 0: the chosen audio record's link is sent at open
+  INT audioLink;  // 0: the chosen audio record's link is sent at open
   INT reserved1028;
   INT reserved1032[4];
   INT block1048[5];
-  INT ownAudio;             // the device captures audio itself
+  INT ownAudio;  // the device captures audio itself
   INT block1072[4];
-  INT audioSource;          // 0 separate, 1 own audio, 2 separate but paired
+  INT audioSource;  // 0 separate, 1 own audio, 2 separate but paired
   BYTE block1092[264];
-  INT copyMark;             // cleared whenever the program copies a record
+  INT copyMark;  // cleared whenever the program copies a record
 };
 static_assert(sizeof(VideoDeviceRecord) == 1360, "VideoDeviceRecord is 1360 bytes");
 static_assert(offsetof(VideoDeviceRecord, friendlyName) == 512, "friendly name at 512");
@@ -35,10 +35,10 @@ static_assert(sizeof(AudioInputEntry) == 264, "AudioInputEntry is 264 bytes");
 
 // One audio capture device (8968 bytes).
 struct AudioDeviceRecord {
-  WCHAR name[256];          // stored as AudioDeviceDisplayName
+  WCHAR name[256];  // stored as AudioDeviceDisplayName
   WCHAR secondName[256];
-  INT link;                 // sent with command 3015 at open
-  INT channels;             // above 1 makes the video record's audio source 0
+  INT link;      // sent with command 3015 at open
+  INT channels;  // above 1 makes the video record's audio source 0
   INT reserved1032[4];
   AudioInputEntry inputs[30];
 };

@@ -11,7 +11,9 @@ CDigitalTuner::~CDigitalTuner() = default;
 
 int CDigitalTuner::Command2025(int a1) { return ControlCommands::Command2025(*this, a1); }
 int CDigitalTuner::Command4000() { return ControlCommands::Command4000(*this); }
-int CDigitalTuner::Command4018(intptr_t buffers) { return ControlCommands::Command4018(*this, buffers); }
+int CDigitalTuner::Command4018(intptr_t buffers) {
+  return ControlCommands::Command4018(*this, buffers);
+}
 int CDigitalTuner::Command4027(int a1) { return ControlCommands::Command4027(*this, a1); }
 
 int CDigitalTuner::Command2085(int a1) {

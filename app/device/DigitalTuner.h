@@ -6,13 +6,13 @@
 class CTeletext;
 
 #define CDIGITALTUNER_S0(X, cls) X(cls, 2086, 1) X(cls, 2087, 1)
-#define CDIGITALTUNER_V1(X, cls) X(cls, 2083, 1) X(cls, 2088, 1) X(cls, 2089, 1) X(cls, 2090, 1) \
-  X(cls, 4005, 1) X(cls, 4006, 1)
+#define CDIGITALTUNER_V1(X, cls) \
+  X(cls, 2083, 1) X(cls, 2088, 1) X(cls, 2089, 1) X(cls, 2090, 1) X(cls, 4005, 1) X(cls, 4006, 1)
 #define CDIGITALTUNER_P1(X, cls) X(cls, 2027, 1) X(cls, 2058, 1) X(cls, 2082, 1) X(cls, 4009, 1)
 #define CDIGITALTUNER_P1_ZERO(X, cls) X(cls, 2022, 2)
 #define CDIGITALTUNER_VV(X, cls) X(cls, 2084, 1) X(cls, 4007, 1)
-#define CDIGITALTUNER_VP(X, cls) X(cls, 4001, 1) X(cls, 4002, 1) X(cls, 4003, 1) X(cls, 4004, 1) \
-  X(cls, 4008, 1)
+#define CDIGITALTUNER_VP(X, cls) \
+  X(cls, 4001, 1) X(cls, 4002, 1) X(cls, 4003, 1) X(cls, 4004, 1) X(cls, 4008, 1)
 #define CDIGITALTUNER_R(X, cls) X(cls, 2024, 0) X(cls, 2026, 0) X(cls, 2023, 2) X(cls, 2059, -1)
 
 class CDigitalTuner : public CBaseControl {

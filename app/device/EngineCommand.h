@@ -33,48 +33,49 @@
   int cls::Command##code(intptr_t a1) { return HasEngine() ? Send(code, a1) : (missing); }
 #define FW_DEFINE_P1(cls, code, missing) \
   int cls::Command##code(int a1) { return HasEngine() ? Send(code, FW_ADDR(a1)) : (missing); }
-#define FW_DEFINE_VV(cls, code, missing) \
-  int cls::Command##code(intptr_t a1, intptr_t a2) { return HasEngine() ? Send(code, a1, a2) : (missing); }
-#define FW_DEFINE_PV(cls, code, missing) \
-  int cls::Command##code(int a1, intptr_t a2) { \
+#define FW_DEFINE_VV(cls, code, missing)                 \
+  int cls::Command##code(intptr_t a1, intptr_t a2) {     \
+    return HasEngine() ? Send(code, a1, a2) : (missing); \
+  }
+#define FW_DEFINE_PV(cls, code, missing)                          \
+  int cls::Command##code(int a1, intptr_t a2) {                   \
     return HasEngine() ? Send(code, FW_ADDR(a1), a2) : (missing); \
   }
-#define FW_DEFINE_PP(cls, code, missing) \
-  int cls::Command##code(int a1, int a2) { \
+#define FW_DEFINE_PP(cls, code, missing)                                   \
+  int cls::Command##code(int a1, int a2) {                                 \
     return HasEngine() ? Send(code, FW_ADDR(a1), FW_ADDR(a2)) : (missing); \
   }
-#define FW_DEFINE_VVV(cls, code, missing) \
+#define FW_DEFINE_VVV(cls, code, missing)                         \
   int cls::Command##code(intptr_t a1, intptr_t a2, intptr_t a3) { \
-    return HasEngine() ? Send(code, a1, a2, a3) : (missing); \
+    return HasEngine() ? Send(code, a1, a2, a3) : (missing);      \
   }
-#define FW_DEFINE_PVV(cls, code, missing) \
-  int cls::Command##code(int a1, intptr_t a2, intptr_t a3) { \
+#define FW_DEFINE_PVV(cls, code, missing)                             \
+  int cls::Command##code(int a1, intptr_t a2, intptr_t a3) {          \
     return HasEngine() ? Send(code, FW_ADDR(a1), a2, a3) : (missing); \
   }
-#define FW_DEFINE_PPP(cls, code, missing) \
-  int cls::Command##code(int a1, int a2, int a3) { \
+#define FW_DEFINE_PPP(cls, code, missing)                                               \
+  int cls::Command##code(int a1, int a2, int a3) {                                      \
     return HasEngine() ? Send(code, FW_ADDR(a1), FW_ADDR(a2), FW_ADDR(a3)) : (missing); \
   }
 #define FW_DEFINE_R(cls, code, missing) FW_DEFINE_RSTART(cls, code, missing, 0)
 #define FW_DEFINE_RSTART(cls, code, missing, start) \
-  int cls::Command##code() { \
-    if (!HasEngine()) return (missing); \
-    int r = (start); \
-    Send(code, FW_ADDR(r)); \
-    return r; \
+  int cls::Command##code() {                        \
+    if (!HasEngine()) return (missing);             \
+    int r = (start);                                \
+    Send(code, FW_ADDR(r));                         \
+    return r;                                       \
   }
 // The engine gets the argument's address; the wrapper returns 0.
 #define FW_DEFINE_P1_ZERO(cls, code, missing) \
-  int cls::Command##code(int a1) { \
-    if (!HasEngine()) return (missing); \
-    Send(code, FW_ADDR(a1)); \
-    return 0; \
+  int cls::Command##code(int a1) {            \
+    if (!HasEngine()) return (missing);       \
+    Send(code, FW_ADDR(a1));                  \
+    return 0;                                 \
   }
 
 // (a1 by value, &a2) shape.
 #define FW_DECLARE_VP(cls, code, missing) int Command##code(intptr_t a1, int a2);
-#define FW_DEFINE_VP(cls, code, missing) \
-  int cls::Command##code(intptr_t a1, int a2) { \
+#define FW_DEFINE_VP(cls, code, missing)                          \
+  int cls::Command##code(intptr_t a1, int a2) {                   \
     return HasEngine() ? Send(code, a1, FW_ADDR(a2)) : (missing); \
   }
-

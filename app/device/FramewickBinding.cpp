@@ -3,9 +3,12 @@
 void FramewickBinding::Bind(int kind) {
   module = LoadLibraryW(u"Framewick.dll");
   if (!module) return;
-  framewickInterface = reinterpret_cast<PFN_FramewickInterface>(GetProcAddress(module, "FramewickInterface"));
-  initCaptureObject = reinterpret_cast<PFN_InitCaptureObject>(GetProcAddress(module, "InitCaptureObject"));
-  unInitCaptureObject = reinterpret_cast<PFN_UnInitCaptureObject>(GetProcAddress(module, "UnInitCaptureObject"));
+  framewickInterface =
+      reinterpret_cast<PFN_FramewickInterface>(GetProcAddress(module, "FramewickInterface"));
+  initCaptureObject =
+      reinterpret_cast<PFN_InitCaptureObject>(GetProcAddress(module, "InitCaptureObject"));
+  unInitCaptureObject =
+      reinterpret_cast<PFN_UnInitCaptureObject>(GetProcAddress(module, "UnInitCaptureObject"));
   if (initCaptureObject) engineHandle = initCaptureObject(kind);
 }
 

@@ -28,7 +28,8 @@ int askRecord(WORD number, const VideoDeviceRecord* record) {
 
 int GrabwellCanUseAudio(const VideoDeviceRecord* record) { return askRecord(1, record); }
 
-int GrabwellMatchDevice(const VideoDeviceRecord* record, const WCHAR* moniker, const WCHAR* friendlyName) {
+int GrabwellMatchDevice(const VideoDeviceRecord* record, const WCHAR* moniker,
+                        const WCHAR* friendlyName) {
   auto fn = ordinal<int (*)(const void*, const WCHAR*, const WCHAR*)>(2);
   return fn ? fn(record, moniker, friendlyName) : 0;
 }

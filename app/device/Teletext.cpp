@@ -14,7 +14,7 @@ struct LinkRequest {
 }  // namespace
 
 CTeletext::CTeletext(intptr_t engineHandle, PFN_FramewickInterface framewickInterface)
-    : m_engineHandle(engineHandle), m_framewickInterface(framewickInterface) {}
+  : m_engineHandle(engineHandle), m_framewickInterface(framewickInterface) {}
 
 CTeletext::~CTeletext() = default;
 
@@ -76,7 +76,8 @@ int CTeletext::FollowLink(int key) {
   int32_t newPage = -1, newSub = -1;
   LinkRequest request{key, &newPage, &newSub};
   int a2 = 0, a3 = 0;
-  if (HasEngine()) m_framewickInterface(m_engineHandle, 2021, FW_ADDR(request), FW_ADDR(a2), FW_ADDR(a3));
+  if (HasEngine())
+    m_framewickInterface(m_engineHandle, 2021, FW_ADDR(request), FW_ADDR(a2), FW_ADDR(a3));
   if (newPage != -1) m_page = static_cast<unsigned>(newPage);
   if (newSub != -1) m_sub = static_cast<unsigned>(newSub);
   return 0;

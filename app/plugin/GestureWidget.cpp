@@ -1,7 +1,7 @@
 #include "GestureWidget.h"
 
 GestureWidget::GestureWidget(QWidget* parent, Qt::WindowFlags flags)
-    : win32::MessageWidget<QWidget>(parent, flags) {}
+  : win32::MessageWidget<QWidget>(parent, flags) {}
 
 GestureWidget::~GestureWidget() {
   if (m_user32) FreeLibrary(m_user32);
@@ -12,7 +12,8 @@ bool GestureWidget::ConfigureGestures(HWND window) {
   if (!m_user32) m_user32 = LoadLibraryW(u"user32.dll");
   HMODULE user32 = m_user32;
   if (!user32) return false;
-  m_getGestureInfo = reinterpret_cast<winx::GetGestureInfoFn>(GetProcAddress(user32, "GetGestureInfo"));
+  m_getGestureInfo =
+      reinterpret_cast<winx::GetGestureInfoFn>(GetProcAddress(user32, "GetGestureInfo"));
   if (!m_getGestureInfo) return false;
   m_setGestureConfig =
       reinterpret_cast<winx::SetGestureConfigFn>(GetProcAddress(user32, "SetGestureConfig"));

@@ -5,7 +5,8 @@
 HelpBrowser* CreateHelpBrowser(QWidget* parent) {
   static CreateHelpBrowserFn create = [] {
     HMODULE module = LoadLibraryW(u"ZeloHelpBrowser.dll");
-    return module ? reinterpret_cast<CreateHelpBrowserFn>(GetProcAddress(module, ZELO_CREATE_HELP_BROWSER))
+    return module ? reinterpret_cast<CreateHelpBrowserFn>(
+                        GetProcAddress(module, ZELO_CREATE_HELP_BROWSER))
                   : nullptr;
   }();
   return create ? create(parent) : nullptr;

@@ -16,13 +16,12 @@ bool UsesWordMatch(const QString& language) {
   return !QRegExp(QStringLiteral("(zh|ar|th|ja)-.+")).exactMatch(language);
 }
 
-HelpWebView::HelpWebView(HWND parent, QString startPage, QStringList helpFolders,
-                         QString language)
-    : QWinWidget(parent, nullptr, {}),
-      m_helpFolders(helpFolders),
-      m_startPage(startPage),
-      m_tempSuffix(TempSuffix()),
-      m_charset(QStringLiteral("utf-8")) {
+HelpWebView::HelpWebView(HWND parent, QString startPage, QStringList helpFolders, QString language)
+  : QWinWidget(parent, nullptr, {}),
+    m_helpFolders(helpFolders),
+    m_startPage(startPage),
+    m_tempSuffix(TempSuffix()),
+    m_charset(QStringLiteral("utf-8")) {
   auto* layout = new QHBoxLayout(this);
   layout->setSpacing(0);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +35,8 @@ HelpWebView::HelpWebView(HWND parent, QString startPage, QStringList helpFolders
   }
   DetectCharset(m_startPage, m_charset);
   m_wordMatch = UsesWordMatch(language);
-  if (m_browser) connect(m_browser->Widget(), SIGNAL(urlChanged(QUrl)), this, SLOT(sltUrlChanged()));
+  if (m_browser)
+    connect(m_browser->Widget(), SIGNAL(urlChanged(QUrl)), this, SLOT(sltUrlChanged()));
   m_host = ConnectOrvPluginHost();
 }
 

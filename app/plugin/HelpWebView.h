@@ -64,9 +64,8 @@ class HelpWebView : public QWinWidget {
   bool DetectCharset(const QString& pagePath, QString& charset);
   bool SearchHelpFolder(const QString& folder, const QString& text,
                         QList<HelpSearchResult>& results);
-  bool SearchHelpFile(const QString& folder, const HelpFolderNames& names,
-                      const QString& fileName, const QString& text, HelpSearchResult& result,
-                      bool wordMatch);
+  bool SearchHelpFile(const QString& folder, const HelpFolderNames& names, const QString& fileName,
+                      const QString& text, HelpSearchResult& result, bool wordMatch);
   void RewriteLinks(const QString& folder, const HelpFolderNames& names, QString& pageText);
   bool WriteResultPage(const QString& path, const QList<HelpSearchResult>& results);
   void UpdateNavigation();

@@ -20,7 +20,8 @@ const char* const kHitStart = "<b style=\"background-color: rgb(160, 255, 255);\
 const char* const kHitEnd = "</b>";
 const char* const kAnchorName = "MM";
 // Characters that may stand right before or after a whole word.
-const char* const kWordDelimiters = "\\-,\\.\\?:;'\"!`\\(\\)\\[\\]\\{\\}\\\\/\\s\\*\\+&\\^%\\$#@~\\|";
+const char* const kWordDelimiters =
+    "\\-,\\.\\?:;'\"!`\\(\\)\\[\\]\\{\\}\\\\/\\s\\*\\+&\\^%\\$#@~\\|";
 
 // "-", ".", "?", "*", "+", "^" and "$" stand for themselves; every other
 // character keeps its meaning in the expression built from the text.
@@ -91,8 +92,9 @@ class BudgetedPattern {
   explicit BudgetedPattern(const QString& pattern) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
-                           PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
+    m_code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                      PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP, &error, &offset, nullptr);
     if (!m_code) return;
     m_context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(m_context, kStepsPerMatch);
@@ -109,8 +111,8 @@ class BudgetedPattern {
   bool IsValid() const { return m_code && m_context && m_data; }
 
   Outcome MatchFrom(const QString& text, int from) {
-    const int result = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()),
-                                   PCRE2_SIZE(from), 0, m_data, m_context);
+    const int result = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()),
+                                   PCRE2_SIZE(text.size()), PCRE2_SIZE(from), 0, m_data, m_context);
     if (result == PCRE2_ERROR_NOMATCH) return NoMatch;
     return result > 0 ? Match : OutOfBudget;
   }
@@ -147,8 +149,8 @@ void HelpWebView::DoSearch(QString text) {
   if (TempFolder().isEmpty()) return;
   QList<HelpSearchResult> results;
   for (const QString& folder : m_helpFolders) SearchHelpFolder(folder, text, results);
-  const QString path = QDir(TempFolder()).filePath(
-      QStringLiteral("Result.%1").arg(m_searchCount) + m_tempSuffix);
+  const QString path =
+      QDir(TempFolder()).filePath(QStringLiteral("Result.%1").arg(m_searchCount) + m_tempSuffix);
   if (WriteResultPage(path, results)) ShowAddress(FileAddress(path));
 }
 

@@ -41,8 +41,8 @@ struct IOrvPlugin : public IUnknown {
   STDMETHOD(StubB)() PURE;
   STDMETHOD(StubC)(int a) PURE;
   STDMETHOD(StubD)(int a, int b, int c, int d) PURE;
-  STDMETHOD(GetPageSnapshot)(SAFEARRAY** jpeg, VARIANT_BOOL prepare, int width, int height,
-                             int reserved) PURE;
+  STDMETHOD(GetPageSnapshot)
+  (SAFEARRAY** jpeg, VARIANT_BOOL prepare, int width, int height, int reserved) PURE;
   STDMETHOD(HidePage2)(int reserved) PURE;
   STDMETHOD(SetBackgroundImage)(LPCWSTR path, int reserved) PURE;
   STDMETHOD(GetPageWindow)(HWND* window) PURE;

@@ -29,7 +29,7 @@ HWND PageWindow(COrvCameraMainPage* page) { return win32::hwndOf(page); }
 }  // namespace
 
 COrvCameraPlugin::COrvCameraPlugin(IUnknown* outer, HRESULT* hr)
-    : CUnknown("COrvCameraPlugin", outer, hr) {
+  : CUnknown("COrvCameraPlugin", outer, hr) {
   if (g_moduleLock) g_moduleLock(true);
 }
 
@@ -171,9 +171,9 @@ STDMETHODIMP COrvCameraPlugin::OpenHelp(HWND parent) {
   WCHAR language[MAX_PATH] = {};
   CStringTable table;
   table.FindHelpFile(u"CameraOverview.html", filePath, nullptr, helpFolder, language);
-  m_helpView = new HelpWebView(parent, win32::toQString(filePath),
-                               QStringList(win32::toQString(helpFolder)),
-                               win32::toQString(language));
+  m_helpView =
+      new HelpWebView(parent, win32::toQString(filePath), QStringList(win32::toQString(helpFolder)),
+                      win32::toQString(language));
   RECT area{0, 0, 0, 0};
   GetWindowRect(parent, &area);
   m_helpView->setGeometry(0, 0, area.right - area.left, area.bottom - area.top);
@@ -267,8 +267,8 @@ STDMETHODIMP COrvCameraPlugin::GetPageSnapshot(SAFEARRAY** jpeg, VARIANT_BOOL pr
 STDMETHODIMP COrvCameraPlugin::SetBackgroundImage(LPCWSTR path, int) {
   QString picture = path ? win32::toQString(path) : QString();
   picture.replace(QStringLiteral("\\"), QStringLiteral("/"), Qt::CaseSensitive);
-  m_backgroundStyle = QStringLiteral("QFrame#homeFrame{border-image: url(\"%1\");}").arg(picture, 0,
-                                                                                          QLatin1Char(' '));
+  m_backgroundStyle = QStringLiteral("QFrame#homeFrame{border-image: url(\"%1\");}")
+                          .arg(picture, 0, QLatin1Char(' '));
   return S_OK;
 }
 

@@ -13,11 +13,11 @@ class HelpWebView;
 class Transaction;
 class TransactionThread;
 
-class COrvCameraPlugin : public QObject,
-                         public CUnknown,
-                         public IDispatchImpl<IOrvCameraPlugin, &IID_IOrvCameraPlugin,
-                                              &LIBID_OrvCameraPluginLib, 1, 0>,
-                         public IOrvPlugin {
+class COrvCameraPlugin
+  : public QObject,
+    public CUnknown,
+    public IDispatchImpl<IOrvCameraPlugin, &IID_IOrvCameraPlugin, &LIBID_OrvCameraPluginLib, 1, 0>,
+    public IOrvPlugin {
   Q_OBJECT
 
  public:

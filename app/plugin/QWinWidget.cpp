@@ -5,7 +5,7 @@
 #include <QFocusEvent>
 
 QWinWidget::QWinWidget(HWND parentWindow, QObject* parent, Qt::WindowFlags flags)
-    : GestureWidget(nullptr, flags), m_parentWindow(parentWindow) {
+  : GestureWidget(nullptr, flags), m_parentWindow(parentWindow) {
   if (parent) QObject::setParent(parent);
   init();
 }
@@ -47,9 +47,7 @@ void QWinWidget::saveFocus() {
   if (!m_previousFocus) m_previousFocus = m_parentWindow;
 }
 
-void QWinWidget::resetFocus() {
-  SetFocus(m_previousFocus ? m_previousFocus : m_parentWindow);
-}
+void QWinWidget::resetFocus() { SetFocus(m_previousFocus ? m_previousFocus : m_parentWindow); }
 
 bool QWinWidget::winEvent(MSG* message, long*) {
   if (message->message == WM_SETFOCUS) {

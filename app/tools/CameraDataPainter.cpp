@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!out.mkpath(QStringLiteral("WaitImage"))) return 1;
   for (int i = 0; i < kFrames; ++i)
-    if (!SpinnerFrame(i).save(out.filePath(QStringLiteral("WaitImage/Loading_%1.png").arg(i + 1)))) return 1;
+    if (!SpinnerFrame(i).save(out.filePath(QStringLiteral("WaitImage/Loading_%1.png").arg(i + 1))))
+      return 1;
   if (!Mask().save(out.filePath(QStringLiteral("WaitImage/Loading_Mask.bmp")), "BMP")) return 1;
   if (!WriteShutterSound(out.filePath(QStringLiteral("TakePhoto.wav")))) return 1;
   // The icon in the ICO container where Qt's plug-in is there, else PNG bytes.

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 
 CAboutDetailCat::CAboutDetailCat(QWidget* anchor, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_parent(parent) {
+  : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor), m_parent(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_FormAbout();
   m_form->setupUi(this);

@@ -38,9 +38,9 @@ const char* const kCornerImages[4] = {
 }  // namespace
 
 CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* page)
-    : win32::MessageWidget<QDialog>(page, Qt::FramelessWindowHint),
-      m_maskParent(maskParent),
-      m_page(page) {
+  : win32::MessageWidget<QDialog>(page, Qt::FramelessWindowHint),
+    m_maskParent(maskParent),
+    m_page(page) {
   m_mask = new ScreenMaskDlg(maskParent);
   m_mask->SetFrontWindow(this);
   m_form = NewFormFactory()->create_DeviceSetting();
@@ -99,8 +99,8 @@ void CDeviceSettingDlg::WidenForBothButtons(QSpinBox* field) {
   option.rect = QRect(0, 0, kProbeWidth, field->sizeHint().height());
   option.subControls = QStyle::SC_All;
   option.frame = field->hasFrame();
-  const QRect number =
-      field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, field);
+  const QRect number = field->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                      QStyle::SC_SpinBoxEditField, field);
   const int buttons = kProbeWidth - number.width();
   const int widest = field->fontMetrics().horizontalAdvance(QString::number(field->maximum()));
   const int needed = buttons + widest + kNumberPadding;
@@ -321,10 +321,11 @@ void CDeviceSettingDlg::OpenTextPad(QSpinBox* field) {
     area = QRect(topLeft, page.size());
   }
   m_textPad = new CTextInPutWidget(area, this);
-  const char* slot = field == m_form->get_spinBox_DelayTime()    ? SLOT(sltEditText4ShootTime(QString, int))
-                     : field == m_form->get_spinBox_RecordHour() ? SLOT(sltEditText4Hour(QString, int))
-                     : field == m_form->get_spinBox_RecordMin()  ? SLOT(sltEditText4Min(QString, int))
-                                                                 : SLOT(sltEditText4Sec(QString, int));
+  const char* slot =
+      field == m_form->get_spinBox_DelayTime()    ? SLOT(sltEditText4ShootTime(QString, int))
+      : field == m_form->get_spinBox_RecordHour() ? SLOT(sltEditText4Hour(QString, int))
+      : field == m_form->get_spinBox_RecordMin()  ? SLOT(sltEditText4Min(QString, int))
+                                                  : SLOT(sltEditText4Sec(QString, int));
   connect(m_textPad, SIGNAL(sigText4Index(QString, int)), this, slot);
   m_textPad->SetEditBoxList(m_editBoxes);
   m_textPad->SetCurrentIndex(0);

@@ -8,7 +8,7 @@
 #include <QLabel>
 
 CExitFullButtonCat::CExitFullButtonCat(QWidget* anchor, QObject* escReceiver, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
+  : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_ExitFullButton();
   m_form->setupUi(this);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
+  : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
   m_mask = new ScreenMaskDlg(parent);
   m_mask->SetFrontWindow(this);
   setAttribute(Qt::WA_TranslucentBackground);

@@ -27,7 +27,7 @@ void RestateTransientFor(QWidget* panel, QWidget* owner) {
 }  // namespace
 
 CFullScreenWnd::CFullScreenWnd(QWidget* previewFrame, COrvCameraMainPage* page)
-    : QDialog(page, Qt::FramelessWindowHint), m_page(page), m_previewFrame(previewFrame) {
+  : QDialog(page, Qt::FramelessWindowHint), m_page(page), m_previewFrame(previewFrame) {
   m_monitor = new CMonitorCtrl();
   m_form = NewFormFactory()->create_FullScreenWnd();
   m_form->setupUi(this);

@@ -19,19 +19,22 @@ const char* const kRecordStyle =
     "QPushButton:disabled{border-image: url(:/WebCam/UI Resources/Camera/video_disable.png);}"
     "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/%1);}";
 
-const char* const kCountdownStyle = "QPushButton:disabled\t\t{\t\tcolor: rgba(255, 255, 255, %1);\t\t}";
+const char* const kCountdownStyle =
+    "QPushButton:disabled\t\t{\t\tcolor: rgba(255, 255, 255, %1);\t\t}";
 
 }  // namespace
 
 CFunctionBtnCat::CFunctionBtnCat(QWidget* anchor, COrvCameraMainPage* page, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
+  : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_RecSnapForm();
   m_form->setupUi(this);
   QObject* pageObject = page;
   if (pageObject) {
-    connect(m_form->get_btnRecord(), SIGNAL(clicked(bool)), pageObject, SLOT(btnRecordClicked(bool)));
-    connect(m_form->get_btnTakeAPhoto(), SIGNAL(clicked()), pageObject, SLOT(btnTakeAPhotoClicked()));
+    connect(m_form->get_btnRecord(), SIGNAL(clicked(bool)), pageObject,
+            SLOT(btnRecordClicked(bool)));
+    connect(m_form->get_btnTakeAPhoto(), SIGNAL(clicked()), pageObject,
+            SLOT(btnTakeAPhotoClicked()));
   }
   AddEscShortcut(this, pageObject, SLOT(OnEscClicked()));
   connect(m_form->get_btnPhoto(), SIGNAL(toggled(bool)), this, SLOT(btnPhotoToggled(bool)));
@@ -72,8 +75,9 @@ void CFunctionBtnCat::SetRecordState(bool recording) {
 }
 
 void CFunctionBtnCat::SetRecordFocus(bool focus) {
-  m_form->get_btnRecord()->setStyleSheet(QString::fromUtf8(kRecordStyle).arg(
-      focus ? QStringLiteral("video_focus.png") : QStringLiteral("video_normal.png")));
+  m_form->get_btnRecord()->setStyleSheet(
+      QString::fromUtf8(kRecordStyle)
+          .arg(focus ? QStringLiteral("video_focus.png") : QStringLiteral("video_normal.png")));
 }
 
 void CFunctionBtnCat::SetCountdownText(const QString& text, bool fadeOut) {

@@ -14,7 +14,7 @@
 #include <memory>
 
 CMessageBox::CMessageBox(QWidget* parent, IOrvPluginHost* host)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_host(host), m_maskParent(parent) {
+  : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_host(host), m_maskParent(parent) {
   m_factory = MUICtrler::GetInstance()->CreateUIFactory();
   m_form = m_factory->create_MessageBoxClass();
   m_form->setupUi(this);

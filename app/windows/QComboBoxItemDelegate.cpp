@@ -7,10 +7,10 @@ const int kMinimumRowHeight = 32;
 }
 
 QComboBoxItemDelegate::QComboBoxItemDelegate(int indent, QObject* parent)
-    : QItemDelegate(parent),
-      m_indent(indent),
-      m_selection(QStringLiteral(
-          ":/Settings/UI Resources/Common/Button Library/combo box/combox2_drill_down_push.png")) {}
+  : QItemDelegate(parent),
+    m_indent(indent),
+    m_selection(QStringLiteral(
+        ":/Settings/UI Resources/Common/Button Library/combo box/combox2_drill_down_push.png")) {}
 
 void QComboBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {

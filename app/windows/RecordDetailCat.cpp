@@ -7,7 +7,7 @@
 #include <QLabel>
 
 CRecordDetailCat::CRecordDetailCat(QWidget* anchor, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_anchor(anchor) {
+  : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_anchor(anchor) {
   // A panel that only shows the recording's figures: the keyboard stays
   // with the page, so a close typed while recording reaches the page.
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -15,11 +15,12 @@
 
 CSelectDeviceCat::CSelectDeviceCat(QWidget* anchor, COrvCameraMainPage* page, QWidget* parent,
                                    int currentIndex)
-    : QDialog(parent), m_anchor(anchor) {
+  : QDialog(parent), m_anchor(anchor) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_SelectDeviceClass();
   m_form->setupUi(this);
-  const QPixmap background(QStringLiteral(":/WebCam/UI Resources/Camera/inward_outward_background.png"));
+  const QPixmap background(
+      QStringLiteral(":/WebCam/UI Resources/Camera/inward_outward_background.png"));
   if (!background.isNull()) setMask(background.mask());
   if (currentIndex < 1)
     m_form->get_btnForward()->setChecked(true);
@@ -28,8 +29,10 @@ CSelectDeviceCat::CSelectDeviceCat(QWidget* anchor, COrvCameraMainPage* page, QW
   // Connected only now, so the initial check does not reach the page.
   QObject* pageObject = page;
   if (pageObject) {
-    connect(m_form->get_btnForward(), SIGNAL(toggled(bool)), pageObject, SLOT(btnForwardClicked(bool)));
-    connect(m_form->get_btnBackward(), SIGNAL(toggled(bool)), pageObject, SLOT(btnBackwardClicked(bool)));
+    connect(m_form->get_btnForward(), SIGNAL(toggled(bool)), pageObject,
+            SLOT(btnForwardClicked(bool)));
+    connect(m_form->get_btnBackward(), SIGNAL(toggled(bool)), pageObject,
+            SLOT(btnBackwardClicked(bool)));
   }
   AddEscShortcut(this, pageObject, SLOT(OnEscClicked()));
   m_form->get_btnForward()->installEventFilter(this);

@@ -9,7 +9,7 @@
 #include <QTimeLine>
 
 CSnapDetailCat::CSnapDetailCat(QWidget* anchor, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
+  : QDialog(parent, Qt::FramelessWindowHint), m_anchor(anchor) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_FrameDetail();
   m_form->setupUi(this);
@@ -26,8 +26,8 @@ void CSnapDetailCat::AdjustPosition() {
 
 void CSnapDetailCat::ShowTimeLabel(bool show) { m_form->get_labelTime()->setVisible(show); }
 
-void CSnapDetailCat::SetDetailText(const QString& title, const QString& time,
-                                   const QString& detail, bool fadeOut) {
+void CSnapDetailCat::SetDetailText(const QString& title, const QString& time, const QString& detail,
+                                   bool fadeOut) {
   if (!title.isEmpty()) m_form->get_labelTitle()->setText(title);
   if (!time.isEmpty()) {
     StartTextAnimation(fadeOut);

@@ -5,7 +5,8 @@
 void StartTextFade(QObject* owner, QTimeLine** timeLine, int from, int to, bool fadeOut) {
   delete *timeLine;
   auto* line = new QTimeLine(1000, owner);
-  line->setEasingCurve(fadeOut ? QEasingCurve::Linear : QEasingCurve::InOutSine);  // the linear and ease-in-out curves
+  line->setEasingCurve(fadeOut ? QEasingCurve::Linear
+                               : QEasingCurve::InOutSine);  // the linear and ease-in-out curves
   line->setDirection(fadeOut ? QTimeLine::Backward : QTimeLine::Forward);
   line->setFrameRange(from, to);
   QObject::connect(line, SIGNAL(frameChanged(int)), owner, SLOT(ChangeTextColor(int)));

@@ -21,7 +21,7 @@ const int kKeyboardSearchTries = 100;
 class BoundedIntValidator : public QIntValidator {
  public:
   BoundedIntValidator(int minimum, int maximum, QObject* parent)
-      : QIntValidator(minimum, maximum, parent) {}
+    : QIntValidator(minimum, maximum, parent) {}
 
   State validate(QString& input, int& pos) const override {
     const State state = QIntValidator::validate(input, pos);
@@ -45,7 +45,7 @@ HWND FindKeyboard() {
 }  // namespace
 
 CTextInPutWidget::CTextInPutWidget(const QRect& geometry, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_geometry(geometry) {
+  : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), m_geometry(geometry) {
   m_form = NewFormFactory()->create_CTextInPutWidgetClass();
   m_form->setupUi(this);
   setAttribute(Qt::WA_TranslucentBackground);
@@ -57,8 +57,7 @@ CTextInPutWidget::CTextInPutWidget(const QRect& geometry, QWidget* parent)
   connect(m_form->get_btnRestore(), SIGNAL(clicked()), this, SLOT(btnRestoreClicked()));
   connect(m_form->get_btnRestore2(), SIGNAL(clicked()), this, SLOT(btnRestoreClicked()));
   connect(m_form->get_txtEdBox(), SIGNAL(textChanged()), this, SLOT(sltEditingTextChanged()));
-  connect(m_form->get_lnEdBox(), SIGNAL(textChanged(QString)), this,
-          SLOT(sltEditingTextChanged()));
+  connect(m_form->get_lnEdBox(), SIGNAL(textChanged(QString)), this, SLOT(sltEditingTextChanged()));
 }
 
 void CTextInPutWidget::SetEditBoxList(const QVector<EditBoxRecord>& boxes) { m_boxes = boxes; }

@@ -12,7 +12,8 @@
 TitlebarWidget::TitlebarWidget(COrvCameraMainPage* page) : QWidget(page), m_page(page) {
   m_form = NewFormFactory()->create_TitlebarWidget();
   m_form->setupUi(this);
-  const QPixmap icon(QStringLiteral(":/WebCam/UI Resources/Home Screen/view area/view_thumbnail_camera.png"));
+  const QPixmap icon(
+      QStringLiteral(":/WebCam/UI Resources/Home Screen/view area/view_thumbnail_camera.png"));
   if (!icon.isNull())
     m_form->get_lbPluginIcon()->setPixmap(
         icon.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -37,8 +38,7 @@ void TitlebarWidget::showEvent(QShowEvent* event) {
 }
 
 void TitlebarWidget::onWindowStateChanged(Qt::WindowStates states) {
-  m_form->get_btnWinMode()->setChecked(
-      !(states & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+  m_form->get_btnWinMode()->setChecked(!(states & (Qt::WindowMaximized | Qt::WindowFullScreen)));
 }
 
 void TitlebarWidget::onMinimize() {

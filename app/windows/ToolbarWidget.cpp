@@ -6,7 +6,7 @@
 #include "pavisk/IUIFactory.h"
 
 CToolbarWidget::CToolbarWidget(QWidget* anchor, COrvCameraMainPage* page, int topOffset)
-    : QWidget(page, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset) {
+  : QWidget(page, Qt::FramelessWindowHint), m_anchor(anchor), m_topOffset(topOffset) {
   setAttribute(Qt::WA_TranslucentBackground);
   m_form = NewFormFactory()->create_Toolbar();
   m_form->setupUi(this);

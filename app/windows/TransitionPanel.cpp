@@ -53,7 +53,7 @@ void TransitionPanel::frameChanged(int value) {
       break;
     case CloseThenOpen:
       band = (m_timeLine && m_timeLine->currentTime() < m_duration / 2) ? CloseBand(value)
-                                                                         : OpenBand(value);
+                                                                        : OpenBand(value);
       break;
     case FadeOut:
       band = whole;

@@ -43,8 +43,8 @@ QList<WId> StackedRootChildren() {
   QList<WId> stack;
   xcb_connection_t* connection = QX11Info::connection();
   if (!connection) return stack;
-  xcb_query_tree_reply_t* tree =
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, QX11Info::appRootWindow()), nullptr);
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+      connection, xcb_query_tree(connection, QX11Info::appRootWindow()), nullptr);
   if (!tree) return stack;
   const xcb_window_t* children = xcb_query_tree_children(tree);
   for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) stack << children[i];
@@ -81,7 +81,8 @@ QList<QWidget*> TranslucencyFallback::VisibleWindowsBottomToTop(QWidget* lowestG
   }
   const QList<WId> stack = StackedRootChildren();
   QHash<QWidget*, int> level;
-  for (QWidget* window : windows) level.insert(window, stack.indexOf(RootChildOf(window->internalWinId())));
+  for (QWidget* window : windows)
+    level.insert(window, stack.indexOf(RootChildOf(window->internalWinId())));
   std::stable_sort(windows.begin(), windows.end(),
                    [&level](QWidget* a, QWidget* b) { return level.value(a) < level.value(b); });
   return windows;
@@ -127,7 +128,8 @@ bool TranslucencyFallback::eventFilter(QObject* watched, QEvent* event) {
       if (QWidget* window = TranslucentWindowOf(static_cast<QWidget*>(watched)))
         ScheduleShape(window);
       break;
-    default: break;
+    default:
+      break;
   }
   return false;
 }

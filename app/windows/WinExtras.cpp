@@ -44,7 +44,8 @@ BOOL SetPropW(HWND window, LPCWSTR name, HANDLE value) {
 HANDLE GetPropW(HWND window, LPCWSTR name) {
   QWidget* widget = win32::widgetOf(window);
   if (!widget || !name) return nullptr;
-  return reinterpret_cast<HANDLE>(widget->property(propertyName(name).constData()).value<quintptr>());
+  return reinterpret_cast<HANDLE>(
+      widget->property(propertyName(name).constData()).value<quintptr>());
 }
 
 int GetSystemMetrics(int index) {

@@ -36,8 +36,8 @@ class EscShortcutGate : public QObject {
 IUIFactory* NewFormFactory() { return MUICtrler::GetInstance()->CreateUIFactory(); }
 
 QShortcut* AddEscShortcut(QWidget* window, QObject* receiver, const char* slot) {
-  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), window, nullptr, nullptr,
-                                 Qt::WindowShortcut);
+  auto* shortcut =
+      new QShortcut(QKeySequence(Qt::Key_Escape), window, nullptr, nullptr, Qt::WindowShortcut);
   if (receiver) QObject::connect(shortcut, SIGNAL(activated()), receiver, slot);
   new EscShortcutGate(window, shortcut);
   return shortcut;

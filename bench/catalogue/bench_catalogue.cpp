@@ -94,16 +94,14 @@ void measure(const std::function<void()>& prepare, const std::function<void()>& 
     timer.start();
     ours();
     a.append(timer.elapsed());
-    if (!yardstick)
-      continue;
+    if (!yardstick) continue;
     prepare();
     timer.start();
     yardstick();
     b.append(timer.elapsed());
   }
   *oursTimes = summary(a);
-  if (yardstick)
-    *yardTimes = summary(b);
+  if (yardstick) *yardTimes = summary(b);
 }
 
 void printRow(const char* row, int size, const Times& ours, const Times* yard) {
@@ -202,8 +200,7 @@ void resetPhotoDatabases() {
   DatabaseService* service = getDatabaseService();
   const QDir folder = QFileInfo(service->getImageThumbnailSmallDB()->getDatabasePath()).dir();
   service->UnInitialize();
-  for (const QString& file : folder.entryList(QDir::Files))
-    QFile::remove(folder.filePath(file));
+  for (const QString& file : folder.entryList(QDir::Files)) QFile::remove(folder.filePath(file));
   service->Initialize(true);
 }
 
@@ -217,8 +214,7 @@ void scanRow(const QString& root, int count, Times* ours) {
         removeDatabase(baselineDb);
         createBaselineDatabase(baselineDb);
       },
-      [&] { scanAndCheckpoint(folder); }, [&] { baselineScan(folder, baselineDb); },
-      ours, &yard);
+      [&] { scanAndCheckpoint(folder); }, [&] { baselineScan(folder, baselineDb); }, ours, &yard);
   printRow("scan", count, *ours, &yard);
 }
 
@@ -244,8 +240,7 @@ void addVideos(VideoInfoDB* table, const QString& prefix, int count) {
     query.prepare(QStringLiteral("select modifyDate from VideoInfo where fullPath=?"));
     query.addBindValue(row.fullPath);
     query.exec();
-    if (!query.next())
-      table->insertRecord(&row);
+    if (!query.next()) table->insertRecord(&row);
   }
 }
 
@@ -301,8 +296,7 @@ void rollRow(int rows, Times* ours) {
             loaded = files.photoFilesCount();
           },
           nullptr, ours, &none);
-  if (loaded != rows)
-    std::printf("roll: loaded %d of %d\n", loaded, rows);
+  if (loaded != rows) std::printf("roll: loaded %d of %d\n", loaded, rows);
   printRow("roll", rows, *ours, nullptr);
 }
 
@@ -310,8 +304,7 @@ void rollRow(int rows, Times* ours) {
 
 struct Library {
   OrvPhotoFiles files;
-  OrvPhotoFilesSort views[3] = {OrvPhotoFilesSort(0), OrvPhotoFilesSort(1),
-                                OrvPhotoFilesSort(2)};
+  OrvPhotoFilesSort views[3] = {OrvPhotoFilesSort(0), OrvPhotoFilesSort(1), OrvPhotoFilesSort(2)};
 };
 
 std::unique_ptr<Library> openLibrary(int count) {
@@ -342,8 +335,7 @@ void deleteRow(int count, Times* ours) {
               library->files.deletePhotoFile(&key);
             }
             // The first read by index after the deletions.
-            for (OrvPhotoFilesSort& view : library->views)
-              view.getOrvPhotoFile(0);
+            for (OrvPhotoFilesSort& view : library->views) view.getOrvPhotoFile(0);
           },
           nullptr, ours, &none);
   if (library->views[0].photoFilesCount() != count - count / 10)
@@ -364,17 +356,14 @@ void deleteViewsRow(int count, Times* ours) {
         for (int i = 0; i < count; ++i) {
           items[size_t(i)].m_dbImageInfo.id = i + 1;
           items[size_t(i)].m_dbImageInfo.fIsPhotoRoll = i % 2 == 0;
-          for (OrvPhotoFilesSort& view : library->views)
-            view.addPhotoFile(i, &items[size_t(i)]);
+          for (OrvPhotoFilesSort& view : library->views) view.addPhotoFile(i, &items[size_t(i)]);
         }
       },
       [&] {
         for (int i = 0; i < count; i += 10) {
-          for (OrvPhotoFilesSort& view : library->views)
-            view.deletePhotoFile(&items[size_t(i)]);
+          for (OrvPhotoFilesSort& view : library->views) view.deletePhotoFile(&items[size_t(i)]);
         }
-        for (OrvPhotoFilesSort& view : library->views)
-          view.getOrvPhotoFile(0);
+        for (OrvPhotoFilesSort& view : library->views) view.getOrvPhotoFile(0);
       },
       nullptr, ours, &none);
   if (library->views[0].photoFilesCount() != count - count / 10)
@@ -428,9 +417,9 @@ struct Family {
 };
 
 template <class Collection, class View, class Item>
-void follow(Collection& collection, View& view,
-            void (Collection::*added)(int, Item*), void (View::*add)(int, Item*),
-            void (Collection::*deleted)(Item*), void (View::*remove)(Item*)) {
+void follow(Collection& collection, View& view, void (Collection::*added)(int, Item*),
+            void (View::*add)(int, Item*), void (Collection::*deleted)(Item*),
+            void (View::*remove)(Item*)) {
   QObject::connect(&collection, added, &view, add, Qt::DirectConnection);
   QObject::connect(&collection, deleted, &view, remove, Qt::DirectConnection);
 }
@@ -446,8 +435,7 @@ struct PhotoFamily : Family {
     }
   }
   int left() override {
-    for (OrvPhotoFilesSort& view : library->views)
-      view.getOrvPhotoFile(0);
+    for (OrvPhotoFilesSort& view : library->views) view.getOrvPhotoFile(0);
     return library->views[0].photoFilesCount();
   }
 };
@@ -468,36 +456,56 @@ struct FileNames {
            &View::deletePhotoFile);
   }
   template <class Files, class Item>
-  static void add(Files& files, Item& item) { files.addPhotoFile(&item); }
+  static void add(Files& files, Item& item) {
+    files.addPhotoFile(&item);
+  }
   template <class Files, class Item>
-  static void remove(Files& files, Item& item) { files.deletePhotoFile(&item); }
+  static void remove(Files& files, Item& item) {
+    files.deletePhotoFile(&item);
+  }
   template <class View>
-  static void readFirst(View& view) { view.getOrvPhotoFile(0); }
+  static void readFirst(View& view) {
+    view.getOrvPhotoFile(0);
+  }
   template <class View>
-  static int count(View& view) { return view.photoFilesCount(); }
+  static int count(View& view) {
+    return view.photoFilesCount();
+  }
 };
 
 struct ObjectNames : FileNames {
   template <class View>
-  static void readFirst(View& view) { view.getOrvViewPhotoObject(0); }
+  static void readFirst(View& view) {
+    view.getOrvViewPhotoObject(0);
+  }
   template <class View>
-  static int count(View& view) { return view.photoObjectsCount(); }
+  static int count(View& view) {
+    return view.photoObjectsCount();
+  }
 };
 
 struct AlbumNames {
   template <class Albums, class View>
   static void wire(Albums& albums, View& view) {
-    follow(albums, view, &Albums::photoAlbumAdded, &View::addPhotoAlbum,
-           &Albums::photoAlbumDeleted, &View::deletePhotoAlbum);
+    follow(albums, view, &Albums::photoAlbumAdded, &View::addPhotoAlbum, &Albums::photoAlbumDeleted,
+           &View::deletePhotoAlbum);
   }
   template <class Albums, class Item>
-  static void add(Albums& albums, Item& item) { albums.addPhotoAlbum(&item); }
+  static void add(Albums& albums, Item& item) {
+    albums.addPhotoAlbum(&item);
+  }
   template <class Albums, class Item>
-  static void remove(Albums& albums, Item& item) { albums.deletePhotoAlbum(&item); }
+  static void remove(Albums& albums, Item& item) {
+    albums.deletePhotoAlbum(&item);
+  }
   template <class View>
-  static void readFirst(View& view) { view.getOrvPhotoAlbum(0); }
+  static void readFirst(View& view) {
+    view.getOrvPhotoAlbum(0);
+  }
   template <class View>
-  static int count(View& view) { return view.photoAlbumsCount(); }
+  static int count(View& view) {
+    return view.photoAlbumsCount();
+  }
 };
 
 // Open: the collection (items) with its two views and newItem() making a
@@ -507,8 +515,7 @@ struct ViewsFamily : Family {
   std::unique_ptr<Open> open_;
   void open(int count) override {
     open_ = std::make_unique<Open>();
-    for (auto& view : open_->views)
-      Names::wire(open_->items, view);
+    for (auto& view : open_->views) Names::wire(open_->items, view);
     auto item = open_->newItem();
     for (int i = 0; i < count; ++i) {
       idOf(item) = i + 1;
@@ -523,8 +530,7 @@ struct ViewsFamily : Family {
     }
   }
   int left() override {
-    for (auto& view : open_->views)
-      Names::readFirst(view);
+    for (auto& view : open_->views) Names::readFirst(view);
     return Names::count(open_->views[0]);
   }
 };
@@ -591,15 +597,15 @@ void familyRow(const char* name, Family& family, int count, Times* wall) {
     const int left = family.left();
     walls.append(timer.nsecsElapsed() / 1000);
     cpus.append(cpuMicros() - cpuBefore);
-    if (left != count - count / 10)
-      std::printf("%s: %d left of %d\n", name, left, count);
+    if (left != count - count / 10) std::printf("%s: %d left of %d\n", name, left, count);
   }
   *wall = summary(walls);
   const Times cpu = summary(cpus);
-  std::printf("%-12s n=%-7d delete 10%%: wall min %8lld us median %8lld us | cpu min %8lld us "
-              "median %8lld us\n",
-              name, count, static_cast<long long>(wall->min), static_cast<long long>(wall->median),
-              static_cast<long long>(cpu.min), static_cast<long long>(cpu.median));
+  std::printf(
+      "%-12s n=%-7d delete 10%%: wall min %8lld us median %8lld us | cpu min %8lld us "
+      "median %8lld us\n",
+      name, count, static_cast<long long>(wall->min), static_cast<long long>(wall->median),
+      static_cast<long long>(cpu.min), static_cast<long long>(cpu.median));
   std::fflush(stdout);
 }
 
@@ -616,8 +622,7 @@ void familyRows(const QStringList& only) {
                       {"mixed-video", std::make_unique<MixedVideoFamily>()},
                       {"play-list", std::make_unique<PlaylistFamily>()}};
   for (Named& named : families) {
-    if (!only.isEmpty() && !only.contains(QLatin1String(named.name)))
-      continue;
+    if (!only.isEmpty() && !only.contains(QLatin1String(named.name))) continue;
     Times small, large;
     familyRow(named.name, *named.family, 10000, &small);
     familyRow(named.name, *named.family, 100000, &large);
@@ -646,8 +651,7 @@ Times selectWalk(int count) {
     for (int n = 0; n < selected; ++n)
       sum += static_cast<OrvPhotoFile*>(view.getSelectedObject(n))->m_dbImageInfo.id;
     micros.append(timer.nsecsElapsed() / 1000);
-    if (sum != qint64(count) * (count + 1) / 2)
-      std::printf("select: wrong walk\n");
+    if (sum != qint64(count) * (count + 1) / 2) std::printf("select: wrong walk\n");
   }
   return summary(micros);
 }
@@ -666,8 +670,7 @@ int main(int argc, char** argv) {
   qputenv("ZELO_PROGRAM_PATH", ZELO_BIN_DIR "/ZeloCamera");
   // The video collection's items carry pixmaps, which need a GUI application
   // (its information service copies them on its own thread).
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   Kel0InitCore();
   const QStringList rows = app.arguments().mid(1);

@@ -64,13 +64,17 @@ void report(const char* name, const Pattern& set) {
   std::vector<double> ours, qt;
   for (int round = 0; round < kRounds; ++round) {
     ours.push_back(msOf([&] { DeleteObject(CreateRegionFromMask(dib)); }));
-    qt.push_back(msOf([&] { QRegion region(bitmap); (void)region.rectCount(); }));
+    qt.push_back(msOf([&] {
+      QRegion region(bitmap);
+      (void)region.rectCount();
+    }));
   }
   std::sort(ours.begin(), ours.end());
   std::sort(qt.begin(), qt.end());
   const double ourMedian = ours[kRounds / 2], qtMedian = qt[kRounds / 2];
-  std::printf("%-14s ours min %8.2f ms median %8.2f ms | QRegion(QBitmap) min %8.2f ms median %8.2f ms | ratio %.2f\n",
-              name, ours.front(), ourMedian, qt.front(), qtMedian, ourMedian / qtMedian);
+  std::printf(
+      "%-14s ours min %8.2f ms median %8.2f ms | QRegion(QBitmap) min %8.2f ms median %8.2f ms | ratio %.2f\n",
+      name, ours.front(), ourMedian, qt.front(), qtMedian, ourMedian / qtMedian);
   GlobalFree(dib);
 }
 

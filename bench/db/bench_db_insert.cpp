@@ -22,8 +22,7 @@ namespace {
 const int kRows = 10000;
 const int kRounds = 5;
 
-DBImageInfo photoRow(int i)
-{
+DBImageInfo photoRow(int i) {
   DBImageInfo row;
   row.name = QStringLiteral("photo_%1.jpg").arg(i);
   row.fullPath = QStringLiteral("/home/user/Pictures/2024/photo_%1.jpg").arg(i);
@@ -40,28 +39,34 @@ DBImageInfo photoRow(int i)
   return row;
 }
 
-QString literal(const QString& text)
-{
+QString literal(const QString& text) {
   QString quoted = text;
   quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
   return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString literal(double value)
-{
-  return QString::number(value, 'g', 17);
-}
+QString literal(double value) { return QString::number(value, 'g', 17); }
 
-QString insertStatement(const DBImageInfo& r)
-{
-  const QStringList values = {
-      literal(r.name), literal(r.fullPath), QString::number(r.fileSize),
-      literal(r.mediaModifyDate.toString(Qt::ISODateWithMs)), QString::number(r.mediaRating),
-      literal(r.mediaTag), literal(r.mediaComment), literal(r.exifDate),
-      QString::number(r.orientation), literal(r.latitude), literal(r.longitude),
-      literal(r.altitude), literal(r.address), QString::number(int(r.faceDetected)),
-      QString::number(int(r.fIsDeleted)), QString::number(int(r.fIsEdited)), "NULL",
-      QString::number(int(r.fIsPhotoRoll)), QString::number(int(r.fIsLocalLost))};
+QString insertStatement(const DBImageInfo& r) {
+  const QStringList values = {literal(r.name),
+                              literal(r.fullPath),
+                              QString::number(r.fileSize),
+                              literal(r.mediaModifyDate.toString(Qt::ISODateWithMs)),
+                              QString::number(r.mediaRating),
+                              literal(r.mediaTag),
+                              literal(r.mediaComment),
+                              literal(r.exifDate),
+                              QString::number(r.orientation),
+                              literal(r.latitude),
+                              literal(r.longitude),
+                              literal(r.altitude),
+                              literal(r.address),
+                              QString::number(int(r.faceDetected)),
+                              QString::number(int(r.fIsDeleted)),
+                              QString::number(int(r.fIsEdited)),
+                              "NULL",
+                              QString::number(int(r.fIsPhotoRoll)),
+                              QString::number(int(r.fIsLocalLost))};
   return QStringLiteral(
              "INSERT INTO ImageInfo(name, fullPath, fileSize, mediaModifyDate, mediaRating, "
              "mediaTag, mediaComment, exifDate, orientation, latitude, longitude, altitude, "
@@ -71,8 +76,7 @@ QString insertStatement(const DBImageInfo& r)
 }
 
 // Milliseconds for one round through the table class on a fresh file.
-qint64 timeTableClass(const QVector<DBImageInfo>& rows)
-{
+qint64 timeTableClass(const QVector<DBImageInfo>& rows) {
   ImageInfoDB table;
   QFile::remove(table.getDatabasePath());
   table.openConnection();
@@ -94,8 +98,7 @@ qint64 timeTableClass(const QVector<DBImageInfo>& rows)
   return elapsed;
 }
 
-bool runShell(const QString& shell, const QString& database, const QString& script)
-{
+bool runShell(const QString& shell, const QString& database, const QString& script) {
   QProcess process;
   process.setStandardInputFile(script);
   process.start(shell, {database});
@@ -105,36 +108,30 @@ bool runShell(const QString& shell, const QString& database, const QString& scri
 // Milliseconds for one round of the shell on a fresh file (schema made
 // before the clock starts; the clock includes the shell's start-up).
 qint64 timeShell(const QString& shell, const QString& folder, const QString& schemaScript,
-                 const QString& insertScript)
-{
+                 const QString& insertScript) {
   const QString database = folder + QStringLiteral("/shell.db");
   QFile::remove(database);
-  if (!runShell(shell, database, schemaScript))
-    return -1;
+  if (!runShell(shell, database, schemaScript)) return -1;
   QElapsedTimer timer;
   timer.start();
-  if (!runShell(shell, database, insertScript))
-    return -1;
+  if (!runShell(shell, database, insertScript)) return -1;
   return timer.elapsed();
 }
 
-void writeFile(const QString& path, const QString& text)
-{
+void writeFile(const QString& path, const QString& text) {
   QFile file(path);
   file.open(QIODevice::WriteOnly | QIODevice::Truncate);
   file.write(text.toUtf8());
 }
 
-qint64 median(QVector<qint64> values)
-{
+qint64 median(QVector<qint64> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   QCoreApplication app(argc, argv);
@@ -147,28 +144,26 @@ int main(int argc, char** argv)
   }
   inserts += QStringLiteral("COMMIT;\n");
 
-  const QString schema =
-      QStringLiteral(
-          "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,"
-          "[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT "
-          "CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,"
-          "[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,"
-          "[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT "
-          "NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER "
-          "NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] INTEGER NULL,[fIsLocalLost] INTEGER "
-          "NULL);\n"
-          "CREATE INDEX [IDX_ImageInfo_fullPath] ON [ImageInfo] ([fullPath] ASC);\n"
-          "CREATE INDEX [IDX_ImageInfo_name] ON [ImageInfo] ([name] ASC);\n"
-          "CREATE INDEX [IDX_ImageInfo_mediaModifyDate] ON [ImageInfo] ([mediaModifyDate] "
-          "ASC);\n");
+  const QString schema = QStringLiteral(
+      "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,"
+      "[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT "
+      "CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,"
+      "[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,"
+      "[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT "
+      "NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER "
+      "NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] INTEGER NULL,[fIsLocalLost] INTEGER "
+      "NULL);\n"
+      "CREATE INDEX [IDX_ImageInfo_fullPath] ON [ImageInfo] ([fullPath] ASC);\n"
+      "CREATE INDEX [IDX_ImageInfo_name] ON [ImageInfo] ([name] ASC);\n"
+      "CREATE INDEX [IDX_ImageInfo_mediaModifyDate] ON [ImageInfo] ([mediaModifyDate] "
+      "ASC);\n");
   const QString schemaScript = home.filePath(QStringLiteral("schema.sql"));
   const QString insertScript = home.filePath(QStringLiteral("inserts.sql"));
   writeFile(schemaScript, schema);
   writeFile(insertScript, inserts);
 
   QVector<qint64> tableTimes;
-  for (int round = 0; round < kRounds; ++round)
-    tableTimes.append(timeTableClass(rows));
+  for (int round = 0; round < kRounds; ++round) tableTimes.append(timeTableClass(rows));
   const qint64 tableMs = median(tableTimes);
   std::printf("table class: %d rows in one transaction: %lld ms (median of %d)\n", kRows,
               static_cast<long long>(tableMs), kRounds);

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? atoi(argv[1]) : 10;
   BenchSession session;
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   int mode = 2, record[3] = {0, 0, rotation};
   session.engine.send(session.handle, framewick::CmdSetRotation, &mode, record);
   framewick::FlipControl* flip = nullptr;
-  session.engine.send(session.handle, framewick::CmdQueryFilterInterface, &framewick::kFlipInterfaceId, &flip);
+  session.engine.send(session.handle, framewick::CmdQueryFilterInterface,
+                      &framewick::kFlipInterfaceId, &flip);
   if (flip) flip->SetFlip(mirror, 0);
   runEventLoop(1000);  // warm up
   const double cpu0 = cpuSeconds();
@@ -31,8 +32,9 @@ int main(int argc, char** argv) {
   runEventLoop(seconds * 1000);
   const double cpu = cpuSeconds() - cpu0;
   const double elapsed = wall.elapsed() / 1000.0;
-  std::printf("preview 1280x720@30 into a widget, rotation %d, mirror %d: %.1f s, CPU %.3f s per"
-              " second = %.1f %% of one core (goal < 25 %%)\n",
-              rotation, mirror, elapsed, cpu / elapsed, 100.0 * cpu / elapsed);
+  std::printf(
+      "preview 1280x720@30 into a widget, rotation %d, mirror %d: %.1f s, CPU %.3f s per"
+      " second = %.1f %% of one core (goal < 25 %%)\n",
+      rotation, mirror, elapsed, cpu / elapsed, 100.0 * cpu / elapsed);
   return 0;
 }

@@ -42,12 +42,15 @@ bool writeMicrophoneSignal(int seconds, const QString& path) {
 // microphone's signal from sound; -1 when ffmpeg is missing. The settings
 // are the engine recorder's.
 double ffmpegCpu(const QString& codec, int seconds, const QString& sound, const QString& file) {
-  QStringList args = {"-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuyv422",
-                      "-s", "1280x720", "-r", "30", "-i", "-",
-                      "-f", "s16le", "-ar", "48000", "-ac", "2", "-i", sound,
-                      "-c:v", codec, "-b:v", "2800k", "-g", "30", "-bf", "0", "-pix_fmt", "yuv420p",
-                      "-c:a", "aac", "-b:a", "128k"};
-  if (codec == QLatin1String("libx264")) args << "-preset" << "veryfast";
+  QStringList args = {
+      "-hide_banner", "-loglevel", "error", "-f",  "rawvideo", "-pix_fmt", "yuyv422", "-s",
+      "1280x720",     "-r",        "30",    "-i",  "-",        "-f",       "s16le",   "-ar",
+      "48000",        "-ac",       "2",     "-i",  sound,      "-c:v",     codec,     "-b:v",
+      "2800k",        "-g",        "30",    "-bf", "0",        "-pix_fmt", "yuv420p", "-c:a",
+      "aac",          "-b:a",      "128k"};
+  if (codec == QLatin1String("libx264"))
+    args << "-preset"
+         << "veryfast";
   args << "-y" << file;
   const double before = cpuSeconds(RUSAGE_CHILDREN);
   QProcess ffmpeg;
@@ -61,7 +64,8 @@ double ffmpegCpu(const QString& codec, int seconds, const QString& sound, const 
   auto due = Clock::now();
   for (int i = 0; i < seconds * 30; ++i) {
     camera.render(frame, i);
-    ffmpeg.write(reinterpret_cast<const char*>(frame.data.data()), static_cast<qint64>(frame.data.size()));
+    ffmpeg.write(reinterpret_cast<const char*>(frame.data.data()),
+                 static_cast<qint64>(frame.data.size()));
     while (ffmpeg.bytesToWrite() > 0) ffmpeg.waitForBytesWritten(1000);
     due += interval;
     std::this_thread::sleep_until(due);
@@ -90,8 +94,8 @@ struct EngineRound {
 EngineRound recordOnce(BenchSession& session, const QString& path, int seconds, bool mirror) {
   EngineRound round;
   framewick::FlipControl* flip = nullptr;
-  if (session.engine.send(session.handle, framewick::CmdQueryFilterInterface, &framewick::kFlipInterfaceId,
-                          &flip) != 0 ||
+  if (session.engine.send(session.handle, framewick::CmdQueryFilterInterface,
+                          &framewick::kFlipInterfaceId, &flip) != 0 ||
       !flip || flip->SetFlip(mirror ? 1 : 0, 0) != 0)
     return round;
   int zero = 0, one = 1, type = framewick::RecordMp4, bitrate = 2800000;
@@ -102,13 +106,15 @@ EngineRound recordOnce(BenchSession& session, const QString& path, int seconds, 
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  if (session.engine.send(session.handle, framewick::CmdStartRecord, &zero, &one, &zero) != 0) return round;
+  if (session.engine.send(session.handle, framewick::CmdStartRecord, &zero, &one, &zero) != 0)
+    return round;
   runEventLoop(seconds * 1000);
   session.engine.send(session.handle, framewick::CmdStopRecord, &one);
   const double elapsed = wall.elapsed() / 1000.0;
   round.cpuPerSecond = (cpuSeconds() - cpu0) / elapsed;
   const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("record-stop written (\\d+) dropped (\\d+)")).match(session.engine.log());
+      QRegularExpression(QStringLiteral("record-stop written (\\d+) dropped (\\d+)"))
+          .match(session.engine.log());
   round.written = m.captured(1).toDouble();
   round.dropped = m.captured(2).toDouble();
   return round;
@@ -131,8 +137,8 @@ Spread spreadOf(std::vector<double> values) {
 // Each round records with the mirror off, then on, then runs ffmpeg on the
 // same camera's frames; the ratio is of the medians of CPU per second.
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
   const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
@@ -153,7 +159,8 @@ int main(int argc, char** argv) {
   double dropped = 0, written = 0;
   for (int r = 0; r < rounds; ++r) {
     for (bool mirror : {false, true}) {
-      const EngineRound round = recordOnce(session, dir.filePath(QStringLiteral("bench.mp4")), seconds, mirror);
+      const EngineRound round =
+          recordOnce(session, dir.filePath(QStringLiteral("bench.mp4")), seconds, mirror);
       if (round.cpuPerSecond < 0) {
         std::fprintf(stderr, "could not record\n");
         return 1;
@@ -169,13 +176,18 @@ int main(int argc, char** argv) {
     }
     reference.push_back(ffmpeg / seconds);
   }
-  const Spread ours = spreadOf(plain), oursMirrored = spreadOf(mirrored), theirs = spreadOf(reference);
-  std::printf("1280x720 at 30 fps with the microphone, %d alternated rounds of %d s; CPU s per s (min / median)\n",
-              rounds, seconds);
+  const Spread ours = spreadOf(plain), oursMirrored = spreadOf(mirrored),
+               theirs = spreadOf(reference);
+  std::printf(
+      "1280x720 at 30 fps with the microphone, %d alternated rounds of %d s; CPU s per s (min / median)\n",
+      rounds, seconds);
   std::printf("engine, recording with preview      %.3f / %.3f\n", ours.min, ours.median);
-  std::printf("engine, the same mirrored           %.3f / %.3f\n", oursMirrored.min, oursMirrored.median);
-  std::printf("ffmpeg (%s), the same frames   %.3f / %.3f\n", qPrintable(codec), theirs.min, theirs.median);
-  std::printf("frames written %.0f, not in the file %.0f (queue full, slot taken; goal 0)\n", written, dropped);
+  std::printf("engine, the same mirrored           %.3f / %.3f\n", oursMirrored.min,
+              oursMirrored.median);
+  std::printf("ffmpeg (%s), the same frames   %.3f / %.3f\n", qPrintable(codec), theirs.min,
+              theirs.median);
+  std::printf("frames written %.0f, not in the file %.0f (queue full, slot taken; goal 0)\n",
+              written, dropped);
   std::printf("engine / ffmpeg = %.2f, mirrored %.2f (goal <= 1.2)\n", ours.median / theirs.median,
               oursMirrored.median / theirs.median);
   return 0;

@@ -63,13 +63,14 @@ struct ErrorJump {
   std::jmp_buf jump;
 };
 
-void jumpBack(j_common_ptr codec) { std::longjmp(reinterpret_cast<ErrorJump*>(codec->err)->jump, 1); }
+void jumpBack(j_common_ptr codec) {
+  std::longjmp(reinterpret_cast<ErrorJump*>(codec->err)->jump, 1);
+}
 
 // The yardstick: the file read and its header parsed by libjpeg-turbo.
 bool readHeader(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
+  if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   jpeg_decompress_struct codec;
   ErrorJump errors;
@@ -101,8 +102,7 @@ long statusKb(const char* field) {
     if (std::strncmp(line, field, std::strlen(field)) == 0)
       value = std::atol(line + std::strlen(field) + 1);
   }
-  if (status)
-    std::fclose(status);
+  if (status) std::fclose(status);
   return value;
 }
 
@@ -148,8 +148,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString path = dir.filePath("claims-23000.jpg");
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(claimingSize(23000)) <= 0)
-    return 1;
+  if (!file.open(QIODevice::WriteOnly) || file.write(claimingSize(23000)) <= 0) return 1;
   file.close();
   const std::u16string wide = path.toStdU16String();
   const auto* widePath = reinterpret_cast<const WCHAR*>(wide.c_str());
@@ -163,9 +162,9 @@ int main(int argc, char** argv) {
     };
   };
   const auto thumbnail = [&] {
-    HGLOBAL dib = ZqOpenFileThumbnail(reinterpret_cast<LPCWSTR>(wide.c_str()), 160, 160, nullptr, nullptr);
-    if (dib)
-      GlobalFree(dib);
+    HGLOBAL dib =
+        ZqOpenFileThumbnail(reinterpret_cast<LPCWSTR>(wide.c_str()), 160, 160, nullptr, nullptr);
+    if (dib) GlobalFree(dib);
     return !dib;
   };
   const auto header = [&] { return readHeader(path); };
@@ -178,12 +177,11 @@ int main(int argc, char** argv) {
   bool met = true;
   for (const auto& path : paths) {
     bench::Timing ours, theirs;
-    if (!bench::alternate(9, path.work, header, &ours, &theirs))
-      return 1;
+    if (!bench::alternate(9, path.work, header, &ours, &theirs)) return 1;
     const bench::Timing cpu = cpuTiming(9, path.work);
     const long growth = peakGrowthKb(path.work);
-    std::printf("claimed 23000 x 23000, %-24s cpu min %6.2f med %6.2f ms, peak growth %ld kB\n", path.name,
-                cpu.minMs, cpu.medianMs, growth);
+    std::printf("claimed 23000 x 23000, %-24s cpu min %6.2f med %6.2f ms, peak growth %ld kB\n",
+                path.name, cpu.minMs, cpu.medianMs, growth);
     met = bench::report(path.name, ours, theirs, 50.0) && growth < 64 * 1024 && met;
   }
   Kel0UninitCore();

@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
   bench::photoLike(4000, 3000).save(large, "JPEG", 90);
   const std::u16string path = large.toStdU16String();
   const auto thumbnail = [&] {
-    HGLOBAL dib = ZqOpenFileThumbnail(reinterpret_cast<LPCWSTR>(path.c_str()), 128, 128, nullptr, nullptr);
-    if (!dib)
-      return false;
+    HGLOBAL dib =
+        ZqOpenFileThumbnail(reinterpret_cast<LPCWSTR>(path.c_str()), 128, 128, nullptr, nullptr);
+    if (!dib) return false;
     GlobalFree(dib);
     return true;
   };
   bench::Timing ours, theirs;
-  if (!bench::alternate(15, thumbnail, [&] { return yardstick::decodeScaled(large, 8) > 0; }, &ours,
-                        &theirs))
+  if (!bench::alternate(
+          15, thumbnail, [&] { return yardstick::decodeScaled(large, 8) > 0; }, &ours, &theirs))
     return 1;
   bench::report("file thumbnail 12 MP into 128 vs 1/8 decode", ours, theirs, 1.2);
   return 0;

@@ -38,8 +38,17 @@ KelObj* pictureOf(const QImage& bgr) {
   KelObj* layer = Kel0CreateObj(KelTagLayer);
   KelRect rect{0, 0, bgr.width(), bgr.height()};
   Kel0Call(layer, KelIfLayer, KelLaySetRect, &rect);
-  KelPixelBlock pixels{2, bgr.constBits(), 0, 0, bgr.width(), bgr.height(), 24,
-                       int32_t(bgr.bytesPerLine()), nullptr, 0, 0};
+  KelPixelBlock pixels{2,
+                       bgr.constBits(),
+                       0,
+                       0,
+                       bgr.width(),
+                       bgr.height(),
+                       24,
+                       int32_t(bgr.bytesPerLine()),
+                       nullptr,
+                       0,
+                       0};
   Kel0Call(layer, KelIfLayer, KelLaySetPixels, 0, &pixels);
   Kel0Call(picture, KelIfPicture, KelPicInsertLayer, 1, layer);
   return picture;
@@ -74,13 +83,15 @@ int main(int argc, char** argv) {
   const QString large = dir.filePath("large.jpg");
   bench::photoLike(4000, 3000).save(large, "JPEG", 90);
   bench::Timing load, decode;
-  ok = ok && bench::alternate(rounds, [&] { return fittedLoad(large); },
-                              [&] { return yardstick::decodeScaled(large, 8) > 0; }, &load, &decode);
+  ok = ok && bench::alternate(
+                 rounds, [&] { return fittedLoad(large); },
+                 [&] { return yardstick::decodeScaled(large, 8) > 0; }, &load, &decode);
   bench::report("fitted load 12 MP into 128 vs 1/8 decode", load, decode, 1.2);
 
   // The same picture as BGR rows: top-down for the platform's pixel block,
   // bottom-up for the yardstick, which reads DIB rows.
-  const QImage bgr = bench::photoLike(1280, 720).convertToFormat(QImage::Format_RGB888).rgbSwapped();
+  const QImage bgr =
+      bench::photoLike(1280, 720).convertToFormat(QImage::Format_RGB888).rgbSwapped();
   const QImage bottomUp = bgr.mirrored();
   const QString ours = dir.filePath("ours.jpg"), theirs = dir.filePath("theirs.jpg");
   ok = ok && saveWithExif(bgr, ours);
@@ -89,8 +100,8 @@ int main(int argc, char** argv) {
   ok = ok && bench::alternate(
                  rounds, [&] { return saveWithExif(bgr, ours); },
                  [&] {
-                   const QByteArray jpeg = yardstick::compressDib(bottomUp.constBits(), 1280, 720,
-                                                                  int(bottomUp.bytesPerLine()), 100, exif);
+                   const QByteArray jpeg = yardstick::compressDib(
+                       bottomUp.constBits(), 1280, 720, int(bottomUp.bytesPerLine()), 100, exif);
                    return yardstick::writeFile(theirs, jpeg, true);
                  },
                  &save, &compress);

@@ -51,19 +51,18 @@ _EXIF_INFORMATION cameraRecord() {
 // apart. False when a save fails.
 bool compareIn(const QString& folder, const QString& label, QByteArray* dib) {
   QTemporaryDir dir(folder + "/bench_save_bitmap-XXXXXX");
-  if (!dir.isValid())
-    return false;
-  const uint8_t* rows = reinterpret_cast<const uint8_t*>(dib->constData()) + sizeof(BITMAPINFOHEADER);
+  if (!dir.isValid()) return false;
+  const uint8_t* rows =
+      reinterpret_cast<const uint8_t*>(dib->constData()) + sizeof(BITMAPINFOHEADER);
   _EXIF_INFORMATION record = cameraRecord();
   const QString ours = dir.filePath("ours.jpg"), theirs = dir.filePath("theirs.jpg");
   const std::u16string path = ours.toStdU16String();
   const auto saveOurs = [&] {
     RoruriDuzade saver;
-    return saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib->data()), path.c_str(), &record,
-                                  kWidth, kHeight, 0) == 1;
+    return saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib->data()), path.c_str(),
+                                  &record, kWidth, kHeight, 0) == 1;
   };
-  if (!saveOurs())
-    return false;
+  if (!saveOurs()) return false;
   const QByteArray exif = yardstick::exifBlockOf(ours);  // the same EXIF block on both sides
   const auto saveTheirs = [&](bool durable) {
     const QByteArray jpeg = yardstick::compressDib(rows, kWidth, kHeight, kStride, 100, exif);
@@ -71,16 +70,20 @@ bool compareIn(const QString& folder, const QString& label, QByteArray* dib) {
   };
   const int rounds = 15;
   bench::Timing oursTiming, theirsTiming, syncedTiming, unsyncedTiming;
-  if (!bench::alternate(rounds, saveOurs, [&] { return saveTheirs(true); }, &oursTiming, &theirsTiming) ||
-      !bench::alternate(rounds, [&] { return saveTheirs(true); }, [&] { return saveTheirs(false); },
-                        &syncedTiming, &unsyncedTiming))
+  if (!bench::alternate(
+          rounds, saveOurs, [&] { return saveTheirs(true); }, &oursTiming, &theirsTiming) ||
+      !bench::alternate(
+          rounds, [&] { return saveTheirs(true); }, [&] { return saveTheirs(false); },
+          &syncedTiming, &unsyncedTiming))
     return false;
-  std::printf("%s (%s): ours %lld bytes, libjpeg-turbo %lld bytes, EXIF block %d bytes; "
-              "the sync costs %.2f ms (median with %.2f, without %.2f)\n",
-              qPrintable(label), qPrintable(folder), QFileInfo(ours).size(), QFileInfo(theirs).size(),
-              exif.size(), syncedTiming.medianMs - unsyncedTiming.medianMs, syncedTiming.medianMs,
-              unsyncedTiming.medianMs);
-  bench::report(qPrintable("SaveBitmaptoFile 1280x720 q100, " + label), oursTiming, theirsTiming, 1.3);
+  std::printf(
+      "%s (%s): ours %lld bytes, libjpeg-turbo %lld bytes, EXIF block %d bytes; "
+      "the sync costs %.2f ms (median with %.2f, without %.2f)\n",
+      qPrintable(label), qPrintable(folder), QFileInfo(ours).size(), QFileInfo(theirs).size(),
+      exif.size(), syncedTiming.medianMs - unsyncedTiming.medianMs, syncedTiming.medianMs,
+      unsyncedTiming.medianMs);
+  bench::report(qPrintable("SaveBitmaptoFile 1280x720 q100, " + label), oursTiming, theirsTiming,
+                1.3);
   return true;
 }
 
@@ -93,8 +96,7 @@ int main(int argc, char** argv) {
   Kel0InitCore();
   QByteArray dib = dibOf(bench::photoLike(kWidth, kHeight));
   bool ok = compareIn(QDir::tempPath(), "on disk", &dib);
-  if (QFileInfo("/dev/shm").isWritable())
-    ok = compareIn("/dev/shm", "in memory", &dib) && ok;
+  if (QFileInfo("/dev/shm").isWritable()) ok = compareIn("/dev/shm", "in memory", &dib) && ok;
   Kel0UninitCore();
   return ok ? 0 : 1;
 }

@@ -36,12 +36,10 @@ inline bool timed(const std::function<bool()>& work, QVector<double>* times) {
 inline bool alternate(int rounds, const std::function<bool()>& ours,
                       const std::function<bool()>& theirs, Timing* oursTiming,
                       Timing* theirsTiming) {
-  if (!ours() || !theirs())
-    return false;
+  if (!ours() || !theirs()) return false;
   QVector<double> oursTimes, theirsTimes;
   for (int i = 0; i < rounds; ++i) {
-    if (!timed(ours, &oursTimes) || !timed(theirs, &theirsTimes))
-      return false;
+    if (!timed(ours, &oursTimes) || !timed(theirs, &theirsTimes)) return false;
   }
   *oursTiming = summary(oursTimes);
   *theirsTiming = summary(theirsTimes);
@@ -70,10 +68,11 @@ inline QImage photoLike(int width, int height) {
 // The ratio is that of the medians; the minimums are shown beside them.
 inline bool report(const char* name, const Timing& ours, const Timing& yardstick, double goal) {
   const double ratio = ours.medianMs / yardstick.medianMs;
-  std::printf("%-44s ours min %7.2f med %7.2f ms | yardstick min %7.2f med %7.2f ms | "
-              "ratio %.2f (min %.2f), goal <= %.2f %s\n",
-              name, ours.minMs, ours.medianMs, yardstick.minMs, yardstick.medianMs, ratio,
-              ours.minMs / yardstick.minMs, goal, ratio <= goal ? "MET" : "MISSED");
+  std::printf(
+      "%-44s ours min %7.2f med %7.2f ms | yardstick min %7.2f med %7.2f ms | "
+      "ratio %.2f (min %.2f), goal <= %.2f %s\n",
+      name, ours.minMs, ours.medianMs, yardstick.minMs, yardstick.medianMs, ratio,
+      ours.minMs / yardstick.minMs, goal, ratio <= goal ? "MET" : "MISSED");
   return ratio <= goal;
 }
 

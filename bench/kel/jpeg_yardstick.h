@@ -40,7 +40,8 @@ inline QByteArray compressDib(const uint8_t* rows, int width, int height, int st
                       unsigned(segment.size()));
   }
   while (codec.next_scanline < codec.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(rows) + size_t(height - 1 - int(codec.next_scanline)) * stride;
+    JSAMPROW row =
+        const_cast<uint8_t*>(rows) + size_t(height - 1 - int(codec.next_scanline)) * stride;
     jpeg_write_scanlines(&codec, &row, 1);
   }
   jpeg_finish_compress(&codec);
@@ -56,8 +57,7 @@ inline QByteArray compressDib(const uint8_t* rows, int width, int height, int st
 inline bool writeFile(const QString& path, const QByteArray& bytes, bool durable) {
   const QByteArray temporary = (path + ".part").toLocal8Bit();
   const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
                        (!durable || ::fdatasync(fd) == 0);
   return ::close(fd) == 0 && written &&
@@ -68,8 +68,7 @@ inline bool writeFile(const QString& path, const QByteArray& bytes, bool durable
 // rows, as "djpeg -scale 1/8" does; the decoded width, 0 on failure.
 inline int decodeScaled(const QString& path, unsigned denominator) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return 0;
+  if (!file.open(QIODevice::ReadOnly)) return 0;
   const QByteArray bytes = file.readAll();
   jpeg_decompress_struct codec;
   jpeg_error_mgr errors;
@@ -96,12 +95,10 @@ inline int decodeScaled(const QString& path, unsigned denominator) {
 // The EXIF block (after "Exif\0\0") of a JPEG file; empty when it has none.
 inline QByteArray exifBlockOf(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   const QByteArray bytes = file.readAll();
   const int at = bytes.indexOf(QByteArray("Exif\0\0", 6));
-  if (at < 4)
-    return QByteArray();
+  if (at < 4) return QByteArray();
   const int length = (uchar(bytes[at - 2]) << 8) | uchar(bytes[at - 1]);
   return bytes.mid(at + 6, length - 8);
 }

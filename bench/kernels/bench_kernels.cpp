@@ -80,7 +80,8 @@ Round timeRound(const Work& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   const auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double, std::micro>(end - start).count(), threadCpuMicroseconds() - cpuStart};
+  return {std::chrono::duration<double, std::micro>(end - start).count(),
+          threadCpuMicroseconds() - cpuStart};
 }
 
 struct Timing {
@@ -145,15 +146,23 @@ struct Frames {
   }
   const Bytes& frameOf(int kind) const {
     switch (kind) {
-      case nim::FRAME_YUY2: return yuy2;
-      case nim::FRAME_UYVY: return uyvy;
-      case nim::FRAME_I420: return i420;
-      case nim::FRAME_YV12: return yv12;
-      case nim::FRAME_RGB32: return argb;
-      default: return rgb24;
+      case nim::FRAME_YUY2:
+        return yuy2;
+      case nim::FRAME_UYVY:
+        return uyvy;
+      case nim::FRAME_I420:
+        return i420;
+      case nim::FRAME_YV12:
+        return yv12;
+      case nim::FRAME_RGB32:
+        return argb;
+      default:
+        return rgb24;
     }
   }
-  nim::Planes420<uint8_t> planes(Bytes& frame, int kind) { return nim::PlanarLayout(kind, frame.data(), w, h); }
+  nim::Planes420<uint8_t> planes(Bytes& frame, int kind) {
+    return nim::PlanarLayout(kind, frame.data(), w, h);
+  }
   // Bottom-up RGB row r of the picture (row 0 at the top).
   const uint8_t* rgbRow(const Bytes& frame, int bytes, int r) const {
     return frame.data() + size_t(h - 1 - r) * w * bytes;
@@ -181,14 +190,15 @@ const char* kindName(int kind) {
 // height).
 Work convert(Frames& f, int in, int out) {
   return [&f, in, out] {
-    nim::ConvertFrame(in, out, f.frameOf(in).data(), f.ours.data(), f.w, f.h, nim::BitsPerPixel(in), f.w,
-                      nim::IsRgbKind(out) ? -f.h : f.h, nim::BitsPerPixel(out));
+    nim::ConvertFrame(in, out, f.frameOf(in).data(), f.ours.data(), f.w, f.h, nim::BitsPerPixel(in),
+                      f.w, nim::IsRgbKind(out) ? -f.h : f.h, nim::BitsPerPixel(out));
   };
 }
 
 // libyuv's planar 4:2:0 to packed outputs share one signature, as do its
 // ARGB to packed 4:2:2 and packed 4:2:2 to ARGB functions.
-typedef int (*FromI420)(const uint8_t*, int, const uint8_t*, int, const uint8_t*, int, uint8_t*, int, int, int);
+typedef int (*FromI420)(const uint8_t*, int, const uint8_t*, int, const uint8_t*, int, uint8_t*,
+                        int, int, int);
 typedef int (*ArgbToPacked)(const uint8_t*, int, uint8_t*, int, int, int);
 typedef int (*PackedToArgb)(const uint8_t*, int, uint8_t*, int, int, int);
 typedef int (*ToI420)(const uint8_t*, int, uint8_t*, int, uint8_t*, int, uint8_t*, int, int, int);
@@ -214,12 +224,14 @@ Yardstick toRgb(Frames& f, int in, int out) {
   const PackedToArgb fn = yuy2 ? libyuv::YUY2ToARGB : libyuv::UYVYToARGB;
   const std::string name = yuy2 ? "YUY2ToARGB" : "UYVYToARGB";
   if (out == nim::FRAME_RGB32)
-    return {name, [&f, in, fn, w, h] { fn(f.frameOf(in).data(), w * 2, f.theirs.data(), w * 4, w, h); }};
+    return {name,
+            [&f, in, fn, w, h] { fn(f.frameOf(in).data(), w * 2, f.theirs.data(), w * 4, w, h); }};
   return {name + "+ARGBToRGB24 rows", [&f, in, fn, w, h] {
             const uint8_t* src = f.frameOf(in).data();
             for (int r = 0; r < h; ++r) {
               fn(src + size_t(r) * w * 2, w * 2, f.row.data(), w * 4, w, 1);
-              libyuv::ARGBToRGB24(f.row.data(), w * 4, f.theirs.data() + size_t(r) * w * 3, w * 3, w, 1);
+              libyuv::ARGBToRGB24(f.row.data(), w * 4, f.theirs.data() + size_t(r) * w * 3, w * 3,
+                                  w, 1);
             }
           }};
 }
@@ -240,7 +252,8 @@ Yardstick toPacked(Frames& f, int in, int out) {
                 libyuv::CopyPlane(f.frameOf(in).data(), w * 2, f.theirs.data(), w * 2, w * 2, h);
               }};
     return {"ARGBShuffle (W/2)", [&f, in, w, h] {
-              libyuv::ARGBShuffle(f.frameOf(in).data(), w * 2, f.theirs.data(), w * 2, Frames::kSwapPairs, w / 2, h);
+              libyuv::ARGBShuffle(f.frameOf(in).data(), w * 2, f.theirs.data(), w * 2,
+                                  Frames::kSwapPairs, w / 2, h);
             }};
   }
   const ArgbToPacked fn = yuy2 ? libyuv::ARGBToYUY2 : libyuv::ARGBToUYVY;
@@ -262,16 +275,25 @@ Yardstick toPlanar(Frames& f, int in, int out) {
     return {"I420Copy", [&f, in, outPlanes, w, h] {
               const auto p = f.planes(in == nim::FRAME_I420 ? f.i420 : f.yv12, in);
               const auto o = outPlanes();
-              libyuv::I420Copy(p.y, w, p.u, w / 2, p.v, w / 2, o.y, w, o.u, w / 2, o.v, w / 2, w, h);
+              libyuv::I420Copy(p.y, w, p.u, w / 2, p.v, w / 2, o.y, w, o.u, w / 2, o.v, w / 2, w,
+                               h);
             }};
   ToI420 fn = nullptr;
   std::string name;
   int height = h;
   switch (in) {
-    case nim::FRAME_YUY2: fn = libyuv::YUY2ToI420, name = "YUY2ToI420"; break;
-    case nim::FRAME_UYVY: fn = libyuv::UYVYToI420, name = "UYVYToI420"; break;
-    case nim::FRAME_RGB32: fn = libyuv::ARGBToI420, name = "ARGBToI420", height = -h; break;
-    default: fn = libyuv::RGB24ToI420, name = "RGB24ToI420", height = -h; break;
+    case nim::FRAME_YUY2:
+      fn = libyuv::YUY2ToI420, name = "YUY2ToI420";
+      break;
+    case nim::FRAME_UYVY:
+      fn = libyuv::UYVYToI420, name = "UYVYToI420";
+      break;
+    case nim::FRAME_RGB32:
+      fn = libyuv::ARGBToI420, name = "ARGBToI420", height = -h;
+      break;
+    default:
+      fn = libyuv::RGB24ToI420, name = "RGB24ToI420", height = -h;
+      break;
   }
   const int inBytes = nim::FrameStride(in, w) / w;
   return {name, [&f, in, fn, outPlanes, w, height, inBytes] {
@@ -283,18 +305,25 @@ Yardstick toPlanar(Frames& f, int in, int out) {
 Yardstick rgbToRgb(Frames& f, int in, int out) {
   const int w = f.w, h = f.h;
   if (in == nim::FRAME_RGB24 && out == nim::FRAME_RGB32)
-    return {"RGB24ToARGB", [&f, w, h] { libyuv::RGB24ToARGB(f.rgb24.data(), w * 3, f.theirs.data(), w * 4, w, -h); }};
+    return {"RGB24ToARGB", [&f, w, h] {
+              libyuv::RGB24ToARGB(f.rgb24.data(), w * 3, f.theirs.data(), w * 4, w, -h);
+            }};
   if (in == nim::FRAME_RGB32 && out == nim::FRAME_RGB24)
-    return {"ARGBToRGB24", [&f, w, h] { libyuv::ARGBToRGB24(f.argb.data(), w * 4, f.theirs.data(), w * 3, w, -h); }};
+    return {"ARGBToRGB24", [&f, w, h] {
+              libyuv::ARGBToRGB24(f.argb.data(), w * 4, f.theirs.data(), w * 3, w, -h);
+            }};
   if (in == nim::FRAME_RGB32)
-    return {"ARGBCopy", [&f, w, h] { libyuv::ARGBCopy(f.argb.data(), w * 4, f.theirs.data(), w * 4, w, -h); }};
-  return {"CopyPlane", [&f, w, h] { libyuv::CopyPlane(f.rgb24.data(), w * 3, f.theirs.data(), w * 3, w * 3, -h); }};
+    return {"ARGBCopy",
+            [&f, w, h] { libyuv::ARGBCopy(f.argb.data(), w * 4, f.theirs.data(), w * 4, w, -h); }};
+  return {"CopyPlane", [&f, w, h] {
+            libyuv::CopyPlane(f.rgb24.data(), w * 3, f.theirs.data(), w * 3, w * 3, -h);
+          }};
 }
 
 // Every pair of the six kinds, with the bytes of a whole output compared.
 std::vector<Case> conversionCases(Frames& f) {
-  const int kinds[] = {nim::FRAME_YUY2, nim::FRAME_UYVY, nim::FRAME_I420, nim::FRAME_YV12, nim::FRAME_RGB32,
-                       nim::FRAME_RGB24};
+  const int kinds[] = {nim::FRAME_YUY2, nim::FRAME_UYVY,  nim::FRAME_I420,
+                       nim::FRAME_YV12, nim::FRAME_RGB32, nim::FRAME_RGB24};
   std::vector<Case> cases;
   for (int in : kinds)
     for (int out : kinds) {
@@ -305,8 +334,8 @@ std::vector<Case> conversionCases(Frames& f) {
         y = toPacked(f, in, out);
       else
         y = toPlanar(f, in, out);
-      cases.push_back({std::string(kindName(in)) + " to " + kindName(out), y.name, convert(f, in, out), y.work,
-                       nim::FrameSize(out, f.w, f.h)});
+      cases.push_back({std::string(kindName(in)) + " to " + kindName(out), y.name,
+                       convert(f, in, out), y.work, nim::FrameSize(out, f.w, f.h)});
     }
   return cases;
 }
@@ -323,10 +352,14 @@ std::vector<Case> orientationCases(Frames& f) {
     return [frame, w, h, mode] { nim::OrientPacked422(frame, w * 2, w, h, mode, nim::kYuy2Order); };
   };
   cases.push_back({"YUY2 mirror", "ARGBMirror (W/2)", orient(nim::ORIENT_MIRROR),
-                   [&f, argbOf, w, h] { libyuv::ARGBMirror(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h); }, 0});
+                   [&f, argbOf, w, h] {
+                     libyuv::ARGBMirror(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h);
+                   },
+                   0});
   cases.push_back({"YUY2 flip+mirror", "ARGBRotate 180 (W/2)", orient(nim::ORIENT_BOTH),
                    [&f, argbOf, w, h] {
-                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h, libyuv::kRotate180);
+                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h,
+                                        libyuv::kRotate180);
                    },
                    0});
   // The plug-in's rows time its whole frame call, with the parameters
@@ -338,10 +371,14 @@ std::vector<Case> orientationCases(Frames& f) {
     };
   };
   cases.push_back({"plug-in mirror", "ARGBMirror (W/2)", plugIn(1, 0),
-                   [&f, argbOf, w, h] { libyuv::ARGBMirror(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h); }, 0});
+                   [&f, argbOf, w, h] {
+                     libyuv::ARGBMirror(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h);
+                   },
+                   0});
   cases.push_back({"plug-in flip+mirror", "ARGBRotate 180 (W/2)", plugIn(1, 1),
                    [&f, argbOf, w, h] {
-                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h, libyuv::kRotate180);
+                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h,
+                                        libyuv::kRotate180);
                    },
                    0});
   // Turns include our per-call allocation of the new frame.
@@ -354,11 +391,13 @@ std::vector<Case> orientationCases(Frames& f) {
   };
   cases.push_back({"YUY2 rotate 180", "ARGBRotate 180 (W/2)", turn(180),
                    [&f, argbOf, w, h] {
-                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h, libyuv::kRotate180);
+                     libyuv::ARGBRotate(argbOf(), w * 2, f.theirs.data(), w * 2, w / 2, h,
+                                        libyuv::kRotate180);
                    },
                    0});
   for (int degrees : {90, 270})
-    cases.push_back({"YUY2 rotate " + std::to_string(degrees), "RotatePlane (2W bytes)", turn(degrees),
+    cases.push_back({"YUY2 rotate " + std::to_string(degrees), "RotatePlane (2W bytes)",
+                     turn(degrees),
                      [&f, w, h, degrees] {
                        libyuv::RotatePlane(f.yuy2.data(), w * 2, f.theirs.data(), h, w * 2, h,
                                            degrees == 90 ? libyuv::kRotate270 : libyuv::kRotate90);
@@ -369,9 +408,10 @@ std::vector<Case> orientationCases(Frames& f) {
 
 bool runSize(int width, int height, int rounds, const std::string& only) {
   Frames frames(width, height);
-  std::printf("\n%dx%d, %d alternated rounds; wall times in us (min / median), then the median CPU time;\n"
-              "ratio = ours / libyuv wall medians\n",
-              width, height, rounds);
+  std::printf(
+      "\n%dx%d, %d alternated rounds; wall times in us (min / median), then the median CPU time;\n"
+      "ratio = ours / libyuv wall medians\n",
+      width, height, rounds);
   bool allMet = true;
   std::vector<Case> cases = conversionCases(frames);
   for (Case& c : orientationCases(frames)) cases.push_back(std::move(c));
@@ -387,10 +427,11 @@ bool runSize(int width, int height, int rounds, const std::string& only) {
       met = met && d <= 3;
     }
     allMet = allMet && met;
-    std::printf("%-20s %7.1f / %7.1f cpu %7.1f | %-30s %7.1f / %7.1f cpu %7.1f | ratio %5.2f %s | max diff %s\n",
-                c.name.c_str(), times.first.min, times.first.median, times.first.cpuMedian, c.yardstick.c_str(),
-                times.second.min, times.second.median, times.second.cpuMedian, ratio, ratio <= kGoal ? "ok  " : "SLOW",
-                diff);
+    std::printf(
+        "%-20s %7.1f / %7.1f cpu %7.1f | %-30s %7.1f / %7.1f cpu %7.1f | ratio %5.2f %s | max diff %s\n",
+        c.name.c_str(), times.first.min, times.first.median, times.first.cpuMedian,
+        c.yardstick.c_str(), times.second.min, times.second.median, times.second.cpuMedian, ratio,
+        ratio <= kGoal ? "ok  " : "SLOW", diff);
   }
   return allMet;
 }
@@ -406,8 +447,9 @@ struct Mode {
 const Mode kModes[] = {
     {"", 0, -1},
     {"--no-avx512", CPU_FEATURE_KERNEL_AVX512,
-     ~(libyuv::kCpuHasAVX512BW | libyuv::kCpuHasAVX512VL | libyuv::kCpuHasAVX512VNNI | libyuv::kCpuHasAVX512VBMI |
-       libyuv::kCpuHasAVX512VBMI2 | libyuv::kCpuHasAVX512VBITALG | libyuv::kCpuHasAVX512VPOPCNTDQ)},
+     ~(libyuv::kCpuHasAVX512BW | libyuv::kCpuHasAVX512VL | libyuv::kCpuHasAVX512VNNI |
+       libyuv::kCpuHasAVX512VBMI | libyuv::kCpuHasAVX512VBMI2 | libyuv::kCpuHasAVX512VBITALG |
+       libyuv::kCpuHasAVX512VPOPCNTDQ)},
     {"--no-avx", CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512,
      libyuv::kCpuInitialized | libyuv::kCpuHasX86 | libyuv::kCpuHasSSE2 | libyuv::kCpuHasSSSE3 |
          libyuv::kCpuHasSSE41 | libyuv::kCpuHasSSE42},
@@ -446,7 +488,8 @@ int main(int argc, char** argv) {
   const std::string only = args.size() > 1 ? args[1] : "";
   if (FlipEffectInitialize() != 0) return 1;
   std::printf("goal: ratio (ours / libyuv) <= %.1f; values within +-3 where comparable\n", kGoal);
-  std::printf("widest paths: ours %s, libyuv %s\n", widestOurs(nim::KernelFeatureMask()), widestLibyuv(libyuvFlags));
+  std::printf("widest paths: ours %s, libyuv %s\n", widestOurs(nim::KernelFeatureMask()),
+              widestLibyuv(libyuvFlags));
   bool allMet = runSize(1280, 720, rounds, only);
   allMet = runSize(1920, 1080, rounds, only) && allMet;
   std::printf("\n%s\n", allMet ? "every row within the goal" : "a row misses the goal");

@@ -138,13 +138,10 @@ void decodeAndInsertAll(const QStringList& paths) {
 
 void emptyPhotoDatabases(bool libraryOpen) {
   DatabaseService* service = getDatabaseService();
-  if (libraryOpen)
-    service->UnInitialize();
+  if (libraryOpen) service->UnInitialize();
   QDir folder(GetOrvPhotoDataPath());
-  for (const QString& file : folder.entryList(QDir::Files))
-    folder.remove(file);
-  if (libraryOpen)
-    service->Initialize(true);
+  for (const QString& file : folder.entryList(QDir::Files)) folder.remove(file);
+  if (libraryOpen) service->Initialize(true);
 }
 
 struct Times {
@@ -157,10 +154,8 @@ Times perPhoto(QVector<qint64> totals, int photos) {
   return {double(totals.first()) / photos, double(totals[totals.size() / 2]) / photos};
 }
 
-
 void addRow(const QStringList& paths, bool libraryOpen) {
-  if (libraryOpen)
-    getDatabaseService()->Initialize(true);
+  if (libraryOpen) getDatabaseService()->Initialize(true);
   QVector<qint64> ours, oursCpu;
   QVector<qint64> yard, yardCpu;
   for (int round = 0; round < kRounds; ++round) {
@@ -178,8 +173,7 @@ void addRow(const QStringList& paths, bool libraryOpen) {
     yard << timer.elapsed();
     yardCpu << cpuMs() - cpu;
   }
-  if (libraryOpen)
-    getDatabaseService()->UnInitialize();
+  if (libraryOpen) getDatabaseService()->UnInitialize();
   const int count = paths.size();
   const Times a = perPhoto(ours, count);
   const Times b = perPhoto(yard, count);
@@ -189,9 +183,10 @@ void addRow(const QStringList& paths, bool libraryOpen) {
               libraryOpen ? "library open" : "worker alone", count, kRounds);
   std::printf("  ours      min %6.1f ms median %6.1f ms | cpu min %6.1f median %6.1f\n", a.min,
               a.median, ac.min, ac.median);
-  std::printf("  yardstick min %6.1f ms median %6.1f ms | cpu min %6.1f median %6.1f "
-              "(same decodes and inserts, one process)\n",
-              b.min, b.median, bc.min, bc.median);
+  std::printf(
+      "  yardstick min %6.1f ms median %6.1f ms | cpu min %6.1f median %6.1f "
+      "(same decodes and inserts, one process)\n",
+      b.min, b.median, bc.min, bc.median);
   std::printf("  ratio min %.2f median %.2f, database share %.1f ms per photo\n", a.min / b.min,
               a.median / b.median, a.median - b.median);
   std::fflush(stdout);
@@ -208,10 +203,8 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QStringList paths = makePhotos(home.path(), count);
-  if (only.isEmpty() || only == QLatin1String("open"))
-    addRow(paths, true);
-  if (only.isEmpty() || only == QLatin1String("alone"))
-    addRow(paths, false);
+  if (only.isEmpty() || only == QLatin1String("open")) addRow(paths, true);
+  if (only.isEmpty() || only == QLatin1String("alone")) addRow(paths, false);
   Kel0UninitCore();
   return 0;
 }

@@ -30,16 +30,19 @@ QString pageText(int i) {
   QString body;
   for (int link = 1; link <= 5; ++link)
     body += QStringLiteral("<p><a href=\"%1\">See also page %2</a></p>\n")
-                .arg(pageName((i + link) % kPages)).arg((i + link) % kPages);
+                .arg(pageName((i + link) % kPages))
+                .arg((i + link) % kPages);
   for (int p = 0; p < 6; ++p)
-    body += QStringLiteral("<p class=\"bodyText\">The camera takes a photo when you tap the "
-                           "button; the self-timer waits ten seconds first. <img src=\"images/"
-                           "pic%1.png\" /> Recording a video keeps going until you tap again.%2</p>\n")
+    body += QStringLiteral(
+                "<p class=\"bodyText\">The camera takes a photo when you tap the "
+                "button; the self-timer waits ten seconds first. <img src=\"images/"
+                "pic%1.png\" /> Recording a video keeps going until you tap again.%2</p>\n")
                 .arg(p)
                 .arg(i % 10 == 0 ? QStringLiteral(" Tripod mounting helps.") : QString());
-  return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                        "charset=utf-8\" /><title>Help page %1</title></head>\n"
-                        "<body class=\"main\">\n%2</body></html>\n")
+  return QStringLiteral(
+             "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+             "charset=utf-8\" /><title>Help page %1</title></head>\n"
+             "<body class=\"main\">\n%2</body></html>\n")
       .arg(i)
       .arg(body);
 }
@@ -75,7 +78,8 @@ void readAll(const QString& folder) {
 void report(const char* name, const std::vector<double>& times) {
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("%-28s min %8.1f ms  median %8.1f ms\n", name, sorted.front(), sorted[sorted.size() / 2]);
+  std::printf("%-28s min %8.1f ms  median %8.1f ms\n", name, sorted.front(),
+              sorted[sorted.size() / 2]);
 }
 
 }  // namespace

@@ -61,11 +61,22 @@ const char kRoundFlag[] = "--round";
 const size_t kPinBytes = 64 * 1024;
 
 // Words of several scripts and lengths, UTF-8.
-const char* const kWords[] = {"Plage", "\xc3\x89t\xc3\xa9", "Stra\xc3\x9f" "e", "\xc3\x9c" "ber",
+const char* const kWords[] = {"Plage",
+                              "\xc3\x89t\xc3\xa9",
+                              "Stra\xc3\x9f"
+                              "e",
+                              "\xc3\x9c"
+                              "ber",
                               "\xce\x98\xce\xac\xce\xbb\xce\xb1\xcf\x83\xcf\x83\xce\xb1",
                               "\xd0\x9c\xd0\xbe\xd1\x80\xd0\xb5",
-                              "\xe6\xb5\xb7\xe8\xbe\xba", "IMG", "Kyoto", "\xc3\xa0", "DSC",
-                              "Mountains", "a", "Sommerferien"};
+                              "\xe6\xb5\xb7\xe8\xbe\xba",
+                              "IMG",
+                              "Kyoto",
+                              "\xc3\xa0",
+                              "DSC",
+                              "Mountains",
+                              "a",
+                              "Sommerferien"};
 
 // A title of 1 to 8 words and a number: 3 to about 60 characters.
 std::string titleOf(int i, std::mt19937& pick) {
@@ -201,9 +212,9 @@ Round roundInProcess(int size, bool withView, const char* locale) {
   environment.insert("LC_ALL", locale);
   environment.insert("LANG", locale);
   child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QString::fromLatin1(kRoundFlag), QString::number(size),
-               QString::number(int(withView))});
+  child.start(
+      QCoreApplication::applicationFilePath(),
+      {QString::fromLatin1(kRoundFlag), QString::number(size), QString::number(int(withView))});
   Round r;
   if (!child.waitForFinished(-1) || child.exitCode() != 0 ||
       std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %lf %lf %lf %ld",
@@ -286,17 +297,19 @@ int main(int argc, char** argv) {
       }
     }
     for (size_t l = 0; l < 2; ++l) {
-      const std::string what = std::string(withView ? "list and a view sorted by title" : "list alone") +
-                               ", locale " + kLocales[l];
+      const std::string what =
+          std::string(withView ? "list and a view sorted by title" : "list alone") + ", locale " +
+          kLocales[l];
       const bool linear = report(what + ", first listing (fresh heap)", first[l]) &
                           report(what + ", listed again (heap already grown)", again[l]);
       allLinear = allLinear && linear;
       if (withView) continue;
       const double largestMs = std::max(median(msOf(first[l][2])), median(msOf(again[l][2])));
-      std::printf("list alone, locale %s: %s; goal %s: 20,000 items in %.1f ms (median, slower "
-                  "case), under %.0f ms\n\n",
-                  kLocales[l], linear ? "linear" : "NOT linear", largestMs < kGoalMs ? "MET" : "MISSED",
-                  largestMs, kGoalMs);
+      std::printf(
+          "list alone, locale %s: %s; goal %s: 20,000 items in %.1f ms (median, slower "
+          "case), under %.0f ms\n\n",
+          kLocales[l], linear ? "linear" : "NOT linear", largestMs < kGoalMs ? "MET" : "MISSED",
+          largestMs, kGoalMs);
     }
   }
   std::printf("verdict: %s\n", allLinear ? "every table LINEAR" : "some table NOT LINEAR");

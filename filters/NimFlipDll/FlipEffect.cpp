@@ -49,7 +49,8 @@ void CFlipEffect::Params(int* mirror, int* flip) const {
   *flip = m_params ? m_params[1] : 0;
 }
 
-int CFlipEffect::ProcessBuffer(uint8_t* buffer, long length, int width, int height, const int* params) {
+int CFlipEffect::ProcessBuffer(uint8_t* buffer, long length, int width, int height,
+                               const int* params) {
   int mirror = 0, flip = 0;
   {
     std::lock_guard<std::mutex> locker(m_lock);

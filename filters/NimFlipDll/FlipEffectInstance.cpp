@@ -9,7 +9,7 @@
 namespace {
 
 std::mutex g_lifecycleLock;
-int g_initializeCount = 0;                  // guarded by g_lifecycleLock
+int g_initializeCount = 0;                    // guarded by g_lifecycleLock
 std::atomic<CFlipEffect*> g_effect{nullptr};  // written under g_lifecycleLock
 
 }  // namespace
@@ -44,7 +44,8 @@ int FlipEffectSetParam(void* p) {
   return effect ? effect->SetParam(p) : 1;
 }
 
-int FlipEffectProcessBuffer(uint8_t* buffer, long length, int width, int height, const int* params) {
+int FlipEffectProcessBuffer(uint8_t* buffer, long length, int width, int height,
+                            const int* params) {
   CFlipEffect* effect = g_effect.load();
   return effect ? effect->ProcessBuffer(buffer, length, width, height, params) : 1;
 }

@@ -23,7 +23,8 @@ int64_t bitmapSize(const CMediaType& mt) {
     header = &reinterpret_cast<const VIDEOINFOHEADER*>(mt.Format())->bmiHeader;
   else if (format == FORMAT_VideoInfo2 && mt.FormatLength() >= sizeof(VIDEOINFOHEADER2))
     header = &reinterpret_cast<const VIDEOINFOHEADER2*>(mt.Format())->bmiHeader;
-  else if (format == FORMAT_MPEG2Video && mt.FormatLength() >= offsetof(MPEG2VIDEOINFO, dwSequenceHeader))
+  else if (format == FORMAT_MPEG2Video &&
+           mt.FormatLength() >= offsetof(MPEG2VIDEOINFO, dwSequenceHeader))
     header = &reinterpret_cast<const MPEG2VIDEOINFO*>(mt.Format())->hdr.bmiHeader;
   if (!header) return 0;
   const int64_t width = header->biWidth;
@@ -55,13 +56,16 @@ void copyTimes(IMediaSample* in, IMediaSample* out) {
   if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK) out->SetMediaTime(&mediaStart, &mediaStop);
   REFERENCE_TIME start = 0, stop = 0;
   const HRESULT hr = in->GetTime(&start, &stop);
-  if (hr == S_OK) out->SetTime(&start, &stop);
-  else if (hr == VFW_S_NO_STOP_TIME) out->SetTime(&start, nullptr);
+  if (hr == S_OK)
+    out->SetTime(&start, &stop);
+  else if (hr == VFW_S_NO_STOP_TIME)
+    out->SetTime(&start, nullptr);
 }
 
 IMediaSample2* extended(IMediaSample* sample) {
   IMediaSample2* sample2 = nullptr;
-  if (FAILED(sample->QueryInterface(IID_IMediaSample2, reinterpret_cast<void**>(&sample2)))) return nullptr;
+  if (FAILED(sample->QueryInterface(IID_IMediaSample2, reinterpret_cast<void**>(&sample2))))
+    return nullptr;
   return sample2;
 }
 
@@ -82,10 +86,11 @@ CUnknown* CFrameFeedFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
 }
 
 CFrameFeedFilter::CFrameFeedFilter(IUnknown* outer, HRESULT* phr)
-    : CBaseFilter("Nimbrel Source Filter", outer, &m_lock, CLSID_NimSource) {
+  : CBaseFilter("Nimbrel Source Filter", outer, &m_lock, CLSID_NimSource) {
   m_pin.reset(new (std::nothrow) CFrameFeedPin(this, &m_lock, phr));
   CUnknown* clock = CSystemClock::CreateInstance(nullptr, phr);
-  if (clock) clock->NonDelegatingQueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&m_clock));
+  if (clock)
+    clock->NonDelegatingQueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&m_clock));
 }
 
 CFrameFeedFilter::~CFrameFeedFilter() {
@@ -125,7 +130,8 @@ HRESULT CFrameFeedFilter::GetMediaType(int position, CMediaType* mt) {
   return mt->Set(m_offered);
 }
 
-HRESULT CFrameFeedFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+HRESULT CFrameFeedFilter::DecideBufferSize(IMemAllocator* allocator,
+                                           ALLOCATOR_PROPERTIES* request) {
   if (!allocator || !request) return E_POINTER;
   CAutoLock locker(&m_lock);
   CMediaType offered;
@@ -229,7 +235,8 @@ HRESULT CFrameFeedFilter::makeCopy(IMediaSample* in, IMediaSample** copy) {
     out2->SetProperties(kPropertiesSize, reinterpret_cast<const BYTE*>(&props));
   } else {
     LONGLONG mediaStart = 0, mediaStop = 0;
-    if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK) out->SetMediaTime(&mediaStart, &mediaStop);
+    if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK)
+      out->SetMediaTime(&mediaStart, &mediaStop);
   }
 
   // A frame longer than the delivery buffer is refused, never cut or
@@ -237,8 +244,10 @@ HRESULT CFrameFeedFilter::makeCopy(IMediaSample* in, IMediaSample** copy) {
   const LONG length = in->GetActualDataLength();
   BYTE* source = nullptr;
   BYTE* target = nullptr;
-  if (length < 0 || length > out->GetSize()) hr = VFW_E_BUFFER_OVERFLOW;
-  else if (FAILED(in->GetPointer(&source)) || FAILED(out->GetPointer(&target)) || !source || !target)
+  if (length < 0 || length > out->GetSize())
+    hr = VFW_E_BUFFER_OVERFLOW;
+  else if (FAILED(in->GetPointer(&source)) || FAILED(out->GetPointer(&target)) || !source ||
+           !target)
     hr = E_UNEXPECTED;
   if (SUCCEEDED(hr)) {
     std::memcpy(target, source, static_cast<size_t>(length));
@@ -249,7 +258,8 @@ HRESULT CFrameFeedFilter::makeCopy(IMediaSample* in, IMediaSample** copy) {
 
   IMediaSample2* in2 = SUCCEEDED(hr) ? extended(in) : nullptr;
   AM_SAMPLE2_PROPERTIES inProps{};
-  if (in2 && out2 && SUCCEEDED(in2->GetProperties(kPropertiesSize, reinterpret_cast<BYTE*>(&inProps))) &&
+  if (in2 && out2 &&
+      SUCCEEDED(in2->GetProperties(kPropertiesSize, reinterpret_cast<BYTE*>(&inProps))) &&
       SUCCEEDED(out2->GetProperties(kPropertiesSize, reinterpret_cast<BYTE*>(&props)))) {
     props.dwSampleFlags = (props.dwSampleFlags & AM_SAMPLE_TYPECHANGED) |
                           (inProps.dwSampleFlags & ~AM_SAMPLE_TYPECHANGED);
@@ -270,7 +280,8 @@ void CFrameFeedFilter::stamp(IMediaSample** copies, int count) {
   REFERENCE_TIME now = 0;
   if (m_clock) m_clock->GetTime(&now);
   if (m_lastClockTime == MAX_TIME) m_lastClockTime = now - m_frameDuration;
-  if (m_lastStamp == MAX_TIME) m_lastStamp = m_startAtZero ? -m_frameDuration : now - m_frameDuration;
+  if (m_lastStamp == MAX_TIME)
+    m_lastStamp = m_startAtZero ? -m_frameDuration : now - m_frameDuration;
   const REFERENCE_TIME interval = now - m_lastClockTime;
   REFERENCE_TIME start = m_lastStamp + interval;
   if (count == 1) {

@@ -64,17 +64,17 @@ class CFrameFeedFilter : public CBaseFilter, public IFrameFeed {
   CCritSec m_lock;
   std::unique_ptr<CFrameFeedPin> m_pin;
   CCritSec m_typeLock;
-  CMediaType m_offered;             // guarded by m_typeLock
-  BOOL m_restamp = TRUE;            // guarded by m_lock
-  BOOL m_startAtZero = TRUE;        // guarded by m_lock
+  CMediaType m_offered;                       // guarded by m_typeLock
+  BOOL m_restamp = TRUE;                      // guarded by m_lock
+  BOOL m_startAtZero = TRUE;                  // guarded by m_lock
   REFERENCE_TIME m_lastClockTime = MAX_TIME;  // guarded by m_lock
   REFERENCE_TIME m_lastStamp = MAX_TIME;      // guarded by m_lock
   IReferenceClock* m_clock = nullptr;         // referenced
-  LONGLONG m_delivered = 0;         // guarded by m_lock
-  LONGLONG m_elapsed = 0;           // guarded by m_lock
-  BOOL m_sendTwiceNext = FALSE;     // guarded by m_lock
-  BOOL m_dropNext = FALSE;          // guarded by m_lock
-  BOOL m_rateControl = FALSE;       // guarded by m_lock
-  int m_frameRate = 30;             // guarded by m_lock
-  LONGLONG m_frameDuration = 333333;  // guarded by m_lock
+  LONGLONG m_delivered = 0;                   // guarded by m_lock
+  LONGLONG m_elapsed = 0;                     // guarded by m_lock
+  BOOL m_sendTwiceNext = FALSE;               // guarded by m_lock
+  BOOL m_dropNext = FALSE;                    // guarded by m_lock
+  BOOL m_rateControl = FALSE;                 // guarded by m_lock
+  int m_frameRate = 30;                       // guarded by m_lock
+  LONGLONG m_frameDuration = 333333;          // guarded by m_lock
 };

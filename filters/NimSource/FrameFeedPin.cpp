@@ -3,7 +3,7 @@
 #include "FrameFeedFilter.h"
 
 CFrameFeedPin::CFrameFeedPin(CFrameFeedFilter* filter, CCritSec* lock, HRESULT* phr)
-    : CBaseOutputPin("CFrameFeedPin", filter, lock, phr, u"Capture"), m_pFeed(filter) {}
+  : CBaseOutputPin("CFrameFeedPin", filter, lock, phr, u"Capture"), m_pFeed(filter) {}
 
 HRESULT CFrameFeedPin::CheckMediaType(const CMediaType* pmt) {
   return m_pFeed ? m_pFeed->CheckMediaType(pmt) : E_FAIL;

@@ -17,7 +17,8 @@ const AMOVIESETUP_FILTER kSetup = {&CLSID_NimSource, u"Nimbrel Source Filter", M
                                    kPins};
 
 const CFactoryTemplate kTemplates[] = {
-    {u"Nimbrel Source Filter", &CLSID_NimSource, CFrameFeedFilter::CreateInstance, nullptr, &kSetup},
+    {u"Nimbrel Source Filter", &CLSID_NimSource, CFrameFeedFilter::CreateInstance, nullptr,
+     &kSetup},
 };
 
 }  // namespace

@@ -10,9 +10,7 @@ using nim::SubtypeKind;
 
 namespace {
 
-void transpose(RECT* r) {
-  *r = RECT{r->top, r->left, r->bottom, r->right};
-}
+void transpose(RECT* r) { *r = RECT{r->top, r->left, r->bottom, r->right}; }
 
 LONG paddedStride(LONG width, int bits) { return nim::PaddedStride(width, bits); }
 
@@ -25,9 +23,10 @@ CUnknown* CFrameTransformFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
 }
 
 CFrameTransformFilter::CFrameTransformFilter(IUnknown* outer, HRESULT* phr)
-    : CTransformFilter("Transform filter", outer, CLSID_NimTransform) {
+  : CTransformFilter("Transform filter", outer, CLSID_NimTransform) {
   CUnknown* clock = CSystemClock::CreateInstance(nullptr, phr);
-  if (clock) clock->NonDelegatingQueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&m_clock));
+  if (clock)
+    clock->NonDelegatingQueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&m_clock));
 }
 
 CFrameTransformFilter::~CFrameTransformFilter() {
@@ -40,9 +39,12 @@ CFrameTransformFilter::~CFrameTransformFilter() {
 
 STDMETHODIMP CFrameTransformFilter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   if (riid == IID_ITransformFormat) return GetInterface(static_cast<ITransformFormat*>(this), ppv);
-  if (riid == IID_IFrameOutputControl) return GetInterface(static_cast<IFrameOutputControl*>(this), ppv);
-  if (riid == IID_IVideoOrientation) return GetInterface(static_cast<IVideoOrientation*>(this), ppv);
-  if (riid == IID_IEffectGroupChain) return GetInterface(static_cast<IEffectGroupChain*>(this), ppv);
+  if (riid == IID_IFrameOutputControl)
+    return GetInterface(static_cast<IFrameOutputControl*>(this), ppv);
+  if (riid == IID_IVideoOrientation)
+    return GetInterface(static_cast<IVideoOrientation*>(this), ppv);
+  if (riid == IID_IEffectGroupChain)
+    return GetInterface(static_cast<IEffectGroupChain*>(this), ppv);
   if (riid == IID_IFrameSinkHost) return GetInterface(static_cast<IFrameSinkHost*>(this), ppv);
   return CTransformFilter::NonDelegatingQueryInterface(riid, ppv);
 }
@@ -85,10 +87,12 @@ HRESULT CFrameTransformFilter::CheckTransform(const CMediaType* mtIn, const CMed
   const HRESULT hr = CheckInputType(mtIn);
   if (FAILED(hr)) return hr;
   if (*mtOut->Type() != MEDIATYPE_Video) return E_INVALIDARG;
-  if (m_presetFormatOut != GUID_NULL && *mtOut->FormatType() != m_presetFormatOut) return E_INVALIDARG;
+  if (m_presetFormatOut != GUID_NULL && *mtOut->FormatType() != m_presetFormatOut)
+    return E_INVALIDARG;
   const int kind = SubtypeKind(*mtOut->Subtype());
   if (kind == 0) return E_INVALIDARG;
-  if (m_presetSubtypeOut != GUID_NULL && kind != SubtypeKind(m_presetSubtypeOut)) return E_INVALIDARG;
+  if (m_presetSubtypeOut != GUID_NULL && kind != SubtypeKind(m_presetSubtypeOut))
+    return E_INVALIDARG;
   const BITMAPINFOHEADER* header = nim::VideoBitmapHeader(mtOut);
   if (!header || std::abs(header->biHeight) != std::abs(m_outHeight)) return E_FAIL;
   m_outWidth = header->biWidth;
@@ -121,7 +125,8 @@ HRESULT CFrameTransformFilter::GetMediaType(int position, CMediaType* pMediaType
 
   const CMediaType& input = InputPin()->CurrentMediaType();
   VIDEOINFOHEADER2 built{};
-  if (*input.FormatType() == FORMAT_VideoInfo2 && input.FormatLength() >= sizeof(VIDEOINFOHEADER2)) {
+  if (*input.FormatType() == FORMAT_VideoInfo2 &&
+      input.FormatLength() >= sizeof(VIDEOINFOHEADER2)) {
     built = *reinterpret_cast<const VIDEOINFOHEADER2*>(input.Format());
   } else if (input.FormatLength() >= sizeof(VIDEOINFOHEADER)) {
     const auto* info = reinterpret_cast<const VIDEOINFOHEADER*>(input.Format());
@@ -145,13 +150,14 @@ HRESULT CFrameTransformFilter::GetMediaType(int position, CMediaType* pMediaType
   const int bits = nim::BitsPerPixel(SubtypeKind(subtype));
   built.bmiHeader.biBitCount = static_cast<WORD>(bits);
   built.bmiHeader.biCompression = nim::CompressionOf(subtype);
-  const ULONG imageSize =
-      static_cast<ULONG>(std::abs(m_outHeight)) * static_cast<ULONG>(paddedStride(m_outWidth, bits));
+  const ULONG imageSize = static_cast<ULONG>(std::abs(m_outHeight)) *
+                          static_cast<ULONG>(paddedStride(m_outWidth, bits));
   built.bmiHeader.biSizeImage = imageSize;
 
   const GUID formatType = m_presetFormatOut != GUID_NULL ? m_presetFormatOut : *input.FormatType();
   if (formatType == FORMAT_VideoInfo2) {
-    if (!pMediaType->SetFormat(reinterpret_cast<const BYTE*>(&built), sizeof(built))) return E_OUTOFMEMORY;
+    if (!pMediaType->SetFormat(reinterpret_cast<const BYTE*>(&built), sizeof(built)))
+      return E_OUTOFMEMORY;
   } else if (formatType == FORMAT_VideoInfo) {
     VIDEOINFOHEADER info{};
     info.rcSource = built.rcSource;
@@ -160,7 +166,8 @@ HRESULT CFrameTransformFilter::GetMediaType(int position, CMediaType* pMediaType
     info.dwBitErrorRate = built.dwBitErrorRate;
     info.AvgTimePerFrame = built.AvgTimePerFrame;
     info.bmiHeader = built.bmiHeader;
-    if (!pMediaType->SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof(info))) return E_OUTOFMEMORY;
+    if (!pMediaType->SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof(info)))
+      return E_OUTOFMEMORY;
   } else {
     return S_OK;
   }
@@ -171,7 +178,8 @@ HRESULT CFrameTransformFilter::GetMediaType(int position, CMediaType* pMediaType
   return S_OK;
 }
 
-HRESULT CFrameTransformFilter::DecideBufferSize(IMemAllocator* pAllocator, ALLOCATOR_PROPERTIES* pProp) {
+HRESULT CFrameTransformFilter::DecideBufferSize(IMemAllocator* pAllocator,
+                                                ALLOCATOR_PROPERTIES* pProp) {
   if (!pAllocator || !pProp) return E_POINTER;
   if (!InputPin() || !InputPin()->IsConnected()) return E_UNEXPECTED;
   const CMediaType& input = InputPin()->CurrentMediaType();
@@ -270,7 +278,8 @@ bool CFrameTransformFilter::turnable(int kind, int width, int height) {
 bool CFrameTransformFilter::outputBuffersHold(int degrees) {
   IMemAllocator* allocator = m_pOutput ? m_pOutput->PeekAllocator() : nullptr;
   ALLOCATOR_PROPERTIES props{};
-  if (!allocator || FAILED(allocator->GetProperties(&props)) || m_inKind != nim::FRAME_YUY2) return true;
+  if (!allocator || FAILED(allocator->GetProperties(&props)) || m_inKind != nim::FRAME_YUY2)
+    return true;
   const bool turned = degrees == 90 || degrees == 270;
   const LONG width = turned ? m_inHeight : m_inWidth;
   const LONG height = turned ? m_inWidth : m_inHeight;
@@ -293,7 +302,8 @@ STDMETHODIMP CFrameTransformFilter::SetMirrorFlip(BOOL mirror, BOOL flip) {
 
 STDMETHODIMP CFrameTransformFilter::SetRotation(int degrees) {
   CAutoLock locker(&m_settingsLock);
-  if ((degrees == 90 || degrees == 270) && !turnable(m_inKind, m_inWidth, m_inHeight)) return E_FAIL;
+  if ((degrees == 90 || degrees == 270) && !turnable(m_inKind, m_inWidth, m_inHeight))
+    return E_FAIL;
   if (!outputBuffersHold(degrees)) return E_FAIL;
   m_rotation = degrees;
   return S_OK;
@@ -338,7 +348,8 @@ STDMETHODIMP CFrameTransformFilter::ApplyEffects(IMediaSample* sample) {
   return group ? group->Apply(sample, m_inWidth, m_inHeight) : E_FAIL;
 }
 
-void CFrameTransformFilter::runGroup(CEffectList& group, IMediaSample* sample, int width, int height) {
+void CFrameTransformFilter::runGroup(CEffectList& group, IMediaSample* sample, int width,
+                                     int height) {
   CAutoLock locker(&m_settingsLock);
   if (group.Count() > 0) group.Apply(sample, width, height);
 }
@@ -369,7 +380,8 @@ void CFrameTransformFilter::rotateInputType(AM_MEDIA_TYPE* mt) {
   turnedInputType(InputPin()->CurrentMediaType(), quarterTurn(), mt);
 }
 
-void CFrameTransformFilter::turnedInputType(const CMediaType& input, bool turned, AM_MEDIA_TYPE* mt) {
+void CFrameTransformFilter::turnedInputType(const CMediaType& input, bool turned,
+                                            AM_MEDIA_TYPE* mt) {
   CopyMediaType(mt, &input);
   if (!turned || !mt->pbFormat) return;
   if (mt->formattype == FORMAT_VideoInfo && mt->cbFormat >= sizeof(VIDEOINFOHEADER)) {

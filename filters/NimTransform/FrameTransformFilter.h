@@ -173,10 +173,10 @@ class CFrameTransformFilter : public CTransformFilter,
   CCritSec m_bitmapLock;
   CCritSec m_settingsLock;
 
-  int m_mirrorFlipMode = 0;  // guarded by m_settingsLock
-  int m_rotation = 0;        // guarded by m_settingsLock
-  int m_selectedGroup = -1;  // guarded by m_settingsLock
-  CEffectList m_groups[3];   // guarded by m_settingsLock
+  int m_mirrorFlipMode = 0;      // guarded by m_settingsLock
+  int m_rotation = 0;            // guarded by m_settingsLock
+  int m_selectedGroup = -1;      // guarded by m_settingsLock
+  CEffectList m_groups[3];       // guarded by m_settingsLock
   IFrameSink* m_sink = nullptr;  // not referenced; guarded by m_settingsLock
   bool m_sinkTurned = false;     // the sink's last type was turned; m_settingsLock
 

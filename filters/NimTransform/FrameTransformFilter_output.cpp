@@ -24,7 +24,8 @@ STDMETHODIMP CFrameTransformFilter::SetFrameEventCode(long code) {
   return S_OK;
 }
 
-STDMETHODIMP CFrameTransformFilter::SetSnapshotCallback(FrameSnapshotCallback callback, LONG_PTR user) {
+STDMETHODIMP CFrameTransformFilter::SetSnapshotCallback(FrameSnapshotCallback callback,
+                                                        LONG_PTR user) {
   CAutoLock locker(&m_settingsLock);
   m_snapshotCallback = callback;
   m_snapshotUser = user;
@@ -86,7 +87,8 @@ STDMETHODIMP CFrameTransformFilter::SetTimestampMode(BOOL keepTimes, BOOL restam
   return S_OK;
 }
 
-void CFrameTransformFilter::storeFrame(IMediaSample* sample, int width, int height, int pendingTurn) {
+void CFrameTransformFilter::storeFrame(IMediaSample* sample, int width, int height,
+                                       int pendingTurn) {
   CAutoLock locker(&m_settingsLock);
   if (!m_snapshotEnabled) return;
   BYTE* data = nullptr;
@@ -169,7 +171,7 @@ HRESULT CFrameTransformFilter::buildSnapshot(std::vector<uint8_t>* bitmap) {
 
   const size_t needed = nim::FrameSize(m_inKind, width, height);
   if (readable && needed > 0 && needed <= frame.size())
-    nim::ConvertFrame(m_inKind, nim::FRAME_RGB24, frame.data(), bitmap->data() + sizeof(header), width,
-                      height, nim::BitsPerPixel(m_inKind), width, height, 24);
+    nim::ConvertFrame(m_inKind, nim::FRAME_RGB24, frame.data(), bitmap->data() + sizeof(header),
+                      width, height, nim::BitsPerPixel(m_inKind), width, height, 24);
   return S_OK;
 }

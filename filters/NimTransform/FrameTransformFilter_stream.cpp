@@ -84,7 +84,8 @@ HRESULT CFrameTransformFilter::Transform(IMediaSample* pIn, IMediaSample* pOut) 
   const int outRows = std::abs(m_outHeight);
   const LONG outLength = outRows * nim::PaddedStride(m_outWidth, m_outBits);
   const size_t outNeeded = nim::FrameSize(m_outKind, m_outWidth, outRows);
-  if (outLength > pOut->GetSize() || outNeeded > static_cast<size_t>(pOut->GetSize())) return S_FALSE;
+  if (outLength > pOut->GetSize() || outNeeded > static_cast<size_t>(pOut->GetSize()))
+    return S_FALSE;
   nim::VexloHandOver handOver{m_vexlo.convert(), &m_conversionBuffer, static_cast<size_t>(length)};
   nim::ConvertFrame(m_inKind, m_outKind, source, target, frameWidth, frameHeight, m_inBits,
                     m_outWidth, m_outHeight, m_outBits, m_vexlo.isLoaded() ? &handOver : nullptr);
@@ -172,10 +173,13 @@ void CFrameTransformFilter::copySampleProperties(IMediaSample* in, IMediaSample*
   if (m_keepTimes) {
     REFERENCE_TIME start = 0, stop = 0;
     const HRESULT hr = in->GetTime(&start, &stop);
-    if (hr == S_OK) out->SetTime(&start, &stop);
-    else if (hr == VFW_S_NO_STOP_TIME) out->SetTime(&start, nullptr);
+    if (hr == S_OK)
+      out->SetTime(&start, &stop);
+    else if (hr == VFW_S_NO_STOP_TIME)
+      out->SetTime(&start, nullptr);
     LONGLONG mediaStart = 0, mediaStop = 0;
-    if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK) out->SetMediaTime(&mediaStart, &mediaStop);
+    if (in->GetMediaTime(&mediaStart, &mediaStop) == S_OK)
+      out->SetMediaTime(&mediaStart, &mediaStop);
   }
   IMediaSample2* in2 = nullptr;
   IMediaSample2* out2 = nullptr;

@@ -19,7 +19,8 @@ const char kLibraryName[] = "Vexlo.dll";
 // The folder of the library holding this code, with a trailing '/'.
 QString ownModuleFolder() {
   Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&ownModuleFolder), &info) || !info.dli_fname) return QString();
+  if (!dladdr(reinterpret_cast<void*>(&ownModuleFolder), &info) || !info.dli_fname)
+    return QString();
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + '/';
 }
 
@@ -38,7 +39,8 @@ VexloLibrary::VexloLibrary() : d(new Private) {
   const QString path = findLibrary();
   if (!path.isEmpty()) d->module = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.utf16()));
   if (d->module)
-    d->convert = reinterpret_cast<nim::VxColorSpaceConvFn>(GetProcAddress(d->module, "VxColorSpaceConv"));
+    d->convert =
+        reinterpret_cast<nim::VxColorSpaceConvFn>(GetProcAddress(d->module, "VxColorSpaceConv"));
   if (d->convert) {
     OutputDebugStringA("NimTransform : VxConv");
   } else {

@@ -11,7 +11,7 @@ CUnknown* CTintletFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
 }
 
 CTintletFilter::CTintletFilter(IUnknown* outer, HRESULT* phr)
-    : CTransInPlaceFilter("Tintlet", outer, CLSID_Tintlet, phr, true) {
+  : CTransInPlaceFilter("Tintlet", outer, CLSID_Tintlet, phr, true) {
   m_pInput = new (std::nothrow) CTintletInputPin(this, phr);
   if (!m_pInput) {
     if (phr) *phr = E_OUTOFMEMORY;

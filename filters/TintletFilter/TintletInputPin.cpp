@@ -3,7 +3,7 @@
 #include "TintletFilter.h"
 
 CTintletInputPin::CTintletInputPin(CTintletFilter* filter, HRESULT* phr)
-    : CTransInPlaceInputPin("TintletInputPin", filter, phr, u"Input"), m_pTintlet(filter) {}
+  : CTransInPlaceInputPin("TintletInputPin", filter, phr, u"Input"), m_pTintlet(filter) {}
 
 HRESULT CTintletInputPin::GetMediaType(int position, CMediaType* mt) {
   if (position < 0) return E_INVALIDARG;

@@ -12,12 +12,12 @@ Fn resolve(HMODULE module, const char* name) {
 }  // namespace
 
 CEffectPlugin::CEffectPlugin(LPCWSTR path, const int* params)
-    : m_module(nullptr),
-      m_initialize(nullptr),
-      m_setParam(nullptr),
-      m_addFrame(nullptr),
-      m_uninitialize(nullptr),
-      m_params(params) {
+  : m_module(nullptr),
+    m_initialize(nullptr),
+    m_setParam(nullptr),
+    m_addFrame(nullptr),
+    m_uninitialize(nullptr),
+    m_params(params) {
   m_path[0] = 0;
   const size_t length = win32::wlen(path);
   // A path that does not fit the field is refused rather than cut: a cut

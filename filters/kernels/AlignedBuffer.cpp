@@ -10,7 +10,8 @@ uint8_t* AllocateAligned(size_t n) {
   if (n > SIZE_MAX - kBlockAlignment) return nullptr;
   // aligned_alloc wants a size that is a multiple of the alignment.
   const size_t rounded = (n + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
-  return static_cast<uint8_t*>(std::aligned_alloc(kBlockAlignment, rounded ? rounded : kBlockAlignment));
+  return static_cast<uint8_t*>(
+      std::aligned_alloc(kBlockAlignment, rounded ? rounded : kBlockAlignment));
 }
 
 void FreeAligned(void* block) { std::free(block); }

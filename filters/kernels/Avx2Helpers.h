@@ -12,8 +12,12 @@
 namespace nim {
 namespace avx2 {
 
-NIM_AVX2 inline __m256i Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-NIM_AVX2 inline void Store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+NIM_AVX2 inline __m256i Load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+NIM_AVX2 inline void Store(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 // The same 16-byte shuffle pattern in both lanes, for _mm256_shuffle_epi8.
 NIM_AVX2 inline __m256i LaneShuffle(const int8_t (&pattern)[16]) {

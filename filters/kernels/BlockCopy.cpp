@@ -51,10 +51,8 @@ void blockCopySse2(uint8_t* dst, const uint8_t* src, size_t len) {
   for (size_t c = 0; c < chunks; ++c) {
     _mm_prefetch(reinterpret_cast<const char*>(src + kChunk), _MM_HINT_NTA);
     __m128i r[8];
-    for (int i = 0; i < 8; ++i)
-      r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src) + i);
-    for (int i = 0; i < 8; ++i)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst) + i, r[i]);
+    for (int i = 0; i < 8; ++i) r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src) + i);
+    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst) + i, r[i]);
     src += kChunk;
     dst += kChunk;
   }

@@ -42,7 +42,8 @@ bool hasAvx2() {
 // enabled the SSE, AVX, opmask and both ZMM states in XCR0.
 bool hasAvx512() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (!__get_cpuid(kStandardFeatures, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 27))) return false;  // OSXSAVE
+  if (!__get_cpuid(kStandardFeatures, &eax, &ebx, &ecx, &edx) || !(ecx & (1u << 27)))
+    return false;  // OSXSAVE
   unsigned xcr0 = 0, xcr0High = 0;
   __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
   constexpr unsigned kZmmStates = 0xE6;  // SSE, AVX, opmask, ZMM0-15 upper halves, ZMM16-31
@@ -76,7 +77,8 @@ int KernelFeatureMask() {
 }
 
 void ForceKernelFeatureMask(int mask) {
-  const int extensions = CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
+  const int extensions =
+      CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
   if (mask >= 0) mask &= ~(extensions & ~kernelExtensions());
   g_forcedMask.store(mask < 0 ? -1 : mask, std::memory_order_relaxed);
 }

@@ -73,12 +73,14 @@ void rgbToYuv(const Frame& in, const Frame& out, int w, int h) {
   if (IsPackedYuvKind(out.kind))
     RgbToPacked422(s, sStride, rgbBytesOf(in.kind), out.data, out.stride, orderOf(out.kind), w, h);
   else
-    RgbToPlanar420(s, sStride, rgbBytesOf(in.kind), PlanarLayout(out.kind, out.data, out.width, out.rows), w, h);
+    RgbToPlanar420(s, sStride, rgbBytesOf(in.kind),
+                   PlanarLayout(out.kind, out.data, out.width, out.rows), w, h);
 }
 
 void yuvToYuv(const Frame& in, const Frame& out, int w, int h) {
   const bool inPacked = IsPackedYuvKind(in.kind), outPacked = IsPackedYuvKind(out.kind);
-  const auto inPlanes = PlanarLayout(in.kind, static_cast<const uint8_t*>(in.data), in.width, in.rows);
+  const auto inPlanes =
+      PlanarLayout(in.kind, static_cast<const uint8_t*>(in.data), in.width, in.rows);
   const auto outPlanes = PlanarLayout(out.kind, out.data, out.width, out.rows);
   if (inPacked && outPacked) {
     const int rowBytes = std::min(in.stride, out.stride);
@@ -96,7 +98,9 @@ void yuvToYuv(const Frame& in, const Frame& out, int w, int h) {
 }
 
 bool isVexloPair(int inKind, int outKind) {
-  auto vexloYuv = [](int kind) { return kind == FRAME_YV12 || kind == FRAME_YUY2 || kind == FRAME_I420; };
+  auto vexloYuv = [](int kind) {
+    return kind == FRAME_YV12 || kind == FRAME_YUY2 || kind == FRAME_I420;
+  };
   return (IsRgbKind(inKind) && vexloYuv(outKind)) || (vexloYuv(inKind) && IsRgbKind(outKind));
 }
 
@@ -106,23 +110,33 @@ bool convertWithVexlo(const VexloHandOver& vexlo, const Frame& in, int inBits, i
                       const Frame& out, int outBits, int outHeight) {
   if (!vexlo.conversionBuffer || !vexlo.conversionBuffer->assign(in.data, vexlo.inputLength))
     return false;
-  VexloImage input{vexlo.conversionBuffer->data(), inBits, in.stride, in.width,
-                   IsRgbKind(in.kind) ? -inHeight : inHeight, in.kind, 0};
-  VexloImage output{out.data, outBits, out.stride, out.width,
-                    IsRgbKind(out.kind) ? -outHeight : std::abs(outHeight), out.kind, 0};
+  VexloImage input{vexlo.conversionBuffer->data(),
+                   inBits,
+                   in.stride,
+                   in.width,
+                   IsRgbKind(in.kind) ? -inHeight : inHeight,
+                   in.kind,
+                   0};
+  VexloImage output{out.data,
+                    outBits,
+                    out.stride,
+                    out.width,
+                    IsRgbKind(out.kind) ? -outHeight : std::abs(outHeight),
+                    out.kind,
+                    0};
   vexlo.convert(&output, &input);
   return true;
 }
 
 }  // namespace
 
-bool ConvertFrame(int inKind, int outKind, const uint8_t* in, uint8_t* out,
-                  int inWidth, int inHeight, int inBitsPerPixel,
-                  int outWidth, int outHeight, int outBitsPerPixel,
-                  const VexloHandOver* vexlo) {
+bool ConvertFrame(int inKind, int outKind, const uint8_t* in, uint8_t* out, int inWidth,
+                  int inHeight, int inBitsPerPixel, int outWidth, int outHeight,
+                  int outBitsPerPixel, const VexloHandOver* vexlo) {
   if (!in || !out || BitsPerPixel(inKind) == 0 || BitsPerPixel(outKind) == 0) return false;
   if (inWidth <= 0 || inHeight <= 0 || outWidth <= 0 || outHeight == 0) return false;
-  const Frame src{inKind, const_cast<uint8_t*>(in), inWidth, inHeight, FrameStride(inKind, inWidth)};
+  const Frame src{inKind, const_cast<uint8_t*>(in), inWidth, inHeight,
+                  FrameStride(inKind, inWidth)};
   const Frame dst{outKind, out, outWidth, std::abs(outHeight), FrameStride(outKind, outWidth)};
   const int w = std::min(inWidth, outWidth);
   const int h = std::min(inHeight, std::abs(outHeight));

@@ -37,9 +37,8 @@ struct VexloHandOver {
 // vexlo when it is given, every other pair (and those without it) through
 // the own kernels. Works on the smaller of the two sizes. Returns false for
 // an unknown kind, a non-positive size or a null buffer.
-bool ConvertFrame(int inKind, int outKind, const uint8_t* in, uint8_t* out,
-                  int inWidth, int inHeight, int inBitsPerPixel,
-                  int outWidth, int outHeight, int outBitsPerPixel,
-                  const VexloHandOver* vexlo = nullptr);
+bool ConvertFrame(int inKind, int outKind, const uint8_t* in, uint8_t* out, int inWidth,
+                  int inHeight, int inBitsPerPixel, int outWidth, int outHeight,
+                  int outBitsPerPixel, const VexloHandOver* vexlo = nullptr);
 
 }  // namespace nim

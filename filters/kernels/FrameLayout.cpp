@@ -8,13 +8,18 @@ bool IsPlanarYuvKind(int kind) { return kind == FRAME_YV12 || kind == FRAME_I420
 
 int BitsPerPixel(int kind) {
   switch (kind) {
-    case FRAME_RGB24: return 24;
-    case FRAME_RGB32: return 32;
+    case FRAME_RGB24:
+      return 24;
+    case FRAME_RGB32:
+      return 32;
     case FRAME_YUY2:
-    case FRAME_UYVY: return 16;
+    case FRAME_UYVY:
+      return 16;
     case FRAME_YV12:
-    case FRAME_I420: return 12;
-    default: return 0;
+    case FRAME_I420:
+      return 12;
+    default:
+      return 0;
   }
 }
 

@@ -122,7 +122,8 @@ inline uint64_t mirrorPair64(uint64_t v) {
   const uint64_t lumaMask = 0x00FF00FF00FF00FFull;
   const uint64_t reversed = (v << 32) | (v >> 32);
   const uint64_t luma = reversed & lumaMask;
-  const uint64_t swapped = ((luma & 0x0000FFFF0000FFFFull) << 16) | ((luma >> 16) & 0x0000FFFF0000FFFFull);
+  const uint64_t swapped =
+      ((luma & 0x0000FFFF0000FFFFull) << 16) | ((luma >> 16) & 0x0000FFFF0000FFFFull);
   return (reversed & ~lumaMask) | swapped;
 }
 
@@ -187,14 +188,17 @@ void MirrorYuy2(uint8_t* buffer, int stride, int width, int rows) {
       uint8_t* line = buffer + static_cast<ptrdiff_t>(row) * stride;
       mirrorCross(line, line, width / 2, kYuy2Luma, mask);
     }
-  } else if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) && stride % 16 == 0) {
+  } else if ((mask & CPU_FEATURE_SSE2) && width % 32 == 0 && isAligned16(buffer) &&
+             stride % 16 == 0) {
     const __m128i lumaMask = _mm_set1_epi32(static_cast<int>(kYuy2Luma));
     for (int row = 0; row < rows; ++row)
       mirrorRowSse2(buffer + static_cast<ptrdiff_t>(row) * stride, width, lumaMask);
   } else if ((mask & CPU_FEATURE_MMX) && width % 8 == 0) {
-    for (int row = 0; row < rows; ++row) mirrorRow64(buffer + static_cast<ptrdiff_t>(row) * stride, width);
+    for (int row = 0; row < rows; ++row)
+      mirrorRow64(buffer + static_cast<ptrdiff_t>(row) * stride, width);
   } else {
-    for (int row = 0; row < rows; ++row) mirrorRowBytes(buffer + static_cast<ptrdiff_t>(row) * stride, width);
+    for (int row = 0; row < rows; ++row)
+      mirrorRowBytes(buffer + static_cast<ptrdiff_t>(row) * stride, width);
   }
 }
 
@@ -220,13 +224,15 @@ void OrientPacked422(uint8_t* buffer, int stride, int width, int height, int mod
   auto row = [&](int i) { return buffer + static_cast<ptrdiff_t>(i) * stride; };
   switch (mode) {
     case ORIENT_FLIP:
-      for (int i = 0; i < height / 2; ++i) std::swap_ranges(row(i), row(i) + rowBytes, row(height - 1 - i));
+      for (int i = 0; i < height / 2; ++i)
+        std::swap_ranges(row(i), row(i) + rowBytes, row(height - 1 - i));
       break;
     case ORIENT_MIRROR:
       for (int i = 0; i < height; ++i) mirrorRowPair(row(i), row(i), width, order);
       break;
     case ORIENT_BOTH:
-      for (int i = 0; i < (height + 1) / 2; ++i) mirrorRowPair(row(i), row(height - 1 - i), width, order);
+      for (int i = 0; i < (height + 1) / 2; ++i)
+        mirrorRowPair(row(i), row(height - 1 - i), width, order);
       break;
     default:
       break;

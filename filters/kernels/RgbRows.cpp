@@ -16,12 +16,20 @@
 namespace nim {
 namespace {
 
-bool useShuffles() { return (KernelFeatureMask() & (CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2)) != 0; }
+bool useShuffles() {
+  return (KernelFeatureMask() & (CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2)) != 0;
+}
 
-inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-NIM_AVX2 inline __m256i avx2Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-NIM_AVX2 inline void avx2Store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+NIM_AVX2 inline __m256i avx2Load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+NIM_AVX2 inline void avx2Store(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 // Sixteen pixels a step from pixel `from` (a multiple of 16): each 16-byte
 // block of four BGRA pixels packs into its 12 BGR bytes, and the four packs
@@ -47,8 +55,8 @@ NIM_SSSE3 int rgb32ToRgb24Blocks(const uint8_t* s, uint8_t* d, int from, int wid
 // its 12 BGR bytes (three 32-bit lanes), a lane permute per group puts the
 // lanes where they go, and blends make three whole 32-byte stores.
 NIM_AVX2 int rgb32ToRgb24BlocksAvx2(const uint8_t* s, uint8_t* d, int width) {
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                        1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   // The six packed lanes of a group are 0 1 2 4 5 6; the 24 bytes of groups
   // a, b, c, e fill lanes 0-5 of the first store, 6-7 and 0-3 of the next
   // ones, and so on.
@@ -61,7 +69,8 @@ NIM_AVX2 int rgb32ToRgb24BlocksAvx2(const uint8_t* s, uint8_t* d, int width) {
   };
   const int steps = width / 32;
   for (int i = 0; i < steps; ++i, s += 128, d += 96) {
-    const __m256i a = group(s, toA), b = group(s + 32, toB), c = group(s + 64, toC), e = group(s + 96, toE);
+    const __m256i a = group(s, toA), b = group(s + 32, toB), c = group(s + 64, toC),
+                  e = group(s + 96, toE);
     avx2Store(d, _mm256_blend_epi32(a, b, 0xC0));
     avx2Store(d + 32, _mm256_blend_epi32(b, c, 0xF0));
     avx2Store(d + 64, _mm256_blend_epi32(c, e, 0xFC));
@@ -78,7 +87,8 @@ NIM_SSSE3 int rgb24ToRgb32Blocks(const uint8_t* s, uint8_t* d, int width) {
     const __m128i in0 = load(s), in1 = load(s + 16), in2 = load(s + 32);
     const __m128i runs[4] = {in0, _mm_alignr_epi8(in1, in0, 12), _mm_alignr_epi8(in2, in1, 8),
                              _mm_srli_si128(in2, 4)};
-    for (int k = 0; k < 4; ++k) store(d + 16 * k, _mm_or_si128(_mm_shuffle_epi8(runs[k], spread), alpha));
+    for (int k = 0; k < 4; ++k)
+      store(d + 16 * k, _mm_or_si128(_mm_shuffle_epi8(runs[k], spread), alpha));
   }
   return steps * 16;
 }
@@ -86,7 +96,8 @@ NIM_SSSE3 int rgb24ToRgb32Blocks(const uint8_t* s, uint8_t* d, int width) {
 }  // namespace
 
 void Rgb32RowToRgb24(const uint8_t* src, uint8_t* dst, int width) {
-  int done = (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) ? rgb32ToRgb24BlocksAvx2(src, dst, width) : 0;
+  int done =
+      (KernelFeatureMask() & CPU_FEATURE_KERNEL_AVX2) ? rgb32ToRgb24BlocksAvx2(src, dst, width) : 0;
   if (useShuffles()) done = rgb32ToRgb24Blocks(src, dst, done, width);
   for (int x = done; x < width; ++x) {
     dst[3 * x] = src[4 * x];

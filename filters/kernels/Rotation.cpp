@@ -33,9 +33,12 @@ struct SourcePixel {
 
 SourcePixel sourceOf(int degrees, const Yuy2Source& s, int x, int y) {
   switch (degrees) {
-    case 90: return {s.width - 1 - y, x};
-    case 270: return {y, s.height - 1 - x};
-    default: return {s.width - 1 - x, s.height - 1 - y};
+    case 90:
+      return {s.width - 1 - y, x};
+    case 270:
+      return {y, s.height - 1 - x};
+    default:
+      return {s.width - 1 - x, s.height - 1 - y};
   }
 }
 
@@ -43,8 +46,10 @@ SourcePixel sourceOf(int degrees, const Yuy2Source& s, int x, int y) {
 // macropixel with left pixel x0 and right pixel x1 in output row y.
 SourcePixel chromaSourceOf(int degrees, const Yuy2Source& s, int x0, int x1, int y, int outHeight) {
   switch (degrees) {
-    case 90: return sourceOf(90, s, (y % 2 == 0) ? x0 : x1, y);
-    case 270: return sourceOf(270, s, (y % 2 == 0) ? x1 : x0, y);
+    case 90:
+      return sourceOf(90, s, (y % 2 == 0) ? x0 : x1, y);
+    case 270:
+      return sourceOf(270, s, (y % 2 == 0) ? x1 : x0, y);
     default: {
       // Within a pair of output rows the chroma rows change places.
       const int partner = clampTo(y ^ 1, outHeight - 1);
@@ -55,8 +60,8 @@ SourcePixel chromaSourceOf(int degrees, const Yuy2Source& s, int x0, int x1, int
 
 // Fills output macropixels one by one, skipping the region [fromRow, toRow)
 // x [0, coveredMacropixels) that a block path has written already.
-void rotateScalar(int degrees, const Yuy2Source& s, const RotatedFrame& out,
-                  int coveredFromRow, int coveredToRow, int coveredMacropixels) {
+void rotateScalar(int degrees, const Yuy2Source& s, const RotatedFrame& out, int coveredFromRow,
+                  int coveredToRow, int coveredMacropixels) {
   const int macropixels = (out.width + 1) / 2;
   for (int y = 0; y < out.height; ++y) {
     uint8_t* d = out.data + static_cast<ptrdiff_t>(y) * out.stride;
@@ -152,18 +157,21 @@ void rotateQuarterSse2(int degrees, const Yuy2Source& s, const RotatedFrame& out
 // chroma blended at the source, then reversed with their lumas exchanged
 // (one byte shuffle per half) and the halves exchanged. Returns the
 // macropixels done.
-NIM_AVX2 int rotateHalfRowAvx2(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d, int macropixels) {
+NIM_AVX2 int rotateHalfRowAvx2(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d,
+                               int macropixels) {
   const __m256i lumaMask = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i mirror = _mm256_setr_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3,
-                                          14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3);
+  const __m256i mirror = _mm256_setr_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3, 14,
+                                          13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3);
   int j = 0;
   for (; j + 8 <= macropixels; j += 8) {
     const int from = (macropixels - 8 - j) * 4;
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lumaRow + from));
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chromaRow + from));
-    const __m256i blended = _mm256_or_si256(_mm256_and_si256(l, lumaMask), _mm256_andnot_si256(lumaMask, c));
+    const __m256i blended =
+        _mm256_or_si256(_mm256_and_si256(l, lumaMask), _mm256_andnot_si256(lumaMask, c));
     const __m256i turned = _mm256_shuffle_epi8(blended, mirror);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * j), _mm256_permute2x128_si256(turned, turned, 0x01));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * j),
+                        _mm256_permute2x128_si256(turned, turned, 0x01));
   }
   return j;
 }
@@ -172,8 +180,8 @@ NIM_AVX2 int rotateHalfRowAvx2(const uint8_t* lumaRow, const uint8_t* chromaRow,
 
 // Four macropixels a step from macropixel `from` (a multiple of 4) on, as
 // above with one byte shuffle. Returns the macropixels done.
-NIM_SSSE3 int rotateHalfRowSsse3(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d, int from,
-                                 int macropixels) {
+NIM_SSSE3 int rotateHalfRowSsse3(const uint8_t* lumaRow, const uint8_t* chromaRow, uint8_t* d,
+                                 int from, int macropixels) {
   const __m128i lumaMask = _mm_set1_epi32(0x00FF00FF);
   const __m128i mirror = _mm_setr_epi8(14, 13, 12, 15, 10, 9, 8, 11, 6, 5, 4, 7, 2, 1, 0, 3);
   int j = from;
@@ -205,8 +213,9 @@ void rotateHalfSse2(const Yuy2Source& s, const RotatedFrame& out) {
     if (shuffles) j = rotateHalfRowSsse3(lumaRow, chromaRow, d, j, macropixels);
     for (; j + 4 <= macropixels; j += 4) {
       const int from = (macropixels - 4 - j) * 4;
-      const __m128i blended = _mm_or_si128(_mm_and_si128(sse2::Load(lumaRow + from), lumaMask),
-                                           _mm_andnot_si128(lumaMask, sse2::Load(chromaRow + from)));
+      const __m128i blended =
+          _mm_or_si128(_mm_and_si128(sse2::Load(lumaRow + from), lumaMask),
+                       _mm_andnot_si128(lumaMask, sse2::Load(chromaRow + from)));
       sse2::Store(d + 4 * j, sse2::MirrorMacropixels(blended, lumaMask));
     }
   }

@@ -11,8 +11,8 @@ namespace sse2 {
 // A register of 32-bit lanes each holding the 16-bit pair (lo, hi), the
 // coefficient form _mm_madd_epi16 wants.
 inline __m128i Pair16(int lo, int hi) {
-  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
-                          static_cast<uint16_t>(lo);
+  const uint32_t packed =
+      (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) | static_cast<uint16_t>(lo);
   return _mm_set1_epi32(static_cast<int>(packed));
 }
 
@@ -35,7 +35,9 @@ inline __m128i MirrorMacropixels(__m128i block, __m128i lumaMask) {
   return _mm_or_si128(chroma, swapped);
 }
 
-inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 }  // namespace sse2

@@ -32,7 +32,8 @@ void planar420ToPackedRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, 
 
 // Sixteen pixels: 16 luma bytes and 8 samples of each chroma plane.
 template <bool Uyvy>
-inline void planar420ToPackedBlock(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* d) {
+inline void planar420ToPackedBlock(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                   uint8_t* d) {
   const __m128i luma = sse2::Load(y);
   const __m128i uv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)),
                                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
@@ -55,8 +56,8 @@ void packedLumaRow(const uint8_t* s, PackedYuvOrder o, uint8_t* y, int fromPixel
   for (int x = fromPixel; x < width; ++x) y[x] = s[(x / 2) * 4 + ((x & 1) ? o.y1 : o.y0)];
 }
 
-void packedChromaPair(const uint8_t* a, const uint8_t* b, PackedYuvOrder o,
-                      uint8_t* u, uint8_t* v, int fromBlock, int chromaWidth) {
+void packedChromaPair(const uint8_t* a, const uint8_t* b, PackedYuvOrder o, uint8_t* u, uint8_t* v,
+                      int fromBlock, int chromaWidth) {
   for (int cx = fromBlock; cx < chromaWidth; ++cx) {
     u[cx] = static_cast<uint8_t>((a[cx * 4 + o.u] + b[cx * 4 + o.u]) >> 1);
     v[cx] = static_cast<uint8_t>((a[cx * 4 + o.v] + b[cx * 4 + o.v]) >> 1);
@@ -90,16 +91,17 @@ inline __m128i lumaOf16(const uint8_t* s) {
 template <bool EvenBytes>
 NIM_AVX2 inline __m256i alternateBytes(__m256i a, __m256i b) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i packed = EvenBytes ? _mm256_packus_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes))
-                                   : _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
+  const __m256i packed =
+      EvenBytes ? _mm256_packus_epi16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes))
+                : _mm256_packus_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8));
   return _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
 // Thirty-two pixels of a row pair a time: 32 lumas per row, 16 U and 16 V
 // (the truncated mean of the two rows' samples). Returns the pixels done.
 template <bool Uyvy>
-NIM_AVX2 int packedRowPairTo420Avx2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uint8_t* yb, uint8_t* u,
-                                    uint8_t* v, int width) {
+NIM_AVX2 int packedRowPairTo420Avx2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uint8_t* yb,
+                                    uint8_t* u, uint8_t* v, int width) {
   const int blocks = width / 32;
   const __m256i one = _mm256_set1_epi8(1);
   // U0-U7 V0-V7 | U8-U15 V8-V15 of the mean, then U0-U15 | V0-V15.
@@ -112,8 +114,10 @@ NIM_AVX2 int packedRowPairTo420Avx2(const uint8_t* a, const uint8_t* b, uint8_t*
     avx2::Store(yb + i * 32, alternateBytes<!Uyvy>(b0, b1));
     const __m256i ca = alternateBytes<Uyvy>(a0, a1), cb = alternateBytes<Uyvy>(b0, b1);
     // (ca + cb) >> 1: the rounded mean less the bit it rounded up.
-    const __m256i mean = _mm256_sub_epi8(_mm256_avg_epu8(ca, cb), _mm256_and_si256(_mm256_xor_si256(ca, cb), one));
-    const __m256i planes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(mean, split), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i mean =
+        _mm256_sub_epi8(_mm256_avg_epu8(ca, cb), _mm256_and_si256(_mm256_xor_si256(ca, cb), one));
+    const __m256i planes =
+        _mm256_permute4x64_epi64(_mm256_shuffle_epi8(mean, split), _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(u + i * 16), _mm256_castsi256_si128(planes));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i * 16), _mm256_extracti128_si256(planes, 1));
   }
@@ -131,8 +135,10 @@ void packedRowPairTo420Sse2(const uint8_t* a, const uint8_t* b, uint8_t* ya, uin
     const uint8_t* sb = b + i * 32;
     sse2::Store(ya + i * 16, lumaOf16<Uyvy>(sa));
     sse2::Store(yb + i * 16, lumaOf16<Uyvy>(sb));
-    const __m128i ca = _mm_packus_epi16(chromaWords<Uyvy>(sse2::Load(sa)), chromaWords<Uyvy>(sse2::Load(sa + 16)));
-    const __m128i cb = _mm_packus_epi16(chromaWords<Uyvy>(sse2::Load(sb)), chromaWords<Uyvy>(sse2::Load(sb + 16)));
+    const __m128i ca =
+        _mm_packus_epi16(chromaWords<Uyvy>(sse2::Load(sa)), chromaWords<Uyvy>(sse2::Load(sa + 16)));
+    const __m128i cb =
+        _mm_packus_epi16(chromaWords<Uyvy>(sse2::Load(sb)), chromaWords<Uyvy>(sse2::Load(sb + 16)));
     const __m128i mean = floorMean(ca, cb);  // U0 V0 U1 V1 ... U7 V7
     const __m128i uu = _mm_and_si128(mean, lowBytes);
     const __m128i vv = _mm_srli_epi16(mean, 8);
@@ -177,7 +183,8 @@ NIM_AVX2 int swapBytePairsAvx2(const uint8_t* s, uint8_t* d, int bytes) {
     avx2::Store(d + i, _mm256_shuffle_epi8(a, pairs));
     avx2::Store(d + i + 32, _mm256_shuffle_epi8(b, pairs));
   }
-  for (; i + 32 <= bytes; i += 32) avx2::Store(d + i, _mm256_shuffle_epi8(avx2::Load(s + i), pairs));
+  for (; i + 32 <= bytes; i += 32)
+    avx2::Store(d + i, _mm256_shuffle_epi8(avx2::Load(s + i), pairs));
   return i;
 }
 
@@ -212,8 +219,8 @@ void swapBytePairs(const uint8_t* s, uint8_t* d, int from, int bytes) {
 
 }  // namespace
 
-void Planar420ToPacked422(const Planes420<const uint8_t>& src,
-                          uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
+void Planar420ToPacked422(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride,
+                          PackedYuvOrder order, int width, int height) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
   const bool sse2 = useSse2() && hasChroma;
   for (int row = 0; row < height; ++row) {
@@ -260,8 +267,8 @@ void PlaneCopy(const Planes420<const uint8_t>& src, const Planes420<uint8_t>& ds
   RowCopy(src.v, src.chromaStride, dst.v, dst.chromaStride, chromaBytes, chromaRows);
 }
 
-void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-                int rowBytes, int height) {
+void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int rowBytes,
+                int height) {
   const int mask = KernelFeatureMask();
   for (int row = 0; row < height; ++row) {
     const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
@@ -274,8 +281,8 @@ void ByteSwap16(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
   }
 }
 
-void RowCopy(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride,
-             int rowBytes, int height) {
+void RowCopy(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int rowBytes,
+             int height) {
   if (rowBytes <= 0 || height <= 0) return;
   if (srcStride == rowBytes && dstStride == rowBytes) {
     // Rows that follow each other without a gap: one copy.

@@ -97,7 +97,8 @@ struct BlockRun {
 // any, needs a chroma column of its own.
 class BlockRuns {
  public:
-  BlockRuns(const WideBlocks& wide, int width, int chromaWidth, int rgbBytes, bool restNeedsChroma) {
+  BlockRuns(const WideBlocks& wide, int width, int chromaWidth, int rgbBytes,
+            bool restNeedsChroma) {
     for (const YuvRgbBlocks* blocks : wide) {
       const int chromaBlocks = (chromaWidth - m_done / 2) / (blocks->pixels / 2);
       int count = std::min(blocks->fitting(width - m_done, rgbBytes), chromaBlocks);
@@ -125,8 +126,8 @@ inline void putRgb(int y, int u, int v, uint8_t* out, int rgbBytes) {
 
 // ---- 4:2:2 to RGB ------------------------------------------------------
 
-void packed422ToRgbRow(const uint8_t* s, PackedYuvOrder o, uint8_t* d, int rgbBytes,
-                       int fromPixel, int width) {
+void packed422ToRgbRow(const uint8_t* s, PackedYuvOrder o, uint8_t* d, int rgbBytes, int fromPixel,
+                       int width) {
   for (int x = fromPixel; x < width; ++x) {
     const uint8_t* mp = s + (x / 2) * 4;
     putRgb(mp[(x & 1) ? o.y1 : o.y0], mp[o.u], mp[o.v], d + x * rgbBytes, rgbBytes);
@@ -143,19 +144,23 @@ inline void packed422ToRgb32Block(const uint8_t* s, uint8_t* d) {
   const __m128i in = sse2::Load(s);
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   const __m128i highWord = _mm_set1_epi32(static_cast<int>(0xFFFF0000u));
-  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);  // Y0, Y1
-  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8); // U, V
+  const __m128i y = Uyvy ? _mm_srli_epi16(in, 8) : _mm_and_si128(in, lowBytes);   // Y0, Y1
+  const __m128i uv = Uyvy ? _mm_and_si128(in, lowBytes) : _mm_srli_epi16(in, 8);  // U, V
   const __m128i c = _mm_sub_epi16(y, _mm_set1_epi16(16));
   const __m128i de = _mm_sub_epi16(uv, _mm_set1_epi16(128));
 
   // 76309 * C = 10773 * C + 65536 * C, for the left and the right pixel.
-  const __m128i lumaLeft = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(10773, 0)), _mm_slli_epi32(c, 16));
-  const __m128i lumaRight = _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(0, 10773)), _mm_and_si128(c, highWord));
+  const __m128i lumaLeft =
+      _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(10773, 0)), _mm_slli_epi32(c, 16));
+  const __m128i lumaRight =
+      _mm_add_epi32(_mm_madd_epi16(c, sse2::Pair16(0, 10773)), _mm_and_si128(c, highWord));
   // 132201 * D; -25674 * D - 53278 * E; 104597 * E.
   const __m128i e65536 = _mm_and_si128(de, highWord);
-  const __m128i chromaB = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(1129, 0)), _mm_slli_epi32(de, 17));
+  const __m128i chromaB =
+      _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(1129, 0)), _mm_slli_epi32(de, 17));
   const __m128i chromaG = _mm_sub_epi32(_mm_madd_epi16(de, sse2::Pair16(-25674, 12258)), e65536);
-  const __m128i chromaR = _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(0, -26475)), _mm_add_epi32(e65536, e65536));
+  const __m128i chromaR =
+      _mm_add_epi32(_mm_madd_epi16(de, sse2::Pair16(0, -26475)), _mm_add_epi32(e65536, e65536));
 
   // The >> 16 of both pixels lands in one 16-bit lane each, in pixel order.
   auto channel = [&](__m128i chroma) {
@@ -202,8 +207,8 @@ void packed422ToRgbRowFast(const uint8_t* s, bool uyvy, uint8_t* d, int rgbBytes
 
 // ---- RGB to 4:2:2 ------------------------------------------------------
 
-void rgbToPacked422Row(const uint8_t* s, int rgbBytes, uint8_t* d, PackedYuvOrder o,
-                       int fromPixel, int width) {
+void rgbToPacked422Row(const uint8_t* s, int rgbBytes, uint8_t* d, PackedYuvOrder o, int fromPixel,
+                       int width) {
   for (int x = fromPixel; x < width; x += 2) {
     const uint8_t* p0 = s + x * rgbBytes;
     // An odd width has no right pixel: the left one stands in for it.
@@ -221,8 +226,10 @@ inline __m128i lumaOf4(__m128i p01, __m128i p23) {
   // B G R A -> B G R G, so that one madd pair gives 6416B + 16519G and the
   // other 16828R + 16519G (33038 = 2 * 16519 does not fit a signed lane).
   const __m128i coef = _mm_set_epi16(16519, kRToY, 16519, kBToY, 16519, kRToY, 16519, kBToY);
-  const __m128i m01 = _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p01, 0x64), 0x64), coef);
-  const __m128i m23 = _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p23, 0x64), 0x64), coef);
+  const __m128i m01 =
+      _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p01, 0x64), 0x64), coef);
+  const __m128i m23 =
+      _mm_madd_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(p23, 0x64), 0x64), coef);
   const __m128i sum = sse2::AddPairs32(m01, m23);
   return _mm_add_epi32(_mm_srai_epi32(sum, 16), _mm_set1_epi32(16));
 }
@@ -233,7 +240,9 @@ inline __m128i pairSums(__m128i p01, __m128i p23) {
 }
 
 // The B, G, R coefficients of U or V for each BGRA pixel sum (A counts 0).
-inline __m128i chromaCoefficients(int b, int g, int r) { return _mm_set_epi16(0, r, g, b, 0, r, g, b); }
+inline __m128i chromaCoefficients(int b, int g, int r) {
+  return _mm_set_epi16(0, r, g, b, 0, r, g, b);
+}
 
 // Chroma of four pixel pairs (Shift 17) or 2x2 blocks (Shift 18) whose
 // channel sums are in s01 and s23.
@@ -263,8 +272,8 @@ inline void rgb32ToPacked422Block(const uint8_t* s, uint8_t* d) {
   // U0 V0 U1 V1 ... as 16-bit lanes, each reduced to its byte.
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   const __m128i uv = _mm_and_si128(_mm_or_si128(u, _mm_slli_epi32(v, 16)), lowBytes);
-  const __m128i out = Uyvy ? _mm_or_si128(uv, _mm_slli_epi16(luma, 8))
-                           : _mm_or_si128(luma, _mm_slli_epi16(uv, 8));
+  const __m128i out =
+      Uyvy ? _mm_or_si128(uv, _mm_slli_epi16(luma, 8)) : _mm_or_si128(luma, _mm_slli_epi16(uv, 8));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
 }
 
@@ -329,7 +338,8 @@ inline void rgb32RowPairTo420Block(const uint8_t* top, const uint8_t* bottom, ui
   const __m128i s23 = _mm_add_epi16(pairSums(t45, t67), pairSums(b45, b67));
   const __m128i uCoef = chromaCoefficients(kBToU, -kGToU, -kRToU);
   const __m128i vCoef = chromaCoefficients(-kBToV, -kGToV, kRToV);
-  const __m128i uv = _mm_packs_epi32(chromaOf4<18>(s01, s23, uCoef), chromaOf4<18>(s01, s23, vCoef));
+  const __m128i uv =
+      _mm_packs_epi32(chromaOf4<18>(s01, s23, uCoef), chromaOf4<18>(s01, s23, vCoef));
   const __m128i bytes = _mm_packus_epi16(uv, uv);  // U0..U3 V0..V3
   const int uBytes = _mm_cvtsi128_si32(bytes);
   const int vBytes = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
@@ -343,8 +353,9 @@ void rgb32LumaRow(const uint8_t* s, uint8_t* y, int width) {
   const int blocks = width / 8;
   for (int i = 0; i < blocks; ++i) {
     const __m128i in0 = sse2::Load(s + i * 32), in1 = sse2::Load(s + i * 32 + 16);
-    const __m128i luma = _mm_packs_epi32(lumaOf4(_mm_unpacklo_epi8(in0, zero), _mm_unpackhi_epi8(in0, zero)),
-                                         lumaOf4(_mm_unpacklo_epi8(in1, zero), _mm_unpackhi_epi8(in1, zero)));
+    const __m128i luma =
+        _mm_packs_epi32(lumaOf4(_mm_unpacklo_epi8(in0, zero), _mm_unpackhi_epi8(in0, zero)),
+                        lumaOf4(_mm_unpacklo_epi8(in1, zero), _mm_unpackhi_epi8(in1, zero)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(y + i * 8), _mm_packus_epi16(luma, luma));
   }
   for (int x = blocks * 8; x < width; ++x) y[x] = RgbToLuma(s[4 * x], s[4 * x + 1], s[4 * x + 2]);
@@ -360,8 +371,9 @@ const uint8_t* asRgb32Row(const uint8_t* s, int rgbBytes, int width, int index) 
 
 // Pixels fromPixel (even) to width of a row pair: SSE2 blocks of 8 pixels
 // on RGB32 rows, then pixel by pixel.
-void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rgbBytes, uint8_t* yTop,
-                         uint8_t* yBottom, uint8_t* u, uint8_t* v, int fromPixel, int width, int chromaWidth) {
+void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rgbBytes,
+                         uint8_t* yTop, uint8_t* yBottom, uint8_t* u, uint8_t* v, int fromPixel,
+                         int width, int chromaWidth) {
   const int from = fromPixel / 2;
   width -= fromPixel;
   chromaWidth -= from;
@@ -373,7 +385,8 @@ void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rg
   v += from;
   const int blocks = chromaWidth / 4;  // 8 pixels each
   for (int i = 0; i < blocks; ++i)
-    rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+    rgb32RowPairTo420Block(top + i * 32, bottom + i * 32, yTop + i * 8, yBottom + i * 8, u + i * 4,
+                           v + i * 4);
   for (int x = blocks * 8; x < width; ++x) {
     yTop[x] = RgbToLuma(top[4 * x], top[4 * x + 1], top[4 * x + 2]);
     yBottom[x] = RgbToLuma(bottom[4 * x], bottom[4 * x + 1], bottom[4 * x + 2]);
@@ -390,8 +403,8 @@ void rgbRowPairTo420Sse2(const uint8_t* srcTop, const uint8_t* srcBottom, int rg
 
 // Row pairs by the wide blocks, read straight from RGB32 or RGB24, the rest
 // by SSE2 blocks.
-void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
-                        int width, int height) {
+void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes,
+                        const Planes420<uint8_t>& dst, int width, int height) {
   const int chromaRows = std::min(dst.chromaHeight, height / 2);
   const int chromaWidth = std::min(dst.chromaWidth, width / 2);
   const BlockRuns runs(WideBlocks(WideBlocks::kToYuv), width, chromaWidth, rgbBytes, false);
@@ -405,11 +418,12 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
     uint8_t* v = dst.v + static_cast<ptrdiff_t>(cy) * dst.chromaStride;
     for (const BlockRun& run : runs) {
       const int at = run.from * rgbBytes, chromaAt = run.from / 2;
-      run.blocks->rgbRowPairTo420(top + at, bottom + at, rgbBytes, yTop + run.from, yBottom + run.from,
-                                  u + chromaAt, v + chromaAt, run.count);
+      run.blocks->rgbRowPairTo420(top + at, bottom + at, rgbBytes, yTop + run.from,
+                                  yBottom + run.from, u + chromaAt, v + chromaAt, run.count);
     }
     if (runs.done() < width)
-      rgbRowPairTo420Sse2(top, bottom, rgbBytes, yTop, yBottom, u, v, runs.done(), width, chromaWidth);
+      rgbRowPairTo420Sse2(top, bottom, rgbBytes, yTop, yBottom, u, v, runs.done(), width,
+                          chromaWidth);
   }
   // Rows without a partner row (odd height) get luma only.
   for (; row < height; ++row)
@@ -418,7 +432,6 @@ void rgbToPlanar420Sse2(const uint8_t* src, int srcStride, int rgbBytes, const P
 }
 
 bool isUyvy(PackedYuvOrder o) { return o.y0 == kUyvyOrder.y0; }
-
 
 // The chroma sample of a 4:2:0 plane for pixel (x, y); a frame narrower or
 // lower than two pixels has no chroma and counts as grey.
@@ -432,8 +445,8 @@ inline int chromaAt(const uint8_t* plane, const Planes420<const uint8_t>& p, int
 // Pixels fromPixel (even) to width of a row: laid out as YUY2 in a scratch
 // row (the chroma of its block row beside its luma), then converted as
 // packed 4:2:2.
-void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d, int rgbBytes, int fromPixel,
-                       int width, const WideBlocks& wide) {
+void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d, int rgbBytes,
+                       int fromPixel, int width, const WideBlocks& wide) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
   const int cy = hasChroma ? std::min(row / 2, src.chromaHeight - 1) : 0;
   const int cx = fromPixel / 2;
@@ -451,8 +464,8 @@ void planar420RowToRgb(const Planes420<const uint8_t>& src, int row, uint8_t* d,
 
 // The rows of each chroma row are converted together by the wide blocks (the
 // chroma terms once for both); the rest of each row as above.
-void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes, int width,
-                        int height) {
+void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride,
+                        int rgbBytes, int width, int height) {
   const bool hasChroma = src.chromaWidth > 0 && src.chromaHeight > 0;
   const WideBlocks wide(WideBlocks::kToRgb);
   const BlockRuns runs(wide, width, hasChroma ? src.chromaWidth : 0, rgbBytes, true);
@@ -464,22 +477,26 @@ void planar420ToRgbFast(const Planes420<const uint8_t>& src, uint8_t* dst, int d
     const uint8_t* u = src.u + static_cast<ptrdiff_t>(cy) * src.chromaStride;
     const uint8_t* v = src.v + static_cast<ptrdiff_t>(cy) * src.chromaStride;
     for (const BlockRun& run : runs) {
-      const uint8_t* const y[2] = {src.y + static_cast<ptrdiff_t>(row) * src.yStride + run.from,
-                                   src.y + static_cast<ptrdiff_t>(row + rows - 1) * src.yStride + run.from};
-      uint8_t* const d[2] = {dst + static_cast<ptrdiff_t>(row) * dstStride + run.from * rgbBytes,
-                             dst + static_cast<ptrdiff_t>(row + rows - 1) * dstStride + run.from * rgbBytes};
-      run.blocks->planar420RowsToRgb(y, u + run.from / 2, v + run.from / 2, d, rows, run.count, rgbBytes);
+      const uint8_t* const y[2] = {
+          src.y + static_cast<ptrdiff_t>(row) * src.yStride + run.from,
+          src.y + static_cast<ptrdiff_t>(row + rows - 1) * src.yStride + run.from};
+      uint8_t* const d[2] = {
+          dst + static_cast<ptrdiff_t>(row) * dstStride + run.from * rgbBytes,
+          dst + static_cast<ptrdiff_t>(row + rows - 1) * dstStride + run.from * rgbBytes};
+      run.blocks->planar420RowsToRgb(y, u + run.from / 2, v + run.from / 2, d, rows, run.count,
+                                     rgbBytes);
     }
     for (int r = row; r < row + rows; ++r)
       if (done < width)
-        planar420RowToRgb(src, r, dst + static_cast<ptrdiff_t>(r) * dstStride, rgbBytes, done, width, wide);
+        planar420RowToRgb(src, r, dst + static_cast<ptrdiff_t>(r) * dstStride, rgbBytes, done,
+                          width, wide);
   }
 }
 
 }  // namespace
 
-void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
-                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
+void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order, uint8_t* dst,
+                    int dstStride, int rgbBytes, int width, int height) {
   const bool fast = useSse2();
   const WideBlocks wide(WideBlocks::kToRgb);
   for (int row = 0; row < height; ++row) {
@@ -492,8 +509,8 @@ void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
   }
 }
 
-void Planar420ToRgb(const Planes420<const uint8_t>& src,
-                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height) {
+void Planar420ToRgb(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes,
+                    int width, int height) {
   if (useSse2()) {
     planar420ToRgbFast(src, dst, dstStride, rgbBytes, width, height);
     return;
@@ -502,13 +519,13 @@ void Planar420ToRgb(const Planes420<const uint8_t>& src,
     const uint8_t* y = src.y + static_cast<ptrdiff_t>(row) * src.yStride;
     uint8_t* d = dst + static_cast<ptrdiff_t>(row) * dstStride;
     for (int x = 0; x < width; ++x)
-      putRgb(y[x], chromaAt(src.u, src, x, row), chromaAt(src.v, src, x, row),
-             d + x * rgbBytes, rgbBytes);
+      putRgb(y[x], chromaAt(src.u, src, x, row), chromaAt(src.v, src, x, row), d + x * rgbBytes,
+             rgbBytes);
   }
 }
 
-void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
-                    uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height) {
+void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes, uint8_t* dst, int dstStride,
+                    PackedYuvOrder order, int width, int height) {
   const bool fast = useSse2();
   const WideBlocks wide(WideBlocks::kToYuv);
   for (int row = 0; row < height; ++row) {
@@ -521,8 +538,8 @@ void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
   }
 }
 
-void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
-                    const Planes420<uint8_t>& dst, int width, int height) {
+void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
+                    int width, int height) {
   if (useSse2()) {
     rgbToPlanar420Sse2(src, srcStride, rgbBytes, dst, width, height);
     return;
@@ -545,8 +562,7 @@ void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
       const uint8_t* a = top + 2 * cx * rgbBytes;
       const uint8_t* b = bottom + 2 * cx * rgbBytes;
       int sum[3];
-      for (int ch = 0; ch < 3; ++ch)
-        sum[ch] = a[ch] + a[ch + rgbBytes] + b[ch] + b[ch + rgbBytes];
+      for (int ch = 0; ch < 3; ++ch) sum[ch] = a[ch] + a[ch + rgbBytes] + b[ch] + b[ch + rgbBytes];
       u[cx] = RgbSumsToU(sum[0], sum[1], sum[2], 18);
       v[cx] = RgbSumsToV(sum[0], sum[1], sum[2], 18);
     }

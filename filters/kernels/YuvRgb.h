@@ -20,16 +20,16 @@ uint8_t RgbSumsToV(int sumB, int sumG, int sumR, int shift);
 // ignored when read). To RGB, the SSE4.1 and AVX2 paths (taken when the
 // kernels' mask has no AVX-512) give each channel within 1 of
 // YuvToRgbPixel; the others give its values.
-void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order,
-                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height);
-void Planar420ToRgb(const Planes420<const uint8_t>& src,
-                    uint8_t* dst, int dstStride, int rgbBytes, int width, int height);
+void Packed422ToRgb(const uint8_t* src, int srcStride, PackedYuvOrder order, uint8_t* dst,
+                    int dstStride, int rgbBytes, int width, int height);
+void Planar420ToRgb(const Planes420<const uint8_t>& src, uint8_t* dst, int dstStride, int rgbBytes,
+                    int width, int height);
 // An odd width fills the last macropixel from the last pixel twice.
-void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes,
-                    uint8_t* dst, int dstStride, PackedYuvOrder order, int width, int height);
+void RgbToPacked422(const uint8_t* src, int srcStride, int rgbBytes, uint8_t* dst, int dstStride,
+                    PackedYuvOrder order, int width, int height);
 // An odd last column or row gets luma only (the chroma planes hold whole
 // 2x2 blocks).
-void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes,
-                    const Planes420<uint8_t>& dst, int width, int height);
+void RgbToPlanar420(const uint8_t* src, int srcStride, int rgbBytes, const Planes420<uint8_t>& dst,
+                    int width, int height);
 
 }  // namespace nim

@@ -16,13 +16,17 @@ namespace avx2 {
 namespace {
 
 NIM_AVX2 inline __m256i pair16(int lo, int hi) {
-  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
-                          static_cast<uint16_t>(lo);
+  const uint32_t packed =
+      (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) | static_cast<uint16_t>(lo);
   return _mm256_set1_epi32(static_cast<int>(packed));
 }
 
-NIM_AVX2 inline __m256i load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-NIM_AVX2 inline void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+NIM_AVX2 inline __m256i load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+NIM_AVX2 inline void store(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 // 16 pixels as BGRA. The 128-bit halves of the input lanes go through the
 // conversion side by side: with input halves of pixels a | b, px[0] holds
@@ -37,8 +41,8 @@ NIM_AVX2 inline Bgra16 packChannels(__m256i b, __m256i g, __m256i r) {
   const __m256i br = _mm256_packus_epi16(b, r);
   const __m256i ga = _mm256_packus_epi16(g, _mm256_set1_epi16(255));
   // B R and G A byte pairs, so that one interleave gives B G R A.
-  const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15,
-                                         0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  const __m256i pairs = _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8,
+                                         1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
   const __m256i brPairs = _mm256_shuffle_epi8(br, pairs), gaPairs = _mm256_shuffle_epi8(ga, pairs);
   return {{_mm256_unpacklo_epi8(brPairs, gaPairs), _mm256_unpackhi_epi8(brPairs, gaPairs)}};
 }
@@ -59,12 +63,13 @@ NIM_AVX2 inline void storeRgb32(uint8_t* d, const Bgra16& p) {
 // last 4 bytes: 4 bytes past the 48 are written too.
 template <bool Quartered>
 NIM_AVX2 inline void storeRgb24(uint8_t* d, const Bgra16& p) {
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                        1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const __m256i first = _mm256_shuffle_epi8(p.px[0], pack);
   const __m256i second = _mm256_shuffle_epi8(p.px[1], pack);
-  const __m128i runs[2][2] = {{_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)},
-                               {_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)}};
+  const __m128i runs[2][2] = {
+      {_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)},
+      {_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)}};
   // In pixel order, so that each store's extra bytes are overwritten.
   for (int k = 0; k < 4; ++k) {
     const __m128i run = Quartered ? runs[k / 2][k % 2] : runs[k % 2][k / 2];
@@ -81,9 +86,9 @@ NIM_AVX2 inline void storeRgb(uint8_t* d, const Bgra16& p, int rgbBytes) {
 }
 
 // The same 16-byte shuffle pattern in both 128-bit halves.
-NIM_AVX2 inline __m256i laneShuffle(char b0, char b1, char b2, char b3, char b4, char b5, char b6, char b7,
-                                    char b8, char b9, char b10, char b11, char b12, char b13, char b14,
-                                    char b15) {
+NIM_AVX2 inline __m256i laneShuffle(char b0, char b1, char b2, char b3, char b4, char b5, char b6,
+                                    char b7, char b8, char b9, char b10, char b11, char b12,
+                                    char b13, char b14, char b15) {
   return _mm256_broadcastsi128_si256(
       _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15));
 }
@@ -119,7 +124,8 @@ NIM_AVX2 inline FixedChroma fixedChroma(__m256i d, __m256i e) {
 }
 
 NIM_AVX2 inline Bgra16 fixedToBgra(__m256i luma, const FixedChroma& k) {
-  auto channel = [&](__m256i chroma) NIM_AVX2 { return _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma), 6); };
+  auto channel = [&](__m256i chroma)
+                     NIM_AVX2 { return _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma), 6); };
   return packChannels(channel(k.b), channel(k.g), channel(k.r));
 }
 
@@ -128,12 +134,15 @@ NIM_AVX2 inline Bgra16 fixedToBgra(__m256i luma, const FixedChroma& k) {
 template <bool Uyvy>
 NIM_AVX2 inline Bgra16 packedToBgra(const uint8_t* s) {
   const __m256i in = _mm256_permute4x64_epi64(load(s), _MM_SHUFFLE(3, 1, 2, 0));
-  const __m256i lumaTwice = Uyvy ? laneShuffle(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
-                                 : laneShuffle(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
-  const __m256i uHigh = Uyvy ? laneShuffle(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
-                             : laneShuffle(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
-  const __m256i vHigh = Uyvy ? laneShuffle(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
-                             : laneShuffle(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+  const __m256i lumaTwice = Uyvy
+                                ? laneShuffle(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
+                                : laneShuffle(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+  const __m256i uHigh = Uyvy
+                            ? laneShuffle(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
+                            : laneShuffle(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+  const __m256i vHigh =
+      Uyvy ? laneShuffle(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
+           : laneShuffle(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
   const FixedChroma chroma = fixedChroma(flipTopBits(_mm256_shuffle_epi8(in, uHigh)),
                                          flipTopBits(_mm256_shuffle_epi8(in, vHigh)));
   return fixedToBgra(fixedLuma(_mm256_shuffle_epi8(in, lumaTwice)), chroma);
@@ -148,9 +157,10 @@ NIM_AVX2 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
 // Sixteen lumas of a 4:2:0 row as Y * 257: the 16 bytes in both halves,
 // each half picking its pixels.
 NIM_AVX2 inline __m256i planarLumaTwice(const uint8_t* y) {
-  const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
-  const __m256i order = _mm256_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 8, 8, 9, 9, 10, 10, 11, 11,
-                                         4, 4, 5, 5, 6, 6, 7, 7, 12, 12, 13, 13, 14, 14, 15, 15);
+  const __m256i bytes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+  const __m256i order = _mm256_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 8, 8, 9, 9, 10, 10, 11, 11, 4, 4,
+                                         5, 5, 6, 6, 7, 7, 12, 12, 13, 13, 14, 14, 15, 15);
   return _mm256_shuffle_epi8(bytes, order);
 }
 
@@ -159,8 +169,8 @@ NIM_AVX2 inline __m256i planarLumaTwice(const uint8_t* y) {
 NIM_AVX2 inline __m256i planarChromaHigh(const uint8_t* c) {
   int64_t eight;
   std::memcpy(&eight, c, 8);
-  const __m256i order = _mm256_setr_epi8(-1, 0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5,
-                                         -1, 2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7);
+  const __m256i order = _mm256_setr_epi8(-1, 0, -1, 0, -1, 1, -1, 1, -1, 4, -1, 4, -1, 5, -1, 5, -1,
+                                         2, -1, 2, -1, 3, -1, 3, -1, 6, -1, 6, -1, 7, -1, 7);
   return flipTopBits(_mm256_shuffle_epi8(_mm256_set1_epi64x(eight), order));
 }
 
@@ -177,11 +187,12 @@ NIM_AVX2 inline BgraWords bgraWords(const uint8_t* p) {
   if (RgbBytes == 4) {
     in = load(p);
   } else {
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
-    in = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), spread);
+    in = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1),
+                             spread);
   }
   return {_mm256_and_si256(in, _mm256_set1_epi16(0x00FF)), _mm256_srli_epi16(in, 8)};
 }
@@ -205,7 +216,8 @@ NIM_AVX2 inline __m256i pairSums(__m256i a, __m256i b) {
 // RgbSumsToU or RgbSumsToV (brCoef: the B and R coefficients, gCoef: G) of
 // the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), less 128.
 template <int Shift>
-NIM_AVX2 inline __m256i chromaOfSums(__m256i sumsBr, __m256i sumsGa, __m256i brCoef, __m256i gCoef) {
+NIM_AVX2 inline __m256i chromaOfSums(__m256i sumsBr, __m256i sumsGa, __m256i brCoef,
+                                     __m256i gCoef) {
   return _mm256_srai_epi32(
       _mm256_add_epi32(_mm256_madd_epi16(sumsBr, brCoef), _mm256_madd_epi16(sumsGa, gCoef)), Shift);
 }
@@ -215,17 +227,19 @@ template <bool Uyvy>
 NIM_AVX2 inline void rgb32ToPackedBlock(const uint8_t* s, uint8_t* d) {
   const BgraWords a = bgraWords<4>(s), b = bgraWords<4>(s + 32);
   // Per half j: Y of pixels 4j..4j+3 and 8+4j..8+4j+3.
-  const __m256i luma = _mm256_add_epi16(_mm256_packs_epi32(lumaOf8(a), lumaOf8(b)), _mm256_set1_epi16(16));
+  const __m256i luma =
+      _mm256_add_epi16(_mm256_packs_epi32(lumaOf8(a), lumaOf8(b)), _mm256_set1_epi16(16));
   const __m256i sumsBr = pairSums(a.br, b.br), sumsGa = pairSums(a.ga, b.ga);
   const __m256i u = chromaOfSums<17>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
   const __m256i v = chromaOfSums<17>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
   // Per half j: U, then V of macropixels 2j, 2j+1, 4+2j, 5+2j, whose lumas
   // are those above: each half makes those four macropixels.
   const __m256i uv = _mm256_add_epi16(_mm256_packs_epi32(u, v), _mm256_set1_epi16(128));
-  const __m256i order = Uyvy ? _mm256_setr_epi8(8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7,
-                                                8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7)
-                             : _mm256_setr_epi8(0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15,
-                                                0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
+  const __m256i order =
+      Uyvy ? _mm256_setr_epi8(8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7, 8, 0, 12, 1, 9,
+                              2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7)
+           : _mm256_setr_epi8(0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15, 0, 8, 1, 12, 2,
+                              9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
   const __m256i macropixels = _mm256_shuffle_epi8(_mm256_packus_epi16(luma, uv), order);
   store(d, _mm256_permute4x64_epi64(macropixels, _MM_SHUFFLE(3, 1, 2, 0)));
 }
@@ -243,12 +257,14 @@ NIM_AVX2 inline PairTerms rowPairTerms(const uint8_t* top, const uint8_t* bottom
   const BgraWords t[2] = {bgraWords<RgbBytes>(top), bgraWords<RgbBytes>(top + 8 * RgbBytes)};
   const BgraWords b[2] = {bgraWords<RgbBytes>(bottom), bgraWords<RgbBytes>(bottom + 8 * RgbBytes)};
   // The channel sums of the 2x2 blocks 0 1 4 5 | 2 3 6 7.
-  const __m256i sumsBr = pairSums(_mm256_add_epi16(t[0].br, b[0].br), _mm256_add_epi16(t[1].br, b[1].br));
-  const __m256i sumsGa = pairSums(_mm256_add_epi16(t[0].ga, b[0].ga), _mm256_add_epi16(t[1].ga, b[1].ga));
+  const __m256i sumsBr =
+      pairSums(_mm256_add_epi16(t[0].br, b[0].br), _mm256_add_epi16(t[1].br, b[1].br));
+  const __m256i sumsGa =
+      pairSums(_mm256_add_epi16(t[0].ga, b[0].ga), _mm256_add_epi16(t[1].ga, b[1].ga));
   const __m256i uu = chromaOfSums<18>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0));
   const __m256i vv = chromaOfSums<18>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0));
-  return {_mm256_packs_epi32(lumaOf8(t[0]), lumaOf8(t[1])), _mm256_packs_epi32(lumaOf8(b[0]), lumaOf8(b[1])),
-          _mm256_packs_epi32(uu, vv)};
+  return {_mm256_packs_epi32(lumaOf8(t[0]), lumaOf8(t[1])),
+          _mm256_packs_epi32(lumaOf8(b[0]), lumaOf8(b[1])), _mm256_packs_epi32(uu, vv)};
 }
 
 // Thirty-two pixels of a row pair: two blocks' terms packed together, so
@@ -261,14 +277,17 @@ NIM_AVX2 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bot
   // Per half, groups of four lumas 0 2 4 6 | 1 3 5 7.
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const __m256i sixteen = _mm256_set1_epi8(16);
-  store(yTop, _mm256_permutevar8x32_epi32(_mm256_add_epi8(_mm256_packus_epi16(a.lumaTop, b.lumaTop), sixteen), order));
+  store(yTop, _mm256_permutevar8x32_epi32(
+                  _mm256_add_epi8(_mm256_packus_epi16(a.lumaTop, b.lumaTop), sixteen), order));
   store(yBottom,
-        _mm256_permutevar8x32_epi32(_mm256_add_epi8(_mm256_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen), order));
+        _mm256_permutevar8x32_epi32(
+            _mm256_add_epi8(_mm256_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen), order));
   // Signed bytes (-112..112) per half: U 0 1 4 5 8 9 12 13, V the same |
   // U 2 3 6 7 10 11 14 15, V the same; pairs of bytes then put in order.
   const __m256i planes = laneShuffle(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
-  const __m256i bytes = _mm256_add_epi8(_mm256_shuffle_epi8(_mm256_packs_epi16(a.chroma, b.chroma), planes),
-                                        _mm256_set1_epi8(static_cast<char>(128)));
+  const __m256i bytes =
+      _mm256_add_epi8(_mm256_shuffle_epi8(_mm256_packs_epi16(a.chroma, b.chroma), planes),
+                      _mm256_set1_epi8(static_cast<char>(128)));
   const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi16(low, high));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi16(low, high));
@@ -280,41 +299,47 @@ NIM_AVX2 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bot
                                           uint8_t* yBottom, uint8_t* u, uint8_t* v) {
   const PairTerms t = rowPairTerms<RgbBytes>(top, bottom);
   // Per half: top 0-3 8-11 bottom 0-3 8-11 | top 4-7 12-15 bottom 4-7 12-15.
-  const __m256i lumaBytes = _mm256_add_epi8(_mm256_packus_epi16(t.lumaTop, t.lumaBottom), _mm256_set1_epi8(16));
-  const __m256i luma = _mm256_permutevar8x32_epi32(lumaBytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i lumaBytes =
+      _mm256_add_epi8(_mm256_packus_epi16(t.lumaTop, t.lumaBottom), _mm256_set1_epi8(16));
+  const __m256i luma =
+      _mm256_permutevar8x32_epi32(lumaBytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(luma));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(luma, 1));
   // Signed bytes, then pairs of bytes put in order and 128 added.
   const __m256i bytes = _mm256_packs_epi16(t.chroma, t.chroma);
-  const __m128i uv = _mm_add_epi8(_mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)),
-                                  _mm_set1_epi8(static_cast<char>(128)));
+  const __m128i uv = _mm_add_epi8(
+      _mm_unpacklo_epi16(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)),
+      _mm_set1_epi8(static_cast<char>(128)));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_srli_si128(uv, 8));
 }
 
 template <int RgbBytes>
-NIM_AVX2 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
-                           uint8_t* v, int blocks) {
+NIM_AVX2 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                           uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   int i = 0;
   for (; i + 2 <= blocks; i += 2) {
     const int at = i * 16 * RgbBytes;
-    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16,
+                                   u + i * 8, v + i * 8);
   }
   if (i < blocks) {
     const int at = i * 16 * RgbBytes;
-    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16, u + i * 8, v + i * 8);
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 16, yBottom + i * 16,
+                                   u + i * 8, v + i * 8);
   }
 }
 
-NIM_AVX2 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
-                              uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
+NIM_AVX2 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes,
+                              uint8_t* yTop, uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   if (rgbBytes == 4)
     rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
   else
     rowPairTo420<3>(top, bottom, yTop, yBottom, u, v, blocks);
 }
 
-NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy,
+                             int rgbBytes) {
   if (blocks <= 0) return;
   if (rgbBytes == 4)
     uyvy ? packedRowToRgb<true, 4>(src, dst, blocks) : packedRowToRgb<false, 4>(src, dst, blocks);
@@ -329,19 +354,20 @@ NIM_AVX2 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool 
 constexpr int kRunBlocks = 128;
 
 template <int RgbBytes>
-NIM_AVX2 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
-                              int rows, int blocks) {
+NIM_AVX2 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                              uint8_t* const d[2], int rows, int blocks) {
   FixedChroma terms[kRunBlocks];
   for (int start = 0; start < blocks; start += kRunBlocks) {
     const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
     for (int i = 0; i < count; ++i)
-      terms[i] = fixedChroma(planarChromaHigh(u + (start + i) * 8), planarChromaHigh(v + (start + i) * 8));
+      terms[i] =
+          fixedChroma(planarChromaHigh(u + (start + i) * 8), planarChromaHigh(v + (start + i) * 8));
     for (int r = 0; r < rows; ++r) {
       const uint8_t* luma = y[r] + start * 16;
       uint8_t* out = d[r] + start * 16 * RgbBytes;
       for (int i = 0; i < count; ++i)
-        storeRgb<true>(out + i * 16 * RgbBytes, fixedToBgra(fixedLuma(planarLumaTwice(luma + i * 16)), terms[i]),
-                       RgbBytes);
+        storeRgb<true>(out + i * 16 * RgbBytes,
+                       fixedToBgra(fixedLuma(planarLumaTwice(luma + i * 16)), terms[i]), RgbBytes);
     }
   }
 }
@@ -365,8 +391,8 @@ NIM_AVX2 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, boo
 
 }  // namespace
 
-const YuvRgbBlocks kBlocks = {16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                              nullptr, true};
+const YuvRgbBlocks kBlocks = {
+    16, 2, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420, nullptr, true};
 
 }  // namespace avx2
 }  // namespace nim

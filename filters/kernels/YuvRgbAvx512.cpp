@@ -27,12 +27,16 @@ using ByteTable = std::array<uint8_t, 64>;
 NIM_AVX512 inline __m512i table(const ByteTable& t) { return _mm512_loadu_si512(t.data()); }
 NIM_AVX512 inline __m512i load(const uint8_t* p) { return _mm512_loadu_si512(p); }
 NIM_AVX512 inline void store(uint8_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
-NIM_AVX512 inline void store32(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-NIM_AVX512 inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+NIM_AVX512 inline void store32(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+NIM_AVX512 inline void store16(uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 NIM_AVX512 inline __m512i pair16(int lo, int hi) {
-  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
-                          static_cast<uint16_t>(lo);
+  const uint32_t packed =
+      (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) | static_cast<uint16_t>(lo);
   return _mm512_set1_epi32(static_cast<int>(packed));
 }
 
@@ -48,7 +52,8 @@ struct ChromaTerms {
 NIM_AVX512 inline ChromaTerms chromaTerms(__m512i de) {
   const __m512i e65536 = _mm512_and_si512(de, _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)));
   return {_mm512_dpwssd_epi32(_mm512_slli_epi32(de, 17), de, pair16(1129, 0)),
-          _mm512_dpwssd_epi32(_mm512_sub_epi32(_mm512_setzero_si512(), e65536), de, pair16(-25674, 12258)),
+          _mm512_dpwssd_epi32(_mm512_sub_epi32(_mm512_setzero_si512(), e65536), de,
+                              pair16(-25674, 12258)),
           _mm512_dpwssd_epi32(_mm512_add_epi32(e65536, e65536), de, pair16(0, -26475))};
 }
 
@@ -74,7 +79,9 @@ NIM_AVX512 inline BgraBytes yuvToBgra(__m512i c, const ChromaTerms& k) {
 }
 
 // Where channel ch (B, G, R, A) of pixel p lies in br (0-63) and ga (64-127).
-constexpr int bgraByte(int p, int ch) { return (ch % 2 ? 64 : 0) + 16 * (p / 8) + (ch >= 2 ? 8 : 0) + p % 8; }
+constexpr int bgraByte(int p, int ch) {
+  return (ch % 2 ? 64 : 0) + 16 * (p / 8) + (ch >= 2 ? 8 : 0) + p % 8;
+}
 
 // The 64 output bytes from firstByte of 32 pixels of rgbBytes each.
 constexpr ByteTable rgbOrder(int rgbBytes, int firstByte) {
@@ -123,7 +130,8 @@ NIM_AVX512 inline __m512i planarChroma(const uint8_t* u, const uint8_t* v) {
   static constexpr ByteTable kInterleave = interleaveOrder();
   const __m512i us = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u)));
   const __m512i vs = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)));
-  const __m512i uv = _mm512_maskz_permutex2var_epi8(0x5555555555555555ull, us, table(kInterleave), vs);
+  const __m512i uv =
+      _mm512_maskz_permutex2var_epi8(0x5555555555555555ull, us, table(kInterleave), vs);
   return _mm512_sub_epi16(uv, _mm512_set1_epi16(128));
 }
 
@@ -144,7 +152,8 @@ NIM_AVX512 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, con
 
 template <bool Uyvy, int RgbBytes>
 NIM_AVX512 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
-  for (int i = 0; i < blocks; ++i) packedToRgbBlock<Uyvy, RgbBytes>(src + i * 64, dst + i * 32 * RgbBytes);
+  for (int i = 0; i < blocks; ++i)
+    packedToRgbBlock<Uyvy, RgbBytes>(src + i * 64, dst + i * 32 * RgbBytes);
 }
 
 // ---- RGB to YUV ----------------------------------------------------------
@@ -195,7 +204,8 @@ NIM_AVX512 inline __m512i pairSums(__m512i a, __m512i b) {
 // the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), 128 added
 // before the shift as 128 << Shift.
 template <int Shift>
-NIM_AVX512 inline __m512i chromaOf16(__m512i sumsBr, __m512i sumsGa, __m512i brCoef, __m512i gCoef) {
+NIM_AVX512 inline __m512i chromaOf16(__m512i sumsBr, __m512i sumsGa, __m512i brCoef,
+                                     __m512i gCoef) {
   const __m512i sum = _mm512_dpwssd_epi32(_mm512_set1_epi32(128 << Shift), sumsBr, brCoef);
   return _mm512_srai_epi32(_mm512_dpwssd_epi32(sum, sumsGa, gCoef), Shift);
 }
@@ -204,15 +214,20 @@ NIM_AVX512 inline __m512i chromaOf16(__m512i sumsBr, __m512i sumsGa, __m512i brC
 // four pairs pairSums gives, then V of the same.
 template <int Shift>
 NIM_AVX512 inline __m512i uvOf16(__m512i sumsBr, __m512i sumsGa) {
-  return _mm512_packs_epi32(chromaOf16<Shift>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0)),
-                            chromaOf16<Shift>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0)));
+  return _mm512_packs_epi32(
+      chromaOf16<Shift>(sumsBr, sumsGa, pair16(28784, -9713), pair16(-19070, 0)),
+      chromaOf16<Shift>(sumsBr, sumsGa, pair16(-4681, 28784), pair16(-24103, 0)));
 }
 
 // Byte places after _mm512_packus_epi16(first, second) of the 16-bit lanes
 // above: lumaByte is pixel p's in the luma of pixels 0-15 and 16-31 packed
 // by _mm512_packs_epi32, chromaByte U or V of macropixel m.
-constexpr int packedByte(int lane, int word, bool second) { return 16 * lane + (second ? 8 : 0) + word; }
-constexpr int lumaByte(int p, bool second) { return packedByte(p % 16 / 4, 4 * (p / 16) + p % 4, second); }
+constexpr int packedByte(int lane, int word, bool second) {
+  return 16 * lane + (second ? 8 : 0) + word;
+}
+constexpr int lumaByte(int p, bool second) {
+  return packedByte(p % 16 / 4, 4 * (p / 16) + p % 4, second);
+}
 constexpr int chromaByte(int m, bool isV, bool second) {
   return packedByte(m % 8 / 2, 2 * (m / 8) + m % 2 + (isV ? 4 : 0), second);
 }
@@ -254,8 +269,9 @@ constexpr ByteTable chromaRowsOrder() {
 }
 
 template <int RgbBytes>
-NIM_AVX512 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
-                                            uint8_t* yBottom, uint8_t* u, uint8_t* v) {
+NIM_AVX512 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bottom,
+                                            uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
+                                            uint8_t* v) {
   static constexpr ByteTable kLumaRows = lumaRowsOrder(), kChromaRows = chromaRowsOrder();
   const BgraWords t[2] = {bgraWords<RgbBytes>(top), bgraWords<RgbBytes>(top + 16 * RgbBytes)};
   const BgraWords b[2] = {bgraWords<RgbBytes>(bottom), bgraWords<RgbBytes>(bottom + 16 * RgbBytes)};
@@ -266,29 +282,35 @@ NIM_AVX512 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* b
   store32(yTop, _mm512_castsi512_si256(lumaRows));
   store32(yBottom, _mm512_extracti64x4_epi64(lumaRows, 1));
 
-  const __m512i sumsBr = pairSums(_mm512_add_epi16(t[0].br, b[0].br), _mm512_add_epi16(t[1].br, b[1].br));
-  const __m512i sumsGa = pairSums(_mm512_add_epi16(t[0].ga, b[0].ga), _mm512_add_epi16(t[1].ga, b[1].ga));
+  const __m512i sumsBr =
+      pairSums(_mm512_add_epi16(t[0].br, b[0].br), _mm512_add_epi16(t[1].br, b[1].br));
+  const __m512i sumsGa =
+      pairSums(_mm512_add_epi16(t[0].ga, b[0].ga), _mm512_add_epi16(t[1].ga, b[1].ga));
   const __m512i uv = uvOf16<18>(sumsBr, sumsGa);
-  const __m512i chromaRows = _mm512_permutexvar_epi8(table(kChromaRows), _mm512_packus_epi16(uv, uv));
+  const __m512i chromaRows =
+      _mm512_permutexvar_epi8(table(kChromaRows), _mm512_packus_epi16(uv, uv));
   store16(u, _mm512_castsi512_si128(chromaRows));
   store16(v, _mm512_extracti32x4_epi32(chromaRows, 1));
 }
 
 template <int RgbBytes>
-NIM_AVX512 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
-                             uint8_t* u, uint8_t* v, int blocks) {
+NIM_AVX512 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                             uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   for (int i = 0; i < blocks; ++i) {
     const int at = i * 32 * RgbBytes;
-    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 32, yBottom + i * 32, u + i * 16, v + i * 16);
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 32, yBottom + i * 32,
+                                   u + i * 16, v + i * 16);
   }
 }
 
-
-NIM_AVX512 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_AVX512 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy,
+                               int rgbBytes) {
   if (uyvy)
-    rgbBytes == 4 ? packedRowToRgb<true, 4>(src, dst, blocks) : packedRowToRgb<true, 3>(src, dst, blocks);
+    rgbBytes == 4 ? packedRowToRgb<true, 4>(src, dst, blocks)
+                  : packedRowToRgb<true, 3>(src, dst, blocks);
   else
-    rgbBytes == 4 ? packedRowToRgb<false, 4>(src, dst, blocks) : packedRowToRgb<false, 3>(src, dst, blocks);
+    rgbBytes == 4 ? packedRowToRgb<false, 4>(src, dst, blocks)
+                  : packedRowToRgb<false, 3>(src, dst, blocks);
 }
 
 NIM_AVX512 void planar420RowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
@@ -308,8 +330,9 @@ NIM_AVX512 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, b
   }
 }
 
-NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
-                                uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
+NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes,
+                                uint8_t* yTop, uint8_t* yBottom, uint8_t* u, uint8_t* v,
+                                int blocks) {
   if (rgbBytes == 4)
     rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
   else
@@ -318,8 +341,8 @@ NIM_AVX512 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int r
 
 }  // namespace
 
-const YuvRgbBlocks kBlocks = {32, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                              nullptr, false};
+const YuvRgbBlocks kBlocks = {
+    32, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420, nullptr, false};
 
 }  // namespace avx512
 }  // namespace nim

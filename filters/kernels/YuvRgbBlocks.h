@@ -18,8 +18,8 @@ struct YuvRgbBlocks {
   void (*packed422ToRgb)(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes);
   // Blocks of rows (1 or 2) of a 4:2:0 frame that share the chroma row u, v,
   // to RGB as above.
-  void (*planar420RowsToRgb)(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
-                             int rows, int blocks, int rgbBytes);
+  void (*planar420RowsToRgb)(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                             uint8_t* const d[2], int rows, int blocks, int rgbBytes);
   void (*rgb32ToPacked422)(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy);
   // Blocks of a row pair of RGB32 (rgbBytes 4) or RGB24 (3) to 4:2:0: a luma
   // per pixel of each row, a U and a V per two pixels.

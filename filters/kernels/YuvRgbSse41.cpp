@@ -17,20 +17,28 @@ namespace sse41 {
 namespace {
 
 NIM_SSE41 inline __m128i pair16(int lo, int hi) {
-  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) |
-                          static_cast<uint16_t>(lo);
+  const uint32_t packed =
+      (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16) | static_cast<uint16_t>(lo);
   return _mm_set1_epi32(static_cast<int>(packed));
 }
 
-NIM_SSE41 inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-NIM_SSE41 inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+NIM_SSE41 inline __m128i load(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+NIM_SSE41 inline __m128i load8(const uint8_t* p) {
+  return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
 NIM_SSE41 inline __m128i load4(const uint8_t* p) {
   int32_t bytes;
   std::memcpy(&bytes, p, 4);
   return _mm_cvtsi32_si128(bytes);
 }
-NIM_SSE41 inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-NIM_SSE41 inline void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+NIM_SSE41 inline void store(uint8_t* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+NIM_SSE41 inline void store8(uint8_t* p, __m128i v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
 NIM_SSE41 inline void store4(uint8_t* p, __m128i v) {
   const int32_t bytes = _mm_cvtsi128_si32(v);
   std::memcpy(p, &bytes, 4);
@@ -54,8 +62,10 @@ NIM_SSE41 inline Pixels8 packChannels(__m128i b, __m128i g, __m128i r) {
     // Each output byte picked from br or ga; -1 leaves a zero to be or-ed.
     const __m128i brFirst = _mm_setr_epi8(0, -1, 8, 1, -1, 9, 2, -1, 10, 3, -1, 11, 4, -1, 12, 5);
     const __m128i gFirst = _mm_setr_epi8(-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1);
-    const __m128i brSecond = _mm_setr_epi8(-1, 13, 6, -1, 14, 7, -1, 15, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i gSecond = _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i brSecond =
+        _mm_setr_epi8(-1, 13, 6, -1, 14, 7, -1, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i gSecond =
+        _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     return {{_mm_or_si128(_mm_shuffle_epi8(br, brFirst), _mm_shuffle_epi8(ga, gFirst)),
              _mm_or_si128(_mm_shuffle_epi8(br, brSecond), _mm_shuffle_epi8(ga, gSecond))}};
   }
@@ -103,13 +113,15 @@ struct FixedChroma {
 
 NIM_SSE41 inline FixedChroma fixedChroma(__m128i d, __m128i e) {
   return {_mm_mulhrs_epi16(d, _mm_set1_epi16(16525)),
-          _mm_add_epi16(_mm_mulhrs_epi16(d, _mm_set1_epi16(-3209)), _mm_mulhrs_epi16(e, _mm_set1_epi16(-6660))),
+          _mm_add_epi16(_mm_mulhrs_epi16(d, _mm_set1_epi16(-3209)),
+                        _mm_mulhrs_epi16(e, _mm_set1_epi16(-6660))),
           _mm_mulhrs_epi16(e, _mm_set1_epi16(13075))};
 }
 
 template <int RgbBytes>
 NIM_SSE41 inline Pixels8 fixedToRgb(__m128i luma, const FixedChroma& k) {
-  auto channel = [&](__m128i chroma) NIM_SSE41 { return _mm_srai_epi16(_mm_adds_epi16(luma, chroma), 6); };
+  auto channel = [&](__m128i chroma)
+                     NIM_SSE41 { return _mm_srai_epi16(_mm_adds_epi16(luma, chroma), 6); };
   return packChannels<RgbBytes>(channel(k.b), channel(k.g), channel(k.r));
 }
 
@@ -117,14 +129,17 @@ NIM_SSE41 inline Pixels8 fixedToRgb(__m128i luma, const FixedChroma& k) {
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 inline Pixels8 packedToRgb(const uint8_t* s) {
   const __m128i in = load(s);
-  const __m128i lumaTwice = Uyvy ? _mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
-                                 : _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
-  const __m128i uHigh = Uyvy ? _mm_setr_epi8(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
-                             : _mm_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
-  const __m128i vHigh = Uyvy ? _mm_setr_epi8(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
-                             : _mm_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
-  const FixedChroma chroma =
-      fixedChroma(flipTopBits(_mm_shuffle_epi8(in, uHigh)), flipTopBits(_mm_shuffle_epi8(in, vHigh)));
+  const __m128i lumaTwice =
+      Uyvy ? _mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15)
+           : _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+  const __m128i uHigh =
+      Uyvy ? _mm_setr_epi8(-1, 0, -1, 0, -1, 4, -1, 4, -1, 8, -1, 8, -1, 12, -1, 12)
+           : _mm_setr_epi8(-1, 1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13);
+  const __m128i vHigh =
+      Uyvy ? _mm_setr_epi8(-1, 2, -1, 2, -1, 6, -1, 6, -1, 10, -1, 10, -1, 14, -1, 14)
+           : _mm_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
+  const FixedChroma chroma = fixedChroma(flipTopBits(_mm_shuffle_epi8(in, uHigh)),
+                                         flipTopBits(_mm_shuffle_epi8(in, vHigh)));
   return fixedToRgb<RgbBytes>(fixedLuma(_mm_shuffle_epi8(in, lumaTwice)), chroma);
 }
 
@@ -134,7 +149,8 @@ NIM_SSE41 void packedRowToRgb(const uint8_t* src, uint8_t* dst, int blocks) {
     storeRgb<RgbBytes>(dst + i * 8 * RgbBytes, packedToRgb<Uyvy, RgbBytes>(src + i * 16));
 }
 
-NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy, int rgbBytes) {
+NIM_SSE41 void packed422ToRgb(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy,
+                              int rgbBytes) {
   if (blocks <= 0) return;
   if (rgbBytes == 4)
     uyvy ? packedRowToRgb<true, 4>(src, dst, blocks) : packedRowToRgb<false, 4>(src, dst, blocks);
@@ -162,13 +178,15 @@ NIM_SSE41 inline __m128i planarLuma(const uint8_t* y) {
 // rows as fast as on frames that fit them.
 constexpr int kRunBlocks = 256;
 
-NIM_SSE41 inline void chromaRun(const uint8_t* u, const uint8_t* v, int blocks, FixedChroma* terms) {
-  for (int i = 0; i < blocks; ++i) terms[i] = fixedChroma(planarChromaHigh(u + i * 4), planarChromaHigh(v + i * 4));
+NIM_SSE41 inline void chromaRun(const uint8_t* u, const uint8_t* v, int blocks,
+                                FixedChroma* terms) {
+  for (int i = 0; i < blocks; ++i)
+    terms[i] = fixedChroma(planarChromaHigh(u + i * 4), planarChromaHigh(v + i * 4));
 }
 
 template <int RgbBytes>
-NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v, uint8_t* const d[2],
-                               int rows, int blocks) {
+NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, const uint8_t* v,
+                               uint8_t* const d[2], int rows, int blocks) {
   FixedChroma terms[kRunBlocks];
   for (int start = 0; start < blocks; start += kRunBlocks) {
     const int count = blocks - start < kRunBlocks ? blocks - start : kRunBlocks;
@@ -177,7 +195,8 @@ NIM_SSE41 void planarRowsToRgb(const uint8_t* const y[2], const uint8_t* u, cons
       const uint8_t* luma = y[r] + start * 8;
       uint8_t* out = d[r] + start * 8 * RgbBytes;
       for (int i = 0; i < count; ++i)
-        storeRgb<RgbBytes>(out + i * 8 * RgbBytes, fixedToRgb<RgbBytes>(planarLuma(luma + i * 8), terms[i]));
+        storeRgb<RgbBytes>(out + i * 8 * RgbBytes,
+                           fixedToRgb<RgbBytes>(planarLuma(luma + i * 8), terms[i]));
     }
   }
 }
@@ -217,7 +236,8 @@ NIM_SSE41 inline void bgraWords8(const uint8_t* p, BgraWords* first, BgraWords* 
 // (RgbToLuma - 16) of four pixels in 32 bits. The luma coefficients are all
 // even: halved, they fit 16-bit lanes, and the sum is shifted by 15.
 NIM_SSE41 inline __m128i lumaOf4(const BgraWords& w) {
-  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(w.br, pair16(3208, 8414)), _mm_madd_epi16(w.ga, pair16(16519, 0)));
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(w.br, pair16(3208, 8414)),
+                                    _mm_madd_epi16(w.ga, pair16(16519, 0)));
   return _mm_srai_epi32(sum, 15);
 }
 
@@ -232,8 +252,10 @@ NIM_SSE41 inline __m128i pairSums(__m128i a, __m128i b) {
 // RgbSumsToU or RgbSumsToV (brCoef: the B and R coefficients, gCoef: G) of
 // the channel sums of pixel pairs (Shift 17) or 2x2 blocks (18), less 128.
 template <int Shift>
-NIM_SSE41 inline __m128i chromaOfSums(__m128i sumsBr, __m128i sumsGa, __m128i brCoef, __m128i gCoef) {
-  return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(sumsBr, brCoef), _mm_madd_epi16(sumsGa, gCoef)), Shift);
+NIM_SSE41 inline __m128i chromaOfSums(__m128i sumsBr, __m128i sumsGa, __m128i brCoef,
+                                      __m128i gCoef) {
+  return _mm_srai_epi32(
+      _mm_add_epi32(_mm_madd_epi16(sumsBr, brCoef), _mm_madd_epi16(sumsGa, gCoef)), Shift);
 }
 
 NIM_SSE41 inline __m128i uOfSums17(__m128i br, __m128i ga) {
@@ -250,8 +272,8 @@ NIM_SSE41 inline void rgbToPackedBlock(const uint8_t* s, uint8_t* d) {
   bgraWords8<RgbBytes>(s, &a, &b);
   const __m128i luma = _mm_add_epi16(_mm_packs_epi32(lumaOf4(a), lumaOf4(b)), _mm_set1_epi16(16));
   const __m128i sumsBr = pairSums(a.br, b.br), sumsGa = pairSums(a.ga, b.ga);
-  const __m128i uv =
-      _mm_add_epi16(_mm_packs_epi32(uOfSums17(sumsBr, sumsGa), vOfSums17(sumsBr, sumsGa)), _mm_set1_epi16(128));
+  const __m128i uv = _mm_add_epi16(
+      _mm_packs_epi32(uOfSums17(sumsBr, sumsGa), vOfSums17(sumsBr, sumsGa)), _mm_set1_epi16(128));
   // Y0-Y7, U0-U3, V0-V3 to macropixels.
   const __m128i order = Uyvy ? _mm_setr_epi8(8, 0, 12, 1, 9, 2, 13, 3, 10, 4, 14, 5, 11, 6, 15, 7)
                              : _mm_setr_epi8(0, 8, 1, 12, 2, 9, 3, 13, 4, 10, 5, 14, 6, 11, 7, 15);
@@ -260,7 +282,8 @@ NIM_SSE41 inline void rgbToPackedBlock(const uint8_t* s, uint8_t* d) {
 
 template <bool Uyvy, int RgbBytes>
 NIM_SSE41 void rgbRowToPacked(const uint8_t* src, uint8_t* dst, int blocks) {
-  for (int i = 0; i < blocks; ++i) rgbToPackedBlock<Uyvy, RgbBytes>(src + i * 8 * RgbBytes, dst + i * 16);
+  for (int i = 0; i < blocks; ++i)
+    rgbToPackedBlock<Uyvy, RgbBytes>(src + i * 8 * RgbBytes, dst + i * 16);
 }
 
 NIM_SSE41 void rgb32ToPacked422(const uint8_t* src, uint8_t* dst, int blocks, bool uyvy) {
@@ -302,8 +325,9 @@ NIM_SSE41 inline void rgbRowPairTo420Twice(const uint8_t* top, const uint8_t* bo
   store(yTop, _mm_add_epi8(_mm_packus_epi16(a.lumaTop, b.lumaTop), sixteen));
   store(yBottom, _mm_add_epi8(_mm_packus_epi16(a.lumaBottom, b.lumaBottom), sixteen));
   // U 0-7, V 0-7 as signed bytes (-112..112), then 128 added.
-  const __m128i bytes = _mm_add_epi8(
-      _mm_packs_epi16(_mm_packs_epi32(a.u, b.u), _mm_packs_epi32(a.v, b.v)), _mm_set1_epi8(static_cast<char>(128)));
+  const __m128i bytes =
+      _mm_add_epi8(_mm_packs_epi16(_mm_packs_epi32(a.u, b.u), _mm_packs_epi32(a.v, b.v)),
+                   _mm_set1_epi8(static_cast<char>(128)));
   store8(u, bytes);
   _mm_storeh_pi(reinterpret_cast<__m64*>(v), _mm_castsi128_ps(bytes));
 }
@@ -317,27 +341,31 @@ NIM_SSE41 inline void rgbRowPairTo420Block(const uint8_t* top, const uint8_t* bo
   store8(yTop, luma);
   store8(yBottom, _mm_srli_si128(luma, 8));
   const __m128i words = _mm_packs_epi32(t.u, t.v);
-  const __m128i bytes = _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(128)));
+  const __m128i bytes =
+      _mm_add_epi8(_mm_packs_epi16(words, words), _mm_set1_epi8(static_cast<char>(128)));
   store4(u, bytes);
   store4(v, _mm_srli_si128(bytes, 4));
 }
 
 template <int RgbBytes>
-NIM_SSE41 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
-                            uint8_t* v, int blocks) {
+NIM_SSE41 void rowPairTo420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop,
+                            uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
   int i = 0;
   for (; i + 2 <= blocks; i += 2) {
     const int at = i * 8 * RgbBytes;
-    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+    rgbRowPairTo420Twice<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4,
+                                   v + i * 4);
   }
   if (i < blocks) {
     const int at = i * 8 * RgbBytes;
-    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4, v + i * 4);
+    rgbRowPairTo420Block<RgbBytes>(top + at, bottom + at, yTop + i * 8, yBottom + i * 8, u + i * 4,
+                                   v + i * 4);
   }
 }
 
-NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes, uint8_t* yTop,
-                               uint8_t* yBottom, uint8_t* u, uint8_t* v, int blocks) {
+NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rgbBytes,
+                               uint8_t* yTop, uint8_t* yBottom, uint8_t* u, uint8_t* v,
+                               int blocks) {
   if (rgbBytes == 4)
     rowPairTo420<4>(top, bottom, yTop, yBottom, u, v, blocks);
   else
@@ -346,8 +374,9 @@ NIM_SSE41 void rgbRowPairTo420(const uint8_t* top, const uint8_t* bottom, int rg
 
 }  // namespace
 
-const YuvRgbBlocks kBlocks = {8, 0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420,
-                              rgb24ToPacked422, true};
+const YuvRgbBlocks kBlocks = {
+    8,   0, packed422ToRgb, planar420RowsToRgb, rgb32ToPacked422, rgbRowPairTo420, rgb24ToPacked422,
+    true};
 
 }  // namespace sse41
 }  // namespace nim

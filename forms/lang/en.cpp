@@ -46,16 +46,10 @@ const char* const kTexts[] = {
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<int>(TextId::Count),
               "one text per id");
 
-} // namespace
+}  // namespace
 
-const char* formText(TextId id)
-{
-    return kTexts[static_cast<int>(id)];
-}
+const char* formText(TextId id) { return kTexts[static_cast<int>(id)]; }
 
-const char* replacementFamily()
-{
-    return nullptr;
-}
+const char* replacementFamily() { return nullptr; }
 
-} // namespace pavisk
+}  // namespace pavisk

@@ -18,13 +18,12 @@ constexpr int kMax = QWIDGETSIZE_MAX;
 
 // A size policy with stretch 0/0 that keeps the widget's height-for-width.
 inline QSizePolicy policy(QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical,
-                          const QWidget* widget)
-{
-    QSizePolicy result(horizontal, vertical);
-    result.setHorizontalStretch(0);
-    result.setVerticalStretch(0);
-    result.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    return result;
+                          const QWidget* widget) {
+  QSizePolicy result(horizontal, vertical);
+  result.setHorizontalStretch(0);
+  result.setVerticalStretch(0);
+  result.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
+  return result;
 }
 
 // Sheet of the record button: the video pictures, checked while recording.
@@ -35,12 +34,11 @@ QString modeButtonSheet(const char* picture);
 
 // The photo/video mode switch: a 54-pixel frame holding two exclusive buttons,
 // video checked. The caller places the frame in its own layout.
-struct ModeSwitch
-{
-    QFrame* frame;
-    QVBoxLayout* layout;
-    QPushButton* photo;
-    QPushButton* video;
+struct ModeSwitch {
+  QFrame* frame;
+  QVBoxLayout* layout;
+  QPushButton* photo;
+  QPushButton* video;
 };
 ModeSwitch buildModeSwitch(QWidget* parent, QSizePolicy::Policy framePolicy, const char* layoutName,
                            const QFont& font);
@@ -49,6 +47,6 @@ ModeSwitch buildModeSwitch(QWidget* parent, QSizePolicy::Policy framePolicy, con
 // column in `column`. The caller places the panel.
 QFrame* buildRightPanel(QWidget* parent, QVBoxLayout*& column);
 
-} // namespace pavisk
+}  // namespace pavisk
 
 #endif

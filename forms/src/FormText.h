@@ -11,43 +11,43 @@ namespace pavisk {
 
 // Every text whose wording differs between the language builds.
 enum class TextId : int {
-    Library,
-    AboutTitle,
-    AboutVersion,
-    AboutCopyright,
-    About,
-    Help,
-    SettingsTitle,
-    Seconds,
-    SelfTimer,
-    NoLimit,
-    HourMark,
-    MinuteMark,
-    SecondMark,
-    ImageSize,
-    QualityHigh,
-    QualityMedium,
-    QualityLow,
-    VideoQuality,
-    Ok,
-    Cancel,
-    MirrorPreview,
-    AutoEnhance,
-    Flickerless,
-    RecordingTime,
-    Flicker50,
-    Flicker60,
-    Previous,
-    Next,
-    Restore,
-    Done,
-    Yes,
-    No,
-    GpsWelcome,
-    GpsCaption,
-    Off,
-    On,
-    Count
+  Library,
+  AboutTitle,
+  AboutVersion,
+  AboutCopyright,
+  About,
+  Help,
+  SettingsTitle,
+  Seconds,
+  SelfTimer,
+  NoLimit,
+  HourMark,
+  MinuteMark,
+  SecondMark,
+  ImageSize,
+  QualityHigh,
+  QualityMedium,
+  QualityLow,
+  VideoQuality,
+  Ok,
+  Cancel,
+  MirrorPreview,
+  AutoEnhance,
+  Flickerless,
+  RecordingTime,
+  Flicker50,
+  Flicker60,
+  Previous,
+  Next,
+  Restore,
+  Done,
+  Yes,
+  No,
+  GpsWelcome,
+  GpsCaption,
+  Off,
+  On,
+  Count
 };
 
 // This build's wording of a text, UTF-8.
@@ -57,6 +57,6 @@ PAVISK_LOCAL const char* formText(TextId id);
 // ("ZedUdir-Medium", "ZedUdir-Heavy", "Verdana"), or null to keep them.
 PAVISK_LOCAL const char* replacementFamily();
 
-} // namespace pavisk
+}  // namespace pavisk
 
 #endif

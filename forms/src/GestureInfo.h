@@ -7,16 +7,16 @@ namespace pavisk {
 
 // The gesture record that GetGestureInfo fills (fields in the system's order).
 struct GestureInfo {
-    UINT cbSize;
-    DWORD dwFlags;
-    DWORD dwID;
-    HWND hwndTarget;
-    SHORT ptsLocationX;
-    SHORT ptsLocationY;
-    DWORD dwInstanceID;
-    DWORD dwSequenceID;
-    ULONGLONG ullArguments;
-    UINT cbExtraArgs;
+  UINT cbSize;
+  DWORD dwFlags;
+  DWORD dwID;
+  HWND hwndTarget;
+  SHORT ptsLocationX;
+  SHORT ptsLocationY;
+  DWORD dwInstanceID;
+  DWORD dwSequenceID;
+  ULONGLONG ullArguments;
+  UINT cbExtraArgs;
 };
 
 // Size value the caller puts into cbSize.
@@ -26,6 +26,6 @@ constexpr DWORD kGestureEnd = 2;
 
 typedef BOOL (*GetGestureInfoFn)(LPARAM gestureInfoHandle, GestureInfo* info);
 
-} // namespace pavisk
+}  // namespace pavisk
 
 #endif

@@ -24,6 +24,6 @@ QFont localFont(const char* family);
 // A translatable text of this build, looked up in the form's context.
 QString translated(const char* context, TextId id);
 
-} // namespace pavisk
+}  // namespace pavisk
 
 #endif

@@ -19,102 +19,62 @@
 
 #include <new>
 
-const char* NEWUIFactory::get_AppName()
-{
-    return "ZeloCamera";
+const char* NEWUIFactory::get_AppName() { return "ZeloCamera"; }
+
+const char* NEWUIFactory::get_UIVariant() { return "NEW"; }
+
+IFormAbout* NEWUIFactory::create_FormAbout() { return new (std::nothrow) Ui_FormAbout; }
+
+IDeviceSetting* NEWUIFactory::create_DeviceSetting() { return new (std::nothrow) Ui_DeviceSetting; }
+
+IExitFullButton* NEWUIFactory::create_ExitFullButton() {
+  return new (std::nothrow) Ui_ExitFullButton;
 }
 
-const char* NEWUIFactory::get_UIVariant()
-{
-    return "NEW";
+IFirstPopup* NEWUIFactory::create_FirstPopup() { return new (std::nothrow) Ui_FirstPopup; }
+
+IFrameDetail* NEWUIFactory::create_FrameDetail() { return new (std::nothrow) Ui_FrameDetail; }
+
+IfrmResizeButtonClass* NEWUIFactory::create_frmResizeButtonClass() {
+  return new (std::nothrow) Ui_frmResizeButtonClass;
 }
 
-IFormAbout* NEWUIFactory::create_FormAbout()
-{
-    return new (std::nothrow) Ui_FormAbout;
+IFullScreenWnd* NEWUIFactory::create_FullScreenWnd() { return new (std::nothrow) Ui_FullScreenWnd; }
+
+IGreenTipsWidgetClass* NEWUIFactory::create_GreenTipsWidgetClass() {
+  return new (std::nothrow) Ui_GreenTipsWidgetClass;
 }
 
-IDeviceSetting* NEWUIFactory::create_DeviceSetting()
-{
-    return new (std::nothrow) Ui_DeviceSetting;
+IMessageBoxClass* NEWUIFactory::create_MessageBoxClass() {
+  return new (std::nothrow) Ui_MessageBoxClass;
 }
 
-IExitFullButton* NEWUIFactory::create_ExitFullButton()
-{
-    return new (std::nothrow) Ui_ExitFullButton;
+IRecSnapForm* NEWUIFactory::create_RecSnapForm() { return new (std::nothrow) Ui_RecSnapForm; }
+
+IRecordDetail* NEWUIFactory::create_RecordDetail() { return new (std::nothrow) Ui_RecordDetail; }
+
+ISelectDeviceClass* NEWUIFactory::create_SelectDeviceClass() {
+  return new (std::nothrow) Ui_SelectDeviceClass;
 }
 
-IFirstPopup* NEWUIFactory::create_FirstPopup()
-{
-    return new (std::nothrow) Ui_FirstPopup;
+ICTextInPutWidgetClass* NEWUIFactory::create_CTextInPutWidgetClass() {
+  return new (std::nothrow) Ui_CTextInPutWidgetClass;
 }
 
-IFrameDetail* NEWUIFactory::create_FrameDetail()
-{
-    return new (std::nothrow) Ui_FrameDetail;
+ITitlebarWidget* NEWUIFactory::create_TitlebarWidget() {
+  return new (std::nothrow) Ui_TitlebarWidget;
 }
 
-IfrmResizeButtonClass* NEWUIFactory::create_frmResizeButtonClass()
-{
-    return new (std::nothrow) Ui_frmResizeButtonClass;
+IToolbar* NEWUIFactory::create_Toolbar() { return new (std::nothrow) Ui_Toolbar; }
+
+IWebCamWidgetClass* NEWUIFactory::create_WebCamWidgetClass() {
+  return new (std::nothrow) Ui_WebCamWidgetClass;
 }
 
-IFullScreenWnd* NEWUIFactory::create_FullScreenWnd()
-{
-    return new (std::nothrow) Ui_FullScreenWnd;
+extern "C" IUIFactory* create_UIFactory(const char16_t*, int, int) {
+  return new (std::nothrow) NEWUIFactory;
 }
 
-IGreenTipsWidgetClass* NEWUIFactory::create_GreenTipsWidgetClass()
-{
-    return new (std::nothrow) Ui_GreenTipsWidgetClass;
-}
-
-IMessageBoxClass* NEWUIFactory::create_MessageBoxClass()
-{
-    return new (std::nothrow) Ui_MessageBoxClass;
-}
-
-IRecSnapForm* NEWUIFactory::create_RecSnapForm()
-{
-    return new (std::nothrow) Ui_RecSnapForm;
-}
-
-IRecordDetail* NEWUIFactory::create_RecordDetail()
-{
-    return new (std::nothrow) Ui_RecordDetail;
-}
-
-ISelectDeviceClass* NEWUIFactory::create_SelectDeviceClass()
-{
-    return new (std::nothrow) Ui_SelectDeviceClass;
-}
-
-ICTextInPutWidgetClass* NEWUIFactory::create_CTextInPutWidgetClass()
-{
-    return new (std::nothrow) Ui_CTextInPutWidgetClass;
-}
-
-ITitlebarWidget* NEWUIFactory::create_TitlebarWidget()
-{
-    return new (std::nothrow) Ui_TitlebarWidget;
-}
-
-IToolbar* NEWUIFactory::create_Toolbar()
-{
-    return new (std::nothrow) Ui_Toolbar;
-}
-
-IWebCamWidgetClass* NEWUIFactory::create_WebCamWidgetClass()
-{
-    return new (std::nothrow) Ui_WebCamWidgetClass;
-}
-
-extern "C" IUIFactory* create_UIFactory(const char16_t*, int, int)
-{
-    return new (std::nothrow) NEWUIFactory;
-}
-
-extern "C" void destroy_UIFactory(IUIFactory* factory)
-{
-    delete static_cast<NEWUIFactory*>(factory);
+extern "C" void destroy_UIFactory(IUIFactory* factory) {
+  delete static_cast<NEWUIFactory*>(factory);
 }

@@ -7,13 +7,11 @@
 // Builds the FullScreenWnd form. The fields are the member pointers in member order
 // and nothing else; setupUi fills them and the host's Qt tree owns what they
 // point to.
-class Ui_FullScreenWnd final : public IFullScreenWnd
-{
-public:
-
-    void setupUi(QWidget* host) override;
-    void release() override;
-    void retranslateUi(QWidget* host);
+class Ui_FullScreenWnd final : public IFullScreenWnd {
+ public:
+  void setupUi(QWidget* host) override;
+  void release() override;
+  void retranslateUi(QWidget* host);
 };
 
 #endif

@@ -11,6 +11,6 @@ namespace pavisk {
 // window. Returns false when the window lies on no monitor.
 bool monitorRectOfWindow(const QWidget* window, QRect* monitor);
 
-} // namespace pavisk
+}  // namespace pavisk
 
 #endif

@@ -12,68 +12,55 @@
 namespace collcore {
 
 class TableList {
-public:
+ public:
   TableList() = default;
   TableList(std::initializer_list<SQLiteDatabase*> tables) : m_tables(tables) {}
 
   bool complete() const { return !m_tables.isEmpty() && !m_tables.contains(nullptr); }
 
   // Each in order, stopping at the first missing table.
-  void openConnections() const
-  {
+  void openConnections() const {
     for (SQLiteDatabase* table : m_tables) {
-      if (!table)
-        return;
+      if (!table) return;
       table->openConnection();
     }
   }
 
-  void closeConnections() const
-  {
+  void closeConnections() const {
     for (SQLiteDatabase* table : m_tables) {
-      if (!table)
-        return;
+      if (!table) return;
       table->closeConnection();
     }
   }
 
   // The bulk operations do nothing unless every table is there.
-  void beginTransaction() const
-  {
+  void beginTransaction() const {
     if (complete())
-      for (SQLiteDatabase* table : m_tables)
-        table->getDatabase().transaction();
+      for (SQLiteDatabase* table : m_tables) table->getDatabase().transaction();
   }
 
-  void commit() const
-  {
+  void commit() const {
     if (complete())
-      for (SQLiteDatabase* table : m_tables)
-        table->getDatabase().commit();
+      for (SQLiteDatabase* table : m_tables) table->getDatabase().commit();
   }
 
   // "PRAGMA synchronous = 2" on, "= 0" off.
-  void setSynchronous(bool on) const
-  {
-    if (!complete())
-      return;
-    const QString sql = on ? QStringLiteral("PRAGMA synchronous = 2")
-                           : QStringLiteral("PRAGMA synchronous = 0");
-    for (SQLiteDatabase* table : m_tables)
-      modelsql::exec(table, sql);
+  void setSynchronous(bool on) const {
+    if (!complete()) return;
+    const QString sql =
+        on ? QStringLiteral("PRAGMA synchronous = 2") : QStringLiteral("PRAGMA synchronous = 0");
+    for (SQLiteDatabase* table : m_tables) modelsql::exec(table, sql);
   }
 
-private:
+ private:
   QVector<SQLiteDatabase*> m_tables;
 };
 
 // Upsert of one thumbnail row keyed by fullPath; the dates are not compared
 // and the write's result is not looked at. False only without a table.
 template <class Table, class Thumbnail>
-bool upsertThumbnail(Table* table, Thumbnail& thumbnail)
-{
-  if (!table)
-    return false;
+bool upsertThumbnail(Table* table, Thumbnail& thumbnail) {
+  if (!table) return false;
   QSqlQuery query = modelsql::run(
       table, modelsql::forTable(table, "select mediaModifyDate from %1 where fullPath=?"),
       {thumbnail.fullPath});
@@ -88,16 +75,14 @@ bool upsertThumbnail(Table* table, Thumbnail& thumbnail)
 
 // The trash-can statements on one row of a collection's main table, by row
 // id. Each is the result of exec(), false without a table.
-inline bool trashRow(SQLiteDatabase* table, int id)
-{
+inline bool trashRow(SQLiteDatabase* table, int id) {
   return table &&
-         modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2")
-                                   .arg(id));
+         modelsql::exec(
+             table, modelsql::forTable(table, "update %1 set fIsDeleted=1 where id=%2").arg(id));
 }
 
 // Only a row in the trash can comes back.
-inline bool restoreRow(SQLiteDatabase* table, int id)
-{
+inline bool restoreRow(SQLiteDatabase* table, int id) {
   return table &&
          modelsql::exec(table, modelsql::forTable(
                                    table, "update %1 set fIsDeleted=0 where fIsDeleted=1 and id=%2")
@@ -105,8 +90,7 @@ inline bool restoreRow(SQLiteDatabase* table, int id)
 }
 
 // Deletes the row only while its fIsDeleted is deleted.
-inline bool eraseRow(SQLiteDatabase* table, int id, bool deleted)
-{
+inline bool eraseRow(SQLiteDatabase* table, int id, bool deleted) {
   return table && modelsql::exec(table, modelsql::forTable(
                                             table, "delete from %1 where fIsDeleted=%2 and id=%3")
                                             .arg(deleted ? 1 : 0)

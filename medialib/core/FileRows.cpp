@@ -6,24 +6,22 @@
 namespace filerows {
 namespace {
 
-QDateTime toWholeSecond(const QDateTime& date)
-{
+QDateTime toWholeSecond(const QDateTime& date) {
   QDateTime cut = date;
   cut.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
   return cut;
 }
 
-bool takeUserColumns(VideoInfoDB* table, DBVideoInfo& row)
-{
+bool takeUserColumns(VideoInfoDB* table, DBVideoInfo& row) {
   bool ok = false;
   QSqlQuery query = modelsql::run(
       table,
-      modelsql::forTable(table, "select name, description, rating, genre, year, lastPlayed, "
-                                "mostPlayed, fIsDeleted, fIsEdited, originalPath, fIsCaptured "
-                                "from %1 where id=?"),
+      modelsql::forTable(table,
+                         "select name, description, rating, genre, year, lastPlayed, "
+                         "mostPlayed, fIsDeleted, fIsEdited, originalPath, fIsCaptured "
+                         "from %1 where id=?"),
       {row.id}, &ok);
-  if (!ok || !query.next())
-    return false;
+  if (!ok || !query.next()) return false;
   row.name = query.value(0).toString();
   row.description = query.value(1).toString();
   row.rating = query.value(2).toInt();
@@ -41,26 +39,22 @@ bool takeUserColumns(VideoInfoDB* table, DBVideoInfo& row)
 }  // namespace
 
 bool unchanged(const QVariant& storedDate, const QVariant& storedSize, const QDateTime& fileDate,
-               qint64 fileSize, bool wholeSeconds)
-{
-  if (storedSize.toLongLong() != fileSize)
-    return false;
-  if (!wholeSeconds)
-    return storeddate::sameFileTime(storedDate, fileDate);
+               qint64 fileSize, bool wholeSeconds) {
+  if (storedSize.toLongLong() != fileSize) return false;
+  if (!wholeSeconds) return storeddate::sameFileTime(storedDate, fileDate);
   return storeddate::sameFileTime(toWholeSecond(storedDate.toDateTime()), toWholeSecond(fileDate));
 }
 
-bool refreshVideo(VideoInfoDB* table, DBVideoInfo& row)
-{
+bool refreshVideo(VideoInfoDB* table, DBVideoInfo& row) {
   return takeUserColumns(table, row) && writeVideoMediaFacts(table, row);
 }
 
-bool writeVideoMediaFacts(VideoInfoDB* table, const DBVideoInfo& row)
-{
+bool writeVideoMediaFacts(VideoInfoDB* table, const DBVideoInfo& row) {
   return table->execBound(
-      modelsql::forTable(table, "update %1 set fileSize=?, createDate=?, accessDate=?, "
-                                "modifyDate=?, artist=?, duration=?, thumbnail=?, resolutionX=?, "
-                                "resolutionY=?, aspectRatioX=?, aspectRatioY=? where id=?"),
+      modelsql::forTable(table,
+                         "update %1 set fileSize=?, createDate=?, accessDate=?, "
+                         "modifyDate=?, artist=?, duration=?, thumbnail=?, resolutionX=?, "
+                         "resolutionY=?, aspectRatioX=?, aspectRatioY=? where id=?"),
       {row.fileSize, row.createDate, row.accessDate, row.modifyDate, row.artist, row.duration,
        row.thumbnail, row.resolutionX, row.resolutionY, row.aspectRatioX, row.aspectRatioY,
        row.id});

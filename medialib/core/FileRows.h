@@ -26,8 +26,7 @@ bool unchanged(const QVariant& storedDate, const QVariant& storedSize, const QDa
 // brings. Everything else (name, rating, tags, comment, address, flags,
 // original path) is the user's.
 template <class Row>
-void takeContentFacts(const Row& file, Row& row)
-{
+void takeContentFacts(const Row& file, Row& row) {
   row.fileSize = file.fileSize;
   row.mediaModifyDate = file.mediaModifyDate;
   row.exifDate = file.exifDate;
@@ -38,14 +37,14 @@ void takeContentFacts(const Row& file, Row& row)
 }
 
 template <class Row>
-bool writeContentFacts(SQLiteDatabase* table, const Row& row)
-{
+bool writeContentFacts(SQLiteDatabase* table, const Row& row) {
   return modelsql::exec(
       table,
-      modelsql::forTable(table, "update %1 set fileSize=?, mediaModifyDate=?, exifDate=?, "
-                                "orientation=?, latitude=?, longitude=?, altitude=? where id=?"),
-      {row.fileSize, row.mediaModifyDate, row.exifDate,
-       row.orientation, row.latitude, row.longitude, row.altitude, row.id});
+      modelsql::forTable(table,
+                         "update %1 set fileSize=?, mediaModifyDate=?, exifDate=?, "
+                         "orientation=?, latitude=?, longitude=?, altitude=? where id=?"),
+      {row.fileSize, row.mediaModifyDate, row.exifDate, row.orientation, row.latitude,
+       row.longitude, row.altitude, row.id});
 }
 
 // For the stored picture row row.id: takes the stored row (read with
@@ -53,13 +52,11 @@ bool writeContentFacts(SQLiteDatabase* table, const Row& row)
 // them. Afterwards row holds what the table holds. False for a failed
 // statement or no such row.
 template <class Row, class ReadRow>
-bool refreshPicture(SQLiteDatabase* table, Row& row, ReadRow readRow)
-{
+bool refreshPicture(SQLiteDatabase* table, Row& row, ReadRow readRow) {
   bool ok = false;
   QSqlQuery query =
       modelsql::run(table, modelsql::forTable(table, "select * from %1 where id=?"), {row.id}, &ok);
-  if (!ok || !query.next())
-    return false;
+  if (!ok || !query.next()) return false;
   Row stored = readRow(query);
   query.finish();
   takeContentFacts(row, stored);

@@ -25,4 +25,4 @@ QPixmap playlistMosaic(const QImage& background, const QVector<QPixmap>& picture
 // The library's play-list background (one for the process).
 QImage& playlistBackground();
 
-} // namespace modelthumbs
+}  // namespace modelthumbs

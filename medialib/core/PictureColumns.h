@@ -10,15 +10,11 @@
 
 namespace picturecolumns {
 
-inline QString flagText(bool value)
-{
-  return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+inline QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // Columns 0 to 13 in table order, id to address.
 template <class Row>
-void readLeadingColumns(const QSqlQuery& query, Row& row)
-{
+void readLeadingColumns(const QSqlQuery& query, Row& row) {
   row.id = query.value(0).toInt();
   row.name = query.value(1).toString();
   row.fullPath = query.value(2).toString();
@@ -44,8 +40,7 @@ enum class Positions { Text, Bound };
 // their placeholders.
 template <class Row>
 void addColumns(modelsql::UpdateStatement& update, const Row& row, quint32 mask,
-                Positions positions)
-{
+                Positions positions) {
   const auto position = [&update, positions](const char* column, double value) {
     if (positions == Positions::Bound)
       update.bound(column, value);

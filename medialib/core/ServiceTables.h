@@ -24,11 +24,9 @@ struct PictureTables {
   TableOf<Large>* large = nullptr;
 
   // False when the service or any table is missing.
-  bool fetch()
-  {
+  bool fetch() {
     DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
+    if (!service) return false;
     info = (service->*Info)();
     mini = (service->*Mini)();
     small = (service->*Small)();
@@ -38,18 +36,15 @@ struct PictureTables {
   }
 
   // Empty without the service; a missing table stays in as null.
-  static TableList list()
-  {
+  static TableList list() {
     PictureTables tables;
-    if (!tables.fetch() && !getDatabaseService())
-      return {};
+    if (!tables.fetch() && !getDatabaseService()) return {};
     return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
   }
 
   // Deletes the main row by id and, when that worked, the thumbnails of
   // fullPath (their results are not looked at). Call after fetch().
-  bool eraseWithThumbnails(int id, const QString& fullPath) const
-  {
+  bool eraseWithThumbnails(int id, const QString& fullPath) const {
     if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
       return false;
     const QVector<SQLiteDatabase*> thumbnails = {mini, small, medium, large};
@@ -66,30 +61,25 @@ struct AlbumTables {
   TableOf<Info>* info = nullptr;
   TableOf<Members>* members = nullptr;
 
-  bool fetch()
-  {
+  bool fetch() {
     DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
+    if (!service) return false;
     info = (service->*Info)();
     members = (service->*Members)();
     return info && members;
   }
 
   // Empty unless both tables are there.
-  static TableList list()
-  {
+  static TableList list() {
     AlbumTables tables;
-    if (!tables.fetch())
-      return {};
+    if (!tables.fetch()) return {};
     return {tables.info, tables.members};
   }
 };
 
 // Columns 0 to 8 that the album tables share, id to albumRating.
 template <class Row>
-void readLeadingAlbumColumns(const QSqlQuery& query, Row& row)
-{
+void readLeadingAlbumColumns(const QSqlQuery& query, Row& row) {
   row.id = query.value(0).toInt();
   row.name = query.value(1).toString();
   row.description = query.value(2).toString();

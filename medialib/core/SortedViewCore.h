@@ -28,20 +28,17 @@ namespace viewcore {
 
 // The view's need-update flag: set, cleared and taken under its own lock.
 class NeedUpdate {
-public:
-  void set()
-  {
+ public:
+  void set() {
     QMutexLocker locker(&m_lock);
     m_flag = true;
   }
-  void clear()
-  {
+  void clear() {
     QMutexLocker locker(&m_lock);
     m_flag = false;
   }
   // Returns the flag and clears it in one step.
-  bool take()
-  {
+  bool take() {
     QMutexLocker locker(&m_lock);
     const bool flag = m_flag;
     m_flag = false;
@@ -49,45 +46,37 @@ public:
   }
   QMutex& lock() { return m_lock; }
 
-private:
+ private:
   bool m_flag = false;
   QMutex m_lock;
 };
 
 // Live slots counted over a vector with holes (a Fenwick tree).
 class LiveSlots {
-public:
+ public:
   template <class Entries>
-  void build(const Entries& entries)
-  {
+  void build(const Entries& entries) {
     const int n = int(entries.size());
     m_tree.assign(size_t(n) + 1, 0);
     for (int j = 1; j <= n; ++j) {
       m_tree[size_t(j)] += entries[j - 1] ? 1 : 0;
       const int parent = j + (j & -j);
-      if (parent <= n)
-        m_tree[size_t(parent)] += m_tree[size_t(j)];
+      if (parent <= n) m_tree[size_t(parent)] += m_tree[size_t(j)];
     }
   }
-  void drop(int slot)
-  {
-    for (size_t j = size_t(slot) + 1; j < m_tree.size(); j += j & (~j + 1))
-      --m_tree[j];
+  void drop(int slot) {
+    for (size_t j = size_t(slot) + 1; j < m_tree.size(); j += j & (~j + 1)) --m_tree[j];
   }
   // The number of live slots before slot.
-  int before(int slot) const
-  {
+  int before(int slot) const {
     int sum = 0;
-    for (int j = slot; j > 0; j -= j & -j)
-      sum += m_tree[size_t(j)];
+    for (int j = slot; j > 0; j -= j & -j) sum += m_tree[size_t(j)];
     return sum;
   }
   // The slot of the live entry with this index.
-  int slotOf(int index) const
-  {
+  int slotOf(int index) const {
     int step = 1;
-    while (size_t(step) * 2 < m_tree.size())
-      step *= 2;
+    while (size_t(step) * 2 < m_tree.size()) step *= 2;
     int pos = 0;
     int rest = index + 1;
     for (; step > 0; step /= 2) {
@@ -99,7 +88,7 @@ public:
     return pos;
   }
 
-private:
+ private:
   std::vector<int> m_tree;
 };
 
@@ -107,30 +96,23 @@ private:
 // a whole view allocates twice, not once per entry.
 template <class Key>
 class FirstSlotIndex {
-public:
-  void clear(int entries)
-  {
+ public:
+  void clear(int entries) {
     size_t capacity = 16;
-    while (capacity < size_t(entries) * 2)
-      capacity *= 2;
+    while (capacity < size_t(entries) * 2) capacity *= 2;
     m_keys.assign(capacity, Key());
     m_slots.assign(capacity, -1);
   }
   // The first slot of key, or -1.
-  int find(const Key& key) const
-  {
-    if (m_slots.empty())
-      return -1;
+  int find(const Key& key) const {
+    if (m_slots.empty()) return -1;
     for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
-      if (m_slots[i] < 0)
-        return -1;
-      if (m_keys[i] == key)
-        return m_slots[i];
+      if (m_slots[i] < 0) return -1;
+      if (m_keys[i] == key) return m_slots[i];
     }
   }
   // Makes slot the first of key; returns the slot that was first, or -1.
-  int putFirst(const Key& key, int slot)
-  {
+  int putFirst(const Key& key, int slot) {
     for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
       if (m_slots[i] < 0) {
         m_keys[i] = key;
@@ -145,7 +127,7 @@ public:
     }
   }
 
-private:
+ private:
   size_t home(const Key& key) const { return size_t(qHash(key)) & (m_slots.size() - 1); }
   std::vector<Key> m_keys;
   std::vector<int> m_slots;  // -1: an empty place
@@ -166,15 +148,13 @@ enum class FocusRule {
 
 template <class Entry, class Key = int>
 class SortedViewCore {
-public:
+ public:
   // Writes the key of an entry's item; false when it has none.
   using KeyOf = bool (*)(const Entry&, Key*);
   using EntryLess = bool (*)(const Entry&, const Entry&);
 
   explicit SortedViewCore(KeyOf keyOf = nullptr, FocusRule rule = FocusRule::Flagged)
-    : m_keyOf(keyOf),
-      m_rule(rule)
-  {}
+    : m_keyOf(keyOf), m_rule(rule) {}
   ~SortedViewCore() { clear(); }
   SortedViewCore(const SortedViewCore&) = delete;
   SortedViewCore& operator=(const SortedViewCore&) = delete;
@@ -190,25 +170,20 @@ public:
   int count() const { return m_slots.size() - m_dead + m_pending.size(); }
 
   // Entry i or null; at() also makes i the memory window's centre.
-  Entry* peek(int i)
-  {
+  Entry* peek(int i) {
     settle();
-    if (i < 0 || i >= count())
-      return nullptr;
+    if (i < 0 || i >= count()) return nullptr;
     return m_slots.at(slotOf(i));
   }
-  Entry* at(int i)
-  {
+  Entry* at(int i) {
     Entry* entry = peek(i);
-    if (entry)
-      lastIndex = i;
+    if (entry) lastIndex = i;
     return entry;
   }
 
   // The entries' items in order, read with get.
   template <class Item>
-  QVector<Item*> itemsOf(Item* (Entry::*get)() const)
-  {
+  QVector<Item*> itemsOf(Item* (Entry::*get)() const) {
     QVector<Item*> items;
     forEachLive([&](int, Entry* entry) {
       items << (entry->*get)();
@@ -219,22 +194,19 @@ public:
 
   // The entries in order, holes squeezed out, for a view's own algorithms;
   // call changed() after reordering them.
-  QVector<Entry*>& entries()
-  {
+  QVector<Entry*>& entries() {
     settle();
     compact();
     return m_slots;
   }
-  void changed()
-  {
+  void changed() {
     layoutChanged();
     viewchange::note();
   }
 
   // --- adding --------------------------------------------------------------
 
-  void insertAt(int index, Entry* entry)
-  {
+  void insertAt(int index, Entry* entry) {
     entries().insert(index, entry);
     changed();
   }
@@ -242,15 +214,13 @@ public:
   void prepend(Entry* entry) { insertAt(0, entry); }
 
   template <class Less>
-  void insertSorted(Entry* entry, Less less)
-  {
+  void insertSorted(Entry* entry, Less less) {
     insertAt(viewalgo::insertPosition(entries(), entry, less), entry);
   }
 
   // At the sorted place when there is a comparator, otherwise last for sort
   // type 0 and first for the others.
-  void insertNew(Entry* entry, EntryLess less, int sortType)
-  {
+  void insertNew(Entry* entry, EntryLess less, int sortType) {
     if (less)
       insertSorted(entry, byEntry(less));
     else if (sortType == 0)
@@ -262,10 +232,8 @@ public:
   // Adds an entry as insertSorted would, but its place is found when the
   // entries are next read: the entries queued meanwhile go in with one
   // merge. less must be a strict weak order over entries with items.
-  void queueSorted(Entry* entry, EntryLess less)
-  {
-    if (!m_pending.isEmpty() && less != m_pendingLess)
-      settle();
+  void queueSorted(Entry* entry, EntryLess less) {
+    if (!m_pending.isEmpty() && less != m_pendingLess) settle();
     m_pendingLess = less;
     m_pending.append(entry);
     viewchange::note();
@@ -275,23 +243,18 @@ public:
 
   // Removes entry index; the focus rule first moves the focus to entry 0
   // when it is the focused one.
-  void removeAt(int index)
-  {
+  void removeAt(int index) {
     settle();
-    if (index < 0 || index >= count())
-      return;
-    if (index == focusIndex())
-      setFocusIndex(0);
+    if (index < 0 || index >= count()) return;
+    if (index == focusIndex()) setFocusIndex(0);
     removeSlot(slotOf(index), true);
   }
 
   // The first entry whose item has key, with the focus rule; false when
   // there is none.
-  bool removeFirstWithKey(const Key& key)
-  {
+  bool removeFirstWithKey(const Key& key) {
     const Slots found = slotsWithKey(key, 1);
-    if (found.isEmpty())
-      return false;
+    if (found.isEmpty()) return false;
     removeSlotWithFocusRule(found.first(), true);
     return true;
   }
@@ -299,13 +262,11 @@ public:
   // Every entry whose item has key, from the last to the first; after(i)
   // runs after each removal of entry i.
   template <class After>
-  void removeAllWithKey(const Key& key, After after)
-  {
+  void removeAllWithKey(const Key& key, After after) {
     // Looked up again after each removal: after() may change the entries.
     for (int left = slotsWithKey(key, -1).size(); left > 0; --left) {
       const Slots found = slotsWithKey(key, -1);
-      if (found.isEmpty())
-        break;
+      if (found.isEmpty()) break;
       removeSlotWithFocusRule(found.last(), false);
       after();
     }
@@ -313,22 +274,18 @@ public:
   }
 
   // The index of the first entry whose item has key, or -1.
-  int indexOfKey(const Key& key)
-  {
+  int indexOfKey(const Key& key) {
     const Slots found = slotsWithKey(key, 1);
     return found.isEmpty() ? -1 : indexOfSlot(found.first());
   }
 
   // An item was changed in place: when its key is not where the hash has it
   // (a changed key), the hash is built again on next use.
-  void updated(const Key& key)
-  {
-    if (m_keysValid && slotsWithKey(key, 1).isEmpty())
-      m_keysValid = false;
+  void updated(const Key& key) {
+    if (m_keysValid && slotsWithKey(key, 1).isEmpty()) m_keysValid = false;
   }
 
-  void clear()
-  {
+  void clear() {
     qDeleteAll(m_slots);
     qDeleteAll(m_pending);
     m_slots.clear();
@@ -340,16 +297,13 @@ public:
   // --- sorting -------------------------------------------------------------
 
   template <class Less>
-  void sort(Less less)
-  {
+  void sort(Less less) {
     viewalgo::stableSort(entries(), less);
     layoutChanged();
   }
   // No comparator: the entries keep their order.
-  void sort(EntryLess less)
-  {
-    if (less)
-      sort(byEntry(less));
+  void sort(EntryLess less) {
+    if (less) sort(byEntry(less));
   }
 
   // A view's sortBy: stores newType and newOrder and sorts with less.
@@ -358,13 +312,10 @@ public:
   // the entries are sorted.
   template <class Less>
   bool sortBy(int& type, Qt::SortOrder& order, int newType, Qt::SortOrder newOrder, bool force,
-              Forced forced, Less less, QMutex* lock = nullptr)
-  {
+              Forced forced, Less less, QMutex* lock = nullptr) {
     if (newType == type && newOrder == order) {
-      if (!force)
-        return false;
-      if (forced == Forced::OnlyResets)
-        return true;
+      if (!force) return false;
+      if (forced == Forced::OnlyResets) return true;
     }
     QMutexLocker locker(lock);
     type = newType;
@@ -373,47 +324,38 @@ public:
     return true;
   }
 
-  static auto byEntry(EntryLess less)
-  {
+  static auto byEntry(EntryLess less) {
     return [less](const Entry* a, const Entry* b) { return less(*a, *b); };
   }
 
   // --- focus ---------------------------------------------------------------
 
-  int focusIndex()
-  {
-    if (m_rule == FocusRule::FlaggedAndSelected)
-      return selectedFocusIndex();
+  int focusIndex() {
+    if (m_rule == FocusRule::FlaggedAndSelected) return selectedFocusIndex();
     if (focus < 0 || focus >= count()) {
       focus = -1;
       return -1;
     }
-    if (peek(focus)->isFocus())
-      return focus;
+    if (peek(focus)->isFocus()) return focus;
     focus = firstIndexWith(Focused);
     return focus;
   }
 
-  void setFocusIndex(int index)
-  {
-    if (index < 0 || index >= count() || index == focusIndex())
-      return;
-    if (focus >= 0 && focus < count())
-      peek(focus)->setFocus(false);
+  void setFocusIndex(int index) {
+    if (index < 0 || index >= count() || index == focusIndex()) return;
+    if (focus >= 0 && focus < count()) peek(focus)->setFocus(false);
     peek(index)->setFocus(true);
     focus = index;
   }
 
   // --- selection -----------------------------------------------------------
 
-  const QList<int>& selectedIndexes()
-  {
+  const QList<int>& selectedIndexes() {
     settle();
     return m_selected.get([this] {
       QList<int> indexes;
       forEachLive([&indexes](int i, Entry* entry) {
-        if (entry->isSelected())
-          indexes << i;
+        if (entry->isSelected()) indexes << i;
         return true;
       });
       return indexes;
@@ -422,67 +364,55 @@ public:
 
   // The number of selected entries; readEach: as a walk reading every
   // entry through at() would leave the window's centre (on the last one).
-  int selectedCount(bool readEach)
-  {
-    if (readEach && count() > 0)
-      lastIndex = count() - 1;
+  int selectedCount(bool readEach) {
+    if (readEach && count() > 0) lastIndex = count() - 1;
     return selectedIndexes().size();
   }
 
   // The n-th selected entry or null; read: through at().
-  Entry* selectedEntry(int n, bool read)
-  {
+  Entry* selectedEntry(int n, bool read) {
     const QList<int>& selected = selectedIndexes();
-    if (n < 0 || n >= selected.size())
-      return nullptr;
+    if (n < 0 || n >= selected.size()) return nullptr;
     const int index = selected.at(n);
     return read ? at(index) : peek(index);
   }
 
-  Entry* nextSelected()
-  {
+  Entry* nextSelected() {
     return viewalgo::nextSelected(count(), cursor, [this](int i) { return at(i); });
   }
 
   // --- memory window -------------------------------------------------------
 
   template <class Release>
-  void saveMemory(int cacheCount, int checkCount, Release release)
-  {
+  void saveMemory(int cacheCount, int checkCount, Release release) {
     viewalgo::sweepMemoryWindow(entries(), lastIndex, sweep, cacheCount, checkCount, release);
   }
 
-private:
+ private:
   int slotOf(int index) const { return m_dead ? m_live.slotOf(index) : index; }
   int indexOfSlot(int slot) const { return m_dead ? m_live.before(slot) : slot; }
 
   // fn(index, entry) for each entry in order while it answers true.
   template <class Fn>
-  void forEachLive(Fn fn)
-  {
+  void forEachLive(Fn fn) {
     settle();
     for (int slot = 0, i = 0; slot < m_slots.size(); ++slot) {
       if (Entry* entry = m_slots.at(slot)) {
-        if (!fn(i++, entry))
-          return;
+        if (!fn(i++, entry)) return;
       }
     }
   }
 
-  int selectedFocusIndex()
-  {
+  int selectedFocusIndex() {
     const int n = count();
-    if (focus < 0 || focus >= n)
-      focus = -1;
-    if (focus >= 0 && peek(focus)->isFocus() && peek(focus)->isSelected())
-      return focus;
+    if (focus < 0 || focus >= n) focus = -1;
+    if (focus >= 0 && peek(focus)->isFocus() && peek(focus)->isSelected()) return focus;
     focus = firstIndexWith(FocusedAndSelected);
     if (focus < 0) {
       // As a walk reading entries through at() up to the first selected one
       // would leave the window's centre.
       focus = firstIndexWith(Selected);
-      if (n > 0)
-        lastIndex = focus >= 0 ? focus : n - 1;
+      if (n > 0) lastIndex = focus >= 0 ? focus : n - 1;
     }
     return focus;
   }
@@ -495,30 +425,30 @@ private:
 
   enum FlagTest { Focused, FocusedAndSelected, Selected, kFlagTests };
 
-  static bool passes(const Entry* entry, FlagTest test)
-  {
+  static bool passes(const Entry* entry, FlagTest test) {
     switch (test) {
-    case Focused: return entry->isFocus();
-    case FocusedAndSelected: return entry->isFocus() && entry->isSelected();
-    default: return entry->isSelected();
+      case Focused:
+        return entry->isFocus();
+      case FocusedAndSelected:
+        return entry->isFocus() && entry->isSelected();
+      default:
+        return entry->isSelected();
     }
   }
 
   struct FirstSlot {
     bool valid = false;
     std::uint64_t flips = 0;
-    int from = 0;    // no slot before it passes
-    int slot = -1;   // the first that does, -1: none; meaningful when found
+    int from = 0;   // no slot before it passes
+    int slot = -1;  // the first that does, -1: none; meaningful when found
     bool found = false;
   };
 
-  int firstIndexWith(FlagTest test)
-  {
+  int firstIndexWith(FlagTest test) {
     settle();
     FirstSlot& first = m_first[test];
     const std::uint64_t flips = viewchange::flagFlips();
-    if (!first.valid || first.flips != flips)
-      first = FirstSlot{true, flips, 0, -1, false};
+    if (!first.valid || first.flips != flips) first = FirstSlot{true, flips, 0, -1, false};
     if (!first.found) {
       first.slot = -1;
       for (int slot = first.from; slot < m_slots.size(); ++slot) {
@@ -534,8 +464,7 @@ private:
 
   // The entry in slot goes: a remembered first entry there is searched for
   // again from the next slot on.
-  void forgetFirstAt(int slot)
-  {
+  void forgetFirstAt(int slot) {
     for (FirstSlot& first : m_first) {
       if (first.valid && first.found && first.slot == slot) {
         first.from = slot + 1;
@@ -544,27 +473,22 @@ private:
     }
   }
 
-  void layoutChanged()
-  {
+  void layoutChanged() {
     m_keysValid = false;
-    for (FirstSlot& first : m_first)
-      first.valid = false;
+    for (FirstSlot& first : m_first) first.valid = false;
   }
 
-  void removeSlotWithFocusRule(int slot, bool mayCompact)
-  {
+  void removeSlotWithFocusRule(int slot, bool mayCompact) {
     // With no cached focus the rule cannot apply (the index is never -1),
     // so the index is only worked out when there is one.
     if (m_rule == FocusRule::FlaggedAndSelected || focus >= 0) {
-      if (indexOfSlot(slot) == focusIndex())
-        setFocusIndex(0);
+      if (indexOfSlot(slot) == focusIndex()) setFocusIndex(0);
     }
     removeSlot(slot, mayCompact);
   }
 
   // mayCompact: false while a caller still holds slot numbers.
-  void removeSlot(int slot, bool mayCompact)
-  {
+  void removeSlot(int slot, bool mayCompact) {
     forgetFirstAt(slot);
     delete m_slots.at(slot);
     m_slots[slot] = nullptr;
@@ -572,22 +496,17 @@ private:
       m_live.build(m_slots);
     else
       m_live.drop(slot);
-    if (mayCompact)
-      compactWhenMostlyHoles();
+    if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
     viewchange::note();
   }
 
-  void compactWhenMostlyHoles()
-  {
-    if (m_dead > m_slots.size() - m_dead)
-      compact();
+  void compactWhenMostlyHoles() {
+    if (m_dead > m_slots.size() - m_dead) compact();
   }
 
-  void compact()
-  {
-    if (!m_dead)
-      return;
+  void compact() {
+    if (!m_dead) return;
     m_slots.erase(std::remove(m_slots.begin(), m_slots.end(), nullptr), m_slots.end());
     m_dead = 0;
     layoutChanged();
@@ -596,18 +515,15 @@ private:
   using Slots = QVarLengthArray<int, 4>;
 
   // The live slots whose item has key, in order; at most limit (-1: all).
-  Slots slotsWithKey(const Key& key, int limit)
-  {
+  Slots slotsWithKey(const Key& key, int limit) {
     settle();
-    if (!m_keysValid)
-      buildKeys();
+    if (!m_keysValid) buildKeys();
     Slots found;
     for (int slot = m_firstSlot.find(key); slot >= 0; slot = m_nextSlot[size_t(slot)]) {
       Key held;
       if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &held) && held == key) {
         found.append(slot);
-        if (found.size() == limit)
-          break;
+        if (found.size() == limit) break;
       }
     }
     return found;
@@ -615,8 +531,7 @@ private:
 
   // One table entry per key and a chain through the slots of equal keys:
   // no list allocated per key.
-  void buildKeys()
-  {
+  void buildKeys() {
     m_firstSlot.clear(m_slots.size() - m_dead);
     m_nextSlot.assign(size_t(m_slots.size()), -1);
     for (int slot = m_slots.size() - 1; slot >= 0; --slot) {
@@ -629,10 +544,8 @@ private:
 
   // Merges the queued entries in, each where adding it alone by bisection
   // would have put it.
-  void settle()
-  {
-    if (m_pending.isEmpty())
-      return;
+  void settle() {
+    if (m_pending.isEmpty()) return;
     QVector<Entry*> fresh;
     fresh.swap(m_pending);
     compact();
@@ -656,4 +569,4 @@ private:
   FirstSlot m_first[kFlagTests];
 };
 
-} // namespace viewcore
+}  // namespace viewcore

@@ -17,11 +17,9 @@ QDateTime wallClock(const QDateTime& value) {
 
 bool sameFileTime(const QVariant& stored, const QDateTime& fileTime) {
   const QDateTime storedTime = stored.toDateTime();
-  if (!storedTime.isValid() || !fileTime.isValid())
-    return false;
+  if (!storedTime.isValid() || !fileTime.isValid()) return false;
   const qint64 offset = wallClock(fileTime.toUTC()).msecsTo(wallClock(storedTime));
-  return offset % kQuarterHourMs == 0 && offset >= kWestmostOffsetMs &&
-         offset <= kEastmostOffsetMs;
+  return offset % kQuarterHourMs == 0 && offset >= kWestmostOffsetMs && offset <= kEastmostOffsetMs;
 }
 
 }  // namespace storeddate

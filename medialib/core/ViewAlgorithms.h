@@ -17,12 +17,10 @@ namespace viewalgo {
 // Bisection for a new entry: equal entries place it just before the last
 // of them, a larger one goes last. Entries: a QVector or std::vector.
 template <class Entries, class Entry, class Less>
-int insertPosition(const Entries& entries, const Entry& entry, Less less)
-{
+int insertPosition(const Entries& entries, const Entry& entry, Less less) {
   qint64 lo = 0;
   qint64 hi = qint64(entries.size()) - 1;
-  if (hi < 0)
-    return 0;
+  if (hi < 0) return 0;
   qint64 mid = (lo + hi + 1) / 2;
   while (lo != hi) {
     if (less(entry, entries[mid]))
@@ -38,8 +36,7 @@ int insertPosition(const Entries& entries, const Entry& entry, Less less)
 // prefix), searched from the front with doubling steps: the cost grows with
 // the log of the distance, not of the range.
 template <class It, class Pred>
-It partitionPointFromFront(It first, It last, Pred pred)
-{
+It partitionPointFromFront(It first, It last, Pred pred) {
   std::ptrdiff_t step = 1;
   while (step <= last - first && pred(*(first + (step - 1)))) {
     first += step;
@@ -61,16 +58,13 @@ It partitionPointFromFront(It first, It last, Pred pred)
 // stored.
 template <class Merged, class Stored, class Fresh, class Less, class Added>
 void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Less less,
-                                Added added)
-{
+                                Added added) {
   std::stable_sort(fresh.begin(), fresh.end(), less);
   merged.clear();
   const auto needed = decltype(merged.capacity())(stored.size() + fresh.size());
-  if (merged.capacity() < needed)
-    merged.reserve(std::max(needed, 2 * merged.capacity()));
+  if (merged.capacity() < needed) merged.reserve(std::max(needed, 2 * merged.capacity()));
   const auto put = [&merged](auto from, auto to) {
-    for (; from != to; ++from)
-      merged.push_back(std::move(*from));
+    for (; from != to; ++from) merged.push_back(std::move(*from));
   };
   const auto putFresh = [&](auto from, auto to) {
     for (; from != to; ++from) {
@@ -83,10 +77,10 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
     const auto& key = *first;
     const auto end = partitionPointFromFront(first + 1, fresh.end(),
                                              [&](const auto& x) { return !less(key, x); });
-    const auto equal = partitionPointFromFront(next, stored.end(),
-                                               [&](const auto& x) { return less(x, key); });
-    const auto after = partitionPointFromFront(equal, stored.end(),
-                                               [&](const auto& x) { return !less(key, x); });
+    const auto equal =
+        partitionPointFromFront(next, stored.end(), [&](const auto& x) { return less(x, key); });
+    const auto after =
+        partitionPointFromFront(equal, stored.end(), [&](const auto& x) { return !less(key, x); });
     put(next, equal);
     if (equal != after) {
       put(equal, after - 1);
@@ -105,8 +99,7 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
 
 // The same, into a new vector.
 template <class T, class Stored, class Fresh, class Less, class Added>
-QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added)
-{
+QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, Added added) {
   QVector<T> merged;
   mergeAsIfAddedOneByOneInto(merged, stored, std::move(fresh), less, added);
   return merged;
@@ -115,13 +108,11 @@ QVector<T> mergeAsIfAddedOneByOne(const Stored& stored, Fresh fresh, Less less, 
 // Steps cursor on to the next selected entry and returns it, or null at the
 // end. at(i) reads entry i the way the view's lookups do (null past the end).
 template <class At>
-auto nextSelected(int count, int& cursor, At at) -> decltype(at(0))
-{
+auto nextSelected(int count, int& cursor, At at) -> decltype(at(0)) {
   while (cursor < count) {
     ++cursor;
     const auto entry = at(cursor);
-    if (entry && entry->isSelected())
-      return entry;
+    if (entry && entry->isSelected()) return entry;
   }
   return nullptr;
 }
@@ -137,8 +128,7 @@ struct SweepStep {
 // last entry of a view of count entries. Views call it whenever they shrink:
 // a centre or sweep left beyond the end would make the sweep release
 // entries that are no longer in the view.
-inline void clampMemoryWindow(int count, int& lastIndex, int& sweep)
-{
+inline void clampMemoryWindow(int count, int& lastIndex, int& sweep) {
   lastIndex = qBound(0, lastIndex, qMax(count - 1, 0));
   sweep = qBound(0, sweep, count);
 }
@@ -146,11 +136,8 @@ inline void clampMemoryWindow(int count, int& lastIndex, int& sweep)
 // n entries, window centred on lastIndex, cacheCount C, checkCount K.
 // Returns an empty range and the sweep unchanged when n <= C. The range
 // always lies inside the n entries, whatever lastIndex and sweep hold.
-inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCount,
-                                  int checkCount)
-{
-  if (n <= cacheCount)
-    return SweepStep{sweep, sweep, sweep};
+inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCount, int checkCount) {
+  if (n <= cacheCount) return SweepStep{sweep, sweep, sweep};
   clampMemoryWindow(n, lastIndex, sweep);
   SweepStep step{sweep, sweep, sweep};
   const int start = lastIndex - cacheCount / 2 > 0 ? lastIndex - cacheCount / 2 : 0;
@@ -175,17 +162,14 @@ inline SweepStep memoryWindowStep(int n, int lastIndex, int sweep, int cacheCoun
 // sweep are first brought inside the entries.
 template <class Entries, class Release>
 void sweepMemoryWindow(const Entries& entries, int& lastIndex, int& sweep, int cacheCount,
-                       int checkCount, Release release)
-{
+                       int checkCount, Release release) {
   clampMemoryWindow(entries.size(), lastIndex, sweep);
-  const SweepStep step =
-      memoryWindowStep(entries.size(), lastIndex, sweep, cacheCount, checkCount);
-  for (int i = step.from; i < step.to; ++i)
-    release(entries.at(i));
+  const SweepStep step = memoryWindowStep(entries.size(), lastIndex, sweep, cacheCount, checkCount);
+  for (int i = step.from; i < step.to; ++i) release(entries.at(i));
   sweep = step.next;
 }
 
-} // namespace viewalgo
+}  // namespace viewalgo
 
 #include <QtAlgorithms>
 
@@ -194,8 +178,7 @@ namespace viewalgo {
 // Qt's stable merge sort: with a comparator that always answers true (the
 // Who order) it swaps neighbours, which the views' order depends on.
 template <class Entry, class Less>
-void stableSort(QVector<Entry>& entries, Less less)
-{
+void stableSort(QVector<Entry>& entries, Less less) {
   viewchange::note();
   QT_WARNING_PUSH
   QT_WARNING_DISABLE_DEPRECATED
@@ -203,4 +186,4 @@ void stableSort(QVector<Entry>& entries, Less less)
   QT_WARNING_POP
 }
 
-} // namespace viewalgo
+}  // namespace viewalgo

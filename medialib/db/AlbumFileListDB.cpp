@@ -6,46 +6,30 @@ AlbumFileListDB::AlbumFileListDB() = default;
 
 AlbumFileListDB::~AlbumFileListDB() = default;
 
-bool AlbumFileListDB::createTable()
-{
+bool AlbumFileListDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)"));
 }
 
-QString AlbumFileListDB::getConnectionName()
-{
-  return QStringLiteral("AlbumFileList");
-}
+QString AlbumFileListDB::getConnectionName() { return QStringLiteral("AlbumFileList"); }
 
-QString AlbumFileListDB::getDatabaseName()
-{
-  return QStringLiteral("PhotoAlbumInfo.db");
-}
+QString AlbumFileListDB::getDatabaseName() { return QStringLiteral("PhotoAlbumInfo.db"); }
 
-QString AlbumFileListDB::getTableName()
-{
-  return QStringLiteral("AlbumFileList");
-}
+QString AlbumFileListDB::getTableName() { return QStringLiteral("AlbumFileList"); }
 
-QString AlbumFileListDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString AlbumFileListDB::getDataFolder() { return GetOrvPhotoDataPath(); }
 
-bool AlbumFileListDB::insertRecord(DBAlbumFileList* entry)
-{
+bool AlbumFileListDB::insertRecord(DBAlbumFileList* entry) {
   return execBound(
       QStringLiteral("INSERT INTO AlbumFileList(albumGUID, fullPath, fileID) VALUES(?, ?, ?)"),
       {entry->albumGUID, entry->fullPath, entry->fileID});
 }
 
-bool AlbumFileListDB::updateRecord(DBAlbumFileList* entry)
-{
+bool AlbumFileListDB::updateRecord(DBAlbumFileList* entry) {
   return execBound(QStringLiteral("update AlbumFileList set fileID=? where id=?"),
                    {entry->fileID, entry->id});
 }
 
-bool AlbumFileListDB::deleteRecord(const QString& albumGUID)
-{
+bool AlbumFileListDB::deleteRecord(const QString& albumGUID) {
   return execBound(QStringLiteral("DELETE FROM AlbumFileList where albumGUID=?"), {albumGUID});
 }

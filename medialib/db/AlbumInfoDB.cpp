@@ -6,55 +6,35 @@ AlbumInfoDB::AlbumInfoDB() = default;
 
 AlbumInfoDB::~AlbumInfoDB() = default;
 
-bool AlbumInfoDB::createTable()
-{
+bool AlbumInfoDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [AlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[category] TEXT NULL,[ssDuration] INTEGER NULL,[ssColor] INTEGER NULL,[ssTransition] INTEGER NULL,[ssFIsMusicOn] INTEGER NULL,[ssMusicCount] INTEGER NULL,[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER NULL)"));
 }
 
-QString AlbumInfoDB::getConnectionName()
-{
-  return QStringLiteral("AlbumInfo");
-}
+QString AlbumInfoDB::getConnectionName() { return QStringLiteral("AlbumInfo"); }
 
-QString AlbumInfoDB::getDatabaseName()
-{
-  return QStringLiteral("PhotoAlbumInfo.db");
-}
+QString AlbumInfoDB::getDatabaseName() { return QStringLiteral("PhotoAlbumInfo.db"); }
 
-QString AlbumInfoDB::getTableName()
-{
-  return QStringLiteral("AlbumInfo");
-}
+QString AlbumInfoDB::getTableName() { return QStringLiteral("AlbumInfo"); }
 
-QString AlbumInfoDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString AlbumInfoDB::getDataFolder() { return GetOrvPhotoDataPath(); }
 
-bool AlbumInfoDB::insertRecord(DBAlbumInfo* album)
-{
+bool AlbumInfoDB::insertRecord(DBAlbumInfo* album) {
   return execBound(
-      QStringLiteral(
-          "INSERT INTO AlbumInfo(name, description, createTime, thumbnail, "
-          "albumGUID, modifyTime, fIsDeleted, albumRating, category, ssDuration, "
-          "ssColor, ssTransition, ssFIsMusicOn, ssMusicCount, ssMusicFullPathList, "
-          "ssFIsRepeated, ssFIsShuffled) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?)"),
-      {album->name, album->description, album->createTime, album->thumbnail,
-       album->albumGUID, album->modifyTime, int(album->fIsDeleted),
-       album->albumRating, album->category, album->ssDuration, album->ssColor,
-       album->ssTransition, int(album->ssFIsMusicOn), album->ssMusicCount,
-       album->ssMusicFullPathList, int(album->ssFIsRepeated),
+      QStringLiteral("INSERT INTO AlbumInfo(name, description, createTime, thumbnail, "
+                     "albumGUID, modifyTime, fIsDeleted, albumRating, category, ssDuration, "
+                     "ssColor, ssTransition, ssFIsMusicOn, ssMusicCount, ssMusicFullPathList, "
+                     "ssFIsRepeated, ssFIsShuffled) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?)"),
+      {album->name, album->description, album->createTime, album->thumbnail, album->albumGUID,
+       album->modifyTime, int(album->fIsDeleted), album->albumRating, album->category,
+       album->ssDuration, album->ssColor, album->ssTransition, int(album->ssFIsMusicOn),
+       album->ssMusicCount, album->ssMusicFullPathList, int(album->ssFIsRepeated),
        int(album->ssFIsShuffled)});
 }
 
-bool AlbumInfoDB::updateRecord(DBAlbumInfo*)
-{
-  return false;
-}
+bool AlbumInfoDB::updateRecord(DBAlbumInfo*) { return false; }
 
-bool AlbumInfoDB::deleteRecord(const QString& albumGUID)
-{
+bool AlbumInfoDB::deleteRecord(const QString& albumGUID) {
   return execBound(QStringLiteral("DELETE FROM AlbumInfo where albumGUID=?"), {albumGUID});
 }

@@ -7,54 +7,36 @@ ImageFaceInfoDB::ImageFaceInfoDB() = default;
 
 ImageFaceInfoDB::~ImageFaceInfoDB() = default;
 
-bool ImageFaceInfoDB::createTable()
-{
+bool ImageFaceInfoDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [ImageFaceInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[nameType] INTEGER NULL,[name] TEXT NULL,[excludingName] TEXT NULL,[PlomaFaceFeature] BLOB NULL,[FaceThumbnail] BLOB NULL)"));
 }
 
-QString ImageFaceInfoDB::getConnectionName()
-{
-  return QStringLiteral("ImageFaceInfo");
+QString ImageFaceInfoDB::getConnectionName() { return QStringLiteral("ImageFaceInfo"); }
+
+QString ImageFaceInfoDB::getDatabaseName() { return QStringLiteral("ImageFaceInfo.db"); }
+
+QString ImageFaceInfoDB::getTableName() { return QStringLiteral("ImageFaceInfo"); }
+
+QString ImageFaceInfoDB::getDataFolder() { return GetOrvPhotoDataPath(); }
+
+bool ImageFaceInfoDB::insertRecord(DBImageFaceInfo* face) {
+  return execBound(QStringLiteral("INSERT INTO ImageFaceInfo(fullPath, fileID, peopleGUID, left, "
+                                  "top, right, bottom, nameType, name, excludingName, "
+                                  "PlomaFaceFeature, FaceThumbnail) VALUES(?, ?, ?, ?, ?, ?, ?, "
+                                  "?, ?, ?, ?, ?)"),
+                   {face->fullPath, face->fileID, face->peopleGUID, face->left, face->top,
+                    face->right, face->bottom, face->nameType, face->name, face->excludingName,
+                    face->PlomaFaceFeature, face->FaceThumbnail});
 }
 
-QString ImageFaceInfoDB::getDatabaseName()
-{
-  return QStringLiteral("ImageFaceInfo.db");
-}
-
-QString ImageFaceInfoDB::getTableName()
-{
-  return QStringLiteral("ImageFaceInfo");
-}
-
-QString ImageFaceInfoDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
-
-bool ImageFaceInfoDB::insertRecord(DBImageFaceInfo* face)
-{
-  return execBound(
-      QStringLiteral("INSERT INTO ImageFaceInfo(fullPath, fileID, peopleGUID, left, "
-                     "top, right, bottom, nameType, name, excludingName, "
-                     "PlomaFaceFeature, FaceThumbnail) VALUES(?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?)"),
-      {face->fullPath, face->fileID, face->peopleGUID, face->left, face->top,
-       face->right, face->bottom, face->nameType, face->name, face->excludingName,
-       face->PlomaFaceFeature, face->FaceThumbnail});
-}
-
-bool ImageFaceInfoDB::updateRecord(DBImageFaceInfo* face, int flags)
-{
+bool ImageFaceInfoDB::updateRecord(DBImageFaceInfo* face, int flags) {
   // Numbers go into the text; the names are bound, so any character in
   // them (quotes included) is stored as it is.
   QStringList assignments;
   QVariantList values;
-  if (flags & UpdateFileID)
-    assignments << QStringLiteral("fileID=%1").arg(face->fileID);
-  if (flags & UpdateNameType)
-    assignments << QStringLiteral("nameType=%1").arg(face->nameType);
+  if (flags & UpdateFileID) assignments << QStringLiteral("fileID=%1").arg(face->fileID);
+  if (flags & UpdateNameType) assignments << QStringLiteral("nameType=%1").arg(face->nameType);
   if (flags & UpdateName) {
     assignments << QStringLiteral("name=?");
     values << face->name;
@@ -69,12 +51,8 @@ bool ImageFaceInfoDB::updateRecord(DBImageFaceInfo* face, int flags)
   return execBound(sql, values);
 }
 
-bool ImageFaceInfoDB::deleteRecord(int id)
-{
+bool ImageFaceInfoDB::deleteRecord(int id) {
   return execBound(QStringLiteral("DELETE FROM ImageFaceInfo where id=?"), {id});
 }
 
-bool ImageFaceInfoDB::createIndex()
-{
-  return true;
-}
+bool ImageFaceInfoDB::createIndex() { return true; }

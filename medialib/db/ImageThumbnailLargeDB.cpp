@@ -6,27 +6,16 @@ ImageThumbnailLargeDB::ImageThumbnailLargeDB() = default;
 
 ImageThumbnailLargeDB::~ImageThumbnailLargeDB() = default;
 
-bool ImageThumbnailLargeDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool ImageThumbnailLargeDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString ImageThumbnailLargeDB::getConnectionName()
-{
+QString ImageThumbnailLargeDB::getConnectionName() {
   return QStringLiteral("ImageThumbnail_Large");
 }
 
-QString ImageThumbnailLargeDB::getDatabaseName()
-{
+QString ImageThumbnailLargeDB::getDatabaseName() {
   return QStringLiteral("ImageThumbnail_Large.db");
 }
 
-QString ImageThumbnailLargeDB::getTableName()
-{
-  return QStringLiteral("ImageThumbnail");
-}
+QString ImageThumbnailLargeDB::getTableName() { return QStringLiteral("ImageThumbnail"); }
 
-QString ImageThumbnailLargeDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString ImageThumbnailLargeDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,27 +6,16 @@ ImageThumbnailMediumDB::ImageThumbnailMediumDB() = default;
 
 ImageThumbnailMediumDB::~ImageThumbnailMediumDB() = default;
 
-bool ImageThumbnailMediumDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool ImageThumbnailMediumDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString ImageThumbnailMediumDB::getConnectionName()
-{
+QString ImageThumbnailMediumDB::getConnectionName() {
   return QStringLiteral("ImageThumbnail_Medium");
 }
 
-QString ImageThumbnailMediumDB::getDatabaseName()
-{
+QString ImageThumbnailMediumDB::getDatabaseName() {
   return QStringLiteral("ImageThumbnail_Medium.db");
 }
 
-QString ImageThumbnailMediumDB::getTableName()
-{
-  return QStringLiteral("ImageThumbnail");
-}
+QString ImageThumbnailMediumDB::getTableName() { return QStringLiteral("ImageThumbnail"); }
 
-QString ImageThumbnailMediumDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString ImageThumbnailMediumDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,27 +6,12 @@ ImageThumbnailMiniDB::ImageThumbnailMiniDB() = default;
 
 ImageThumbnailMiniDB::~ImageThumbnailMiniDB() = default;
 
-bool ImageThumbnailMiniDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool ImageThumbnailMiniDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString ImageThumbnailMiniDB::getConnectionName()
-{
-  return QStringLiteral("ImageThumbnail_Mini");
-}
+QString ImageThumbnailMiniDB::getConnectionName() { return QStringLiteral("ImageThumbnail_Mini"); }
 
-QString ImageThumbnailMiniDB::getDatabaseName()
-{
-  return QStringLiteral("ImageThumbnail_Mini.db");
-}
+QString ImageThumbnailMiniDB::getDatabaseName() { return QStringLiteral("ImageThumbnail_Mini.db"); }
 
-QString ImageThumbnailMiniDB::getTableName()
-{
-  return QStringLiteral("ImageThumbnail");
-}
+QString ImageThumbnailMiniDB::getTableName() { return QStringLiteral("ImageThumbnail"); }
 
-QString ImageThumbnailMiniDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString ImageThumbnailMiniDB::getDataFolder() { return GetOrvPhotoDataPath(); }

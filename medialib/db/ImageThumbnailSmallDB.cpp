@@ -6,27 +6,16 @@ ImageThumbnailSmallDB::ImageThumbnailSmallDB() = default;
 
 ImageThumbnailSmallDB::~ImageThumbnailSmallDB() = default;
 
-bool ImageThumbnailSmallDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool ImageThumbnailSmallDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString ImageThumbnailSmallDB::getConnectionName()
-{
+QString ImageThumbnailSmallDB::getConnectionName() {
   return QStringLiteral("ImageThumbnail_Small");
 }
 
-QString ImageThumbnailSmallDB::getDatabaseName()
-{
+QString ImageThumbnailSmallDB::getDatabaseName() {
   return QStringLiteral("ImageThumbnail_Small.db");
 }
 
-QString ImageThumbnailSmallDB::getTableName()
-{
-  return QStringLiteral("ImageThumbnail");
-}
+QString ImageThumbnailSmallDB::getTableName() { return QStringLiteral("ImageThumbnail"); }
 
-QString ImageThumbnailSmallDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString ImageThumbnailSmallDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,46 +6,32 @@ OnlineAlbumFileListDB::OnlineAlbumFileListDB() = default;
 
 OnlineAlbumFileListDB::~OnlineAlbumFileListDB() = default;
 
-bool OnlineAlbumFileListDB::createTable()
-{
+bool OnlineAlbumFileListDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)"));
 }
 
-QString OnlineAlbumFileListDB::getConnectionName()
-{
-  return QStringLiteral("OnlineAlbumFileList");
-}
+QString OnlineAlbumFileListDB::getConnectionName() { return QStringLiteral("OnlineAlbumFileList"); }
 
-QString OnlineAlbumFileListDB::getDatabaseName()
-{
-  return QStringLiteral("OnlineAlbumInfo.db");
-}
+QString OnlineAlbumFileListDB::getDatabaseName() { return QStringLiteral("OnlineAlbumInfo.db"); }
 
-QString OnlineAlbumFileListDB::getTableName()
-{
-  return QStringLiteral("OnlineAlbumFileList");
-}
+QString OnlineAlbumFileListDB::getTableName() { return QStringLiteral("OnlineAlbumFileList"); }
 
-QString OnlineAlbumFileListDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString OnlineAlbumFileListDB::getDataFolder() { return GetOrvPhotoDataPath(); }
 
-bool OnlineAlbumFileListDB::insertRecord(DBOnlineAlbumFileList* entry)
-{
+bool OnlineAlbumFileListDB::insertRecord(DBOnlineAlbumFileList* entry) {
   return execBound(
-      QStringLiteral("INSERT INTO OnlineAlbumFileList(albumGUID, fullPath, fileID) VALUES(?, ?, ?)"),
+      QStringLiteral(
+          "INSERT INTO OnlineAlbumFileList(albumGUID, fullPath, fileID) VALUES(?, ?, ?)"),
       {entry->albumGUID, entry->fullPath, entry->fileID});
 }
 
-bool OnlineAlbumFileListDB::updateRecord(DBOnlineAlbumFileList* entry)
-{
+bool OnlineAlbumFileListDB::updateRecord(DBOnlineAlbumFileList* entry) {
   return execBound(QStringLiteral("update OnlineAlbumFileList set fileID=? where id=?"),
                    {entry->fileID, entry->id});
 }
 
-bool OnlineAlbumFileListDB::deleteRecord(const QString& albumGUID)
-{
-  return execBound(QStringLiteral("DELETE FROM OnlineAlbumFileList where albumGUID=?"), {albumGUID});
+bool OnlineAlbumFileListDB::deleteRecord(const QString& albumGUID) {
+  return execBound(QStringLiteral("DELETE FROM OnlineAlbumFileList where albumGUID=?"),
+                   {albumGUID});
 }

@@ -6,50 +6,30 @@ OnlineAlbumInfoDB::OnlineAlbumInfoDB() = default;
 
 OnlineAlbumInfoDB::~OnlineAlbumInfoDB() = default;
 
-bool OnlineAlbumInfoDB::createTable()
-{
+bool OnlineAlbumInfoDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [OnlineAlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)"));
 }
 
-QString OnlineAlbumInfoDB::getConnectionName()
-{
-  return QStringLiteral("OnlineAlbumInfo");
+QString OnlineAlbumInfoDB::getConnectionName() { return QStringLiteral("OnlineAlbumInfo"); }
+
+QString OnlineAlbumInfoDB::getDatabaseName() { return QStringLiteral("OnlineAlbumInfo.db"); }
+
+QString OnlineAlbumInfoDB::getTableName() { return QStringLiteral("OnlineAlbumInfo"); }
+
+QString OnlineAlbumInfoDB::getDataFolder() { return GetOrvPhotoDataPath(); }
+
+bool OnlineAlbumInfoDB::insertRecord(DBOnlineAlbumInfo* album) {
+  return execBound(QStringLiteral("INSERT INTO OnlineAlbumInfo(name, description, createTime, "
+                                  "thumbnail, albumGUID, modifyTime, fIsDeleted, albumRating, "
+                                  "albumId, category) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {album->name, album->description, album->createTime, album->thumbnail,
+                    album->albumGUID, album->modifyTime, int(album->fIsDeleted), album->albumRating,
+                    album->albumId, album->category});
 }
 
-QString OnlineAlbumInfoDB::getDatabaseName()
-{
-  return QStringLiteral("OnlineAlbumInfo.db");
-}
+bool OnlineAlbumInfoDB::updateRecord(DBOnlineAlbumInfo*) { return false; }
 
-QString OnlineAlbumInfoDB::getTableName()
-{
-  return QStringLiteral("OnlineAlbumInfo");
-}
-
-QString OnlineAlbumInfoDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
-
-bool OnlineAlbumInfoDB::insertRecord(DBOnlineAlbumInfo* album)
-{
-  return execBound(
-      QStringLiteral("INSERT INTO OnlineAlbumInfo(name, description, createTime, "
-                     "thumbnail, albumGUID, modifyTime, fIsDeleted, albumRating, "
-                     "albumId, category) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {album->name, album->description, album->createTime, album->thumbnail,
-       album->albumGUID, album->modifyTime, int(album->fIsDeleted),
-       album->albumRating, album->albumId, album->category});
-}
-
-bool OnlineAlbumInfoDB::updateRecord(DBOnlineAlbumInfo*)
-{
-  return false;
-}
-
-bool OnlineAlbumInfoDB::deleteRecord(const QString& albumGUID)
-{
-  return execBound(QStringLiteral("DELETE FROM OnlineAlbumInfo where albumGUID=?"),
-                   {albumGUID});
+bool OnlineAlbumInfoDB::deleteRecord(const QString& albumGUID) {
+  return execBound(QStringLiteral("DELETE FROM OnlineAlbumInfo where albumGUID=?"), {albumGUID});
 }

@@ -4,14 +4,12 @@ OnlineImageThumbnailDB::OnlineImageThumbnailDB() = default;
 
 OnlineImageThumbnailDB::~OnlineImageThumbnailDB() = default;
 
-QString OnlineImageThumbnailDB::createStatement()
-{
+QString OnlineImageThumbnailDB::createStatement() {
   return QStringLiteral(
       "CREATE TABLE [OnlineImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)");
 }
 
-bool OnlineImageThumbnailDB::insertRecord(DBOnlineImageThumbnail* thumbnail)
-{
+bool OnlineImageThumbnailDB::insertRecord(DBOnlineImageThumbnail* thumbnail) {
   return execBound(
       QStringLiteral("INSERT INTO OnlineImageThumbnail(fullPath, mediaModifyDate, thumbnail, "
                      "recordTimestamp) VALUES(?, ?, ?, ?)"),
@@ -19,22 +17,18 @@ bool OnlineImageThumbnailDB::insertRecord(DBOnlineImageThumbnail* thumbnail)
        thumbnail->recordTimestamp});
 }
 
-bool OnlineImageThumbnailDB::updateRecord(DBOnlineImageThumbnail* thumbnail)
-{
-  return execBound(
-      QStringLiteral("update OnlineImageThumbnail set mediaModifyDate=?, thumbnail=?, "
-                     "recordTimestamp=? where fullPath=?"),
-      {thumbnail->mediaModifyDate, thumbnail->thumbnail, thumbnail->recordTimestamp,
-       thumbnail->fullPath});
+bool OnlineImageThumbnailDB::updateRecord(DBOnlineImageThumbnail* thumbnail) {
+  return execBound(QStringLiteral("update OnlineImageThumbnail set mediaModifyDate=?, thumbnail=?, "
+                                  "recordTimestamp=? where fullPath=?"),
+                   {thumbnail->mediaModifyDate, thumbnail->thumbnail, thumbnail->recordTimestamp,
+                    thumbnail->fullPath});
 }
 
-bool OnlineImageThumbnailDB::deleteRecord(const QString& fullPath)
-{
+bool OnlineImageThumbnailDB::deleteRecord(const QString& fullPath) {
   return execBound(QStringLiteral("DELETE FROM OnlineImageThumbnail where fullPath=?"), {fullPath});
 }
 
-bool OnlineImageThumbnailDB::createIndex()
-{
+bool OnlineImageThumbnailDB::createIndex() {
   return runIgnoringFailures({QStringLiteral(
       "CREATE INDEX [IDX_OnlineImageThumbnail_fullPath] ON [OnlineImageThumbnail] ([fullPath] ASC);")});
 }

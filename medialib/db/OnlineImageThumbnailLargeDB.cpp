@@ -6,27 +6,18 @@ OnlineImageThumbnailLargeDB::OnlineImageThumbnailLargeDB() = default;
 
 OnlineImageThumbnailLargeDB::~OnlineImageThumbnailLargeDB() = default;
 
-bool OnlineImageThumbnailLargeDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool OnlineImageThumbnailLargeDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString OnlineImageThumbnailLargeDB::getConnectionName()
-{
+QString OnlineImageThumbnailLargeDB::getConnectionName() {
   return QStringLiteral("OnlineImageThumbnail_Large");
 }
 
-QString OnlineImageThumbnailLargeDB::getDatabaseName()
-{
+QString OnlineImageThumbnailLargeDB::getDatabaseName() {
   return QStringLiteral("OnlineImageThumbnail_Large.db");
 }
 
-QString OnlineImageThumbnailLargeDB::getTableName()
-{
+QString OnlineImageThumbnailLargeDB::getTableName() {
   return QStringLiteral("OnlineImageThumbnail");
 }
 
-QString OnlineImageThumbnailLargeDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString OnlineImageThumbnailLargeDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,27 +6,18 @@ OnlineImageThumbnailMediumDB::OnlineImageThumbnailMediumDB() = default;
 
 OnlineImageThumbnailMediumDB::~OnlineImageThumbnailMediumDB() = default;
 
-bool OnlineImageThumbnailMediumDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool OnlineImageThumbnailMediumDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString OnlineImageThumbnailMediumDB::getConnectionName()
-{
+QString OnlineImageThumbnailMediumDB::getConnectionName() {
   return QStringLiteral("OnlineImageThumbnail_Medium");
 }
 
-QString OnlineImageThumbnailMediumDB::getDatabaseName()
-{
+QString OnlineImageThumbnailMediumDB::getDatabaseName() {
   return QStringLiteral("OnlineImageThumbnail_Medium.db");
 }
 
-QString OnlineImageThumbnailMediumDB::getTableName()
-{
+QString OnlineImageThumbnailMediumDB::getTableName() {
   return QStringLiteral("OnlineImageThumbnail");
 }
 
-QString OnlineImageThumbnailMediumDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString OnlineImageThumbnailMediumDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,27 +6,18 @@ OnlineImageThumbnailMiniDB::OnlineImageThumbnailMiniDB() = default;
 
 OnlineImageThumbnailMiniDB::~OnlineImageThumbnailMiniDB() = default;
 
-bool OnlineImageThumbnailMiniDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool OnlineImageThumbnailMiniDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString OnlineImageThumbnailMiniDB::getConnectionName()
-{
+QString OnlineImageThumbnailMiniDB::getConnectionName() {
   return QStringLiteral("OnlineImageThumbnail_Mini");
 }
 
-QString OnlineImageThumbnailMiniDB::getDatabaseName()
-{
+QString OnlineImageThumbnailMiniDB::getDatabaseName() {
   return QStringLiteral("OnlineImageThumbnail_Mini.db");
 }
 
-QString OnlineImageThumbnailMiniDB::getTableName()
-{
+QString OnlineImageThumbnailMiniDB::getTableName() {
   return QStringLiteral("OnlineImageThumbnail");
 }
 
-QString OnlineImageThumbnailMiniDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString OnlineImageThumbnailMiniDB::getDataFolder() { return GetOrvPhotoDataPath(); }

@@ -6,27 +6,18 @@ OnlineImageThumbnailSmallDB::OnlineImageThumbnailSmallDB() = default;
 
 OnlineImageThumbnailSmallDB::~OnlineImageThumbnailSmallDB() = default;
 
-bool OnlineImageThumbnailSmallDB::createTable()
-{
-  return createTableIfMissing(createStatement());
-}
+bool OnlineImageThumbnailSmallDB::createTable() { return createTableIfMissing(createStatement()); }
 
-QString OnlineImageThumbnailSmallDB::getConnectionName()
-{
+QString OnlineImageThumbnailSmallDB::getConnectionName() {
   return QStringLiteral("OnlineImageThumbnail_Small");
 }
 
-QString OnlineImageThumbnailSmallDB::getDatabaseName()
-{
+QString OnlineImageThumbnailSmallDB::getDatabaseName() {
   return QStringLiteral("OnlineImageThumbnail_Small.db");
 }
 
-QString OnlineImageThumbnailSmallDB::getTableName()
-{
+QString OnlineImageThumbnailSmallDB::getTableName() {
   return QStringLiteral("OnlineImageThumbnail");
 }
 
-QString OnlineImageThumbnailSmallDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString OnlineImageThumbnailSmallDB::getDataFolder() { return GetOrvPhotoDataPath(); }

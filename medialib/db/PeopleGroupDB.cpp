@@ -6,48 +6,29 @@ PeopleGroupDB::PeopleGroupDB() = default;
 
 PeopleGroupDB::~PeopleGroupDB() = default;
 
-bool PeopleGroupDB::createTable()
-{
+bool PeopleGroupDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)"));
 }
 
-QString PeopleGroupDB::getConnectionName()
-{
-  return QStringLiteral("PeopleGroup");
+QString PeopleGroupDB::getConnectionName() { return QStringLiteral("PeopleGroup"); }
+
+QString PeopleGroupDB::getDatabaseName() { return QStringLiteral("ImageInfo.db"); }
+
+QString PeopleGroupDB::getTableName() { return QStringLiteral("PeopleGroup"); }
+
+QString PeopleGroupDB::getDataFolder() { return GetOrvPhotoDataPath(); }
+
+bool PeopleGroupDB::insertRecord(DBPeopleGroup* group) {
+  return execBound(QStringLiteral("INSERT INTO PeopleGroup(name, description, createTime, "
+                                  "thumbnail, peopleGroupGUID) VALUES(?, ?, ?, ?, ?)"),
+                   {group->name, group->description, group->createTime, group->thumbnail,
+                    group->peopleGroupGUID});
 }
 
-QString PeopleGroupDB::getDatabaseName()
-{
-  return QStringLiteral("ImageInfo.db");
-}
+bool PeopleGroupDB::updateRecord(DBPeopleGroup*) { return false; }
 
-QString PeopleGroupDB::getTableName()
-{
-  return QStringLiteral("PeopleGroup");
-}
-
-QString PeopleGroupDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
-
-bool PeopleGroupDB::insertRecord(DBPeopleGroup* group)
-{
-  return execBound(
-      QStringLiteral("INSERT INTO PeopleGroup(name, description, createTime, "
-                     "thumbnail, peopleGroupGUID) VALUES(?, ?, ?, ?, ?)"),
-      {group->name, group->description, group->createTime, group->thumbnail,
-       group->peopleGroupGUID});
-}
-
-bool PeopleGroupDB::updateRecord(DBPeopleGroup*)
-{
-  return false;
-}
-
-bool PeopleGroupDB::deleteRecord(const QString& peopleGroupGUID)
-{
+bool PeopleGroupDB::deleteRecord(const QString& peopleGroupGUID) {
   return execBound(QStringLiteral("DELETE FROM PeopleGroup where peopleGroupGUID=?"),
                    {peopleGroupGUID});
 }

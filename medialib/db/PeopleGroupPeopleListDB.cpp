@@ -6,48 +6,30 @@ PeopleGroupPeopleListDB::PeopleGroupPeopleListDB() = default;
 
 PeopleGroupPeopleListDB::~PeopleGroupPeopleListDB() = default;
 
-bool PeopleGroupPeopleListDB::createTable()
-{
+bool PeopleGroupPeopleListDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT NULL,[peopleGUID] TEXT NULL)"));
 }
 
-QString PeopleGroupPeopleListDB::getConnectionName()
-{
+QString PeopleGroupPeopleListDB::getConnectionName() {
   return QStringLiteral("PeopleGroupPeopleList");
 }
 
-QString PeopleGroupPeopleListDB::getDatabaseName()
-{
-  return QStringLiteral("ImageInfo.db");
+QString PeopleGroupPeopleListDB::getDatabaseName() { return QStringLiteral("ImageInfo.db"); }
+
+QString PeopleGroupPeopleListDB::getTableName() { return QStringLiteral("PeopleGroupPeopleList"); }
+
+QString PeopleGroupPeopleListDB::getDataFolder() { return GetOrvPhotoDataPath(); }
+
+bool PeopleGroupPeopleListDB::insertRecord(DBPeopleGroupPeopleList* member) {
+  return execBound(QStringLiteral("INSERT INTO PeopleGroupPeopleList(peopleGroupGUID, peopleGUID) "
+                                  "VALUES(?, ?)"),
+                   {member->peopleGroupGUID, member->peopleGUID});
 }
 
-QString PeopleGroupPeopleListDB::getTableName()
-{
-  return QStringLiteral("PeopleGroupPeopleList");
-}
+bool PeopleGroupPeopleListDB::updateRecord(DBPeopleGroupPeopleList*) { return false; }
 
-QString PeopleGroupPeopleListDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
-
-bool PeopleGroupPeopleListDB::insertRecord(DBPeopleGroupPeopleList* member)
-{
-  return execBound(
-      QStringLiteral("INSERT INTO PeopleGroupPeopleList(peopleGroupGUID, peopleGUID) "
-                     "VALUES(?, ?)"),
-      {member->peopleGroupGUID, member->peopleGUID});
-}
-
-bool PeopleGroupPeopleListDB::updateRecord(DBPeopleGroupPeopleList*)
-{
-  return false;
-}
-
-bool PeopleGroupPeopleListDB::deleteRecord(const QString& peopleGroupGUID)
-{
-  return execBound(
-      QStringLiteral("DELETE FROM PeopleGroupPeopleList where peopleGroupGUID=?"),
-      {peopleGroupGUID});
+bool PeopleGroupPeopleListDB::deleteRecord(const QString& peopleGroupGUID) {
+  return execBound(QStringLiteral("DELETE FROM PeopleGroupPeopleList where peopleGroupGUID=?"),
+                   {peopleGroupGUID});
 }

@@ -6,46 +6,27 @@ PeopleInfoDB::PeopleInfoDB() = default;
 
 PeopleInfoDB::~PeopleInfoDB() = default;
 
-bool PeopleInfoDB::createTable()
-{
+bool PeopleInfoDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "CREATE TABLE [PeopleInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[email] TEXT NULL,[face] BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)"));
 }
 
-QString PeopleInfoDB::getConnectionName()
-{
-  return QStringLiteral("PeopleInfo");
+QString PeopleInfoDB::getConnectionName() { return QStringLiteral("PeopleInfo"); }
+
+QString PeopleInfoDB::getDatabaseName() { return QStringLiteral("MediaInfo.db"); }
+
+QString PeopleInfoDB::getTableName() { return QStringLiteral("PeopleInfo"); }
+
+QString PeopleInfoDB::getDataFolder() { return GetOrvPhotoDataPath(); }
+
+bool PeopleInfoDB::insertRecord(PEOPLE_INFO* info) {
+  return execBound(QStringLiteral("INSERT INTO PeopleInfo(name, email, description, peopleGUID) "
+                                  "VALUES(?, ?, ?, ?)"),
+                   {info->name, info->email, info->description, info->peopleGUID});
 }
 
-QString PeopleInfoDB::getDatabaseName()
-{
-  return QStringLiteral("MediaInfo.db");
-}
+bool PeopleInfoDB::updateRecord(PEOPLE_INFO*) { return false; }
 
-QString PeopleInfoDB::getTableName()
-{
-  return QStringLiteral("PeopleInfo");
-}
-
-QString PeopleInfoDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
-
-bool PeopleInfoDB::insertRecord(PEOPLE_INFO* info)
-{
-  return execBound(
-      QStringLiteral("INSERT INTO PeopleInfo(name, email, description, peopleGUID) "
-                     "VALUES(?, ?, ?, ?)"),
-      {info->name, info->email, info->description, info->peopleGUID});
-}
-
-bool PeopleInfoDB::updateRecord(PEOPLE_INFO*)
-{
-  return false;
-}
-
-bool PeopleInfoDB::deleteRecord(const QString& name)
-{
+bool PeopleInfoDB::deleteRecord(const QString& name) {
   return execBound(QStringLiteral("DELETE FROM PeopleInfo where name=?"), {name});
 }

@@ -29,18 +29,15 @@ thread_local QDeadlineTimer t_waitDeadline;
 // The busy timeout last set on each of the thread's connections, by name.
 thread_local QHash<QString, int> t_busyTimeouts;
 
-int remainingWaitMs()
-{
-  if (t_waitDepth == 0)
-    return kBusyWaitMs;
+int remainingWaitMs() {
+  if (t_waitDepth == 0) return kBusyWaitMs;
   return int(qBound(qint64(0), t_waitDeadline.remainingTime(), qint64(kBusyWaitMs)));
 }
 
 // Gives the connection what is left of the operation's wait. A timeout set
 // earlier that exceeds it by at most kWaitSlackMs stays, so the wait is not
 // set again before every statement.
-void applyRemainingWait(QSqlDatabase& db)
-{
+void applyRemainingWait(QSqlDatabase& db) {
   const int kWaitSlackMs = 250;
   const int wanted = remainingWaitMs();
   auto known = t_busyTimeouts.find(db.connectionName());
@@ -52,8 +49,7 @@ void applyRemainingWait(QSqlDatabase& db)
 }
 
 // SQLITE_BUSY and SQLITE_LOCKED: another connection held the database.
-bool isBusy(const QSqlError& error)
-{
+bool isBusy(const QSqlError& error) {
   const QString code = error.nativeErrorCode();
   return code == QLatin1String("5") || code == QLatin1String("6");
 }
@@ -63,8 +59,7 @@ bool isBusy(const QSqlError& error)
 // until the operation's wait runs out; SQLite's own wait backs off to sleeps
 // of 100 ms, which miss the short gaps a long writer (a scan) leaves
 // between its batches. query holds the last attempt's error.
-bool beginImmediate(QSqlDatabase& db, QSqlQuery& query)
-{
+bool beginImmediate(QSqlDatabase& db, QSqlQuery& query) {
   const int kPollMs = 2;
   QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kPollMs));
   t_busyTimeouts.insert(db.connectionName(), kPollMs);
@@ -76,8 +71,7 @@ bool beginImmediate(QSqlDatabase& db, QSqlQuery& query)
   return begun;
 }
 
-bool writes(const QString& sql)
-{
+bool writes(const QString& sql) {
   return !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
@@ -87,16 +81,12 @@ bool writes(const QString& sql)
 // batch is open on it.
 thread_local QHash<QString, QHash<QString, QSqlQuery>> t_batchStatements;
 
-bool inOpenBatch(const QSqlDatabase& db)
-{
-  return t_batchStatements.contains(db.connectionName());
-}
+bool inOpenBatch(const QSqlDatabase& db) { return t_batchStatements.contains(db.connectionName()); }
 
 // Makes query sql prepared on db: the statement the open batch keeps for
 // the text when there is one (it is run again, so its earlier result must
 // have been read).
-bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql)
-{
+bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql) {
   auto batch = t_batchStatements.find(db.connectionName());
   if (batch != t_batchStatements.end()) {
     auto kept = batch->constFind(sql);
@@ -105,46 +95,37 @@ bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql)
       return true;
     }
   }
-  if (!query.prepare(sql))
-    return false;
-  if (batch != t_batchStatements.end())
-    batch->insert(sql, query);
+  if (!query.prepare(sql)) return false;
+  if (batch != t_batchStatements.end()) batch->insert(sql, query);
   return true;
 }
 
 // Prepares sql, binds the values in order and runs it.
 bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
-              const QVariantList& values)
-{
-  if (!prepareOn(db, query, sql))
-    return false;
-  for (const QVariant& value : values)
-    query.addBindValue(value);
+              const QVariantList& values) {
+  if (!prepareOn(db, query, sql)) return false;
+  for (const QVariant& value : values) query.addBindValue(value);
   return query.exec();
 }
 
 enum class Outcome { Done, Failed, Busy };
 
-Outcome outcomeOf(bool done, const QSqlQuery& query)
-{
-  if (done)
-    return Outcome::Done;
+Outcome outcomeOf(bool done, const QSqlQuery& query) {
+  if (done) return Outcome::Done;
   return isBusy(query.lastError()) ? Outcome::Busy : Outcome::Failed;
 }
 
 // The writers of this process take turns per database file: SQLite's busy
 // handler only polls, so a writer that commits and begins again at once can
 // keep another connection out for its whole wait.
-QMutex* writeTurnOf(const QString& path)
-{
+QMutex* writeTurnOf(const QString& path) {
   static QMutex lock;
   // Guarded by lock; never destroyed, so that a writer still running while
   // the process exits finds its turn.
   static auto* turns = new QHash<QString, QMutex*>;
   QMutexLocker locker(&lock);
   QMutex*& turn = (*turns)[path];
-  if (!turn)
-    turn = new QMutex(QMutex::Recursive);  // a write batch holds it across its writes
+  if (!turn) turn = new QMutex(QMutex::Recursive);  // a write batch holds it across its writes
   return turn;
 }
 
@@ -154,8 +135,7 @@ QMutex* writeTurnOf(const QString& path)
 // connection is inside a transaction of the caller already, nothing runs
 // and *inCallersTransaction is set.
 Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                          bool* inCallersTransaction)
-{
+                          bool* inCallersTransaction) {
   QSqlQuery begin(db);
   if (!beginImmediate(db, begin)) {
     *inCallersTransaction = !isBusy(begin.lastError());
@@ -170,14 +150,12 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
     QSqlQuery commit(db);
     outcome = outcomeOf(commit.exec(QStringLiteral("COMMIT")), commit);
   }
-  if (outcome != Outcome::Done)
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+  if (outcome != Outcome::Done) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
   return outcome;
 }
 
 // Runs sql inside the transaction the connection is in.
-Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
+Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
   QSqlQuery query(db);
   return outcomeOf(runBound(db, query, sql, values), query);
 }
@@ -185,29 +163,22 @@ Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& val
 // A write in its own transaction, taking this process's turn on the file;
 // inside a caller's transaction (the thread's open batch, which holds the
 // turn, or one of its own) the statement simply joins it.
-Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
-  if (inOpenBatch(db))
-    return runJoining(db, sql, values);
+Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+  if (inOpenBatch(db)) return runJoining(db, sql, values);
   QMutex* turn = writeTurnOf(db.databaseName());
-  if (!turn->tryLock(remainingWaitMs()))
-    return Outcome::Busy;
+  if (!turn->tryLock(remainingWaitMs())) return Outcome::Busy;
   bool inCallersTransaction = false;
   const Outcome outcome = runOwnTransaction(db, sql, values, &inCallersTransaction);
   turn->unlock();
-  if (!inCallersTransaction)
-    return outcome;
+  if (!inCallersTransaction) return outcome;
   return runJoining(db, sql, values);
 }
 
 // One statement of a table operation on the thread's connection.
-Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
-{
-  if (!db.isOpen())
-    return Outcome::Failed;
+Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values) {
+  if (!db.isOpen()) return Outcome::Failed;
   applyRemainingWait(db);
-  if (writes(sql))
-    return runWrite(db, sql, values);
+  if (writes(sql)) return runWrite(db, sql, values);
   QSqlQuery query(db);
   return outcomeOf(runBound(db, query, sql, values), query);
 }
@@ -220,12 +191,10 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values)
 // A page size for a new file must come before the log mode, which writes
 // the file's first page. The log is copied into the file once it holds
 // about 4 MB, whatever the page size.
-void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
-{
+void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize) {
   const int kCheckpointBytes = 1000 * 4096;
   QSqlQuery query(db);
-  if (newFilePageSize > 0)
-    query.exec(QStringLiteral("PRAGMA page_size=%1").arg(newFilePageSize));
+  if (newFilePageSize > 0) query.exec(QStringLiteral("PRAGMA page_size=%1").arg(newFilePageSize));
   if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
     qWarning() << "no write-ahead log for" << db.databaseName() << query.lastError().text();
   query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -237,14 +206,12 @@ void useWriteAheadLog(QSqlDatabase& db, int newFilePageSize)
 // Whether files can be made in the folder of the database at path: SQLite
 // makes its log and shared-memory index beside a write-ahead-log file even
 // to read it. access() also sees a read-only mount, which root meets too.
-bool folderWritable(const QString& path)
-{
+bool folderWritable(const QString& path) {
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
   return ::access(folder.constData(), W_OK) == 0;
 }
 
-bool readsSchema(QSqlDatabase& db)
-{
+bool readsSchema(QSqlDatabase& db) {
   QSqlQuery query(db);
   return query.exec(QStringLiteral("select count(*) from sqlite_master")) && query.next();
 }
@@ -254,11 +221,9 @@ bool readsSchema(QSqlDatabase& db)
 // the file is read when SQLite can use its index as it is; otherwise the
 // file is read as it stands, which is the whole catalogue once the last
 // connection of the writers closed.
-bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options)
-{
+bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options) {
   db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY"));
-  if (db.open() && readsSchema(db))
-    return true;
+  if (db.open() && readsSchema(db)) return true;
   db.close();
   QUrl url = QUrl::fromLocalFile(path);
   url.setQuery(QStringLiteral("immutable=1"));
@@ -267,35 +232,22 @@ bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options)
   return db.open() && readsSchema(db);
 }
 
-} // namespace
+}  // namespace
 
-SQLiteDatabase::OperationWait::OperationWait()
-{
-  if (t_waitDepth++ == 0)
-    t_waitDeadline.setRemainingTime(kBusyWaitMs);
+SQLiteDatabase::OperationWait::OperationWait() {
+  if (t_waitDepth++ == 0) t_waitDeadline.setRemainingTime(kBusyWaitMs);
 }
 
-SQLiteDatabase::OperationWait::~OperationWait()
-{
-  --t_waitDepth;
-}
+SQLiteDatabase::OperationWait::~OperationWait() { --t_waitDepth; }
 
-SQLiteDatabase::WriteBatch::WriteBatch(SQLiteDatabase* table) : m_table(table)
-{
-  begin();
-}
+SQLiteDatabase::WriteBatch::WriteBatch(SQLiteDatabase* table) : m_table(table) { begin(); }
 
-SQLiteDatabase::WriteBatch::~WriteBatch()
-{
-  end(QStringLiteral("COMMIT"));
-}
+SQLiteDatabase::WriteBatch::~WriteBatch() { end(QStringLiteral("COMMIT")); }
 
-void SQLiteDatabase::WriteBatch::begin()
-{
+void SQLiteDatabase::WriteBatch::begin() {
   OperationWait wait;
   QSqlDatabase db = m_table->getDatabase();
-  if (!db.isOpen())
-    return;
+  if (!db.isOpen()) return;
   applyRemainingWait(db);
   m_turn = writeTurnOf(db.databaseName());
   if (!m_turn->tryLock(remainingWaitMs())) {
@@ -313,10 +265,8 @@ void SQLiteDatabase::WriteBatch::begin()
   m_turn = nullptr;
 }
 
-bool SQLiteDatabase::WriteBatch::end(const QString& statement)
-{
-  if (!m_open)
-    return false;
+bool SQLiteDatabase::WriteBatch::end(const QString& statement) {
+  if (!m_open) return false;
   QSqlDatabase db = m_table->getDatabase();
   t_batchStatements.remove(db.connectionName());
   QSqlQuery query(db);
@@ -332,8 +282,7 @@ bool SQLiteDatabase::WriteBatch::end(const QString& statement)
   return done;
 }
 
-bool SQLiteDatabase::WriteBatch::commit()
-{
+bool SQLiteDatabase::WriteBatch::commit() {
   const bool done = end(QStringLiteral("COMMIT"));
   begin();
   return done;
@@ -343,18 +292,15 @@ SQLiteDatabase::SQLiteDatabase() = default;
 
 SQLiteDatabase::~SQLiteDatabase() = default;
 
-QString SQLiteDatabase::getRealConnectionName()
-{
+QString SQLiteDatabase::getRealConnectionName() {
   return getConnectionName() + QString::number(QueryCurrentThreadId());
 }
 
-QString SQLiteDatabase::getDatabasePath()
-{
+QString SQLiteDatabase::getDatabasePath() {
   return getDataFolder() + QLatin1Char('/') + getDatabaseName();
 }
 
-bool SQLiteDatabase::openConnection()
-{
+bool SQLiteDatabase::openConnection() {
   QMutexLocker locker(&m_mutex);
   const quint32 threadId = QueryCurrentThreadId();
   bool counted = false;
@@ -365,8 +311,7 @@ bool SQLiteDatabase::openConnection()
       break;
     }
   }
-  if (!counted)
-    m_connections.append(qMakePair(threadId, qint32(1)));
+  if (!counted) m_connections.append(qMakePair(threadId, qint32(1)));
 
   const QString name = getRealConnectionName();
   if (QSqlDatabase::connectionNames().contains(name)) {
@@ -379,22 +324,18 @@ bool SQLiteDatabase::openConnection()
   const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
   db.setDatabaseName(path);
   t_busyTimeouts.insert(name, kBusyWaitMs);
-  if (QFile::exists(path) && !folderWritable(path))
-    return openReadOnly(db, path, options);
+  if (QFile::exists(path) && !folderWritable(path)) return openReadOnly(db, path, options);
   db.setConnectOptions(options);
-  if (!db.open())
-    return false;
+  if (!db.open()) return false;
   useWriteAheadLog(db, newFilePageSize());
   return true;
 }
 
-void SQLiteDatabase::closeConnection()
-{
+void SQLiteDatabase::closeConnection() {
   QMutexLocker locker(&m_mutex);
   const quint32 threadId = QueryCurrentThreadId();
   for (int i = 0; i < m_connections.size(); ++i) {
-    if (m_connections[i].first != threadId)
-      continue;
+    if (m_connections[i].first != threadId) continue;
     if (--m_connections[i].second <= 0) {
       const QString name = getRealConnectionName();
       {
@@ -410,31 +351,26 @@ void SQLiteDatabase::closeConnection()
   }
 }
 
-QSqlDatabase SQLiteDatabase::getDatabase()
-{
+QSqlDatabase SQLiteDatabase::getDatabase() {
   QMutexLocker locker(&m_mutex);
   return QSqlDatabase::database(getRealConnectionName(), true);
 }
 
-QSqlQuery SQLiteDatabase::prepare(const QString& sql, bool* ok)
-{
+QSqlQuery SQLiteDatabase::prepare(const QString& sql, bool* ok) {
   QSqlDatabase db = getDatabase();
   QSqlQuery query(db);
   *ok = prepareOn(db, query, sql);
   return query;
 }
 
-bool SQLiteDatabase::isTableCreated(QString tableName)
-{
+bool SQLiteDatabase::isTableCreated(QString tableName) {
   return tableState(tableName) == TableState::Present;
 }
 
-SQLiteDatabase::TableState SQLiteDatabase::tableState(const QString& tableName)
-{
+SQLiteDatabase::TableState SQLiteDatabase::tableState(const QString& tableName) {
   OperationWait wait;
   QSqlDatabase db = getDatabase();
-  if (!db.isOpen())
-    return TableState::Missing;
+  if (!db.isOpen()) return TableState::Missing;
   applyRemainingWait(db);
   QSqlQuery query(db);
   if (!runBound(db, query,
@@ -445,29 +381,25 @@ SQLiteDatabase::TableState SQLiteDatabase::tableState(const QString& tableName)
   return query.value(0).toInt() > 0 ? TableState::Present : TableState::Missing;
 }
 
-bool SQLiteDatabase::createTableIfMissing(const QString& createStatement)
-{
+bool SQLiteDatabase::createTableIfMissing(const QString& createStatement) {
   OperationWait wait;
   switch (tableState(getTableName())) {
-  case TableState::Present:
-    return true;
-  case TableState::Busy:
-    qWarning() << "database busy:" << getDatabasePath();
-    return false;
-  case TableState::Missing:
-    break;
+    case TableState::Present:
+      return true;
+    case TableState::Busy:
+      qWarning() << "database busy:" << getDatabasePath();
+      return false;
+    case TableState::Missing:
+      break;
   }
   return execBound(createStatement);
 }
 
-bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements)
-{
+bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements) {
   OperationWait wait;
   for (const QString& statement : statements) {
-    if (indexExists(statement))
-      continue;
-    if (execute(getDatabase(), statement, {}) == Outcome::Busy)
-      return false;
+    if (indexExists(statement)) continue;
+    if (execute(getDatabase(), statement, {}) == Outcome::Busy) return false;
   }
   return true;
 }
@@ -475,59 +407,47 @@ bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements)
 // Whether statement creates an index that the file has already. Looking is
 // a read, which never waits for a writer of another connection; running the
 // statement would wait for the write lock only to fail.
-bool SQLiteDatabase::indexExists(const QString& statement)
-{
+bool SQLiteDatabase::indexExists(const QString& statement) {
   static const QRegularExpression createIndex(
       QStringLiteral("^\\s*CREATE\\s+INDEX\\s+\\[?([^\\]\\s]+)\\]?"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = createIndex.match(statement);
-  if (!match.hasMatch())
-    return false;
+  if (!match.hasMatch()) return false;
   QSqlDatabase db = getDatabase();
-  if (!db.isOpen())
-    return false;
+  if (!db.isOpen()) return false;
   QSqlQuery query(db);
-  return runBound(db, query,
-                  QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
-                  {match.captured(1)}) &&
+  return runBound(
+             db, query,
+             QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+             {match.captured(1)}) &&
          query.next() && query.value(0).toInt() > 0;
 }
 
-bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values)
-{
+bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values) {
   OperationWait wait;
   return execute(getDatabase(), sql, values) == Outcome::Done;
 }
 
-bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values,
-                               QVector<int>* ids)
-{
+bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids) {
   OperationWait wait;
   QSqlDatabase db = getDatabase();
-  if (!db.isOpen())
-    return false;
+  if (!db.isOpen()) return false;
   applyRemainingWait(db);
   QSqlQuery query(db);
-  if (!runBound(db, query, sql, values))
-    return false;
-  while (query.next())
-    ids->append(query.value(0).toInt());
+  if (!runBound(db, query, sql, values)) return false;
+  while (query.next()) ids->append(query.value(0).toInt());
   return true;
 }
 
-QStringList SQLiteDatabase::selectSortedTexts(const QString& sql)
-{
+QStringList SQLiteDatabase::selectSortedTexts(const QString& sql) {
   OperationWait wait;
   QStringList texts;
   QSqlDatabase db = getDatabase();
-  if (!db.isOpen())
-    return texts;
+  if (!db.isOpen()) return texts;
   applyRemainingWait(db);
   QSqlQuery query(db);
-  if (!query.exec(sql))
-    return texts;
-  while (query.next())
-    texts.append(query.value(0).toString());
+  if (!query.exec(sql)) return texts;
+  while (query.next()) texts.append(query.value(0).toString());
   texts.sort(Qt::CaseSensitive);
   return texts;
 }

@@ -6,54 +6,36 @@ TagListDB::TagListDB() = default;
 
 TagListDB::~TagListDB() = default;
 
-bool TagListDB::createTable()
-{
+bool TagListDB::createTable() {
   return createTableIfMissing(QStringLiteral(
       "Create  TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT NULL,[count] INTEGER NULL)"));
 }
 
-QString TagListDB::getConnectionName()
-{
-  return QStringLiteral("TagList");
-}
+QString TagListDB::getConnectionName() { return QStringLiteral("TagList"); }
 
-QString TagListDB::getDatabaseName()
-{
-  return QStringLiteral("ImageInfo.db");
-}
+QString TagListDB::getDatabaseName() { return QStringLiteral("ImageInfo.db"); }
 
-QString TagListDB::getTableName()
-{
-  return QStringLiteral("TagList");
-}
+QString TagListDB::getTableName() { return QStringLiteral("TagList"); }
 
-QString TagListDB::getDataFolder()
-{
-  return GetOrvPhotoDataPath();
-}
+QString TagListDB::getDataFolder() { return GetOrvPhotoDataPath(); }
 
-bool TagListDB::insertRecord(const QString& tag)
-{
+bool TagListDB::insertRecord(const QString& tag) {
   return execBound(QStringLiteral("INSERT INTO TagList(id, tag, count) VALUES(NULL, ?, 1)"), {tag});
 }
 
-bool TagListDB::updateRecord(const QString& oldTag, const QString& newTag)
-{
+bool TagListDB::updateRecord(const QString& oldTag, const QString& newTag) {
   return execBound(QStringLiteral("update TagList set tag=? where tag=?"), {newTag, oldTag});
 }
 
-bool TagListDB::deleteRecord(const QString& tag)
-{
+bool TagListDB::deleteRecord(const QString& tag) {
   return execBound(QStringLiteral("DELETE FROM TagList where tag=?"), {tag});
 }
 
-QStringList TagListDB::queryRecord()
-{
+QStringList TagListDB::queryRecord() {
   return selectSortedTexts(QStringLiteral("SELECT tag FROM TagList"));
 }
 
-bool TagListDB::createIndex()
-{
+bool TagListDB::createIndex() {
   return runIgnoringFailures(
       {QStringLiteral("CREATE INDEX [IDX_TagList_tag] ON [TagList] ([tag] ASC);")});
 }

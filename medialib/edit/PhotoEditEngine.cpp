@@ -28,8 +28,8 @@ QString shortExtension(const WCHAR* path) {
 // about its centre: the layer's centre turns with the picture and the
 // turned layer, of turnedSize, sits centred on it. For quarter turns the
 // result is exact: (x, y) goes to (y, W - x) for 90 degrees.
-KelRect turnedPlace(const KelRect& rect, const KelSize& turnedSize, int angle, const KelSize& before,
-                    const KelSize& after) {
+KelRect turnedPlace(const KelRect& rect, const KelSize& turnedSize, int angle,
+                    const KelSize& before, const KelSize& after) {
   const double radians = angle * M_PI / 180.0;
   const double c = std::round(std::cos(radians) * 1e12) / 1e12;
   const double s = std::round(std::sin(radians) * 1e12) / 1e12;
@@ -55,59 +55,49 @@ void dropOldThumbnail(KelPicture* picture) {
 }  // namespace
 
 int RotateAllLayers(KelPicture* picture, int angle) {
-  if (!picture || layerCount(picture) <= 0)
-    return 0;
+  if (!picture || layerCount(picture) <= 0) return 0;
   const KelSize size = pictureSize(picture);
   const int turn = angle % 360;
   const KelSize turnedSize = quarterTurn(turn) ? KelSize{size.height, size.width} : size;
   for (int i = 1; i <= layerCount(picture); ++i) {
     KelObj* current = layerAt(picture, i);
-    if (!current)
-      continue;
+    if (!current) continue;
     const KelRect rect = layerRect(current);
     KelRotateBlock block{turn, rect.right - rect.left, rect.bottom - rect.top, {0, 0}, 0, 0, 0};
     KelObj* turned = asObject(layer(current, KelLayRotate, nullptr, &block));
-    if (!turned)
-      continue;
+    if (!turned) continue;
     const KelRect own = layerRect(turned);
     const KelSize ownSize{own.right - own.left, own.bottom - own.top};
     const KelRect placed = turnedPlace(rect, ownSize, turn, size, turnedSize);
     layer(turned, KelLayMoveRect, &placed);
     replaceLayer(picture, i, turned);
   }
-  if (quarterTurn(turn))
-    kelcall::picture(picture, KelPicSetTurnedSize, &turnedSize);
+  if (quarterTurn(turn)) kelcall::picture(picture, KelPicSetTurnedSize, &turnedSize);
   kelcall::picture(picture, KelPicSelectLayer, FindPaintBrushLayer(picture));
   return 1;
 }
 
 int FindPaintBrushLayer(KelPicture* picture) {
   const int count = picture ? layerCount(picture) : 0;
-  if (count < 2)
-    return -1;
+  if (count < 2) return -1;
   for (int i = 1; i <= count; ++i) {
     WCHAR name[260] = {};
-    if (KelObj* candidate = layerAt(picture, i))
-      layer(candidate, KelLayGetName, sizeof name, name);
-    if (QString::fromUtf16(name) == QLatin1String("MyPaintBrushLayer"))
-      return i;
+    if (KelObj* candidate = layerAt(picture, i)) layer(candidate, KelLayGetName, sizeof name, name);
+    if (QString::fromUtf16(name) == QLatin1String("MyPaintBrushLayer")) return i;
   }
   return -1;
 }
 
 KelObj* CropLayer(KelObj* source, int left, int top, int right, int bottom) {
-  if (!source)
-    return nullptr;
+  if (!source) return nullptr;
   const KelRect r = layerRect(source);
   const KelRect bounds{0, 0, r.right - r.left, r.bottom - r.top};
-  const KelRect cut{std::max(left, bounds.left), std::max(top, bounds.top), std::min(right, bounds.right),
-                    std::min(bottom, bounds.bottom)};
-  if (cut.right <= cut.left || cut.bottom <= cut.top)
-    return nullptr;
+  const KelRect cut{std::max(left, bounds.left), std::max(top, bounds.top),
+                    std::min(right, bounds.right), std::min(bottom, bounds.bottom)};
+  if (cut.right <= cut.left || cut.bottom <= cut.top) return nullptr;
   KelCropBlock block{cut.left, cut.top, cut.right, cut.bottom, {1, 1}, {0, 0, 0}};
   KelObj* cropped = asObject(layer(source, KelLayCrop, 0, &block));
-  if (!cropped)
-    return nullptr;
+  if (!cropped) return nullptr;
   KelRect moved = layerRect(cropped);
   moved.left -= left;
   moved.right -= left;
@@ -119,8 +109,7 @@ KelObj* CropLayer(KelObj* source, int left, int top, int right, int bottom) {
 
 void AddCorrectionTool(KelObj* toolList, int toolId) {
   KelObj* tool = Kel0CreateObj(uint32_t(toolId));
-  if (!tool)
-    return;
+  if (!tool) return;
   Kel0Call(tool, KelIfToolList, KelListAppendTo, toolList, -1);
   Kel0Release(tool);
 }
@@ -134,8 +123,7 @@ int GetPictureAttribute(KelPicture* picture, int id, void* value, int length) {
 }
 
 int SavePictureFile(KelPicture* picture, const WCHAR* path) {
-  if (!picture || !path)
-    return 0;
+  if (!picture || !path) return 0;
   KelSaveBlock block{};
   block.size = sizeof block;
   block.one = 1;
@@ -145,8 +133,7 @@ int SavePictureFile(KelPicture* picture, const WCHAR* path) {
 
 int SavePictureWithFormat(KelPicture* picture, const WCHAR* path, KelSaveBlock* saveBlock) {
   WCHAR copied[MAX_PATH];
-  if (!picture || !path || !saveBlock || !copyPath(path, copied))
-    return kBadArgument;
+  if (!picture || !path || !saveBlock || !copyPath(path, copied)) return kBadArgument;
   dropOldThumbnail(picture);
   const QString extension = shortExtension(copied);
   if (extension == ".gif" || extension == "gif") {

@@ -36,20 +36,19 @@ CPhotoEditTools::~CPhotoEditTools() {
 }
 
 void CPhotoEditTools::ReleasePicture() {
-  if (m_picture)
-    Kel0Release(m_picture);
+  if (m_picture) Kel0Release(m_picture);
   m_picture = nullptr;
 }
 
-void CPhotoEditTools::SetUpHistory() { CUndoManager::Instance()->Init(m_picture, kHistoryDepth, 1); }
+void CPhotoEditTools::SetUpHistory() {
+  CUndoManager::Instance()->Init(m_picture, kHistoryDepth, 1);
+}
 
 bool CPhotoEditTools::Init(QString path) {
   ReleasePicture();
-  if (!QFileInfo::exists(path))
-    return false;
+  if (!QFileInfo::exists(path)) return false;
   m_picture = m_roruri->ReadPicture(wide(path).c_str(), true);
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   m_path = path;
   SetUpHistory();
   return true;
@@ -62,30 +61,27 @@ bool CPhotoEditTools::DeInit() {
 }
 
 bool CPhotoEditTools::GetPhotoPixmap(QString path, QPixmap& pixmap) {
-  if (!m_picture || path.compare(m_path, Qt::CaseInsensitive) != 0)
-    return false;
+  if (!m_picture || path.compare(m_path, Qt::CaseInsensitive) != 0) return false;
   return KelPicture2Pixmap(m_picture, pixmap);
 }
 
 // Undo and redo run with the layer their step was made on selected: the
 // paint-brush layer for paint steps, layer 1 for everything else.
 bool CPhotoEditTools::StepWithLayerRule(bool undo, QPixmap& pixmap) {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   const int selected = int(picture(m_picture, KelPicSelectedLayer));
   int flag = 0;
   CUndoManager::Instance()->GetLastUndoFlag(m_picture, &flag, undo ? 1 : 0);
   if (isPaintBrushFlag(flag)) {
     const int brush = FindPaintBrushLayer(m_picture);
-    if (brush > 0)
-      picture(m_picture, KelPicSelectLayer, brush);
+    if (brush > 0) picture(m_picture, KelPicSelectLayer, brush);
   } else {
     picture(m_picture, KelPicSelectLayer, 1);
   }
-  const bool ok = undo ? CUndoManager::Instance()->OnUndo(m_picture) : CUndoManager::Instance()->OnRedo(m_picture);
+  const bool ok = undo ? CUndoManager::Instance()->OnUndo(m_picture)
+                       : CUndoManager::Instance()->OnRedo(m_picture);
   picture(m_picture, KelPicSelectLayer, selected);
-  if (ok)
-    KelPicture2Pixmap(m_picture, pixmap);
+  if (ok) KelPicture2Pixmap(m_picture, pixmap);
   return ok;
 }
 
@@ -94,12 +90,10 @@ bool CPhotoEditTools::DoUndo(QPixmap& pixmap) { return StepWithLayerRule(true, p
 bool CPhotoEditTools::DoRedo(QPixmap& pixmap) { return StepWithLayerRule(false, pixmap); }
 
 bool CPhotoEditTools::DoCancel(QPixmap& pixmap) {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   QPixmap ignored;
   while (CanUndo()) {
-    if (!StepWithLayerRule(true, ignored))
-      return false;
+    if (!StepWithLayerRule(true, ignored)) return false;
   }
   KelPicture2Pixmap(m_picture, pixmap);
   return true;
@@ -107,8 +101,7 @@ bool CPhotoEditTools::DoCancel(QPixmap& pixmap) {
 
 bool CPhotoEditTools::DoDone(QString& newPath, QPixmap& pixmap) {
   QString saved;
-  if (!SaveFile(saved))
-    return false;
+  if (!SaveFile(saved)) return false;
   newPath = saved;
   m_path = saved;
   picture(m_picture, KelPicClearUndo);
@@ -118,47 +111,45 @@ bool CPhotoEditTools::DoDone(QString& newPath, QPixmap& pixmap) {
 }
 
 bool CPhotoEditTools::DoReset(const QString& path, QPixmap& pixmap) {
-  if (!m_picture || !Init(path))
-    return false;
+  if (!m_picture || !Init(path)) return false;
   return GetPhotoPixmap(path, pixmap);
 }
 
-bool CPhotoEditTools::CanUndo() { return m_picture && CUndoManager::Instance()->CanUndo(m_picture); }
+bool CPhotoEditTools::CanUndo() {
+  return m_picture && CUndoManager::Instance()->CanUndo(m_picture);
+}
 
-bool CPhotoEditTools::CanRedo() { return m_picture && CUndoManager::Instance()->CanRedo(m_picture); }
+bool CPhotoEditTools::CanRedo() {
+  return m_picture && CUndoManager::Instance()->CanRedo(m_picture);
+}
 
 bool CPhotoEditTools::NeedSave() { return CanUndo(); }
 
 bool CPhotoEditTools::SaveFile(QString& out) {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   const QString folder = GetMyPicturesPath();
   const QString modified = folder + "/MyPicturesModified";
-  if (folder.isEmpty() || !QDir().mkpath(modified))
-    return false;
+  if (folder.isEmpty() || !QDir().mkpath(modified)) return false;
   QString name = modified + "/" + QFileInfo(m_path).baseName() + "." + "jpg";
   if (QFileInfo::exists(name) || name.size() > kMaxSavedPathLength)
-    name = modified + "/" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss_zzz") + "." + "jpg";
-  if (name.size() > kMaxSavedPathLength)
-    return false;
+    name = modified + "/" + QDateTime::currentDateTime().toString("yyyy_MM_dd_HH_mm_ss_zzz") + "." +
+           "jpg";
+  if (name.size() > kMaxSavedPathLength) return false;
   out = name;
   return SavePictureFile(m_picture, wide(name).c_str()) != 0;
 }
 
 bool CPhotoEditTools::DoRotatePicture(QString path, int angle, QPixmap& pixmap) {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   if (path.compare(m_path, Qt::CaseInsensitive) != 0) {
     m_path = path;
     ReleasePicture();
     m_picture = m_roruri->ReadPicture(wide(path).c_str(), true);
-    if (!m_picture)
-      return false;
+    if (!m_picture) return false;
     SetUpHistory();
   }
   const bool ok = RotateAllLayers(m_picture, angle) != 0;
-  if (!ok)
-    return false;  // nothing turned, nothing to undo
+  if (!ok) return false;  // nothing turned, nothing to undo
   KelPicture2Pixmap(m_picture, pixmap);
   _UndoParam param{15, 1, 0, angle, 0, {0, 0, 0}};
   CUndoManager::Instance()->PushUndo(m_picture, &param, -1);
@@ -166,22 +157,19 @@ bool CPhotoEditTools::DoRotatePicture(QString path, int angle, QPixmap& pixmap) 
 }
 
 bool CPhotoEditTools::DoCrop(QRect rect, QPixmap& pixmap) {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   SIZE size{0, 0};
   GetImageSize(&size);
   if (rect.left() == 0 && rect.top() == 0 && rect.right() == size.cx && rect.bottom() == size.cy)
     return false;
   const _KELRECT kelRect{rect.left(), rect.top(), rect.right(), rect.bottom()};
-  if (!DoCrop(kelRect, 0))
-    return false;
+  if (!DoCrop(kelRect, 0)) return false;
   KelPicture2Pixmap(m_picture, pixmap);
   return true;
 }
 
 int CPhotoEditTools::DoCrop(_KELRECT rect, int) {
-  if (!m_picture)
-    return 0;
+  if (!m_picture) return 0;
   const KelSize size = pictureSize(m_picture);
   // A rectangle that misses the picture would leave it empty: refused.
   const _KELRECT picture{0, 0, size.width, size.height};
@@ -198,8 +186,8 @@ int CPhotoEditTools::DoCrop(_KELRECT rect, int) {
   for (int index = 1; index <= layerCount(m_picture);) {
     KelObj* current = layerAt(m_picture, index);
     const KelRect at = layerRect(current);
-    KelObj* cropped = CropLayer(current, rect.left - at.left, rect.top - at.top, rect.right - at.left,
-                                rect.bottom - at.top);
+    KelObj* cropped = CropLayer(current, rect.left - at.left, rect.top - at.top,
+                                rect.right - at.left, rect.bottom - at.top);
     if (!cropped) {
       // The layer lies outside the crop: its removal is recorded too.
       push(4, index, nullptr);
@@ -219,8 +207,7 @@ int CPhotoEditTools::DoCrop(_KELRECT rect, int) {
 }
 
 int CPhotoEditTools::ApplyCorrection(int toolId, int32_t attribute) {
-  if (!m_picture)
-    return 0;
+  if (!m_picture) return 0;
   KelObj* correction = Kel0CreateObj(KelTagCorrection);
   KelObj* tools = Kel0CreateObj(KelTagToolList);
   int result = 0;
@@ -237,40 +224,39 @@ int CPhotoEditTools::ApplyCorrection(int toolId, int32_t attribute) {
       SetPictureAttribute(m_picture, attribute, const_cast<int32_t*>(&applied), 4);
     }
   }
-  if (correction)
-    Kel0Release(correction);
-  if (tools)
-    Kel0Release(tools);
+  if (correction) Kel0Release(correction);
+  if (tools) Kel0Release(tools);
   return result;
 }
 
-int CPhotoEditTools::DoAutoEnhance() { return ApplyCorrection(KelToolAutoEnhance, kEnhancedAttribute); }
+int CPhotoEditTools::DoAutoEnhance() {
+  return ApplyCorrection(KelToolAutoEnhance, kEnhancedAttribute);
+}
 
 int CPhotoEditTools::DoAutoFix() { return ApplyCorrection(KelToolAutoFix, kFixedAttribute); }
 
 bool CPhotoEditTools::DoAutoEnhance(QPixmap& pixmap) {
-  if (!DoAutoEnhance())
-    return false;
+  if (!DoAutoEnhance()) return false;
   KelPicture2Pixmap(m_picture, pixmap);
   return true;
 }
 
 bool CPhotoEditTools::DoAutoFix(QPixmap& pixmap) {
-  if (!DoAutoFix())
-    return false;
+  if (!DoAutoFix()) return false;
   KelPicture2Pixmap(m_picture, pixmap);
   return true;
 }
 
 bool CPhotoEditTools::DoRotateBtnUIUpdate_BtnStackPage() {
-  if (!m_picture)
-    return false;
+  if (!m_picture) return false;
   int flag = 0;
   CUndoManager::Instance()->GetLastUndoFlag(m_picture, &flag, 0);
   return flag == 792;
 }
 
-bool CPhotoEditTools::DoCropBtnUIUpdate_BtnStackPage() { return DoRotateBtnUIUpdate_BtnStackPage(); }
+bool CPhotoEditTools::DoCropBtnUIUpdate_BtnStackPage() {
+  return DoRotateBtnUIUpdate_BtnStackPage();
+}
 
 bool CPhotoEditTools::IsRawFile(QString& path) {
   return SupportMediaTypes::RawFileTypes().contains(GetFileExtension(path), Qt::CaseInsensitive);
@@ -285,8 +271,7 @@ KelPicture* CPhotoEditTools::GetPhotoKelPicture(QString path, int width, int hei
 }
 
 bool CPhotoEditTools::KelPicture2Pixmap(KelPicture* picture, QPixmap& pixmap) {
-  if (!picture)
-    return false;
+  if (!picture) return false;
   const QByteArray bmp = m_roruri->KelPicture2Bitmap(picture, nullptr, nullptr);
   FlipKelPicture(picture);  // layer 1 back as it was
   return pixmap.loadFromData(bmp, "BMP");
@@ -298,8 +283,7 @@ QByteArray CPhotoEditTools::KelPicture2ByteArray(KelPicture* picture) {
 
 void CPhotoEditTools::FlipKelPicture(KelPicture* picture) {
   KelObj* first = picture ? layerAt(picture, 1) : nullptr;
-  if (!first || emptyBothWays(layerRect(first)))
-    return;
+  if (!first || emptyBothWays(layerRect(first))) return;
   if (KelObj* flipped = asObject(layer(first, KelLayFlip, 0, nullptr)))
     replaceLayer(picture, 1, flipped);
 }
@@ -319,8 +303,7 @@ QPixmap CPhotoEditTools::ByteArray2Pixmap(QByteArray bytes) {
 }
 
 unsigned char* CPhotoEditTools::GetDIB(QByteArray& bmp, int, int) {
-  if (bmp.size() < 14 + int(sizeof(BITMAPINFOHEADER)))
-    return nullptr;
+  if (bmp.size() < 14 + int(sizeof(BITMAPINFOHEADER))) return nullptr;
   return reinterpret_cast<unsigned char*>(bmp.data()) + 14;
 }
 
@@ -334,8 +317,7 @@ KelPicture* CPhotoEditTools::CreateSingleLayerKelPicture(int width, int height) 
   KelPicture* created = m_roruri->CreateKelPicture(width, height);
   KelObj* single = created ? Kel0CreateObj(KelTagLayer) : nullptr;
   if (!single) {
-    if (created)
-      Kel0Release(created);
+    if (created) Kel0Release(created);
     return nullptr;
   }
   const KelRect rect{0, 0, width, height};
@@ -346,8 +328,7 @@ KelPicture* CPhotoEditTools::CreateSingleLayerKelPicture(int width, int height) 
 }
 
 void CPhotoEditTools::GetImageSize(SIZE* size) {
-  if (!size)
-    return;
+  if (!size) return;
   const KelSize s = m_picture ? pictureSize(m_picture) : KelSize{0, 0};
   size->cx = s.width;
   size->cy = s.height;

@@ -68,7 +68,7 @@ class CPhotoEditTools : public QObject {
   void ReleasePicture();
   void SetUpHistory();
 
-  RoruriDuzade* m_roruri;       // owned
+  RoruriDuzade* m_roruri;           // owned
   KelPicture* m_picture = nullptr;  // one reference, null when no photo is open
   QString m_path;
 };

@@ -14,19 +14,19 @@ struct ActionRecord {
   int32_t type;
   int32_t flag;
   int32_t value;
-  KelObj* layer;      // type 2 only
-  KELHANDLE state;    // the saved-state block
+  KelObj* layer;    // type 2 only
+  KELHANDLE state;  // the saved-state block
 };
 
 struct AttributeState {  // type 1
   KelPicture* picture;
   int32_t attribute;
-  int32_t saved[3];      // attributes 500, 501, 502
+  int32_t saved[3];  // attributes 500, 501, 502
 };
 
 struct LayerAttributeState {  // type 2
   KelPicture* picture;
-  int32_t savedFlags[4];   // attributes 8, 10, 18, 14
+  int32_t savedFlags[4];  // attributes 8, 10, 18, 14
   intptr_t savedValues[4];
   int32_t nameSaved;
   WCHAR name[260];
@@ -35,7 +35,7 @@ struct LayerAttributeState {  // type 2
 
 struct LayerState {  // types 3 to 6
   KelPicture* picture;
-  KelObj* held;        // one reference while the record is type 4 or 5
+  KelObj* held;  // one reference while the record is type 4 or 5
   int32_t spare;
   int32_t index;
   int32_t indexB;
@@ -59,10 +59,9 @@ const int kLayerAttributeIds[4] = {8, 10, 18, 14};
 template <typename T>
 struct Locked {
   explicit Locked(KELHANDLE handle)
-      : handle(handle), data(handle ? static_cast<T*>(kelHeapLock(0, handle, 0)) : nullptr) {}
+    : handle(handle), data(handle ? static_cast<T*>(kelHeapLock(0, handle, 0)) : nullptr) {}
   ~Locked() {
-    if (data)
-      kelHeapUnlock(0, handle, 0);
+    if (data) kelHeapUnlock(0, handle, 0);
   }
   KELHANDLE handle;
   T* data;
@@ -71,8 +70,7 @@ struct Locked {
 template <typename T>
 KELHANDLE newBlock(const T& value) {
   const KELHANDLE handle = kelHeapAlloc(0, sizeof(T), 0);
-  if (!handle)
-    return 0;
+  if (!handle) return 0;
   Locked<T> block(handle);
   if (!block.data) {
     kelHeapFree(0, handle);
@@ -102,16 +100,14 @@ KELHANDLE saveState(KelPicture* picture, const _UndoParam& param, ActionRecord* 
   switch (param.type) {
     case 1: {
       const int slot = attributeSlot(int(param.argumentA));
-      if (slot < 0)
-        return 0;
+      if (slot < 0) return 0;
       AttributeState state{picture, int32_t(param.argumentA), {0, 0, 0}};
       getProperty(picture, KelPicGetAttribute, state.attribute, &state.saved[slot], 4);
       return newBlock(state);
     }
     case 2: {
       auto* layerObject = reinterpret_cast<KelObj*>(param.argumentA);
-      if (!layerObject)
-        return 0;
+      if (!layerObject) return 0;
       record->layer = layerObject;
       LayerAttributeState state{};
       state.picture = picture;
@@ -132,18 +128,21 @@ KELHANDLE saveState(KelPicture* picture, const _UndoParam& param, ActionRecord* 
     case 4:
     case 5:
     case 6: {
-      LayerState state{picture, nullptr, 0, int32_t(param.argumentA), int32_t(param.argumentB),
-                       int32_t(param.argumentA), 0};
+      LayerState state{picture,
+                       nullptr,
+                       0,
+                       int32_t(param.argumentA),
+                       int32_t(param.argumentB),
+                       int32_t(param.argumentA),
+                       0};
       if (param.type == 4) {
         state.held = layerAt(picture, state.index);
-        if (!state.held)
-          return 0;
+        if (!state.held) return 0;
         Kel0Retain(state.held);
       } else if (param.type == 5) {
         state.held = param.argumentB ? reinterpret_cast<KelObj*>(param.argumentB)
                                      : Kel0CopyObject(layerAt(picture, state.index));
-        if (!state.held)
-          return 0;
+        if (!state.held) return 0;
       }
       state.pictureFlag = savePictureFlag(picture);
       const KELHANDLE handle = newBlock(state);
@@ -160,8 +159,7 @@ KELHANDLE saveState(KelPicture* picture, const _UndoParam& param, ActionRecord* 
 
 void swapAttribute(AttributeState* s) {
   const int slot = attributeSlot(s->attribute);
-  if (slot < 0)
-    return;
+  if (slot < 0) return;
   int32_t current = 0;
   getProperty(s->picture, KelPicGetAttribute, s->attribute, &current, 4);
   setProperty(s->picture, KelPicSetAttribute, s->attribute, &s->saved[slot], 4);
@@ -170,8 +168,7 @@ void swapAttribute(AttributeState* s) {
 
 void swapLayerAttributes(LayerAttributeState* s, KelObj* layerObject) {
   for (int i = 0; i < 4; ++i) {
-    if (!s->savedFlags[i])
-      continue;
+    if (!s->savedFlags[i]) continue;
     const intptr_t current = layer(layerObject, kLayerAttributes[i][1]);
     layer(layerObject, kLayerAttributes[i][0], s->savedValues[i]);
     if (kLayerAttributeIds[i] == 10) {
@@ -210,8 +207,7 @@ void swapLayers(ActionRecord* record, LayerState* s) {
     }
     case 6: {
       KelObj* moved = asObject(picture(s->picture, KelPicRemoveLayer, s->indexB));
-      if (moved)
-        picture(s->picture, KelPicInsertLayer, s->indexA, moved);
+      if (moved) picture(s->picture, KelPicInsertLayer, s->indexA, moved);
       std::swap(s->indexA, s->indexB);
       break;
     }
@@ -225,14 +221,12 @@ void runAction(ActionRecord* record) {
   switch (record->type) {
     case 1: {
       Locked<AttributeState> state(record->state);
-      if (state.data)
-        swapAttribute(state.data);
+      if (state.data) swapAttribute(state.data);
       break;
     }
     case 2: {
       Locked<LayerAttributeState> state(record->state);
-      if (state.data)
-        swapLayerAttributes(state.data, record->layer);
+      if (state.data) swapLayerAttributes(state.data, record->layer);
       break;
     }
     case 3:
@@ -240,8 +234,7 @@ void runAction(ActionRecord* record) {
     case 5:
     case 6: {
       Locked<LayerState> state(record->state);
-      if (state.data)
-        swapLayers(record, state.data);
+      if (state.data) swapLayers(record, state.data);
       break;
     }
     case 15: {
@@ -260,8 +253,7 @@ void runAction(ActionRecord* record) {
 void discardState(const ActionRecord& record) {
   if (record.type == 4 || record.type == 5) {
     Locked<LayerState> state(record.state);
-    if (state.data && state.data->held)
-      Kel0Release(state.data->held);
+    if (state.data && state.data->held) Kel0Release(state.data->held);
   }
   kelHeapFree(0, record.state);
 }
@@ -296,8 +288,7 @@ int CUndoManager::CanUndo(KelPicture* picture) {
 }
 
 int CUndoManager::CanRedo(KelPicture* picture) {
-  if (kelcall::picture(picture, KelPicUndoEntries, 0, nullptr) < 0)
-    return 0;
+  if (kelcall::picture(picture, KelPicUndoEntries, 0, nullptr) < 0) return 0;
   return kelcall::picture(picture, KelPicUndoEntries, 1, nullptr) > 0 ? 1 : 0;
 }
 
@@ -312,13 +303,11 @@ int CUndoManager::OnRedo(KelPicture* picture) {
 }
 
 void CUndoManager::PushUndo(KelPicture* picture, _UndoParam* param, int value) {
-  if (!picture || !param)
-    return;
+  if (!picture || !param) return;
   KelUndoEntry last{};
   kelcall::picture(picture, KelPicUndoEntries, 0, &last);
   KelAction* action = BuildAction(picture, param, value);
-  if (!action)
-    return;
+  if (!action) return;
   // With no step to join the action starts one, so it is never dropped.
   if (param->newStep || !last.step)
     Kel0Call(action, KelIfUndoAction, KelActPushStep, picture);
@@ -329,13 +318,11 @@ void CUndoManager::PushUndo(KelPicture* picture, _UndoParam* param, int value) {
 // A layer handed over with a replacement is the action's from the start, so
 // it is released when no action comes of it.
 static void dropHandedLayer(const _UndoParam& param) {
-  if (param.type == 5 && param.argumentB)
-    Kel0Release(reinterpret_cast<KelObj*>(param.argumentB));
+  if (param.type == 5 && param.argumentB) Kel0Release(reinterpret_cast<KelObj*>(param.argumentB));
 }
 
 KelAction* CUndoManager::BuildAction(KelPicture* picture, _UndoParam* param, int value) {
-  if (!picture || !param)
-    return nullptr;
+  if (!picture || !param) return nullptr;
   KelAction* action = Kel0CreateObj(KelTagUndoAction);
   if (!action) {
     dropHandedLayer(*param);
@@ -344,8 +331,7 @@ KelAction* CUndoManager::BuildAction(KelPicture* picture, _UndoParam* param, int
   const KELHANDLE recordHandle = kelHeapAlloc(0, sizeof(ActionRecord), 0);
   Locked<ActionRecord> record(recordHandle);
   if (!record.data) {
-    if (recordHandle)
-      kelHeapFree(0, recordHandle);
+    if (recordHandle) kelHeapFree(0, recordHandle);
     Kel0Release(action);
     dropHandedLayer(*param);
     return nullptr;
@@ -365,19 +351,16 @@ KelAction* CUndoManager::BuildAction(KelPicture* picture, _UndoParam* param, int
 }
 
 void CUndoManager::GetLastUndoFlag(KelPicture* picture, int* flag, int which) {
-  if (!picture || !flag)
-    return;
+  if (!picture || !flag) return;
   KelUndoEntry entry{};
   kelcall::picture(picture, KelPicUndoEntries, which ? 0 : 1, &entry);
   *flag = entry.flag;
 }
 
 int CUndoManager::UndoActionCallback(KelAction* action, uint32_t recordHandle, int operation) {
-  if (!action || !recordHandle)
-    return 1;
+  if (!action || !recordHandle) return 1;
   Locked<ActionRecord> record(recordHandle);
-  if (!record.data)
-    return 1;
+  if (!record.data) return 1;
   if (operation == KelUndoUndo || operation == KelUndoRedo) {
     runAction(record.data);
   } else if (operation == KelUndoDiscard) {

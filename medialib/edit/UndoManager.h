@@ -7,10 +7,10 @@
 
 // What the caller is about to change (or has changed); zero-fill first.
 struct _UndoParam {
-  int32_t type;      // 1 picture attribute, 2 layer attribute, 3 insert, 4 remove,
-                     // 5 replace, 6 move, 15 turn
-  int32_t newStep;   // non-zero: the action starts a new step
-  int32_t flag;      // kept with the action; the history reports it for its step
+  int32_t type;     // 1 picture attribute, 2 layer attribute, 3 insert, 4 remove,
+                    // 5 replace, 6 move, 15 turn
+  int32_t newStep;  // non-zero: the action starts a new step
+  int32_t flag;     // kept with the action; the history reports it for its step
   intptr_t argumentA;
   intptr_t argumentB;
   int32_t unused[3];

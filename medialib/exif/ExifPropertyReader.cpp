@@ -24,8 +24,8 @@ struct DisplayTexts {
 // State shared by every reader of the process.
 struct SharedState {
   QMutex lock;
-  CStringTable* table = nullptr;  // guarded by lock; lives while readers do
-  int readers = 0;                // guarded by lock
+  CStringTable* table = nullptr;      // guarded by lock; lives while readers do
+  int readers = 0;                    // guarded by lock
   std::map<int, DisplayTexts> texts;  // guarded by lock
 };
 
@@ -56,8 +56,7 @@ void detachReader() {
 // Called with the lock held.
 QString labelText(int id) {
   const CStringTable* table = shared().table;
-  if (!table)
-    return QString();
+  if (!table) return QString();
   const QString text = table->GetString(id);
   return text.isEmpty() ? QString() : text;
 }
@@ -71,15 +70,13 @@ class PictureSource : public ExifValueSource {
   explicit PictureSource(KelPicture* picture) : m_picture(picture) {}
   bool Text(int id, QString* out) override {
     WCHAR buffer[261] = {};
-    if (!read(id, buffer, 520))
-      return false;
+    if (!read(id, buffer, 520)) return false;
     *out = QString::fromUtf16(buffer);
     return true;
   }
   bool Comment(QString* out) override {
     char buffer[521] = {};
-    if (!read(11523, buffer, 520))
-      return false;
+    if (!read(11523, buffer, 520)) return false;
     *out = QString::fromUtf8(buffer);
     return true;
   }
@@ -88,14 +85,12 @@ class PictureSource : public ExifValueSource {
   bool Number(int id, int* out) override {
     if (id == 11541 || id == 11542) {
       uint8_t byte = 0;
-      if (!read(id, &byte, 1))
-        return false;
+      if (!read(id, &byte, 1)) return false;
       *out = id == 11542 ? int(int8_t(byte)) : byte;
       return true;
     }
     uint16_t word = 0;
-    if (!read(id, &word, 2))
-      return false;
+    if (!read(id, &word, 2)) return false;
     *out = word;
     return true;
   }
@@ -114,8 +109,7 @@ class RecordSource : public ExifValueSource {
   explicit RecordSource(const _EXIF_INFORMATION* record) : m_record(record) {}
   bool Text(int id, QString* out) override {
     const ExifRecordField* f = field(id);
-    if (!f)
-      return false;
+    if (!f) return false;
     const auto* units = static_cast<const WCHAR*>(ExifRecordFieldAddress(m_record, *f));
     *out = QString::fromUtf16(units, int(std::find(units, units + f->capacity, 0) - units));
     return true;
@@ -125,8 +119,7 @@ class RecordSource : public ExifValueSource {
   bool Rationals(int id, _KELDIV out[3]) override { return copy(id, out, 3 * sizeof *out); }
   bool Number(int id, int* out) override {
     const ExifRecordField* f = field(id);
-    if (!f)
-      return false;
+    if (!f) return false;
     const void* at = ExifRecordFieldAddress(m_record, *f);
     if (f->kind == ExifFieldKind::Byte)
       *out = *static_cast<const uint8_t*>(at);
@@ -145,8 +138,7 @@ class RecordSource : public ExifValueSource {
   }
   bool copy(int id, void* out, size_t bytes) {
     const ExifRecordField* f = field(id);
-    if (!f)
-      return false;
+    if (!f) return false;
     memcpy(out, ExifRecordFieldAddress(m_record, *f), bytes);
     return true;
   }
@@ -160,19 +152,17 @@ void formatAll(ExifValueSource& source) {
   for (int i = 0; i < count; ++i) {
     bool found = false;
     const QString value = FormatExifValue(table[i].id, source, labelText, &found);
-    if (!found)
-      continue;
-    shared().texts[table[i].id] = DisplayTexts{labelText(table[i].labelId), value.isEmpty() ? QString() : value};
+    if (!found) continue;
+    shared().texts[table[i].id] =
+        DisplayTexts{labelText(table[i].labelId), value.isEmpty() ? QString() : value};
   }
 }
 
 KelPicture* openProperties(const WCHAR* path) {
   WCHAR copied[MAX_PATH];
-  if (!copyPath(path, copied))
-    return nullptr;
+  if (!copyPath(path, copied)) return nullptr;
   KelPicture* picture = Kel0CreateObj(KelTagPicture);
-  if (!picture)
-    return nullptr;
+  if (!picture) return nullptr;
   KelLoadBlock open{};
   open.size = sizeof open;
   open.flags = 0x00FFFFFF;
@@ -211,8 +201,7 @@ CExifPropertyReader::~CExifPropertyReader() { detachReader(); }
 
 void CExifPropertyReader::ForgetAudioFile() {
   const QString path = QString::fromUtf16(m_audioPath);
-  if (!path.isEmpty() && QFile::exists(path))
-    QFile::remove(path);
+  if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
   m_audioPath[0] = 0;
 }
 
@@ -221,8 +210,7 @@ int CExifPropertyReader::ImportExifInfo(const WCHAR* path) {
   QMutexLocker locker(&shared().lock);
   shared().texts.clear();
   KelPicture* picture = openProperties(path);
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   int result = 0;
   const intptr_t kind = kelcall::picture(picture, KelPicFileKind);
   if (kind == KelKindJpeg || kind == KelKindTiff) {
@@ -231,8 +219,7 @@ int CExifPropertyReader::ImportExifInfo(const WCHAR* path) {
       PictureSource source(picture);
       formatAll(source);
       WCHAR sound[261];
-      if (readSoundPath(picture, sound))
-        kelStrCopyN(m_audioPath, sound, 260);
+      if (readSoundPath(picture, sound)) kelStrCopyN(m_audioPath, sound, 260);
       result = 1;
     }
   } else if (kind == KelKindPng || kind == KelKindWebp) {
@@ -245,8 +232,7 @@ int CExifPropertyReader::ImportExifInfo(const WCHAR* path) {
 }
 
 int CExifPropertyReader::ImportExifInfo(_EXIF_INFORMATION* record) {
-  if (!record || (record->PresenceLow == 0 && record->PresenceHigh == 0))
-    return 0;
+  if (!record || (record->PresenceLow == 0 && record->PresenceHigh == 0)) return 0;
   ForgetAudioFile();
   QMutexLocker locker(&shared().lock);
   shared().texts.clear();
@@ -256,14 +242,11 @@ int CExifPropertyReader::ImportExifInfo(_EXIF_INFORMATION* record) {
 }
 
 int CExifPropertyReader::GetAudioFile(const WCHAR* picturePath, WCHAR* out) {
-  if (!picturePath || !out)
-    return 0;
+  if (!picturePath || !out) return 0;
   KelPicture* picture = openProperties(picturePath);
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   WCHAR sound[261];
-  if (readSoundPath(picture, sound))
-    kelStrCopyN(out, sound, 260);
+  if (readSoundPath(picture, sound)) kelStrCopyN(out, sound, 260);
   Kel0Release(picture);
   return out[0] == 0 ? 1 : 0;
 }

@@ -22,7 +22,7 @@ void writeExif(KelPicture* picture, int32_t id, const T* value, int32_t length) 
 CExifPropertyWriter::CExifPropertyWriter() = default;
 
 CExifPropertyWriter::CExifPropertyWriter(const CExifPropertyWriter& other)
-    : m_descriptor(other.m_descriptor), m_pixels(other.m_pixels) {}
+  : m_descriptor(other.m_descriptor), m_pixels(other.m_pixels) {}
 
 CExifPropertyWriter& CExifPropertyWriter::operator=(const CExifPropertyWriter& other) {
   m_descriptor = other.m_descriptor;
@@ -54,8 +54,7 @@ int CExifPropertyWriter::SetNormalExifInfo(KelPicture* picture) {
 }
 
 int CExifPropertyWriter::SetExifCamera(KelPicture* picture, void* exif) {
-  if (!picture || !exif)
-    return 0;
+  if (!picture || !exif) return 0;
   const auto* record = static_cast<const _EXIF_INFORMATION*>(exif);
   writeExif(picture, 11010, &record->Orientation, 2);
   const int32_t makeLength = kelStrLen(record->Make) < 260 ? kelStrLen(record->Make) : 259;
@@ -71,21 +70,18 @@ int CExifPropertyWriter::SetExifCamera(KelPicture* picture, void* exif) {
 }
 
 int CExifPropertyWriter::SetExifOrientation(KelPicture* picture, unsigned short orientation) {
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   const uint16_t value = orientation;
   writeExif(picture, 11010, &value, 2);
   return 1;
 }
 
 int CExifPropertyWriter::SetExifGPSInfo(KelPicture* picture, void* exif) {
-  if (!picture || !exif)
-    return 0;
+  if (!picture || !exif) return 0;
   const auto* record = static_cast<const _EXIF_INFORMATION*>(exif);
   // Without a fix the references stay empty: writing the zero position
   // would claim the photo was taken at 0/0.
-  if (!record->GPSLatitudeRef[0] || !record->GPSLongitudeRef[0])
-    return 0;
+  if (!record->GPSLatitudeRef[0] || !record->GPSLongitudeRef[0]) return 0;
   writeExif(picture, 11702, record->GPSLatitudeRef, 4);
   writeExif(picture, 11703, record->GPSLatitude, 24);
   writeExif(picture, 11704, record->GPSLongitudeRef, 4);
@@ -105,21 +101,19 @@ void CExifPropertyWriter::TransFloat2Degree(double value, _KELDIV& degrees, _KEL
   seconds = _KELDIV{int32_t(std::floor((m - minutes.numerator) * 60.0 * 1000.0)), 1000};
 }
 
-KelPicture* CExifPropertyWriter::CreateThumbnailImage(KelPicture* picture, long width, long height) {
+KelPicture* CExifPropertyWriter::CreateThumbnailImage(KelPicture* picture, long width,
+                                                      long height) {
   KelObj* first = picture ? layerAt(picture, 1) : nullptr;
-  if (!first)
-    return nullptr;
+  if (!first) return nullptr;
   const KelRect rect = layerRect(first);
   const int w0 = rect.right - rect.left, h0 = rect.bottom - rect.top;
-  if (w0 <= 0 || h0 <= 0)
-    return nullptr;
+  if (w0 <= 0 || h0 <= 0) return nullptr;
   KelResampleBlock block = int64_t(h0) * width >= int64_t(w0) * height
                                ? KelResampleBlock{int32_t(height), h0, int32_t(height), h0, 1}
                                : KelResampleBlock{int32_t(width), w0, int32_t(width), w0, 1};
   int32_t zeroed[5] = {0, 0, 0, 0, 0};
   KelObj* scaled = asObject(layer(first, KelLayResample, zeroed, &block));
-  if (!scaled)
-    return nullptr;
+  if (!scaled) return nullptr;
   KelPicture* thumbnail = Kel0CreateObj(KelTagPicture);
   if (!thumbnail) {
     Kel0Release(scaled);
@@ -135,16 +129,13 @@ KelPicture* CExifPropertyWriter::CreateThumbnailImage(KelPicture* picture, long 
 
 int CExifPropertyWriter::SetExifThumbnailImage(KelPicture* target, KelPicture* thumbnail) {
   FreeCache();
-  if (!target || !thumbnail)
-    return 0;
+  if (!target || !thumbnail) return 0;
   const KelSize size = pictureSize(thumbnail);
   const int64_t rowBytes = int64_t(size.width) * 3;
   const int64_t pixelBytes = rowBytes * size.height + sizeof(BITMAPINFOHEADER);
-  if (size.width <= 0 || size.height <= 0 || pixelBytes > UINT32_MAX)
-    return 0;
+  if (size.width <= 0 || size.height <= 0 || pixelBytes > UINT32_MAX) return 0;
   const KELHANDLE pixels = kelHeapAlloc(0, uint32_t(pixelBytes), 0);
-  if (!pixels)
-    return 0;
+  if (!pixels) return 0;
   auto* block = static_cast<uint8_t*>(kelHeapLock(0, pixels, 0));
   if (!block) {
     kelHeapFree(0, pixels);
@@ -160,15 +151,21 @@ int CExifPropertyWriter::SetExifThumbnailImage(KelPicture* target, KelPicture* t
   header.biYPelsPerMeter = 1270;
   memcpy(block, &header, sizeof header);
   uint8_t* rows = block + sizeof header;
-  KelDrawBlock draw{2, rows + (size.height - 1) * rowBytes, {0, 0}, size.width, size.height, 24,
-                    -int32_t(rowBytes), {0, 0, 0}};
+  KelDrawBlock draw{2,
+                    rows + (size.height - 1) * rowBytes,
+                    {0, 0},
+                    size.width,
+                    size.height,
+                    24,
+                    -int32_t(rowBytes),
+                    {0, 0, 0}};
   kelcall::picture(thumbnail, KelPicDraw, 0, &draw);
 
   const KELHANDLE descriptor = kelHeapAlloc(0, sizeof(KelThumbnailDescriptor), 0);
-  auto* d = descriptor ? static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, descriptor, 0)) : nullptr;
+  auto* d =
+      descriptor ? static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, descriptor, 0)) : nullptr;
   if (!d) {
-    if (descriptor)
-      kelHeapFree(0, descriptor);
+    if (descriptor) kelHeapFree(0, descriptor);
     kelHeapUnlock(0, pixels, 1);
     kelHeapFree(0, pixels);
     return 0;
@@ -182,10 +179,8 @@ int CExifPropertyWriter::SetExifThumbnailImage(KelPicture* target, KelPicture* t
 }
 
 int CExifPropertyWriter::FreeCache() {
-  if (m_descriptor)
-    kelHeapFree(0, m_descriptor);
-  if (m_pixels)
-    kelHeapFree(0, m_pixels);
+  if (m_descriptor) kelHeapFree(0, m_descriptor);
+  if (m_pixels) kelHeapFree(0, m_pixels);
   m_descriptor = 0;
   m_pixels = 0;
   return 1;

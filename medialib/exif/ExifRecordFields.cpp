@@ -5,11 +5,16 @@
 namespace {
 
 // The capacity counts WCHARs and only matters for text fields.
-#define FIELD(id, bit, member, kind) \
-  { id, bit, offsetof(_EXIF_INFORMATION, member), ExifFieldKind::kind, \
-    int(sizeof(_EXIF_INFORMATION::member) / (sizeof(WCHAR))) }
-#define TEXT(id, bit, index) \
-  { id, bit, offsetof(_EXIF_INFORMATION, Texts) + (index) * 260 * sizeof(WCHAR), ExifFieldKind::Text, 260 }
+#define FIELD(id, bit, member, kind)                                   \
+  {                                                                    \
+    id, bit, offsetof(_EXIF_INFORMATION, member), ExifFieldKind::kind, \
+        int(sizeof(_EXIF_INFORMATION::member) / (sizeof(WCHAR)))       \
+  }
+#define TEXT(id, bit, index)                                                   \
+  {                                                                            \
+    id, bit, offsetof(_EXIF_INFORMATION, Texts) + (index)*260 * sizeof(WCHAR), \
+        ExifFieldKind::Text, 260                                               \
+  }
 
 const ExifRecordField kFields[] = {
     FIELD(11507, 1, ExifVersion, Version),
@@ -84,8 +89,7 @@ const ExifRecordField kFields[] = {
 
 const ExifRecordField* FindExifRecordField(int id) {
   for (const ExifRecordField& field : kFields)
-    if (field.id == id)
-      return &field;
+    if (field.id == id) return &field;
   return nullptr;
 }
 

@@ -7,14 +7,14 @@
 #include <cstddef>
 
 enum class ExifFieldKind {
-  Text,       // WCHAR[capacity]
-  Comment,    // WCHAR[260], from the file's 8-bit text
-  Version,    // 4 bytes
-  Rational,   // _KELDIV
-  Rationals,  // _KELDIV[3]
-  Word,       // 16-bit
-  SignedWord, // 16-bit, from a byte sign-extended
-  Byte,       // 8-bit
+  Text,        // WCHAR[capacity]
+  Comment,     // WCHAR[260], from the file's 8-bit text
+  Version,     // 4 bytes
+  Rational,    // _KELDIV
+  Rationals,   // _KELDIV[3]
+  Word,        // 16-bit
+  SignedWord,  // 16-bit, from a byte sign-extended
+  Byte,        // 8-bit
 };
 
 struct ExifRecordField {
@@ -36,6 +36,7 @@ void ExifRecordSetBit(_EXIF_INFORMATION* record, int bit);
 inline void* ExifRecordFieldAddress(_EXIF_INFORMATION* record, const ExifRecordField& field) {
   return reinterpret_cast<char*>(record) + field.offset;
 }
-inline const void* ExifRecordFieldAddress(const _EXIF_INFORMATION* record, const ExifRecordField& field) {
+inline const void* ExifRecordFieldAddress(const _EXIF_INFORMATION* record,
+                                          const ExifRecordField& field) {
   return reinterpret_cast<const char*>(record) + field.offset;
 }

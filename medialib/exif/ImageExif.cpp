@@ -34,8 +34,7 @@ constexpr int32_t kOfferedBytes = 520;
 
 void storeAudio(const ValueBuffer& value, _EXIF_INFORMATION* record) {
   const QString path = QString::fromUtf16(value.units);
-  if (path.isEmpty())
-    return;
+  if (path.isEmpty()) return;
   QFile::remove(path);  // the extracted copy is not kept
   record->HasAudio = 1;
 }
@@ -90,11 +89,9 @@ bool kindCarriesExif(KelPicture* picture) {
 
 extern "C" int GetImageExif(const WCHAR* path, _EXIF_INFORMATION* record) {
   WCHAR copied[MAX_PATH];
-  if (!record || !copyPath(path, copied))
-    return 0;
+  if (!record || !copyPath(path, copied)) return 0;
   KelPicture* picture = Kel0CreateObj(KelTagPicture);
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   KelLoadBlock open{};
   open.size = sizeof open;
   open.flags = 0x00FFFFFF;
@@ -107,20 +104,17 @@ extern "C" int GetImageExif(const WCHAR* path, _EXIF_INFORMATION* record) {
   for (int id : kImageExifReadOrder) {
     value.clear();
     getProperty(picture, KelPicGetAttribute, id, value.units, kOfferedBytes);
-    if (value.looksEmpty())
-      continue;
+    if (value.looksEmpty()) continue;
     if (id == KelAttrAudioFile) {
       storeAudio(value, record);
       continue;
     }
-    if (const ExifRecordField* field = FindExifRecordField(id))
-      storeField(*field, value, record);
+    if (const ExifRecordField* field = FindExifRecordField(id)) storeField(*field, value, record);
   }
   Kel0Release(picture);
   return 1;
 }
 
 extern "C" void ClearExifInfo(_EXIF_INFORMATION* record) {
-  if (record)
-    memset(record, 0, sizeof *record);
+  if (record) memset(record, 0, sizeof *record);
 }

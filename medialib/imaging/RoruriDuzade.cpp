@@ -15,18 +15,20 @@ constexpr int kBmpHeaderBytes = 54;
 
 int bmpStride(int width) { return ((width * 24 + 31) / 32) * 4; }
 
-void putWord(QByteArray* bytes, int offset, uint16_t value) { memcpy(bytes->data() + offset, &value, 2); }
-void putLong(QByteArray* bytes, int offset, uint32_t value) { memcpy(bytes->data() + offset, &value, 4); }
+void putWord(QByteArray* bytes, int offset, uint16_t value) {
+  memcpy(bytes->data() + offset, &value, 2);
+}
+void putLong(QByteArray* bytes, int offset, uint32_t value) {
+  memcpy(bytes->data() + offset, &value, 4);
+}
 
 // A zeroed BMP of width x height with its two headers written; empty when
 // the size cannot be held.
 QByteArray emptyBmp(int width, int height) {
   const int64_t imageSize = int64_t(bmpStride(width)) * height;
-  if (width <= 0 || height <= 0 || imageSize > INT_MAX - kBmpHeaderBytes)
-    return QByteArray();
+  if (width <= 0 || height <= 0 || imageSize > INT_MAX - kBmpHeaderBytes) return QByteArray();
   QByteArray bytes(kBmpHeaderBytes + int(imageSize), '\0');
-  if (bytes.size() != kBmpHeaderBytes + imageSize)
-    return QByteArray();
+  if (bytes.size() != kBmpHeaderBytes + imageSize) return QByteArray();
   putWord(&bytes, 0, 0x4D42);
   putLong(&bytes, 2, uint32_t(kBmpHeaderBytes + imageSize));
   putLong(&bytes, 10, kBmpHeaderBytes);
@@ -40,8 +42,14 @@ QByteArray emptyBmp(int width, int height) {
 }
 
 void drawInto(KelPicture* target, QByteArray* bmp, int width, int height) {
-  KelDrawBlock draw{1, reinterpret_cast<uint8_t*>(bmp->data()) + kBmpHeaderBytes, {0, 0}, width,
-                    height, 24, bmpStride(width), {0, 0, 0}};
+  KelDrawBlock draw{1,
+                    reinterpret_cast<uint8_t*>(bmp->data()) + kBmpHeaderBytes,
+                    {0, 0},
+                    width,
+                    height,
+                    24,
+                    bmpStride(width),
+                    {0, 0, 0}};
   picture(target, KelPicDraw, 0, &draw);
 }
 
@@ -59,11 +67,9 @@ KelLoadBlock loadBlock(int mode, int width, int height) {
 
 KelPicture* loadPicture(const WCHAR* path, const KelLoadBlock& block) {
   WCHAR copied[MAX_PATH];
-  if (!copyPath(path, copied))
-    return nullptr;
+  if (!copyPath(path, copied)) return nullptr;
   KelPicture* picture = Kel0CreateObj(KelTagPicture);
-  if (!picture)
-    return nullptr;
+  if (!picture) return nullptr;
   if (kelcall::picture(picture, KelPicLoad, &block, copied) != 0) {
     Kel0Release(picture);
     return nullptr;
@@ -73,21 +79,23 @@ KelPicture* loadPicture(const WCHAR* path, const KelLoadBlock& block) {
 
 int turnAngle(uint16_t orientation) {
   switch (orientation) {
-    case 8: return 90;
-    case 3: return 180;
-    case 6: return 270;
-    default: return 0;
+    case 8:
+      return 90;
+    case 3:
+      return 180;
+    case 6:
+      return 270;
+    default:
+      return 0;
   }
 }
 
 // Colours a packed DIB's palette holds: by bit count when the header says
 // 0, none for direct colours; -1 when the header's count is impossible.
 int paletteEntries(const BITMAPINFOHEADER& header) {
-  if (header.biBitCount > 8)
-    return 0;
+  if (header.biBitCount > 8) return 0;
   const uint32_t most = 1u << header.biBitCount;
-  if (header.biClrUsed == 0)
-    return int(most);
+  if (header.biClrUsed == 0) return int(most);
   return header.biClrUsed <= most ? int(header.biClrUsed) : -1;
 }
 
@@ -95,8 +103,7 @@ int paletteEntries(const BITMAPINFOHEADER& header) {
 bool plainMasks(const BITMAPINFOHEADER& header, const unsigned char* masks) {
   uint32_t m[3];
   memcpy(m, masks, sizeof m);
-  if (header.biBitCount == 16)
-    return m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F;
+  if (header.biBitCount == 16) return m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F;
   if (header.biBitCount == 32)
     return m[0] == 0x00FF0000 && m[1] == 0x0000FF00 && m[2] == 0x000000FF;
   return false;
@@ -113,8 +120,7 @@ RoruriDuzade::RoruriDuzade() = default;
 RoruriDuzade::~RoruriDuzade() = default;
 
 QByteArray RoruriDuzade::KelPicture2Bitmap(KelPicture* picture, int* width, int* height) {
-  if (!picture)
-    return QByteArray();
+  if (!picture) return QByteArray();
   if (layerCount(picture) > 0) {
     if (KelObj* first = layerAt(picture, 1)) {
       if (KelObj* flipped = asObject(layer(first, KelLayFlip, 0, nullptr)))
@@ -122,30 +128,24 @@ QByteArray RoruriDuzade::KelPicture2Bitmap(KelPicture* picture, int* width, int*
     }
   }
   const KelSize size = pictureSize(picture);
-  if (width)
-    *width = size.width;
-  if (height)
-    *height = size.height;
+  if (width) *width = size.width;
+  if (height) *height = size.height;
   QByteArray bmp = emptyBmp(size.width, size.height);
   if (!bmp.isEmpty())
     drawInto(picture, &bmp, size.width, size.height);  // nothing drawn leaves black rows
   return bmp;
 }
 
-QByteArray RoruriDuzade::KelPicture2BitmapNotFlipLayer(KelPicture* picture, int* width, int* height) {
-  if (!picture)
-    return QByteArray();
+QByteArray RoruriDuzade::KelPicture2BitmapNotFlipLayer(KelPicture* picture, int* width,
+                                                       int* height) {
+  if (!picture) return QByteArray();
   KelObj* first = layerAt(picture, 1);
-  if (!first || emptyBothWays(layerRect(first)))
-    return QByteArray();
+  if (!first || emptyBothWays(layerRect(first))) return QByteArray();
   const KelSize size = pictureSize(picture);
-  if (width)
-    *width = size.width;
-  if (height)
-    *height = size.height;
+  if (width) *width = size.width;
+  if (height) *height = size.height;
   QByteArray bmp = emptyBmp(size.width, size.height);
-  if (!bmp.isEmpty())
-    drawInto(picture, &bmp, size.width, size.height);
+  if (!bmp.isEmpty()) drawInto(picture, &bmp, size.width, size.height);
   return bmp;
 }
 
@@ -155,8 +155,7 @@ KelPicture* RoruriDuzade::ReadKelPictureThumbnail(const WCHAR* path, long width,
 
 KelPicture* RoruriDuzade::ReadPicture(const WCHAR* path, bool rotate) {
   KelPicture* picture = loadPicture(path, loadBlock(KelLoadWhole, 0, 0));
-  if (picture && rotate)
-    TurnUpright(picture, false);
+  if (picture && rotate) TurnUpright(picture, false);
   return picture;
 }
 
@@ -166,8 +165,7 @@ void RoruriDuzade::TurnUpright(KelPicture* picture, bool exchangeOnlyWhenTurned)
   uint16_t orientation = 0;
   getProperty(picture, KelPicGetExif, 11010, &orientation, sizeof orientation);
   const int angle = turnAngle(orientation);
-  if (angle == 0)
-    return;
+  if (angle == 0) return;
   const KelSize size = pictureSize(picture);
   bool turnable = false;
   if (layerCount(picture) > 0) {
@@ -186,13 +184,11 @@ void RoruriDuzade::TurnUpright(KelPicture* picture, bool exchangeOnlyWhenTurned)
   }
 }
 
-QByteArray RoruriDuzade::GetThumbnailUseKelLib(const WCHAR* path, int width, int height, int* outWidth,
-                                               int* outHeight, bool rotate) {
+QByteArray RoruriDuzade::GetThumbnailUseKelLib(const WCHAR* path, int width, int height,
+                                               int* outWidth, int* outHeight, bool rotate) {
   KelPicture* picture = ReadKelPictureThumbnail(path, width, height);
-  if (!picture)
-    return QByteArray();
-  if (rotate)
-    TurnUpright(picture, true);
+  if (!picture) return QByteArray();
+  if (rotate) TurnUpright(picture, true);
   QByteArray bmp = KelPicture2Bitmap(picture, outWidth, outHeight);
   Kel0Release(picture);
   return bmp;
@@ -200,8 +196,7 @@ QByteArray RoruriDuzade::GetThumbnailUseKelLib(const WCHAR* path, int width, int
 
 QByteArray RoruriDuzade::GetPicture(const WCHAR* path) {
   KelPicture* picture = ReadPicture(path, true);
-  if (!picture)
-    return QByteArray();
+  if (!picture) return QByteArray();
   QByteArray bmp = KelPicture2Bitmap(picture, nullptr, nullptr);
   Kel0Release(picture);
   return bmp;
@@ -209,21 +204,19 @@ QByteArray RoruriDuzade::GetPicture(const WCHAR* path) {
 
 QByteArray RoruriDuzade::GetPictureNotFlipLayer(const WCHAR* path) {
   KelPicture* picture = ReadPicture(path, true);
-  if (!picture)
-    return QByteArray();
+  if (!picture) return QByteArray();
   QByteArray bmp = KelPicture2BitmapNotFlipLayer(picture, nullptr, nullptr);
   Kel0Release(picture);
   return bmp;
 }
 
-KelPicture* RoruriDuzade::ResamplePicture(KelPicture* picture, long width, long height, int keepAspect) {
+KelPicture* RoruriDuzade::ResamplePicture(KelPicture* picture, long width, long height,
+                                          int keepAspect) {
   KelObj* first = picture ? layerAt(picture, 1) : nullptr;
-  if (!first)
-    return nullptr;
+  if (!first) return nullptr;
   const KelRect rect = layerRect(first);
   const int w0 = rect.right - rect.left, h0 = rect.bottom - rect.top;
-  if (width == w0 && height == h0)
-    return nullptr;
+  if (width == w0 && height == h0) return nullptr;
   KelResampleBlock block{int32_t(width), w0, int32_t(height), h0, 2};
   if (keepAspect) {
     if (int64_t(w0) * height > int64_t(h0) * width)
@@ -233,8 +226,7 @@ KelPicture* RoruriDuzade::ResamplePicture(KelPicture* picture, long width, long 
   }
   int32_t zeroed[5] = {0, 0, 0, 0, 0};
   KelObj* resampled = asObject(layer(first, KelLayResample, zeroed, &block));
-  if (!resampled)
-    return nullptr;
+  if (!resampled) return nullptr;
   const KelRect newRect = layerRect(resampled);
   KelPicture* result = Kel0CreateObj(KelTagPicture);
   if (!result) {
@@ -250,19 +242,16 @@ KelPicture* RoruriDuzade::ResamplePicture(KelPicture* picture, long width, long 
 
 int RoruriDuzade::SaveBitmaptoFile(unsigned char* dib, const WCHAR* path, void* exif, int width,
                                    int height, int autoEnhance) {
-  if (!dib || !path)
-    return 0;
+  if (!dib || !path) return 0;
   KelPicture* picture = DibDataToPicture(dib);
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   if (width != 0 && height != 0) {
     if (KelPicture* resampled = ResamplePicture(picture, width, height, 0)) {
       Kel0Release(picture);
       picture = resampled;
     }
   }
-  if (autoEnhance)
-    DoAutoEnhance(picture);
+  if (autoEnhance) DoAutoEnhance(picture);
   const int result = SaveImgFile(picture, path, exif);
   Kel0Release(picture);
   return result;
@@ -270,8 +259,7 @@ int RoruriDuzade::SaveBitmaptoFile(unsigned char* dib, const WCHAR* path, void* 
 
 int RoruriDuzade::SaveImgFile(KelPicture* picture, const WCHAR* path, void* exif) {
   WCHAR copied[MAX_PATH];
-  if (!picture || !copyPath(path, copied))
-    return 0;
+  if (!picture || !copyPath(path, copied)) return 0;
   KelSaveBlock save{};
   save.size = sizeof save;
   save.one = 1;
@@ -279,8 +267,7 @@ int RoruriDuzade::SaveImgFile(KelPicture* picture, const WCHAR* path, void* exif
   CExifPropertyWriter::SetNormalExifInfo(picture);
   CExifPropertyWriter::SetExifTime(picture);
   CExifPropertyWriter::SetExifCamera(picture, exif);
-  if (exif)
-    writer.SetExifGPSInfo(picture, exif);
+  if (exif) writer.SetExifGPSInfo(picture, exif);
   const int32_t quality = 100;
   setProperty(picture, KelPicSetAttribute, KelAttrJpegQuality, &quality, sizeof quality);
   return kelcall::picture(picture, KelPicSave, &save, copied) == 0 ? 1 : 0;
@@ -288,8 +275,7 @@ int RoruriDuzade::SaveImgFile(KelPicture* picture, const WCHAR* path, void* exif
 
 KelPicture* RoruriDuzade::CreateKelPicture(int width, int height) {
   KelPicture* picture = Kel0CreateObj(KelTagPicture);
-  if (!picture)
-    return nullptr;
+  if (!picture) return nullptr;
   KelSize size{width, height};
   if (kelcall::picture(picture, KelPicSetSize, &size) != 0) {
     Kel0Release(picture);
@@ -304,8 +290,7 @@ KelPicture* RoruriDuzade::CreateKelPicture(int width, int height) {
 // over the bytes of its still-image callback), so it is read directly
 // rather than through a global-memory lock.
 KelPicture* RoruriDuzade::DibDataToPicture(unsigned char* dib) {
-  if (!dib)
-    return nullptr;
+  if (!dib) return nullptr;
   BITMAPINFOHEADER header;
   memcpy(&header, dib, sizeof header);
   const int palette = paletteEntries(header);
@@ -313,14 +298,14 @@ KelPicture* RoruriDuzade::DibDataToPicture(unsigned char* dib) {
     return nullptr;
   unsigned char* after = dib + sizeof header;
   if (header.biCompression == BI_BITFIELDS) {
-    if (!plainMasks(header, after))
-      return nullptr;
+    if (!plainMasks(header, after)) return nullptr;
     after += 3 * sizeof(DWORD);
   } else if (header.biCompression != BI_RGB) {
     return nullptr;
   }
   const int64_t stride = ((int64_t(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-  if (header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > 32768 || header.biHeight > 32768 ||
+  if (header.biWidth <= 0 || header.biHeight <= 0 || header.biWidth > 32768 ||
+      header.biHeight > 32768 ||
       (header.biSizeImage != 0 && header.biSizeImage < stride * header.biHeight))
     return nullptr;
   const auto* colours = reinterpret_cast<const RGBQUAD*>(after);
@@ -332,11 +317,9 @@ KelPicture* RoruriDuzade::DibDataToPicture(unsigned char* dib) {
 KelPicture* RoruriDuzade::DibDataToPicture(int width, int height, unsigned char* bits, int sourceX,
                                            int sourceY, int left, int top, int right, int bottom,
                                            int bitCount, const RGBQUAD* palette, int paletteCount) {
-  if (!bits || width <= 0 || height <= 0)
-    return nullptr;
+  if (!bits || width <= 0 || height <= 0) return nullptr;
   KelObj* newLayer = Kel0CreateObj(KelTagLayer);
-  if (!newLayer)
-    return nullptr;
+  if (!newLayer) return nullptr;
   const KelRect rect{0, 0, right - left, bottom - top};
   layer(newLayer, KelLaySetRect, &rect);
   layer(newLayer, KelLaySetBitDepth, bitCount);
@@ -347,22 +330,21 @@ KelPicture* RoruriDuzade::DibDataToPicture(int width, int height, unsigned char*
   }
   layer(newLayer, KelLayMoveRect, &rect);
   kelcall::picture(picture, KelPicInsertLayer, 1, newLayer);
-  DibPictureCtrlSetBits(picture, 0, 0, right - left, bottom - top, bits, width, height, sourceX, sourceY,
-                        bitCount, palette, paletteCount);
+  DibPictureCtrlSetBits(picture, 0, 0, right - left, bottom - top, bits, width, height, sourceX,
+                        sourceY, bitCount, palette, paletteCount);
   return picture;
 }
 
-int RoruriDuzade::DibPictureCtrlSetBits(KelPicture* picture, int left, int top, int right, int bottom,
-                                        unsigned char* bits, int sourceWidth, int sourceHeight,
-                                        int sourceX, int sourceY, int bitCount, const RGBQUAD* palette,
-                                        int paletteCount) {
+int RoruriDuzade::DibPictureCtrlSetBits(KelPicture* picture, int left, int top, int right,
+                                        int bottom, unsigned char* bits, int sourceWidth,
+                                        int sourceHeight, int sourceX, int sourceY, int bitCount,
+                                        const RGBQUAD* palette, int paletteCount) {
   if (!picture || !bits || left >= right || top >= bottom || sourceX >= sourceWidth ||
       sourceY >= sourceHeight || left < 0 || top < 0 || sourceX < 0 || sourceY < 0)
     return 0;
   const KelSize size = pictureSize(picture);
   KelObj* first = layerAt(picture, 1);
-  if (!first || left >= size.width || top >= size.height)
-    return 0;
+  if (!first || left >= size.width || top >= size.height) return 0;
   right = std::min(right, size.width);
   bottom = std::min(bottom, size.height);
   right = std::min(right, left + (sourceWidth - sourceX));
@@ -370,18 +352,25 @@ int RoruriDuzade::DibPictureCtrlSetBits(KelPicture* picture, int left, int top, 
   const int64_t stride = ((int64_t(sourceWidth) * bitCount + 31) / 32) * 4;
   const unsigned char* firstRow =
       bits + (sourceHeight - sourceY - 1) * stride + int64_t(sourceX) * bitCount / 8;
-  KelPixelBlock block{2, firstRow, left, top, right, bottom, bitCount, -int32_t(stride),
-                      reinterpret_cast<const uint8_t*>(palette), paletteCount, 0};
+  KelPixelBlock block{2,
+                      firstRow,
+                      left,
+                      top,
+                      right,
+                      bottom,
+                      bitCount,
+                      -int32_t(stride),
+                      reinterpret_cast<const uint8_t*>(palette),
+                      paletteCount,
+                      0};
   layer(first, KelLaySetPixels, 0, &block);
   return 1;
 }
 
 int RoruriDuzade::DoAutoEnhance(KelPicture* picture) {
-  if (!picture)
-    return 0;
+  if (!picture) return 0;
   KelObj* correction = Kel0CreateObj(KelTagCorrection);
-  if (!correction)
-    return 0;
+  if (!correction) return 0;
   Kel0Call(correction, KelIfCorrection, KelCorBindPicture, picture);
   KelObj* tools = Kel0CreateObj(KelTagToolList);
   if (!tools) {

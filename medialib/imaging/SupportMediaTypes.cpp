@@ -14,9 +14,9 @@ QString setting(const char* file, const char* key) {
   return settings.value(QLatin1String(key), QString()).toString();
 }
 
-const QString& cached(QString* list, QString (SupportMediaTypes::*read)(), SupportMediaTypes* self) {
-  if (list->isEmpty())
-    *list = (self->*read)();
+const QString& cached(QString* list, QString (SupportMediaTypes::*read)(),
+                      SupportMediaTypes* self) {
+  if (list->isEmpty()) *list = (self->*read)();
   return *list;
 }
 
@@ -34,7 +34,9 @@ QString SupportMediaTypes::getSupportedImageFileType() {
   return setting("orv.conf", "SupportMediaTypes/ImageFileType");
 }
 
-QString SupportMediaTypes::getSupportedVideoFileType() { return setting("orvVideo.conf", "UPnP/type"); }
+QString SupportMediaTypes::getSupportedVideoFileType() {
+  return setting("orvVideo.conf", "UPnP/type");
+}
 
 QString SupportMediaTypes::getSupportedMusicFileType() {
   return setting("orv.conf", "SupportMediaTypes/MusicFileType");

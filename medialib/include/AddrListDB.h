@@ -7,7 +7,7 @@
 #include "DBAddressInfo.h"
 
 class AddrListDB : public SQLiteDatabase {
-public:
+ public:
   AddrListDB();
   ~AddrListDB() override;
 

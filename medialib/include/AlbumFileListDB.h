@@ -7,7 +7,7 @@
 #include "DBAlbumFileList.h"
 
 class AlbumFileListDB : public SQLiteDatabase {
-public:
+ public:
   AlbumFileListDB();
   ~AlbumFileListDB() override;
 

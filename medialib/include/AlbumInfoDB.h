@@ -7,7 +7,7 @@
 #include "DBAlbumInfo.h"
 
 class AlbumInfoDB : public SQLiteDatabase {
-public:
+ public:
   AlbumInfoDB();
   ~AlbumInfoDB() override;
 

@@ -3,7 +3,7 @@
 
 // The loads ask isLoadCanceled() once after each row they loaded.
 class CIsLoadCancled {
-public:
+ public:
   CIsLoadCancled() = default;
   CIsLoadCancled(const CIsLoadCancled&) {}
   CIsLoadCancled& operator=(const CIsLoadCancled&) { return *this; }
@@ -11,6 +11,6 @@ public:
   // True when the caller wants the running load to stop.
   virtual bool isLoadCanceled() = 0;
 
-protected:
+ protected:
   ~CIsLoadCancled() = default;
 };

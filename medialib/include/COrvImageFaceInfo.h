@@ -14,7 +14,7 @@
 class COrvImageFaceInfo : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit COrvImageFaceInfo(QObject* parent = nullptr);
   ~COrvImageFaceInfo() override;
 
@@ -35,7 +35,7 @@ public:
   // Owned by this object; valid until the next load or destruction.
   DBImageFaceInfo* getFaceInfo(int n);
 
-private:
+ private:
   void clearImageFaceInfo();
   void load(const char* sql, const QString& key, const QString* fullPath);
   // Row id of the first stored face of the photo with face's rectangle, or 0.

@@ -4,7 +4,7 @@
 #include <QString>
 
 class DBAddressInfo {
-public:
+ public:
   int id = 0;
   QString addr;
   int count = 0;

@@ -4,7 +4,7 @@
 #include <QString>
 
 class DBAlbumFileList {
-public:
+ public:
   int id = 0;
   QString albumGUID;
   QString fullPath;

@@ -6,7 +6,7 @@
 #include <QString>
 
 class DBAlbumInfo {
-public:
+ public:
   int id = 0;
   QString name;
   QString description;

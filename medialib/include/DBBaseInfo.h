@@ -3,7 +3,7 @@
 
 // The two leading integers have no column; they are only zeroed and copied.
 class DBBaseInfo {
-public:
+ public:
   int reserved1 = 0;
   int reserved2 = 0;
   int id = 0;  // row id; 0 = not stored yet

@@ -5,7 +5,7 @@
 #include <QString>
 
 class DBImageFaceInfo {
-public:
+ public:
   int id = 0;
   QString fullPath;
   int fileID = 0;

@@ -7,7 +7,7 @@
 // A plain value; the fields follow the table's columns. A missing GPS
 // position is latitude and longitude 10000 with altitude -10000000.
 class DBImageInfo {
-public:
+ public:
   int id = 0;  // 0 = not stored yet
   QString name;
   QString fullPath;

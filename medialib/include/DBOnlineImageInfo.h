@@ -5,7 +5,7 @@
 #include <QString>
 
 class DBOnlineImageInfo {
-public:
+ public:
   int id = 0;  // 0 = not stored yet
   QString name;
   QString fullPath;

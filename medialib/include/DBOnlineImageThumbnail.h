@@ -6,7 +6,7 @@
 #include <QString>
 
 class DBOnlineImageThumbnail {
-public:
+ public:
   int id = 0;
   QString fullPath;
   // Modification time of the file the thumbnail was made from.

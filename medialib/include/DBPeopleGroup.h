@@ -6,7 +6,7 @@
 #include <QString>
 
 class DBPeopleGroup {
-public:
+ public:
   int id = 0;
   QString name;
   QString description;

@@ -4,7 +4,7 @@
 #include <QString>
 
 class DBPeopleGroupPeopleList {
-public:
+ public:
   int id = 0;
   QString peopleGroupGUID;
   QString peopleGUID;

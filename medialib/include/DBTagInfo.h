@@ -4,7 +4,7 @@
 #include <QString>
 
 class DBTagInfo {
-public:
+ public:
   int id = 0;
   QString tag;
   int count = 0;

@@ -10,7 +10,7 @@
 // Keyed by fullPath with markIn and markOut (-1 and -1 = the whole file).
 // Durations are milliseconds; thumbnail holds BMP file bytes.
 class DBVideoInfo : public DBBaseInfo {
-public:
+ public:
   QString name;
   QString description;
   QString fullPath;

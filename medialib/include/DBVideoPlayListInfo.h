@@ -8,7 +8,7 @@
 #include "DBBaseInfo.h"
 
 class DBVideoPlayListInfo : public DBBaseInfo {
-public:
+ public:
   QString name;
   QString description;
   QDateTime createTime;

@@ -6,7 +6,7 @@
 #include "DBBaseInfo.h"
 
 class DBVideoPlayListMappingInfo : public DBBaseInfo {
-public:
+ public:
   QString albumGUID;
   QString fullPath;
   int fileID = 0;  // the video's VideoInfo id; stored in a TEXT column

@@ -38,7 +38,7 @@
 // thread's latest still-open Initialize() opened, whatever other threads
 // initialise in between. Pairs nest per thread.
 class DatabaseService {
-public:
+ public:
   DatabaseService();
   // Closes nothing.
   virtual ~DatabaseService();
@@ -73,12 +73,20 @@ public:
   OnlineAlbumFileListDB* getOnlineAlbumFileListDB() { return &m_onlineAlbumFileListDB; }
   OnlineAlbumInfoDB* getOnlineAlbumInfoDB() { return &m_onlineAlbumInfoDB; }
   OnlineImageInfoDB* getOnlineImageInfoDB() { return &m_onlineImageInfoDB; }
-  OnlineImageThumbnailMiniDB* getOnlineImageThumbnailMiniDB() { return &m_onlineImageThumbnailMiniDB; }
-  OnlineImageThumbnailSmallDB* getOnlineImageThumbnailSmallDB() { return &m_onlineImageThumbnailSmallDB; }
-  OnlineImageThumbnailMediumDB* getOnlineImageThumbnailMediumDB() { return &m_onlineImageThumbnailMediumDB; }
-  OnlineImageThumbnailLargeDB* getOnlineImageThumbnailLargeDB() { return &m_onlineImageThumbnailLargeDB; }
+  OnlineImageThumbnailMiniDB* getOnlineImageThumbnailMiniDB() {
+    return &m_onlineImageThumbnailMiniDB;
+  }
+  OnlineImageThumbnailSmallDB* getOnlineImageThumbnailSmallDB() {
+    return &m_onlineImageThumbnailSmallDB;
+  }
+  OnlineImageThumbnailMediumDB* getOnlineImageThumbnailMediumDB() {
+    return &m_onlineImageThumbnailMediumDB;
+  }
+  OnlineImageThumbnailLargeDB* getOnlineImageThumbnailLargeDB() {
+    return &m_onlineImageThumbnailLargeDB;
+  }
 
-private:
+ private:
   DatabaseService(const DatabaseService&) = delete;
   DatabaseService& operator=(const DatabaseService&) = delete;
 

@@ -6,23 +6,23 @@
 class OrvPhotoAlbum;
 
 class IEnumSelectedPhotoAlbums {
-public:
+ public:
   virtual int getSelectedPhotoAlbumsCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvPhotoAlbum* getNextSelectedPhotoAlbum() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedPhotoAlbums() = default;
 };
 
 class IEnumViewPhotoAlbums {
-public:
+ public:
   virtual int photoAlbumsCount() = 0;
   virtual OrvPhotoAlbum* getOrvPhotoAlbum(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewPhotoAlbums() = default;
 };

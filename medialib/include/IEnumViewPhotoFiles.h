@@ -6,24 +6,24 @@
 class OrvPhotoFile;
 
 class IEnumViewPhotoFiles {
-public:
+ public:
   virtual int photoFilesCount() = 0;
   virtual OrvPhotoFile* getOrvPhotoFile(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewPhotoFiles() = default;
 };
 
 class IEnumSelectedPhotoFiles {
-public:
+ public:
   virtual int getSelectedPhotoFilesCount() = 0;
   virtual void resetSelectedEnum() = 0;
   // The next selected item after the cursor, or null at the end.
   virtual OrvPhotoFile* getNextSelectedPhotoFile() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedPhotoFiles() = default;
 };

@@ -6,23 +6,23 @@
 class OrvViewPhotoObject;
 
 class IEnumSelectedPhotoObjects {
-public:
+ public:
   virtual int getSelectedPhotoObjectsCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvViewPhotoObject* getNextSelectedPhotoObject() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedPhotoObjects() = default;
 };
 
 class IEnumViewPhotoObjects {
-public:
+ public:
   virtual int photoObjectsCount() = 0;
   virtual OrvViewPhotoObject* getOrvViewPhotoObject(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewPhotoObjects() = default;
 };

@@ -6,23 +6,23 @@
 class OrvVideoFile;
 
 class IEnumViewVideoFiles {
-public:
+ public:
   virtual int photoFilesCount() = 0;
   virtual OrvVideoFile* getOrvPhotoFile(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewVideoFiles() = default;
 };
 
 class IEnumSelectedVideoFiles {
-public:
+ public:
   virtual int getSelectedPhotoFilesCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvVideoFile* getNextSelectedPhotoFile() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedVideoFiles() = default;
 };

@@ -6,23 +6,23 @@
 class OrvViewVideoObj;
 
 class IEnumViewVideoObjs {
-public:
+ public:
   virtual int photoFilesCount() = 0;
   virtual OrvViewVideoObj* getOrvPhotoFile(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewVideoObjs() = default;
 };
 
 class IEnumSelectedVideoObjs {
-public:
+ public:
   virtual int getSelectedPhotoFilesCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvViewVideoObj* getNextSelectedPhotoFile() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedVideoObjs() = default;
 };

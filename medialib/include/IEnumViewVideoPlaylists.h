@@ -6,23 +6,23 @@
 class OrvVideoPlaylist;
 
 class IEnumSelectedVideoPlaylists {
-public:
+ public:
   virtual int getSelectedPhotoAlbumsCount() = 0;
   virtual void resetSelectedEnum() = 0;
   virtual OrvVideoPlaylist* getNextSelectedPhotoAlbum() = 0;
   virtual QList<int> getAllSelectedIndex() = 0;
 
-protected:
+ protected:
   ~IEnumSelectedVideoPlaylists() = default;
 };
 
 class IEnumViewVideoPlaylists {
-public:
+ public:
   virtual int photoAlbumsCount() = 0;
   virtual OrvVideoPlaylist* getOrvPhotoAlbum(int index) = 0;
   virtual int getFocusIndex() = 0;
   virtual void setFocusIndex(int index) = 0;
 
-protected:
+ protected:
   ~IEnumViewVideoPlaylists() = default;
 };

@@ -2,11 +2,11 @@
 #pragma once
 
 class ISelectedObjectList2 {
-public:
+ public:
   virtual int getSelectedObjectCount() = 0;
   // The n-th selected item counted from 0, or null.
   virtual void* getSelectedObject(int n) = 0;
 
-protected:
+ protected:
   ~ISelectedObjectList2() = default;
 };

@@ -6,7 +6,7 @@
 
 // No virtual destructor: an implementing class that needs one declares it.
 class ISlideShowFile {
-public:
+ public:
   ISlideShowFile() = default;
   ISlideShowFile(const ISlideShowFile&) {}
   ISlideShowFile& operator=(const ISlideShowFile&) { return *this; }
@@ -15,6 +15,6 @@ public:
   virtual QString getName() = 0;
   virtual QPixmap getPixmapSmall() = 0;
 
-protected:
+ protected:
   ~ISlideShowFile() = default;
 };

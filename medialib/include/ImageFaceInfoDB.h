@@ -7,7 +7,7 @@
 #include "DBImageFaceInfo.h"
 
 class ImageFaceInfoDB : public SQLiteDatabase {
-public:
+ public:
   ImageFaceInfoDB();
   ~ImageFaceInfoDB() override;
 

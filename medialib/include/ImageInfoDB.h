@@ -7,7 +7,7 @@
 #include "DBImageInfo.h"
 
 class ImageInfoDB : public SQLiteDatabase {
-public:
+ public:
   ImageInfoDB();
   ~ImageInfoDB() override;
 

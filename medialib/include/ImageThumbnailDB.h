@@ -10,7 +10,7 @@
 // statement runs on the connection of the object it is called on. The size
 // classes name the file.
 class ImageThumbnailDB : public SQLiteDatabase {
-public:
+ public:
   ImageThumbnailDB();
   ~ImageThumbnailDB() override;
 
@@ -21,7 +21,7 @@ public:
   // Creates the index; always true (it fails once it exists).
   bool createIndex();
 
-protected:
+ protected:
   // The CREATE TABLE statement every size file uses.
   static QString createStatement();
 };

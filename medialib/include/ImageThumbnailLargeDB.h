@@ -6,7 +6,7 @@
 #include "ImageThumbnailDB.h"
 
 class ImageThumbnailLargeDB : public ImageThumbnailDB {
-public:
+ public:
   ImageThumbnailLargeDB();
   ~ImageThumbnailLargeDB() override;
 

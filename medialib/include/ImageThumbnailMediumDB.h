@@ -6,7 +6,7 @@
 #include "ImageThumbnailDB.h"
 
 class ImageThumbnailMediumDB : public ImageThumbnailDB {
-public:
+ public:
   ImageThumbnailMediumDB();
   ~ImageThumbnailMediumDB() override;
 

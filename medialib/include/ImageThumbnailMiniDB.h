@@ -6,7 +6,7 @@
 #include "ImageThumbnailDB.h"
 
 class ImageThumbnailMiniDB : public ImageThumbnailDB {
-public:
+ public:
   ImageThumbnailMiniDB();
   ~ImageThumbnailMiniDB() override;
 

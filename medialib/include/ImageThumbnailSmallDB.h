@@ -6,7 +6,7 @@
 #include "ImageThumbnailDB.h"
 
 class ImageThumbnailSmallDB : public ImageThumbnailDB {
-public:
+ public:
   ImageThumbnailSmallDB();
   ~ImageThumbnailSmallDB() override;
 

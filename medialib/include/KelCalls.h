@@ -22,7 +22,9 @@ inline KelObj* asObject(intptr_t word) { return reinterpret_cast<KelObj*>(word);
 inline int layerCount(KelPicture* p) { return int(picture(p, KelPicLayerCount)); }
 
 // Borrowed.
-inline KelObj* layerAt(KelPicture* p, int index) { return asObject(picture(p, KelPicLayerAt, index)); }
+inline KelObj* layerAt(KelPicture* p, int index) {
+  return asObject(picture(p, KelPicLayerAt, index));
+}
 
 inline KelSize pictureSize(KelPicture* p) {
   KelSize size{0, 0};
@@ -37,9 +39,13 @@ inline KelRect layerRect(KelObj* l) {
 }
 
 // A rectangle that is empty in both directions.
-inline bool emptyBothWays(const KelRect& r) { return r.right - r.left == 0 && r.bottom - r.top == 0; }
+inline bool emptyBothWays(const KelRect& r) {
+  return r.right - r.left == 0 && r.bottom - r.top == 0;
+}
 // A rectangle with width and height.
-inline bool nonEmptyBothWays(const KelRect& r) { return r.right - r.left > 0 && r.bottom - r.top > 0; }
+inline bool nonEmptyBothWays(const KelRect& r) {
+  return r.right - r.left > 0 && r.bottom - r.top > 0;
+}
 
 // Puts replacement at index in place of the layer there; the old layer is
 // released and the picture takes replacement's reference.
@@ -49,7 +55,8 @@ inline void replaceLayer(KelPicture* p, int index, KelObj* replacement) {
 }
 
 template <typename T>
-inline intptr_t setProperty(KelPicture* p, int operation, int32_t id, const T* value, int32_t length) {
+inline intptr_t setProperty(KelPicture* p, int operation, int32_t id, const T* value,
+                            int32_t length) {
   KelPropertyBlock block{id, const_cast<T*>(value), length};
   return picture(p, operation, &block);
 }
@@ -64,11 +71,9 @@ inline intptr_t getProperty(KelPicture* p, int operation, int32_t id, T* value, 
 // null, empty or longer than the block's 259 characters. Long paths are
 // refused, never cut to another file's name.
 inline bool copyPath(const WCHAR* path, WCHAR (&out)[MAX_PATH]) {
-  if (!path || !path[0])
-    return false;
+  if (!path || !path[0]) return false;
   const int32_t length = kelStrLen(path);
-  if (length >= MAX_PATH)
-    return false;
+  if (length >= MAX_PATH) return false;
   kelStrCopyN(out, path, MAX_PATH);
   return true;
 }

@@ -13,7 +13,7 @@ class OrvVideoFiles;
 // given. Whoever holds the collections installs the link
 // (LibraryCollectionLink::install) and removes it before deleting them.
 class ModelCollectionLink : public LibraryCollectionLink {
-public:
+ public:
   ModelCollectionLink(OrvPhotoFiles* photos, OrvPhotoOnlineFiles* onlinePhotos,
                       OrvVideoFiles* videos);
   ~ModelCollectionLink() override;
@@ -25,7 +25,7 @@ public:
   bool addVideo(DBVideoInfo& row) override;
   bool updateVideo(DBVideoInfo& row) override;
 
-private:
+ private:
   OrvPhotoFiles* m_photos;
   OrvPhotoOnlineFiles* m_onlinePhotos;
   OrvVideoFiles* m_videos;

@@ -7,7 +7,7 @@
 #include "DBOnlineAlbumFileList.h"
 
 class OnlineAlbumFileListDB : public SQLiteDatabase {
-public:
+ public:
   OnlineAlbumFileListDB();
   ~OnlineAlbumFileListDB() override;
 

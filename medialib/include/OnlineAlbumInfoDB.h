@@ -7,7 +7,7 @@
 #include "DBOnlineAlbumInfo.h"
 
 class OnlineAlbumInfoDB : public SQLiteDatabase {
-public:
+ public:
   OnlineAlbumInfoDB();
   ~OnlineAlbumInfoDB() override;
 

@@ -7,7 +7,7 @@
 #include "DBOnlineImageInfo.h"
 
 class OnlineImageInfoDB : public SQLiteDatabase {
-public:
+ public:
   OnlineImageInfoDB();
   ~OnlineImageInfoDB() override;
 

@@ -6,7 +6,7 @@
 #include "OnlineImageThumbnailDB.h"
 
 class OnlineImageThumbnailLargeDB : public OnlineImageThumbnailDB {
-public:
+ public:
   OnlineImageThumbnailLargeDB();
   ~OnlineImageThumbnailLargeDB() override;
 

@@ -1,4 +1,5 @@
-// Online-photo thumbnail table of the Medium size (256-pixel box), in OnlineImageThumbnail_Medium.db.
+// Online-photo thumbnail table of the Medium size (256-pixel box), in
+// OnlineImageThumbnail_Medium.db.
 #pragma once
 
 #include <QString>
@@ -6,7 +7,7 @@
 #include "OnlineImageThumbnailDB.h"
 
 class OnlineImageThumbnailMediumDB : public OnlineImageThumbnailDB {
-public:
+ public:
   OnlineImageThumbnailMediumDB();
   ~OnlineImageThumbnailMediumDB() override;
 

@@ -6,7 +6,7 @@
 #include "OnlineImageThumbnailDB.h"
 
 class OnlineImageThumbnailMiniDB : public OnlineImageThumbnailDB {
-public:
+ public:
   OnlineImageThumbnailMiniDB();
   ~OnlineImageThumbnailMiniDB() override;
 

@@ -6,7 +6,7 @@
 #include "OnlineImageThumbnailDB.h"
 
 class OnlineImageThumbnailSmallDB : public OnlineImageThumbnailDB {
-public:
+ public:
   OnlineImageThumbnailSmallDB();
   ~OnlineImageThumbnailSmallDB() override;
 

@@ -14,7 +14,7 @@
 class OrvPeople : public QObject {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   explicit OrvPeople(QObject* parent = nullptr);
   ~OrvPeople() override;
@@ -30,10 +30,10 @@ public:
   // Owned by the person; valid until the next load or destruction.
   PEOPLE_FACE* getPeopleFace(int n);
 
-private:
+ private:
   void clearPeopleFace();
 
   QMutex m_lock;
-  PEOPLE_INFO m_info;               // guarded by m_lock
-  QVector<PEOPLE_FACE*> m_faces;    // guarded by m_lock
+  PEOPLE_INFO m_info;             // guarded by m_lock
+  QVector<PEOPLE_FACE*> m_faces;  // guarded by m_lock
 };

@@ -7,17 +7,17 @@
 class OrvPeopleGroup : public QObject {
   Q_OBJECT
 
-private:
+ private:
   OrvPeopleGroup() = delete;
 };
 
 class OrvPeopleGroups : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPeopleGroups(QObject* parent = nullptr);
   ~OrvPeopleGroups() override;
 
-private:
+ private:
   QVector<OrvPeopleGroup*> m_groups;
 };

@@ -12,7 +12,7 @@
 class OrvPeoples : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPeoples(QObject* parent = nullptr);
   ~OrvPeoples() override;
 
@@ -25,7 +25,7 @@ public:
   // Removes the rows of that name; the list stays until the next load.
   void deletePeople(QString name);
 
-private:
+ private:
   void clearPeoples();
   OrvPeople* makePerson(PEOPLE_INFO& info);
 

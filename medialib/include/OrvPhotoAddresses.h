@@ -12,7 +12,7 @@
 class OrvPhotoAddresses : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoAddresses(QObject* parent = nullptr);
   ~OrvPhotoAddresses() override;
 
@@ -27,7 +27,7 @@ public:
   // address is unknown.
   bool GetGPSBy(QString& address, DBAddressInfo& out);
 
-private:
+ private:
   static bool caseInsensitiveLessThan(const QString& a, const QString& b);
 
   QStringList m_addresses;

@@ -29,7 +29,7 @@ enum : quint32 {
 class OrvPhotoAlbum : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoAlbum(OrvPhotoFiles* photoFiles);
   ~OrvPhotoAlbum() override;
   // Copies the row and refills the member view from other's, in other's
@@ -39,8 +39,7 @@ public:
   // Adds the members listed in AlbumFileList that photoFiles holds. Unless
   // noRepair, a row with a stale fileID whose path matches a photo is
   // rewritten with that photo's id.
-  void loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool noRepair,
-                                 CIsLoadCancled* cancel);
+  void loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool noRepair, CIsLoadCancled* cancel);
   // Inserts the album row and one member row per member.
   void saveNewAlbumToDatabase();
   // Writes the fields chosen by flags from source; the result of the
@@ -55,7 +54,7 @@ public:
 
   DBAlbumInfo m_dbAlbumInfo;
 
-private:
+ private:
   void syncMemberRows(OrvPhotoAlbum* source);
 
   OrvPhotoFilesSort m_members;

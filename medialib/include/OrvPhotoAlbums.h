@@ -9,10 +9,7 @@
 #include "OrvPhotoAlbum.h"
 #include "core/ItemStore.h"
 
-inline int albumRowId(const OrvPhotoAlbum& album)
-{
-  return album.m_dbAlbumInfo.id;
-}
+inline int albumRowId(const OrvPhotoAlbum& album) { return album.m_dbAlbumInfo.id; }
 
 // Follows the collection pattern of OrvPhotoFiles: owned deep copies, one
 // non-recursive mutex over the list, photoAlbumAdded emitted under the
@@ -22,7 +19,7 @@ inline int albumRowId(const OrvPhotoAlbum& album)
 class OrvPhotoAlbums : public QObject {
   Q_OBJECT
 
-public:
+ public:
   OrvPhotoAlbums(OrvPhotoFiles* photoFiles, QObject* parent = nullptr);
   ~OrvPhotoAlbums() override;
 
@@ -54,14 +51,14 @@ public:
   void synchronousOff();
   void synchronousOn();
 
-signals:
+ signals:
   void photoAlbumAdded(int index, OrvPhotoAlbum* album);
   void photoAlbumUpdated(int index, OrvPhotoAlbum* album);
   void photoAlbumDeleted(OrvPhotoAlbum* album);
   // Declared for hosts; never emitted.
   void isLoadDatabaseCanceled(bool& canceled);
 
-private:
+ private:
   int _addPhotoAlbum(OrvPhotoAlbum* album);
   int _updatePhotoAlbum(OrvPhotoAlbum* album);
   bool _deletePhotoAlbum(OrvPhotoAlbum* album);

@@ -25,7 +25,7 @@ class OrvPhotoAlbumsSort : public QObject,
                            public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   explicit OrvPhotoAlbumsSort(QObject* parent = nullptr);
   ~OrvPhotoAlbumsSort() override;
@@ -59,18 +59,18 @@ public:
   bool ifNeedUpdate() { return m_view.needUpdate.take(); }
   void saveMemory();
 
-public slots:
+ public slots:
   void addPhotoAlbum(int index, OrvPhotoAlbum* album);
   void updatePhotoAlbum(int index, OrvPhotoAlbum* album);
   void deletePhotoAlbum(OrvPhotoAlbum* album);
 
-signals:
+ signals:
   void photoAlbumAdded(int index, OrvPhotoAlbum* album);
   void photoAlbumUpdated(int index, OrvPhotoAlbum* album);
   void photoAlbumDeleted(OrvPhotoAlbum* album);
   void resetModel();
 
-private:
+ private:
   using Compare = bool (*)(const OrvViewPhotoAlbum&, const OrvViewPhotoAlbum&);
   static Compare comparator(AlbumsSortType type, Qt::SortOrder order);
   int getCheckCount() const { return 50; }

@@ -14,7 +14,7 @@
 // thread's connections of the thumbnail, face and people tables, which that
 // thread must have opened.
 class OrvPhotoFile : public ISlideShowFile {
-public:
+ public:
   OrvPhotoFile();
   OrvPhotoFile(const OrvPhotoFile& other);
   virtual ~OrvPhotoFile();
@@ -49,7 +49,7 @@ public:
   // Size asked last (Size); decides getPixmapRecent().
   int lastSize() const { return m_lastSize; }
 
-private:
+ private:
   QPixmap thumbnail(int size);
 
   QStringList m_peopleNames;

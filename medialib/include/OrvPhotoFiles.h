@@ -23,10 +23,7 @@ namespace PhotoUpdate {
 using namespace picturecolumns;
 }
 
-inline int photoRowId(const OrvPhotoFile& file)
-{
-  return file.m_dbImageInfo.id;
-}
+inline int photoRowId(const OrvPhotoFile& file) { return file.m_dbImageInfo.id; }
 
 // Owns deep copies of its items. Any thread may call the list operations;
 // one non-recursive mutex guards the list (not the items).
@@ -44,7 +41,7 @@ inline int photoRowId(const OrvPhotoFile& file)
 class OrvPhotoFiles : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoFiles(QObject* parent = nullptr);
   ~OrvPhotoFiles() override;
 
@@ -88,8 +85,8 @@ public:
   bool restorePhotoFileToLib(OrvPhotoFile* file);
   bool deletePhotoFileFromDB(OrvPhotoFile* file);
   bool saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool backToOriginal,
-                         DBImageThumbnail& mini, DBImageThumbnail& small,
-                         DBImageThumbnail& medium, DBImageThumbnail& large);
+                         DBImageThumbnail& mini, DBImageThumbnail& small, DBImageThumbnail& medium,
+                         DBImageThumbnail& large);
   bool restoreDBImageInfo4LostImageFile(OrvPhotoFile* file, DBImageThumbnail& mini,
                                         DBImageThumbnail& small, DBImageThumbnail& medium,
                                         DBImageThumbnail& large);
@@ -99,14 +96,14 @@ public:
   void synchronousOff();
   void synchronousOn();
 
-signals:
+ signals:
   void photoFileAdded(int index, OrvPhotoFile* file);
   void photoFileUpdated(int index, OrvPhotoFile* file);
   void photoFileDeleted(OrvPhotoFile* file);
   // Declared for hosts; never emitted.
   void isLoadDatabaseCanceled(bool& canceled);
 
-private:
+ private:
   int _addPhotoFile(OrvPhotoFile* file);
   int _updatePhotoFile(OrvPhotoFile* file);
   bool _deletePhotoFile(OrvPhotoFile* file);
@@ -114,8 +111,8 @@ private:
   bool saveSmallThumbnail(DBImageThumbnail& thumbnail);
   bool saveMediumThumbnail(DBImageThumbnail& thumbnail);
   bool saveLargeThumbnail(DBImageThumbnail& thumbnail);
-  bool saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
-                          DBImageThumbnail& medium, DBImageThumbnail& large);
+  bool saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small, DBImageThumbnail& medium,
+                          DBImageThumbnail& large);
   void loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds);
   bool setDeletedFlag(OrvPhotoFile* file, bool deleted);
   void clearPhotoFiles();

@@ -27,7 +27,7 @@ class OrvPhotoFilesSort : public QObject,
                           public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoFilesSort(PhotosFilterType filter, QObject* parent = nullptr);
   ~OrvPhotoFilesSort() override;
   // Replaces the entries with other's items, through this view's filter and
@@ -61,19 +61,19 @@ public:
   // window around the index last asked for.
   void saveMemory();
 
-public slots:
+ public slots:
   void addPhotoFile(int index, OrvPhotoFile* file);
   void updatePhotoFile(int index, OrvPhotoFile* file);
   void deletePhotoFile(OrvPhotoFile* file);
   void deletePhotoFileByIndex(int index);
 
-signals:
+ signals:
   void photoFileAdded(OrvPhotoFile* file);
   void photoFileUpdated(OrvPhotoFile* file);
   void photoFileDeleted();
   void resetModel();
 
-private:
+ private:
   using Compare = bool (*)(const OrvViewPhotoFile&, const OrvViewPhotoFile&);
   static Compare comparator(PhotosSortType type, Qt::SortOrder order);
   bool accepts(OrvPhotoFile* file) const;

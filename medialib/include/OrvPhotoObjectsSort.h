@@ -22,7 +22,7 @@ class OrvPhotoObjectsSort : public QObject,
                             public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   explicit OrvPhotoObjectsSort(QObject* parent = nullptr);
   ~OrvPhotoObjectsSort() override;
@@ -48,7 +48,7 @@ public:
   // window of getCacheCount() entries around the index last asked for.
   void saveMemory();
 
-public slots:
+ public slots:
   void addPhotoFile(int index, OrvPhotoFile* file);
   void updatePhotoFile(int index, OrvPhotoFile* file);
   void deletePhotoFile(OrvPhotoFile* file);
@@ -63,14 +63,14 @@ public slots:
   void deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   void deletePhotoObjectByIndex(int index);
 
-signals:
+ signals:
   void photoObjectAdded(OrvViewPhotoObject* entry);
   void photoObjectUpdated(OrvViewPhotoObject* entry);
   void photoObjectDeleted();
   // Declared for hosts; never emitted.
   void resetModel();
 
-private:
+ private:
   // An entry's kind and item, for matching by row id.
   struct Key {
     bool isFile;

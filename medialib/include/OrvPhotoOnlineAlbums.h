@@ -10,7 +10,9 @@
 #include "OrvPhotoOnlineAlbum.h"
 #include "core/ItemStore.h"
 
-inline int onlineAlbumRowId(const OrvPhotoOnlineAlbum& album) { return album.m_dbOnlineAlbumInfo.id; }
+inline int onlineAlbumRowId(const OrvPhotoOnlineAlbum& album) {
+  return album.m_dbOnlineAlbumInfo.id;
+}
 
 // Follows the collection pattern of OrvPhotoOnlineFiles: owned deep copies, one
 // non-recursive mutex over the list, photoOnlineAlbumAdded emitted under the

@@ -24,9 +24,7 @@ namespace OnlinePhotoUpdate {
 using namespace picturecolumns;
 }
 
-inline int onlinePhotoRowId(const OrvPhotoOnlineFile& file) {
-  return file.m_dbOnlineImageInfo.id;
-}
+inline int onlinePhotoRowId(const OrvPhotoOnlineFile& file) { return file.m_dbOnlineImageInfo.id; }
 
 // Owns deep copies of its items; one non-recursive mutex guards the list.
 // photoOnlineFileAdded is emitted while the mutex is held (a directly

@@ -9,7 +9,7 @@
 class OrvPhotoTags : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvPhotoTags(QObject* parent = nullptr);
   ~OrvPhotoTags() override;
 
@@ -23,7 +23,7 @@ public:
   // Lowers the count of every tag of a photo's comma-joined tag text.
   bool deletePhotoTagsOf(const QString& mediaTag);
 
-private:
+ private:
   static bool caseInsensitiveLessThan(const QString& a, const QString& b);
   bool raiseCount(QString& tag, bool selectAfterInsert);
 

@@ -124,10 +124,10 @@ class OrvUPnPFiles : public QObject {
   QMutex m_mutex;
   CUPnPControler* m_controler;
   BackgroundDownloadFile* m_downloader;
-  QString m_downloadBase;        // made by mkdtemp; holds m_tempFolder
+  QString m_downloadBase;  // made by mkdtemp; holds m_tempFolder
   QString m_tempFolder;
   QHash<quint64, QList<OrvUPnPFile*>> m_retired;  // cleared items by batch; guarded by m_mutex
-  quint64 m_lastRetired = 0;                       // guarded by m_mutex
-  UPnPTitleOrder m_titleOrder;    // guarded by m_mutex
-  ListedFiles m_mergeBuffer;      // the next merge's output; guarded by m_mutex
+  quint64 m_lastRetired = 0;                      // guarded by m_mutex
+  UPnPTitleOrder m_titleOrder;                    // guarded by m_mutex
+  ListedFiles m_mergeBuffer;                      // the next merge's output; guarded by m_mutex
 };

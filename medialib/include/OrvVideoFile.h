@@ -9,7 +9,7 @@
 
 // Copying copies everything, flags and thumbnail slots included.
 class OrvVideoFile {
-public:
+ public:
   OrvVideoFile();
   OrvVideoFile(const OrvVideoFile& other) = default;
   OrvVideoFile& operator=(const OrvVideoFile& other) = default;
@@ -32,7 +32,7 @@ public:
   // False while the video information service still has to read the video.
   bool m_infoDone = true;
 
-private:
+ private:
   QPixmap m_thumbnails[4];  // never filled
 };
 

@@ -12,10 +12,7 @@
 
 class VideoBackgroundService;
 
-inline int videoRowId(const OrvVideoFile& file)
-{
-  return file.m_dbVideoInfo.id;
-}
+inline int videoRowId(const OrvVideoFile& file) { return file.m_dbVideoInfo.id; }
 
 // Columns that updatePhotoFileToDB() writes. VideoUpdate::All (0xFFFFFF)
 // leaves resolution and aspect ratio alone; ResolutionAspect (outside All)
@@ -51,7 +48,7 @@ enum : quint32 {
 class OrvVideoFiles : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvVideoFiles(QObject* parent = nullptr);
   ~OrvVideoFiles() override;
 
@@ -97,12 +94,12 @@ public:
   bool RestorePhotoFileFromTrashcan(OrvVideoFile* file);
   bool EmptyPhotoFile(OrvVideoFile* file, bool deleted);
 
-signals:
+ signals:
   void photoFileAdded(int index, OrvVideoFile* file);
   void photoFileUpdated(int index, OrvVideoFile* file);
   void photoFileDeleted(OrvVideoFile* file);
 
-private:
+ private:
   int _addPhotoFile(OrvVideoFile* file);
   int _updatePhotoFile(OrvVideoFile* file);
   bool _deletePhotoFile(OrvVideoFile* file);

@@ -29,7 +29,7 @@ class OrvVideoFilesSort : public QObject,
                           public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   OrvVideoFilesSort(QObject* parent, int filterMask);
   ~OrvVideoFilesSort() override;
@@ -68,7 +68,7 @@ public:
   static bool MyLessThan(const OrvViewVideoFile* a, const OrvViewVideoFile* b, int key,
                          Qt::SortOrder order);
 
-public slots:
+ public slots:
   // Key 0: inserted at index (appended when index < 0; an index past the
   // view's end is clamped to it); other keys: at the sorted position.
   void addPhotoFile(int index, OrvVideoFile* file);
@@ -79,13 +79,13 @@ public slots:
   // Moves the selected entries as one block to index (the end when < 0).
   void moveSelectedPhotoFilesToIndex(int index);
 
-signals:
+ signals:
   void photoFileAdded(OrvVideoFile* file);
   void photoFileUpdated(OrvVideoFile* file);
   void photoFileDeleted();
   void resetModel();
 
-private:
+ private:
   using Less = std::function<bool(const OrvViewVideoFile*, const OrvViewVideoFile*)>;
   static Less lessFor(int key, Qt::SortOrder order);
   bool accepts(OrvVideoFile* file) const;
@@ -95,8 +95,7 @@ private:
   static bool keyOf(const OrvViewVideoFile& entry, int* id);
 
   // Changes under m_listLock.
-  viewcore::SortedViewCore<OrvViewVideoFile> m_view{keyOf,
-                                                   viewcore::FocusRule::FlaggedAndSelected};
+  viewcore::SortedViewCore<OrvViewVideoFile> m_view{keyOf, viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   QMutex m_listLock;

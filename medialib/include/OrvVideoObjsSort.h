@@ -24,7 +24,7 @@ class OrvVideoObjsSort : public QObject,
                          public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used; userData is kept for the host.
   OrvVideoObjsSort(QObject* parent, int userData);
   ~OrvVideoObjsSort() override;
@@ -58,7 +58,7 @@ public:
   static bool MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
                          Qt::SortOrder order);
 
-public slots:
+ public slots:
   void addPhotoFile(int index, OrvVideoFile* file);
   void updatePhotoFile(int index, OrvVideoFile* file);
   void deletePhotoFile(OrvVideoFile* file);
@@ -67,13 +67,13 @@ public slots:
   void updatePhotoAlbum(int index, OrvVideoPlaylist* playlist);
   void deletePhotoAlbum(OrvVideoPlaylist* playlist);
 
-signals:
+ signals:
   void photoFileAdded(OrvViewVideoObj* entry);
   void photoFileUpdated(OrvViewVideoObj* entry);
   void photoFileDeleted();
   void resetModel();
 
-private:
+ private:
   using Less = std::function<bool(const OrvViewVideoObj*, const OrvViewVideoObj*)>;
   static Less lessFor(int key, Qt::SortOrder order);
   void addEntry(OrvViewVideoObj* entry);

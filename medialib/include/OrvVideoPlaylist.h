@@ -28,7 +28,7 @@ enum : quint32 {
 class OrvVideoPlaylist : public QObject {
   Q_OBJECT
 
-public:
+ public:
   explicit OrvVideoPlaylist(OrvVideoFiles* videos);
   ~OrvVideoPlaylist() override;
   // Copies the row, the members (with their membership ids) and the cover.
@@ -60,7 +60,7 @@ public:
 
   DBVideoPlayListInfo m_dbPlaylistInfo;
 
-private:
+ private:
   bool insertMembership(OrvViewVideoFile* entry, const QString& albumGUID);
 
   OrvVideoFilesSort* m_members;

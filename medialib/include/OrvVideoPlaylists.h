@@ -9,10 +9,7 @@
 #include "OrvVideoPlaylist.h"
 #include "core/ItemStore.h"
 
-inline int playlistRowId(const OrvVideoPlaylist& playlist)
-{
-  return playlist.m_dbPlaylistInfo.id;
-}
+inline int playlistRowId(const OrvVideoPlaylist& playlist) { return playlist.m_dbPlaylistInfo.id; }
 
 // The collection pattern of OrvPhotoFiles with the album signal names;
 // Updated and Deleted are emitted only when a stored play list matched. A
@@ -20,7 +17,7 @@ inline int playlistRowId(const OrvVideoPlaylist& playlist)
 class OrvVideoPlaylists : public QObject {
   Q_OBJECT
 
-public:
+ public:
   OrvVideoPlaylists(OrvVideoFiles* videos, QObject* parent = nullptr);
   ~OrvVideoPlaylists() override;
 
@@ -46,12 +43,12 @@ public:
   // Sets the library-wide background of the play-list covers.
   void SetPlaylistBackground(QImage& background);
 
-signals:
+ signals:
   void photoAlbumAdded(int index, OrvVideoPlaylist* playlist);
   void photoAlbumUpdated(int index, OrvVideoPlaylist* playlist);
   void photoAlbumDeleted(OrvVideoPlaylist* playlist);
 
-private:
+ private:
   int _addPhotoAlbum(OrvVideoPlaylist* playlist);
   int _updatePhotoAlbum(OrvVideoPlaylist* playlist);
   bool _deletePhotoAlbum(OrvVideoPlaylist* playlist);

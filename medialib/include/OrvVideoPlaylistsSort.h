@@ -22,7 +22,7 @@ class OrvVideoPlaylistsSort : public QObject,
                               public ISelectedObjectList2 {
   Q_OBJECT
 
-public:
+ public:
   // parent is not used.
   explicit OrvVideoPlaylistsSort(QObject* parent = nullptr);
   ~OrvVideoPlaylistsSort() override;
@@ -53,18 +53,18 @@ public:
   static bool MyLessThan(const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b, int key,
                          Qt::SortOrder order);
 
-public slots:
+ public slots:
   void addPhotoAlbum(int index, OrvVideoPlaylist* playlist);
   void updatePhotoAlbum(int index, OrvVideoPlaylist* playlist);
   void deletePhotoAlbum(OrvVideoPlaylist* playlist);
 
-signals:
+ signals:
   void photoAlbumAdded(int index, OrvVideoPlaylist* playlist);
   void photoAlbumUpdated(int index, OrvVideoPlaylist* playlist);
   void photoAlbumDeleted(OrvVideoPlaylist* playlist);
   void resetModel();
 
-private:
+ private:
   using Less = std::function<bool(const OrvViewVideoPlaylist*, const OrvViewVideoPlaylist*)>;
   static Less lessFor(int key, Qt::SortOrder order);
   void clearPhotoAlbums();
@@ -74,7 +74,7 @@ private:
   static bool keyOf(const OrvViewVideoPlaylist& entry, int* id);
 
   viewcore::SortedViewCore<OrvViewVideoPlaylist> m_view{keyOf,
-                                                       viewcore::FocusRule::FlaggedAndSelected};
+                                                        viewcore::FocusRule::FlaggedAndSelected};
   int m_sortKey = 0;
   Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
   QMutex m_listLock;

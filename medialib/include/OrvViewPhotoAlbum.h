@@ -6,12 +6,12 @@
 class OrvPhotoAlbum;
 
 class OrvViewPhotoAlbum : public ViewEntryFlags {
-public:
+ public:
   OrvViewPhotoAlbum() = default;
 
   void setOrvPhotoAlbum(OrvPhotoAlbum* album) { m_album = album; }
   OrvPhotoAlbum* getOrvPhotoAlbum() const { return m_album; }
 
-private:
+ private:
   OrvPhotoAlbum* m_album = nullptr;
 };

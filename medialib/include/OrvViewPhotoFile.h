@@ -6,16 +6,15 @@
 class OrvPhotoFile;
 
 class OrvViewPhotoFile : public ViewEntryFlags {
-public:
+ public:
   OrvViewPhotoFile() = default;
 
-  void setOrvPhotoFile(OrvPhotoFile* file)
-  {
+  void setOrvPhotoFile(OrvPhotoFile* file) {
     m_file = file;
     viewchange::note();
   }
   OrvPhotoFile* getOrvPhotoFile() const { return m_file; }
 
-private:
+ private:
   OrvPhotoFile* m_file = nullptr;
 };

@@ -12,7 +12,7 @@ class OrvPhotoOnlineFile;
 // The kind: isFile alone a local photo, isFile and isOnline an online
 // photo, neither a local album, isOnline alone an online album.
 class OrvViewPhotoObject : public ViewEntryFlags {
-public:
+ public:
   OrvViewPhotoObject(bool isFile, bool isOnline) : m_isFile(isFile), m_isOnline(isOnline) {}
 
   bool isFile() const { return m_isFile; }
@@ -29,7 +29,7 @@ public:
   void setSelect(bool select) { setSelected(select); }
   bool isSelect() const { return isSelected(); }
 
-private:
+ private:
   bool m_isFile;
   bool m_isOnline;
   OrvPhotoFile* m_file = nullptr;

@@ -7,7 +7,7 @@
 class OrvVideoFile;
 
 class OrvViewVideoFile : public ViewEntryFlags {
-public:
+ public:
   OrvViewVideoFile() = default;
 
   void setOrvPhotoFile(OrvVideoFile* file) { m_file = file; }
@@ -15,7 +15,7 @@ public:
   void SetID(int id) { m_id = id; }
   int GetID() const { return m_id; }
 
-private:
+ private:
   OrvVideoFile* m_file = nullptr;
   int m_id = -1;
 };

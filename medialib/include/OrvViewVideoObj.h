@@ -7,7 +7,7 @@ class OrvVideoFile;
 class OrvVideoPlaylist;
 
 class OrvViewVideoObj : public ViewEntryFlags {
-public:
+ public:
   explicit OrvViewVideoObj(bool isFile) : m_isFile(isFile) {}
 
   bool IsFile() const { return m_isFile; }
@@ -16,7 +16,7 @@ public:
   OrvVideoFile* getOrvPhotoFile() const { return m_file; }
   OrvVideoPlaylist* getOrvPhotoPlaylist() const { return m_playlist; }
 
-private:
+ private:
   OrvVideoFile* m_file = nullptr;
   OrvVideoPlaylist* m_playlist = nullptr;
   bool m_isFile;

@@ -7,12 +7,12 @@
 class OrvVideoPlaylist;
 
 class OrvViewVideoPlaylist : public ViewEntryFlags {
-public:
+ public:
   OrvViewVideoPlaylist() = default;
 
   void setOrvPhotoAlbum(OrvVideoPlaylist* playlist) { m_playlist = playlist; }
   OrvVideoPlaylist* getOrvPhotoAlbum() const { return m_playlist; }
 
-private:
+ private:
   OrvVideoPlaylist* m_playlist = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <QString>
 
 class PEOPLE_INFO {
-public:
+ public:
   int id = 0;
   QString name;
   QString email;

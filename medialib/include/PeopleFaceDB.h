@@ -7,7 +7,7 @@
 #include "PEOPLE_FACE.h"
 
 class PeopleFaceDB : public SQLiteDatabase {
-public:
+ public:
   PeopleFaceDB();
   ~PeopleFaceDB() override;
 

@@ -7,7 +7,7 @@
 #include "DBPeopleGroup.h"
 
 class PeopleGroupDB : public SQLiteDatabase {
-public:
+ public:
   PeopleGroupDB();
   ~PeopleGroupDB() override;
 

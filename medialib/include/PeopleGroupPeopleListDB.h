@@ -7,7 +7,7 @@
 #include "DBPeopleGroupPeopleList.h"
 
 class PeopleGroupPeopleListDB : public SQLiteDatabase {
-public:
+ public:
   PeopleGroupPeopleListDB();
   ~PeopleGroupPeopleListDB() override;
 

@@ -7,7 +7,7 @@
 #include "PEOPLE_INFO.h"
 
 class PeopleInfoDB : public SQLiteDatabase {
-public:
+ public:
   PeopleInfoDB();
   ~PeopleInfoDB() override;
 

@@ -19,7 +19,7 @@
 // subclasses run on the calling thread's connection (getDatabase()), so a
 // thread must call openConnection() first.
 class SQLiteDatabase {
-public:
+ public:
   SQLiteDatabase();
   // Closes nothing: connections still registered with Qt stay registered.
   virtual ~SQLiteDatabase();
@@ -72,7 +72,7 @@ public:
   // lives on the thread share what is left of it. Nests; the outermost
   // sets the limit. Every operation of this class holds one.
   class OperationWait {
-  public:
+   public:
     OperationWait();
     ~OperationWait();
     OperationWait(const OperationWait&) = delete;
@@ -86,7 +86,7 @@ public:
   // keep a batch short. Commits when destroyed. Not open when the lock
   // could not be had within the wait: the writes then commit one by one.
   class WriteBatch {
-  public:
+   public:
     explicit WriteBatch(SQLiteDatabase* table);
     ~WriteBatch();
     WriteBatch(const WriteBatch&) = delete;
@@ -96,7 +96,7 @@ public:
     // commit failed (its writes are rolled back) or no batch was open.
     bool commit();
 
-  private:
+   private:
     void begin();
     bool end(const QString& statement);
     SQLiteDatabase* m_table;
@@ -104,7 +104,7 @@ public:
     bool m_open = false;
   };
 
-protected:
+ protected:
   // Runs createStatement unless the table already exists; false without a
   // statement run when the database is busy.
   bool createTableIfMissing(const QString& createStatement);
@@ -120,7 +120,7 @@ protected:
   // character code; empty when the statement fails.
   QStringList selectSortedTexts(const QString& sql);
 
-private:
+ private:
   QString getRealConnectionName();
   bool indexExists(const QString& statement);
 

@@ -6,7 +6,7 @@
 #include "SQLiteDatabase.h"
 
 class TagListDB : public SQLiteDatabase {
-public:
+ public:
   TagListDB();
   ~TagListDB() override;
 

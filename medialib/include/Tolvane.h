@@ -18,7 +18,6 @@ class OrvUPnPServers;
 class OrvVideoFiles;
 class OrvVideoPlaylists;
 
-
 // One process-wide object (see getTolvane()). Every model pointer is null
 // until the model is created; callers test for null and never delete what a
 // getter lends. No lock guards the root: creating and deleting models must
@@ -27,7 +26,7 @@ class OrvVideoPlaylists;
 // A copy shares the models of the original; only one of the two may delete
 // them.
 class Tolvane {
-public:
+ public:
   Tolvane();
   // Deletes nothing: models still alive at unload stay alive.
   virtual ~Tolvane();
@@ -61,7 +60,7 @@ public:
   // construction or UnInitialize); later types get the same object.
   OrvUPnPFiles* getOrvUPnPFiles(MEDIA_ITEM_TYPE type);
 
-private:
+ private:
   // Side of the latest Initialize(); true after construction. Nothing reads it.
   bool m_mode;
   OrvPhotoFiles* m_photoFiles;

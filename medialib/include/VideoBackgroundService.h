@@ -17,7 +17,7 @@ class OrvVideoFiles;
 class VideoBackgroundService : public QThread {
   Q_OBJECT
 
-public:
+ public:
   explicit VideoBackgroundService(OrvVideoFiles* owner);
   ~VideoBackgroundService() override;
 
@@ -27,14 +27,14 @@ public:
   bool Restart();
   bool Stop();
 
-protected:
+ protected:
   // Waits for the wake event; true when it was signalled.
   bool WaitForNextFolder();
   void run() override;
   // 2 when the information was read into item, 1 when not (item unchanged).
   int GetVideoInfo(OrvVideoFile& item);
 
-private:
+ private:
   class Private;
   std::unique_ptr<Private> d;
   OrvVideoFiles* m_owner;

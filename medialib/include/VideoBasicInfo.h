@@ -35,13 +35,13 @@ class VideoBasicInfo {
   QByteArray thumbnail;  // BMP file bytes; empty when none
   int width;
   int height;
-  int duration;          // milliseconds
-  int extraValue;        // the library's last record value (frames per 1000 s)
+  int duration;    // milliseconds
+  int extraValue;  // the library's last record value (frames per 1000 s)
   int aspectRatioX;
   int aspectRatioY;
-  int year;              // never filled: 0
-  QString artist;        // the "Performer" field
-  QString genre;         // never filled: empty
+  int year;        // never filled: 0
+  QString artist;  // the "Performer" field
+  QString genre;   // never filled: empty
 
  private:
   VideoBasicInfo(const VideoBasicInfo&) = delete;

@@ -7,7 +7,7 @@
 #include "DBVideoInfo.h"
 
 class VideoInfoDB : public SQLiteDatabase {
-public:
+ public:
   VideoInfoDB();
   ~VideoInfoDB() override;
 

@@ -7,7 +7,7 @@
 #include "DBVideoPlayListInfo.h"
 
 class VideoPlayListDB : public SQLiteDatabase {
-public:
+ public:
   VideoPlayListDB();
   ~VideoPlayListDB() override;
 

@@ -7,7 +7,7 @@
 #include "DBVideoPlayListMappingInfo.h"
 
 class VideoPlayListMappingDB : public SQLiteDatabase {
-public:
+ public:
   VideoPlayListMappingDB();
   ~VideoPlayListMappingDB() override;
 

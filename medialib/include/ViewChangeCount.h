@@ -25,11 +25,10 @@ inline std::uint64_t flagFlips() { return g_flagFlips.load(std::memory_order_rel
 // The indexes of a view's selected entries, rebuilt only when some view's
 // entries changed since the last call, so a walk by position is linear.
 class SelectedIndexCache {
-public:
+ public:
   // rebuild() lists the selected indexes afresh.
   template <class Rebuild>
-  const QList<int>& get(Rebuild rebuild)
-  {
+  const QList<int>& get(Rebuild rebuild) {
     const std::uint64_t now = current();
     if (!m_valid || now != m_seen) {
       m_indexes = rebuild();
@@ -39,10 +38,10 @@ public:
     return m_indexes;
   }
 
-private:
+ private:
   QList<int> m_indexes;
   std::uint64_t m_seen = 0;
   bool m_valid = false;
 };
 
-} // namespace viewchange
+}  // namespace viewchange

@@ -7,19 +7,17 @@
 #include "ViewChangeCount.h"
 
 class ViewEntryFlags {
-public:
+ public:
   ViewEntryFlags() = default;
   ViewEntryFlags(const ViewEntryFlags&) = default;
   // Copies both flags, counting the flips as the setters do.
-  ViewEntryFlags& operator=(const ViewEntryFlags& other)
-  {
+  ViewEntryFlags& operator=(const ViewEntryFlags& other) {
     setSelected(other.m_selected);
     setFocus(other.m_focus);
     return *this;
   }
 
-  void setSelected(bool selected)
-  {
+  void setSelected(bool selected) {
     if (selected != m_selected) {
       viewchange::note();
       viewchange::noteFlagFlip();
@@ -27,15 +25,13 @@ public:
     m_selected = selected;
   }
   bool isSelected() const { return m_selected; }
-  void setFocus(bool focus)
-  {
-    if (focus != m_focus)
-      viewchange::noteFlagFlip();
+  void setFocus(bool focus) {
+    if (focus != m_focus) viewchange::noteFlagFlip();
     m_focus = focus;
   }
   bool isFocus() const { return m_focus; }
 
-private:
+ private:
   bool m_selected = false;
   bool m_focus = false;
 };

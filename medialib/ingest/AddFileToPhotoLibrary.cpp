@@ -25,8 +25,7 @@ AddFileToPhotoLibrary::~AddFileToPhotoLibrary() = default;
 
 bool AddFileToPhotoLibrary::Start(QString path) {
   // The running add reads the path; a second start would change it under it.
-  if (isRunning())
-    return false;
+  if (isRunning()) return false;
   m_path = path;
   m_stop = false;
   start(QThread::IdlePriority);
@@ -39,13 +38,10 @@ bool AddFileToPhotoLibrary::Stop() {
   return true;
 }
 
-void AddFileToPhotoLibrary::run() {
-  addPhotoFile(m_path);
-}
+void AddFileToPhotoLibrary::run() { addPhotoFile(m_path); }
 
 bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
-  if (!ingestfile::isRegularFile(path))
-    return true;
+  if (!ingestfile::isRegularFile(path)) return true;
   DatabaseService* service = getDatabaseService();
   service->Initialize(true);
   QFileInfo file(path);
@@ -65,12 +61,10 @@ bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
                               service->getImageThumbnailSmallDB(),
                               service->getImageThumbnailMediumDB(),
                               service->getImageThumbnailLargeDB()};
-  for (SQLiteDatabase* table : tables)
-    table->openConnection();
+  for (SQLiteDatabase* table : tables) table->openConnection();
   ingestkeep::keepOpen({std::begin(tables), std::end(tables)});
   photorows::save(row, mini, small, medium, large);
-  for (SQLiteDatabase* table : tables)
-    table->closeConnection();
+  for (SQLiteDatabase* table : tables) table->closeConnection();
   service->UnInitialize();
   return true;
 }
@@ -84,19 +78,14 @@ void AddFileToPhotoLibrary::getDBImageInfoFromImageFile(QFileInfo& file, DBImage
   row.mediaRating = 3;
   const QHash<int, QString> texts = photoexif::displayTexts(
       row.fullPath, {kExifLatitude, kExifLongitude, kExifDate, kExifComment});
-  if (texts.contains(kExifLatitude))
-    row.latitude = DMSToDecimal(texts.value(kExifLatitude));
-  if (texts.contains(kExifLongitude))
-    row.longitude = DMSToDecimal(texts.value(kExifLongitude));
-  if (texts.contains(kExifDate))
-    row.exifDate = texts.value(kExifDate);
-  if (texts.contains(kExifComment))
-    row.mediaComment = texts.value(kExifComment);
+  if (texts.contains(kExifLatitude)) row.latitude = DMSToDecimal(texts.value(kExifLatitude));
+  if (texts.contains(kExifLongitude)) row.longitude = DMSToDecimal(texts.value(kExifLongitude));
+  if (texts.contains(kExifDate)) row.exifDate = texts.value(kExifDate);
+  if (texts.contains(kExifComment)) row.mediaComment = texts.value(kExifComment);
 }
 
-void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(QFileInfo& file,
-                                                             DBImageThumbnail& row, int width,
-                                                             int height) {
+void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(QFileInfo& file, DBImageThumbnail& row,
+                                                             int width, int height) {
   row.fullPath = file.absoluteFilePath();
   row.mediaModifyDate = file.lastModified();
   row.recordTimestamp = QDateTime::currentDateTime();
@@ -107,11 +96,9 @@ void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(QFileInfo& file,
                                                 &fittedWidth, &fittedHeight, true);
 }
 
-double AddFileToPhotoLibrary::DMSToDecimal(QString text) {
-  return photoexif::dmsToDecimal(text);
-}
+double AddFileToPhotoLibrary::DMSToDecimal(QString text) { return photoexif::dmsToDecimal(text); }
 
-void AddFileToPhotoLibrary::LoadPhotoGPSInfo(QString path, QString& latitude,
-                                             QString& longitude, QString& altitude) {
+void AddFileToPhotoLibrary::LoadPhotoGPSInfo(QString path, QString& latitude, QString& longitude,
+                                             QString& altitude) {
   photoexif::loadGpsTexts(path, latitude, longitude, altitude);
 }

@@ -20,8 +20,7 @@ const int kThumbnailBox = 256;
 bool thumbnailSize(const MyAddVideoInfo& info, int* width, int* height) {
   const qint64 ax = info.aspectRatioX != 0 ? info.aspectRatioX : info.resolutionX;
   const qint64 ay = info.aspectRatioY != 0 ? info.aspectRatioY : info.resolutionY;
-  if (ax <= 0 || ay <= 0)
-    return false;
+  if (ax <= 0 || ay <= 0) return false;
   if (kThumbnailBox * ay > kThumbnailBox * ax) {
     *width = int(kThumbnailBox * ax / ay);
     *height = kThumbnailBox;
@@ -35,17 +34,14 @@ bool thumbnailSize(const MyAddVideoInfo& info, int* width, int* height) {
 }  // namespace
 
 AddFileToVideoLibrary::AddFileToVideoLibrary()
-    : QThread(nullptr), m_stop(false), m_videoInfo(nullptr) {}
+  : QThread(nullptr), m_stop(false), m_videoInfo(nullptr) {}
 
-AddFileToVideoLibrary::~AddFileToVideoLibrary() {
-  ReleaseVideoInfo();
-}
+AddFileToVideoLibrary::~AddFileToVideoLibrary() { ReleaseVideoInfo(); }
 
 bool AddFileToVideoLibrary::Start(QString path, MyAddVideoInfo* info) {
   // The running add reads the path and the copy; replacing them would free
   // data in use.
-  if (isRunning())
-    return false;
+  if (isRunning()) return false;
   m_path = path;
   ReleaseVideoInfo();
   if (info) {
@@ -64,21 +60,16 @@ bool AddFileToVideoLibrary::Stop() {
 }
 
 void AddFileToVideoLibrary::ReleaseVideoInfo() {
-  if (!m_videoInfo)
-    return;
-  if (m_videoInfo->thumbnailDib)
-    GlobalFree(m_videoInfo->thumbnailDib);
+  if (!m_videoInfo) return;
+  if (m_videoInfo->thumbnailDib) GlobalFree(m_videoInfo->thumbnailDib);
   delete m_videoInfo;
   m_videoInfo = nullptr;
 }
 
-void AddFileToVideoLibrary::run() {
-  addVideoFile(m_path);
-}
+void AddFileToVideoLibrary::run() { addVideoFile(m_path); }
 
 bool AddFileToVideoLibrary::addVideoFile(QString path) {
-  if (!ingestfile::isRegularFile(path))
-    return true;
+  if (!ingestfile::isRegularFile(path)) return true;
   DatabaseService* service = getDatabaseService();
   service->Initialize(false);
   VideoInfoDB* table = service->getVideoInfoDB();
@@ -86,8 +77,7 @@ bool AddFileToVideoLibrary::addVideoFile(QString path) {
   DBVideoInfo row;
   getVideoBaseInfoFromFile(file, row);
   row.fIsCaptured = true;
-  if (m_videoInfo)
-    takeCallerInformation(row);
+  if (m_videoInfo) takeCallerInformation(row);
 
   table->openConnection();
   const videorows::Saved saved = videorows::save(table, row);
@@ -117,11 +107,9 @@ void AddFileToVideoLibrary::takeCallerInformation(DBVideoInfo& row) {
   row.aspectRatioY = m_videoInfo->aspectRatioY;
   int width = 0;
   int height = 0;
-  if (!m_videoInfo->thumbnailDib || !thumbnailSize(*m_videoInfo, &width, &height))
-    return;
+  if (!m_videoInfo->thumbnailDib || !thumbnailSize(*m_videoInfo, &width, &height)) return;
   HGLOBAL fitted = ZqDibResampleHQ(m_videoInfo->thumbnailDib, width, height);
-  if (!fitted)
-    return;
+  if (!fitted) return;
   DibToBmpBytes(fitted, &row.thumbnail);
   GlobalFree(fitted);
 }
@@ -136,8 +124,7 @@ bool AddFileToVideoLibrary::getThumbnailFromFile(QFileInfo& file, DBVideoInfo& r
   VideoBasicInfo info;
   const HRESULT result =
       info.ReadFileWithThumbnail(file.absoluteFilePath(), kThumbnailBox, kThumbnailBox, &m_stop);
-  if (result >= 0)
-    videorows::takeBasicInfo(info, row);
+  if (result >= 0) videorows::takeBasicInfo(info, row);
   VideoLibUninit();
   return result >= 0;
 }

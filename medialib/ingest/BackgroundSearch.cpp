@@ -29,8 +29,7 @@ BackgroundSearch::BackgroundSearch(QObject*) : QThread(nullptr), m_stopRequested
 BackgroundSearch::~BackgroundSearch() = default;
 
 bool BackgroundSearch::Start() {
-  if (isRunning())
-    return true;
+  if (isRunning()) return true;
   m_stopRequested = false;
   start(QThread::IdlePriority);
   return true;
@@ -52,22 +51,18 @@ void BackgroundSearch::run() {
   const HRESULT com = CoInitialize(nullptr);
   VideoLibInit();
   const QVector<SQLiteDatabase*> tables = scanTables();
-  for (SQLiteDatabase* table : tables)
-    table->openConnection();
+  for (SQLiteDatabase* table : tables) table->openConnection();
 
   // Each folder scan clears the scanner's own flag; the search's flag ends
   // the run between folders.
   const QString folders[] = {GetMyPicturesPath(), GetMyVideosPath(), GetMyMusicPath()};
   for (const QString& folder : folders) {
-    if (m_stopRequested)
-      break;
+    if (m_stopRequested) break;
     m_searchFolder.start(folder, false);
   }
 
-  for (int i = tables.size() - 1; i >= 0; --i)
-    tables[i]->closeConnection();
+  for (int i = tables.size() - 1; i >= 0; --i) tables[i]->closeConnection();
   VideoLibUninit();
-  if (SUCCEEDED(com))
-    CoUninitialize();
+  if (SUCCEEDED(com)) CoUninitialize();
   qDebug("Background search elapsed: %d ms", int(stopwatch.elapsed()));
 }

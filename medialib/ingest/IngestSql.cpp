@@ -9,14 +9,11 @@ QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& val
   bool done = false;
   QSqlQuery query = table->prepare(sql, &done);
   if (done) {
-    for (const QVariant& value : values)
-      query.addBindValue(value);
+    for (const QVariant& value : values) query.addBindValue(value);
     done = query.exec();
   }
-  if (!done)
-    qWarning() << "ingest statement failed:" << sql << query.lastError().text();
-  if (ok)
-    *ok = done;
+  if (!done) qWarning() << "ingest statement failed:" << sql << query.lastError().text();
+  if (ok) *ok = done;
   return query;
 }
 

@@ -29,6 +29,4 @@ LibraryCollectionLink* LibraryCollectionLink::lockShared() {
   return g_link;
 }
 
-void LibraryCollectionLink::unlockShared() {
-  g_lock.unlock();
-}
+void LibraryCollectionLink::unlockShared() { g_lock.unlock(); }

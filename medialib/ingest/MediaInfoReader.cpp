@@ -45,12 +45,10 @@ const Library& library() {
   static Library lib;
   static bool tried = false;
   QMutexLocker locker(&lock);
-  if (tried)
-    return lib;
+  if (tried) return lib;
   tried = true;
   void* handle = dlopen("libmediainfo.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!handle)
-    return lib;
+  if (!handle) return lib;
   lib.create = reinterpret_cast<NewFn>(dlsym(handle, "MediaInfo_New"));
   lib.destroy = reinterpret_cast<DeleteFn>(dlsym(handle, "MediaInfo_Delete"));
   lib.open = reinterpret_cast<OpenFn>(dlsym(handle, "MediaInfo_Open"));
@@ -76,14 +74,12 @@ std::atomic_int g_urlReads{0};
 
 QString readPerformer(const Library& lib, const QString& path) {
   void* object = lib.create();
-  if (!object)
-    return QString();
+  if (!object) return QString();
   QString value;
   const std::wstring file = path.toStdWString();
   if (lib.open(object, file.c_str())) {
     const wchar_t* text = lib.get(object, kStreamGeneral, 0, L"Performer", kInfoText, kInfoName);
-    if (text)
-      value = QString::fromWCharArray(text);
+    if (text) value = QString::fromWCharArray(text);
     lib.close(object);
   }
   lib.destroy(object);
@@ -97,8 +93,7 @@ struct UrlRead {
   QString value;
 };
 
-QString readUrlPerformer(const Library& lib, const QString& url,
-                         const std::atomic_bool* cancel) {
+QString readUrlPerformer(const Library& lib, const QString& url, const std::atomic_bool* cancel) {
   if (g_urlReads.fetch_add(1) >= kMaxUrlReads) {
     --g_urlReads;
     return QString();
@@ -129,10 +124,8 @@ QString readUrlPerformer(const Library& lib, const QString& url,
 
 QString performer(const QString& path, const std::atomic_bool* cancel) {
   const Library& lib = library();
-  if (!lib.loaded || path.isEmpty())
-    return QString();
-  if (path.contains(QLatin1String("://")))
-    return readUrlPerformer(lib, path, cancel);
+  if (!lib.loaded || path.isEmpty()) return QString();
+  if (path.contains(QLatin1String("://"))) return readUrlPerformer(lib, path, cancel);
   return ingestfile::isRegularFile(path) ? readPerformer(lib, path) : QString();
 }
 

@@ -44,10 +44,8 @@ void closeConnection(const QString& name) {
 // whole without its log.
 void closeAll() {
   QMutexLocker locker(&g_lock);
-  if (!g_kept)
-    return;
-  for (const Kept& kept : qAsConst(*g_kept))
-    closeConnection(kept.connection);
+  if (!g_kept) return;
+  for (const Kept& kept : qAsConst(*g_kept)) closeConnection(kept.connection);
   delete g_kept;
   g_kept = nullptr;
 }
@@ -59,8 +57,7 @@ bool writable(const QString& path) {
 }  // namespace
 
 void keepOpen(const QVector<SQLiteDatabase*>& tables) {
-  if (!QCoreApplication::instance())
-    return;  // nothing would ever close them
+  if (!QCoreApplication::instance()) return;  // nothing would ever close them
   QMutexLocker locker(&g_lock);
   if (!g_kept) {
     g_kept = new QHash<QString, Kept>;
@@ -69,12 +66,10 @@ void keepOpen(const QVector<SQLiteDatabase*>& tables) {
   for (SQLiteDatabase* table : tables) {
     const QString path = table->getDatabasePath();
     const ino_t inode = inodeOf(path);
-    if (inode == 0 || !writable(path))
-      continue;
+    if (inode == 0 || !writable(path)) continue;
     auto found = g_kept->find(path);
     if (found != g_kept->end()) {
-      if (found->inode == inode)
-        continue;
+      if (found->inode == inode) continue;
       closeConnection(found->connection);
       g_kept->erase(found);
     }

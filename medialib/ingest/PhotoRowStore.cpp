@@ -16,16 +16,15 @@ struct Thumbnail {
 
 bool hasThumbnail(ImageThumbnailDB* table, const QString& path, bool* ok) {
   QSqlQuery query = ingestsql::run(
-      table, QStringLiteral("select 1 from %1 where fullPath=?").arg(table->getTableName()),
-      {path}, ok);
+      table, QStringLiteral("select 1 from %1 where fullPath=?").arg(table->getTableName()), {path},
+      ok);
   return *ok && query.next();
 }
 
 bool saveThumbnail(const Thumbnail& thumbnail) {
   bool ok = false;
   const bool exists = hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok);
-  if (!ok)
-    return false;
+  if (!ok) return false;
   return exists ? thumbnail.table->updateRecord(thumbnail.row)
                 : thumbnail.table->insertRecord(thumbnail.row);
 }
@@ -36,21 +35,18 @@ bool saveThumbnails(const QVector<Thumbnail>& thumbnails, bool onlyMissing) {
   bool saved = true;
   for (const Thumbnail& thumbnail : thumbnails) {
     bool ok = false;
-    if (onlyMissing && hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok))
-      continue;
+    if (onlyMissing && hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok)) continue;
     saved = saveThumbnail(thumbnail) && saved;
   }
   return saved;
 }
 
 bool insert(ImageInfoDB* table, DBImageInfo& row) {
-  if (!table->insertRecord(&row))
-    return false;
+  if (!table->insertRecord(&row)) return false;
   QSqlQuery query = ingestsql::run(
       table, QStringLiteral("select id from %1 where fullPath=?").arg(table->getTableName()),
       {row.fullPath});
-  if (query.next())
-    row.id = query.value(0).toInt();
+  if (query.next()) row.id = query.value(0).toInt();
   return true;
 }
 
@@ -65,23 +61,21 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
                                          {service->getImageThumbnailMediumDB(), &medium},
                                          {service->getImageThumbnailLargeDB(), &large}};
   bool ok = false;
-  QSqlQuery query = ingestsql::run(
-      table,
-      QStringLiteral("select mediaModifyDate, id, fileSize from %1 where fullPath=?")
-          .arg(table->getTableName()),
-      {row.fullPath}, &ok);
-  if (!ok)
-    return false;
+  QSqlQuery query =
+      ingestsql::run(table,
+                     QStringLiteral("select mediaModifyDate, id, fileSize from %1 where fullPath=?")
+                         .arg(table->getTableName()),
+                     {row.fullPath}, &ok);
+  if (!ok) return false;
   if (!query.next()) {
     query.finish();
     return saveThumbnails(thumbnails, false) && insert(table, row);
   }
   row.id = query.value(1).toInt();
-  const bool unchanged = filerows::unchanged(query.value(0), query.value(2), row.mediaModifyDate,
-                                             row.fileSize, false);
+  const bool unchanged =
+      filerows::unchanged(query.value(0), query.value(2), row.mediaModifyDate, row.fileSize, false);
   query.finish();
-  if (unchanged)
-    return saveThumbnails(thumbnails, true);
+  if (unchanged) return saveThumbnails(thumbnails, true);
   // The row keeps its old date until the new thumbnails are stored, so a
   // failed write is tried again by the next add.
   return saveThumbnails(thumbnails, false) && filerows::writeContentFacts(table, row);

@@ -53,14 +53,11 @@ Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFile
       table,
       QStringLiteral("select %1 from %2 where fullPath=?").arg(columns, table->getTableName()),
       {file.absoluteFilePath()}, &ok);
-  if (!ok)
-    return Stored::Unknown;
-  if (!query.next())
-    return Stored::None;
-  const bool same =
-      withSize ? filerows::unchanged(query.value(0), query.value(1), file.lastModified(),
-                                     file.size(), false)
-               : storeddate::sameFileTime(query.value(0), file.lastModified());
+  if (!ok) return Stored::Unknown;
+  if (!query.next()) return Stored::None;
+  const bool same = withSize ? filerows::unchanged(query.value(0), query.value(1),
+                                                   file.lastModified(), file.size(), false)
+                             : storeddate::sameFileTime(query.value(0), file.lastModified());
   return same ? Stored::Same : Stored::Changed;
 }
 
@@ -78,11 +75,9 @@ void fillThumbnail(const QFileInfo& file, Row& row) {
 // table alone. False only without a table.
 template <class Row, class Table, class Fill>
 bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
-  if (!table)
-    return false;
+  if (!table) return false;
   const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
-  if (stored == Stored::Same || stored == Stored::Unknown)
-    return true;
+  if (stored == Stored::Same || stored == Stored::Unknown) return true;
   Row row;
   fill(file, row);
   if (stored == Stored::Changed)
@@ -132,19 +127,18 @@ QFileInfoList matchingFiles(const QString& folder, const QStringList& patterns) 
 void reportNamesThatAreNotText(const QString& folder, const QStringList& patterns) {
   const QByteArray native = QFile::encodeName(folder);
   DIR* dir = ::opendir(native.constData());
-  if (!dir)
-    return;
+  if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     const QString decoded = QFile::decodeName(name);
-    if (QFile::encodeName(decoded) == name || name.startsWith('.'))
-      continue;
+    if (QFile::encodeName(decoded) == name || name.startsWith('.')) continue;
     const bool media = std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
       return QRegExp(p, Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(decoded);
     });
     if (media)
       qWarning().noquote() << "not catalogued: the name of a file in" << folder
-                           << "is not valid UTF-8:" << QString::fromLatin1(name.toPercentEncoding());
+                           << "is not valid UTF-8:"
+                           << QString::fromLatin1(name.toPercentEncoding());
   }
   ::closedir(dir);
 }
@@ -174,8 +168,7 @@ class ScanBatches {
     const qint64 kBatchMs = 250;
     const int kBatchFiles = 64;
     const unsigned long kGapMs = 5;
-    if (++m_files < kBatchFiles && m_age.elapsed() < kBatchMs)
-      return;
+    if (++m_files < kBatchFiles && m_age.elapsed() < kBatchMs) return;
     m_batches.clear();
     QThread::msleep(kGapMs);
     open();
@@ -199,7 +192,7 @@ class ScanBatches {
 SearchFolder::SearchFolder() : m_stop(false) {}
 
 SearchFolder::SearchFolder(const SearchFolder& other)
-    : m_mediaTypes(other.m_mediaTypes), m_stop(other.m_stop.load()) {}
+  : m_mediaTypes(other.m_mediaTypes), m_stop(other.m_stop.load()) {}
 
 SearchFolder& SearchFolder::operator=(const SearchFolder& other) {
   m_mediaTypes = other.m_mediaTypes;
@@ -212,14 +205,12 @@ SearchFolder::~SearchFolder() = default;
 bool SearchFolder::start(QString folder, bool online) {
   m_stop = false;
   DatabaseService* service = getDatabaseService();
-  if (!service)
-    return false;
+  if (!service) return false;
   ImageInfoDB* imageInfo = service->getImageInfoDB();
   ImageThumbnailSmallDB* thumbnails = service->getImageThumbnailSmallDB();
   OnlineImageInfoDB* onlineInfo = service->getOnlineImageInfoDB();
   OnlineImageThumbnailSmallDB* onlineThumbnails = service->getOnlineImageThumbnailSmallDB();
-  if (!imageInfo || !service->getVideoInfoDB() || !thumbnails || !onlineInfo ||
-      !onlineThumbnails)
+  if (!imageInfo || !service->getVideoInfoDB() || !thumbnails || !onlineInfo || !onlineThumbnails)
     return false;
   ScanBatches batches(online ? std::vector<SQLiteDatabase*>{onlineInfo, onlineThumbnails}
                              : std::vector<SQLiteDatabase*>{thumbnails});
@@ -229,13 +220,10 @@ bool SearchFolder::start(QString folder, bool online) {
   reportNamesThatAreNotText(folder, patterns);
   bool result = true;
   for (QFileInfo& entry : entries) {
-    if (m_stop)
-      break;
-    if (hasHiddenAttribute(entry))
-      continue;
+    if (m_stop) break;
+    if (hasHiddenAttribute(entry)) continue;
     result = processFile(folder, entry, online);
-    if (!result)
-      break;
+    if (!result) break;
     batches.fileDone();
   }
   return result;
@@ -253,12 +241,9 @@ void SearchFolder::LoadPhotoGPSInfo(QString path, QString& latitude, QString& lo
 
 bool SearchFolder::processFile(QString& folder, QFileInfo& file, bool online) {
   QString extension = GetFileExtension(file.absoluteFilePath());
-  if (m_mediaTypes.isSupportedImageFile(extension))
-    return processImageFile(folder, file, online);
-  if (m_mediaTypes.isSupportedVideoFile(extension))
-    return processVideoFile(folder, file);
-  if (m_mediaTypes.isSupportedMusicFile(extension))
-    return processMusicFile(folder, file);
+  if (m_mediaTypes.isSupportedImageFile(extension)) return processImageFile(folder, file, online);
+  if (m_mediaTypes.isSupportedVideoFile(extension)) return processVideoFile(folder, file);
+  if (m_mediaTypes.isSupportedMusicFile(extension)) return processMusicFile(folder, file);
   return true;
 }
 
@@ -273,15 +258,12 @@ bool SearchFolder::processImageFile(QString&, QFileInfo& file, bool online) {
   return true;
 }
 
-bool SearchFolder::processMusicFile(QString&, QFileInfo&) {
-  return true;
-}
+bool SearchFolder::processMusicFile(QString&, QFileInfo&) { return true; }
 
 bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
   VideoInfoDB* table = service ? service->getVideoInfoDB() : nullptr;
-  if (!table)
-    return false;
+  if (!table) return false;
   switch (storedState(table, QStringLiteral("modifyDate"), file, true)) {
     case Stored::Same:
     case Stored::Unknown:
@@ -296,8 +278,7 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   getVideoInfoFromFile(file, row);
   // Only a stored row may reach the collection: an item without a row id
   // could never be updated or deleted.
-  if (table->insertRecord(&row) && row.id > 0)
-    notifyAddChanges(row);
+  if (table->insertRecord(&row) && row.id > 0) notifyAddChanges(row);
   return true;
 }
 
@@ -307,13 +288,11 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
 bool SearchFolder::refreshVideo(QFileInfo& file) {
   VideoInfoDB* table = getDatabaseService()->getVideoInfoDB();
   const int id = videorows::wholeFileId(table, file.absoluteFilePath());
-  if (id == 0)
-    return false;
+  if (id == 0) return false;
   DBVideoInfo row;
   getVideoInfoFromFile(file, row);
   row.id = id;
-  if (!filerows::refreshVideo(table, row))
-    return false;
+  if (!filerows::refreshVideo(table, row)) return false;
   notifyUpdateChanges(row);
   return true;
 }
@@ -359,19 +338,16 @@ void SearchFolder::getDBOnlineImageThumbnailFromImageFile(QFileInfo& file,
 bool SearchFolder::getOnlineImageFileInfo(QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
   OnlineImageInfoDB* table = service ? service->getOnlineImageInfoDB() : nullptr;
-  if (!table)
-    return false;
+  if (!table) return false;
   const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
-  if (stored == Stored::Same || stored == Stored::Unknown)
-    return true;
+  if (stored == Stored::Same || stored == Stored::Unknown) return true;
   DBOnlineImageInfo row;
   getDBOnlineImageInfoFromImageFile(file, row);
   if (stored == Stored::Changed) {
     table->updateRecord(&row);
     return true;
   }
-  if (!table->insertRecord(&row))
-    return true;
+  if (!table->insertRecord(&row)) return true;
   QSqlQuery query = ingestsql::run(
       table, QStringLiteral("select id from %1 where fullPath=?").arg(table->getTableName()),
       {row.fullPath});

@@ -21,14 +21,12 @@ int cancelRequested(void* flag) {
 class InterruptScope {
  public:
   InterruptScope(HMODULE module, const std::atomic_bool* cancel)
-      : m_set(reinterpret_cast<MISetInterruptCallbackFn>(
-            cancel ? GetProcAddress(module, "MISetInterruptCallback") : nullptr)) {
-    if (m_set)
-      m_set(&cancelRequested, const_cast<std::atomic_bool*>(cancel));
+    : m_set(reinterpret_cast<MISetInterruptCallbackFn>(
+          cancel ? GetProcAddress(module, "MISetInterruptCallback") : nullptr)) {
+    if (m_set) m_set(&cancelRequested, const_cast<std::atomic_bool*>(cancel));
   }
   ~InterruptScope() {
-    if (m_set)
-      m_set(nullptr, nullptr);
+    if (m_set) m_set(nullptr, nullptr);
   }
 
  private:
@@ -37,9 +35,7 @@ class InterruptScope {
 
 }  // namespace
 
-VideoBasicInfo::VideoBasicInfo() {
-  Clear();
-}
+VideoBasicInfo::VideoBasicInfo() { Clear(); }
 
 VideoBasicInfo::~VideoBasicInfo() = default;
 
@@ -76,8 +72,7 @@ HRESULT VideoBasicInfo::ReadFileWithThumbnail(QString path, int boxWidth, int bo
     InterruptScope interrupt(module, cancel);
     status = readWithLibrary(module, path, boxWidth, boxHeight);
   }
-  if (!(cancel && cancel->load()))
-    artist = mediainfo::performer(path, cancel);
+  if (!(cancel && cancel->load())) artist = mediainfo::performer(path, cancel);
   VideoLibUninit();
   qDebug("1 ReadFileWithThumbnail End");
   return status;
@@ -89,8 +84,7 @@ HRESULT VideoBasicInfo::readWithLibrary(HMODULE module, const QString& path, int
       GetProcAddress(module, "MIGetMediaObjectBasicInfo2"));
   auto freeImage = reinterpret_cast<MIFreeRawImageFn>(GetProcAddress(module, "MIFreeRawImage"));
   HRESULT status = E_FAIL;
-  if (!getInfo || !freeImage)
-    return status;
+  if (!getInfo || !freeImage) return status;
 
   MIMediaBasicInfo info;
   std::memset(&info, 0, sizeof info);
@@ -113,18 +107,15 @@ HRESULT VideoBasicInfo::readWithLibrary(HMODULE module, const QString& path, int
 }
 
 bool DibToBmpBytes(HGLOBAL dib, QByteArray* out) {
-  if (!dib || !out)
-    return false;
+  if (!dib || !out) return false;
   const SIZE_T available = GlobalSize(dib);
   const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(dib));
-  if (!bytes)
-    return false;
+  if (!bytes) return false;
   BITMAPINFOHEADER header;
   bool whole = available >= sizeof header;
   if (whole) {
     std::memcpy(&header, bytes, sizeof header);
-    whole = header.biSize == sizeof header &&
-            available - sizeof header >= header.biSizeImage &&
+    whole = header.biSize == sizeof header && available - sizeof header >= header.biSizeImage &&
             header.biSizeImage <= DWORD(INT32_MAX) - 54;
   }
   if (whole) {

@@ -41,16 +41,13 @@ Saved save(VideoInfoDB* table, DBVideoInfo& row) {
                      "and markOut=? ")
           .arg(table->getTableName()),
       {row.fullPath, row.markIn, row.markOut}, &ok);
-  if (!ok)
-    return Saved::Failed;
-  if (!query.next())
-    return table->insertRecord(&row) ? Saved::Inserted : Saved::Failed;
+  if (!ok) return Saved::Failed;
+  if (!query.next()) return table->insertRecord(&row) ? Saved::Inserted : Saved::Failed;
   row.id = query.value(1).toInt();
   const bool unchanged =
       filerows::unchanged(query.value(0), query.value(2), row.modifyDate, row.fileSize, false);
   query.finish();
-  if (unchanged)
-    return Saved::Unchanged;
+  if (unchanged) return Saved::Unchanged;
   return filerows::refreshVideo(table, row) ? Saved::Refreshed : Saved::Failed;
 }
 

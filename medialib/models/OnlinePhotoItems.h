@@ -14,4 +14,4 @@ int rowId(const OrvPhotoOnlineAlbum* album);
 void saveMemory(OrvPhotoOnlineFile* file);
 void saveMemory(OrvPhotoOnlineAlbum* album);
 
-} // namespace onlineitems
+}  // namespace onlineitems

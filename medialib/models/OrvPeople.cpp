@@ -7,20 +7,17 @@
 
 namespace {
 
-PeopleFaceDB* faceTable()
-{
+PeopleFaceDB* faceTable() {
   DatabaseService* service = getDatabaseService();
   return service ? service->getPeopleFaceDB() : nullptr;
 }
 
-bool sameRectangle(const modelsql::Row& row, const PEOPLE_FACE& face)
-{
-  return row.value(4).toInt() == face.left && row.value(5).toInt() == face.top
-         && row.value(6).toInt() == face.right && row.value(7).toInt() == face.bottom;
+bool sameRectangle(const modelsql::Row& row, const PEOPLE_FACE& face) {
+  return row.value(4).toInt() == face.left && row.value(5).toInt() == face.top &&
+         row.value(6).toInt() == face.right && row.value(7).toInt() == face.bottom;
 }
 
-PEOPLE_FACE faceFromRow(const modelsql::Row& row)
-{
+PEOPLE_FACE faceFromRow(const modelsql::Row& row) {
   PEOPLE_FACE face;
   face.id = row.value(0).toInt();
   face.fullPath = row.value(1).toString();
@@ -35,58 +32,44 @@ PEOPLE_FACE faceFromRow(const modelsql::Row& row)
   return face;
 }
 
-} // namespace
+}  // namespace
 
-OrvPeople::OrvPeople(QObject*)
-  : QObject(nullptr)
-{
-}
+OrvPeople::OrvPeople(QObject*) : QObject(nullptr) {}
 
-OrvPeople::~OrvPeople()
-{
-  clearPeopleFace();
-}
+OrvPeople::~OrvPeople() { clearPeopleFace(); }
 
-void OrvPeople::clearPeopleFace()
-{
+void OrvPeople::clearPeopleFace() {
   qDeleteAll(m_faces);
   m_faces.clear();
 }
 
-void OrvPeople::SetBasicPeopleInfo(PEOPLE_INFO& info)
-{
+void OrvPeople::SetBasicPeopleInfo(PEOPLE_INFO& info) {
   QMutexLocker locker(&m_lock);
   m_info = info;
 }
 
-void OrvPeople::GetBasicPeopleInfo(PEOPLE_INFO& info)
-{
+void OrvPeople::GetBasicPeopleInfo(PEOPLE_INFO& info) {
   QMutexLocker locker(&m_lock);
   info = m_info;
 }
 
-void OrvPeople::loadPeopleFaceByPeopleName(QString name)
-{
+void OrvPeople::loadPeopleFaceByPeopleName(QString name) {
   QMutexLocker locker(&m_lock);
   clearPeopleFace();
   PeopleFaceDB* table = faceTable();
-  if (!table)
-    return;
+  if (!table) return;
   for (const modelsql::Row& row :
        modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name})) {
     auto* face = new (std::nothrow) PEOPLE_FACE(faceFromRow(row));
-    if (!face)
-      break;
+    if (!face) break;
     m_faces.append(face);
   }
 }
 
-void OrvPeople::AddPeopleFace(QString fullPath, PEOPLE_FACE* face)
-{
+void OrvPeople::AddPeopleFace(QString fullPath, PEOPLE_FACE* face) {
   QMutexLocker locker(&m_lock);
   PeopleFaceDB* table = faceTable();
-  if (!table || !face)
-    return;
+  if (!table || !face) return;
   for (const modelsql::Row& row : modelsql::rows(
            table, modelsql::forTable(table, "select * from %1 where fullPath=?"), {fullPath})) {
     if (sameRectangle(row, *face)) {
@@ -97,12 +80,10 @@ void OrvPeople::AddPeopleFace(QString fullPath, PEOPLE_FACE* face)
   table->insertRecord(face);
 }
 
-void OrvPeople::deletePeopleFace(QString fullPath, PEOPLE_FACE* face)
-{
+void OrvPeople::deletePeopleFace(QString fullPath, PEOPLE_FACE* face) {
   QMutexLocker locker(&m_lock);
   PeopleFaceDB* table = faceTable();
-  if (!table || !face)
-    return;
+  if (!table || !face) return;
   for (const modelsql::Row& row : modelsql::rows(
            table, modelsql::forTable(table, "select * from %1 where fullPath=?"), {fullPath})) {
     if (sameRectangle(row, *face)) {
@@ -112,14 +93,12 @@ void OrvPeople::deletePeopleFace(QString fullPath, PEOPLE_FACE* face)
   }
 }
 
-int OrvPeople::GetPeopleFaceCount()
-{
+int OrvPeople::GetPeopleFaceCount() {
   QMutexLocker locker(&m_lock);
   return m_faces.size();
 }
 
-PEOPLE_FACE* OrvPeople::getPeopleFace(int n)
-{
+PEOPLE_FACE* OrvPeople::getPeopleFace(int n) {
   QMutexLocker locker(&m_lock);
   return n >= 0 && n < m_faces.size() ? m_faces.at(n) : nullptr;
 }

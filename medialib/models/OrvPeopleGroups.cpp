@@ -1,8 +1,5 @@
 #include "OrvPeopleGroups.h"
 
-OrvPeopleGroups::OrvPeopleGroups(QObject* parent)
-  : QObject(parent)
-{
-}
+OrvPeopleGroups::OrvPeopleGroups(QObject* parent) : QObject(parent) {}
 
 OrvPeopleGroups::~OrvPeopleGroups() = default;

@@ -7,47 +7,35 @@
 
 namespace {
 
-PeopleInfoDB* peopleTable()
-{
+PeopleInfoDB* peopleTable() {
   DatabaseService* service = getDatabaseService();
   return service ? service->getPeopleInfoDB() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
-OrvPeoples::OrvPeoples(QObject* parent)
-  : QObject(parent)
-{
-}
+OrvPeoples::OrvPeoples(QObject* parent) : QObject(parent) {}
 
-OrvPeoples::~OrvPeoples()
-{
-  clearPeoples();
-}
+OrvPeoples::~OrvPeoples() { clearPeoples(); }
 
-void OrvPeoples::clearPeoples()
-{
+void OrvPeoples::clearPeoples() {
   qDeleteAll(m_persons);
   m_persons.clear();
 }
 
-OrvPeople* OrvPeoples::makePerson(PEOPLE_INFO& info)
-{
+OrvPeople* OrvPeoples::makePerson(PEOPLE_INFO& info) {
   auto* person = new (std::nothrow) OrvPeople(nullptr);
-  if (!person)
-    return nullptr;
+  if (!person) return nullptr;
   person->SetBasicPeopleInfo(info);
   person->loadPeopleFaceByPeopleName(info.name);
   return person;
 }
 
-void OrvPeoples::loadPeopleInfoFromDB()
-{
+void OrvPeoples::loadPeopleInfoFromDB() {
   QMutexLocker locker(&m_lock);
   clearPeoples();
   PeopleInfoDB* table = peopleTable();
-  if (!table)
-    return;
+  if (!table) return;
   for (const modelsql::Row& row :
        modelsql::rows(table, modelsql::forTable(table, "select * from %1"))) {
     PEOPLE_INFO info;
@@ -57,30 +45,25 @@ void OrvPeoples::loadPeopleInfoFromDB()
     info.description = row.value(4).toString();
     info.peopleGUID = row.value(5).toString();
     OrvPeople* person = makePerson(info);
-    if (!person)
-      break;
+    if (!person) break;
     m_persons.append(person);
   }
 }
 
-int OrvPeoples::peoplesCount()
-{
+int OrvPeoples::peoplesCount() {
   QMutexLocker locker(&m_lock);
   return m_persons.size();
 }
 
-OrvPeople* OrvPeoples::getPeople(int n)
-{
+OrvPeople* OrvPeoples::getPeople(int n) {
   QMutexLocker locker(&m_lock);
   return n >= 0 && n < m_persons.size() ? m_persons.at(n) : nullptr;
 }
 
-void OrvPeoples::addPeople(PEOPLE_INFO* info)
-{
+void OrvPeoples::addPeople(PEOPLE_INFO* info) {
   QMutexLocker locker(&m_lock);
   PeopleInfoDB* table = peopleTable();
-  if (!table || !info)
-    return;
+  if (!table || !info) return;
   for (const modelsql::Row& row : modelsql::rows(
            table, modelsql::forTable(table, "select * from %1 where name=?"), {info->name})) {
     if (row.value(1).toString() == info->name) {
@@ -89,19 +72,15 @@ void OrvPeoples::addPeople(PEOPLE_INFO* info)
     }
   }
   table->insertRecord(info);
-  if (OrvPeople* person = makePerson(*info))
-    m_persons.append(person);
+  if (OrvPeople* person = makePerson(*info)) m_persons.append(person);
 }
 
-void OrvPeoples::deletePeople(QString name)
-{
+void OrvPeoples::deletePeople(QString name) {
   QMutexLocker locker(&m_lock);
   PeopleInfoDB* table = peopleTable();
-  if (!table)
-    return;
+  if (!table) return;
   const int rows =
       modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name})
           .size();
-  for (int i = 0; i < rows; ++i)
-    table->deleteRecord(name);
+  for (int i = 0; i < rows; ++i) table->deleteRecord(name);
 }

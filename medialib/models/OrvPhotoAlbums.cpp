@@ -16,8 +16,7 @@ namespace {
 using AlbumTables =
     collcore::AlbumTables<&DatabaseService::getAlbumInfoDB, &DatabaseService::getAlbumFileListDB>;
 
-DBAlbumInfo rowFromQuery(const QSqlQuery& query)
-{
+DBAlbumInfo rowFromQuery(const QSqlQuery& query) {
   DBAlbumInfo row;
   collcore::readLeadingAlbumColumns(query, row);
   row.category = query.value(9).toString();
@@ -32,186 +31,129 @@ DBAlbumInfo rowFromQuery(const QSqlQuery& query)
   return row;
 }
 
-} // namespace
+}  // namespace
 
 OrvPhotoAlbums::OrvPhotoAlbums(OrvPhotoFiles* photoFiles, QObject* parent)
-  : QObject(parent),
-    m_photoFiles(photoFiles)
-{
+  : QObject(parent), m_photoFiles(photoFiles) {
   qRegisterMetaType<OrvPhotoAlbum*>("OrvPhotoAlbum*");
 }
 
-OrvPhotoAlbums::~OrvPhotoAlbums()
-{
-  clearPhotoAlbums();
-}
+OrvPhotoAlbums::~OrvPhotoAlbums() { clearPhotoAlbums(); }
 
-void OrvPhotoAlbums::clearPhotoAlbums()
-{
-  m_items.lockedClear();
-}
+void OrvPhotoAlbums::clearPhotoAlbums() { m_items.lockedClear(); }
 
-int OrvPhotoAlbums::photoAlbumsCount()
-{
-  return m_items.lockedCount();
-}
+int OrvPhotoAlbums::photoAlbumsCount() { return m_items.lockedCount(); }
 
-OrvPhotoAlbum* OrvPhotoAlbums::getAlbum(int n)
-{
-  return m_items.lockedAt(n);
-}
+OrvPhotoAlbum* OrvPhotoAlbums::getAlbum(int n) { return m_items.lockedAt(n); }
 
-void OrvPhotoAlbums::lockBuffer()
-{
-  m_items.mutex().lock();
-}
+void OrvPhotoAlbums::lockBuffer() { m_items.mutex().lock(); }
 
-void OrvPhotoAlbums::unlockBuffer()
-{
-  m_items.mutex().unlock();
-}
+void OrvPhotoAlbums::unlockBuffer() { m_items.mutex().unlock(); }
 
-void OrvPhotoAlbums::copyBuffer(QVector<OrvPhotoAlbum*>& out)
-{
-  m_items.copyTo(out);
-}
+void OrvPhotoAlbums::copyBuffer(QVector<OrvPhotoAlbum*>& out) { m_items.copyTo(out); }
 
-int OrvPhotoAlbums::_addPhotoAlbum(OrvPhotoAlbum* album)
-{
-  return m_items.append(album);
-}
+int OrvPhotoAlbums::_addPhotoAlbum(OrvPhotoAlbum* album) { return m_items.append(album); }
 
-int OrvPhotoAlbums::_updatePhotoAlbum(OrvPhotoAlbum* album)
-{
-  return m_items.lockedAssign(*album);
-}
+int OrvPhotoAlbums::_updatePhotoAlbum(OrvPhotoAlbum* album) { return m_items.lockedAssign(*album); }
 
-bool OrvPhotoAlbums::_deletePhotoAlbum(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::_deletePhotoAlbum(OrvPhotoAlbum* album) {
   return m_items.lockedUnlist(album->m_dbAlbumInfo.id) != nullptr;
 }
 
-bool OrvPhotoAlbums::addPhotoAlbum(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::addPhotoAlbum(OrvPhotoAlbum* album) {
   QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoAlbum(m_photoFiles);
-  if (!copy)
-    return false;
+  if (!copy) return false;
   *copy = *album;
-  if (QCoreApplication* app = QCoreApplication::instance())
-    copy->moveToThread(app->thread());
+  if (QCoreApplication* app = QCoreApplication::instance()) copy->moveToThread(app->thread());
   const int index = _addPhotoAlbum(copy);
   emit photoAlbumAdded(index, copy);
   return true;
 }
 
-bool OrvPhotoAlbums::updatePhotoAlbum(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::updatePhotoAlbum(OrvPhotoAlbum* album) {
   const int index = _updatePhotoAlbum(album);
   emit photoAlbumUpdated(index, getAlbum(index));
   return true;
 }
 
-bool OrvPhotoAlbums::deletePhotoAlbum(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::deletePhotoAlbum(OrvPhotoAlbum* album) {
   _deletePhotoAlbum(album);
   emit photoAlbumDeleted(album);
   return true;
 }
 
-bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair)
-{
+bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair) {
   AlbumTables tables;
-  if (!tables.fetch())
-    return false;
+  if (!tables.fetch()) return false;
   // The rows are read to the end first: an unfinished read on the AlbumInfo
   // connection would keep the member repairs (another connection to the
   // same file) from being written.
   QVector<DBAlbumInfo> found;
   {
     QSqlQuery rows = modelsql::run(tables.info, modelsql::forTable(tables.info, sql));
-    while (rows.next())
-      found << rowFromQuery(rows);
+    while (rows.next()) found << rowFromQuery(rows);
   }
   for (const DBAlbumInfo& row : found) {
     OrvPhotoAlbum album(m_photoFiles);
     album.m_dbAlbumInfo = row;
     album.loadAlbumInfoFromDatabase(m_photoFiles, noRepair, nullptr);
-    if (album.getPhotoFilesCount() == 0)
-      continue;
+    if (album.getPhotoFilesCount() == 0) continue;
     addPhotoAlbum(&album);
-    if (cancel && cancel->isLoadCanceled())
-      break;
+    if (cancel && cancel->isLoadCanceled()) break;
   }
   return true;
 }
 
-void OrvPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel)
-{
-  if (m_loaded)
-    return;
-  if (loadRows("select * from %1 where fIsDeleted=0 ", cancel, cancel != nullptr))
-    m_loaded = true;
+void OrvPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel) {
+  if (m_loaded) return;
+  if (loadRows("select * from %1 where fIsDeleted=0 ", cancel, cancel != nullptr)) m_loaded = true;
 }
 
-void OrvPhotoAlbums::loadDeletedAlbumsFromDatabase()
-{
+void OrvPhotoAlbums::loadDeletedAlbumsFromDatabase() {
   loadRows("select * from %1 where fIsDeleted=1 ", nullptr, true);
 }
 
-bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album)
-{
-  if (!album)
-    return true;
+bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
+  if (!album) return true;
   album->saveNewAlbumToDatabase();
   AlbumTables tables;
-  if (!tables.fetch())
-    return false;
+  if (!tables.fetch()) return false;
   QSqlQuery found = modelsql::run(
       tables.info, modelsql::forTable(tables.info, "select id from %1 where albumGUID=? "),
       {album->m_dbAlbumInfo.albumGUID});
-  if (found.next())
-    album->m_dbAlbumInfo.id = found.value(0).toInt();
+  if (found.next()) album->m_dbAlbumInfo.id = found.value(0).toInt();
   addPhotoAlbum(album);
   return true;
 }
 
-bool OrvPhotoAlbums::updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags)
-{
-  if (album)
-    album->updatePhotoAlbumToDatabase(album, flags);
+bool OrvPhotoAlbums::updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags) {
+  if (album) album->updatePhotoAlbumToDatabase(album, flags);
   return album ? updatePhotoAlbum(album) : false;
 }
 
-bool OrvPhotoAlbums::setDeletedFlag(OrvPhotoAlbum* album, bool deleted)
-{
+bool OrvPhotoAlbums::setDeletedFlag(OrvPhotoAlbum* album, bool deleted) {
   AlbumTables tables;
-  if (!album || !tables.fetch())
-    return false;
+  if (!album || !tables.fetch()) return false;
   const bool ok = modelsql::exec(
       tables.info, modelsql::forTable(tables.info, "update %1 set fIsDeleted=%2 where id=%3")
                        .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
                        .arg(album->m_dbAlbumInfo.id));
-  if (ok)
-    deletePhotoAlbum(album);
+  if (ok) deletePhotoAlbum(album);
   return ok;
 }
 
-bool OrvPhotoAlbums::sendPhotoAlbumToTrashcan(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::sendPhotoAlbumToTrashcan(OrvPhotoAlbum* album) {
   return setDeletedFlag(album, true);
 }
 
-bool OrvPhotoAlbums::restorePhotoAlbumToLib(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::restorePhotoAlbumToLib(OrvPhotoAlbum* album) {
   return setDeletedFlag(album, false);
 }
 
-bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album)
-{
+bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album) {
   AlbumTables tables;
-  if (!album || !tables.fetch())
-    return false;
+  if (!album || !tables.fetch()) return false;
   if (!modelsql::exec(tables.info, modelsql::forTable(tables.info, "delete from %1 where id=%2")
                                        .arg(album->m_dbAlbumInfo.id)))
     return false;
@@ -219,8 +161,7 @@ bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album)
   QSqlQuery rows = modelsql::run(
       tables.members, modelsql::forTable(tables.members, "select id from %1 where albumGUID=?"),
       {album->m_dbAlbumInfo.albumGUID});
-  while (rows.next())
-    ids << rows.value(0).toInt();
+  while (rows.next()) ids << rows.value(0).toInt();
   for (int id : ids)
     modelsql::exec(tables.members,
                    modelsql::forTable(tables.members, "delete from %1 where id=%2").arg(id));
@@ -228,32 +169,14 @@ bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album)
   return true;
 }
 
-void OrvPhotoAlbums::threadOpenConnection()
-{
-  AlbumTables::list().openConnections();
-}
+void OrvPhotoAlbums::threadOpenConnection() { AlbumTables::list().openConnections(); }
 
-void OrvPhotoAlbums::threadCloseConnection()
-{
-  AlbumTables::list().closeConnections();
-}
+void OrvPhotoAlbums::threadCloseConnection() { AlbumTables::list().closeConnections(); }
 
-void OrvPhotoAlbums::beginTransaction()
-{
-  AlbumTables::list().beginTransaction();
-}
+void OrvPhotoAlbums::beginTransaction() { AlbumTables::list().beginTransaction(); }
 
-void OrvPhotoAlbums::endTransaction()
-{
-  AlbumTables::list().commit();
-}
+void OrvPhotoAlbums::endTransaction() { AlbumTables::list().commit(); }
 
-void OrvPhotoAlbums::synchronousOff()
-{
-  AlbumTables::list().setSynchronous(false);
-}
+void OrvPhotoAlbums::synchronousOff() { AlbumTables::list().setSynchronous(false); }
 
-void OrvPhotoAlbums::synchronousOn()
-{
-  AlbumTables::list().setSynchronous(true);
-}
+void OrvPhotoAlbums::synchronousOn() { AlbumTables::list().setSynchronous(true); }

@@ -5,131 +5,116 @@
 namespace {
 
 template <class Less>
-bool albumLess(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b, Less less)
-{
+bool albumLess(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b, Less less) {
   OrvPhotoAlbum* x = a.getOrvPhotoAlbum();
   OrvPhotoAlbum* y = b.getOrvPhotoAlbum();
   return !x || !y || less(x, y);
 }
 
-bool byDate(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byDate(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->m_dbAlbumInfo.createTime < y->m_dbAlbumInfo.createTime;
   });
 }
 
-bool byDateDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byDateDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->m_dbAlbumInfo.createTime > y->m_dbAlbumInfo.createTime;
   });
 }
 
-bool byName(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byName(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return QString::localeAwareCompare(x->m_dbAlbumInfo.name, y->m_dbAlbumInfo.name) < 0;
   });
 }
 
-bool byNameDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byNameDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return QString::localeAwareCompare(x->m_dbAlbumInfo.name, y->m_dbAlbumInfo.name) > 0;
   });
 }
 
-bool byDescription(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byDescription(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.description,
-                                       y->m_dbAlbumInfo.description) < 0;
+    return QString::localeAwareCompare(x->m_dbAlbumInfo.description, y->m_dbAlbumInfo.description) <
+           0;
   });
 }
 
-bool byDescriptionDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byDescriptionDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.description,
-                                       y->m_dbAlbumInfo.description) > 0;
+    return QString::localeAwareCompare(x->m_dbAlbumInfo.description, y->m_dbAlbumInfo.description) >
+           0;
   });
 }
 
-bool byRating(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byRating(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->m_dbAlbumInfo.albumRating < y->m_dbAlbumInfo.albumRating;
   });
 }
 
-bool byRatingDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byRatingDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->m_dbAlbumInfo.albumRating > y->m_dbAlbumInfo.albumRating;
   });
 }
 
-bool byCount(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byCount(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->getPhotoFilesCount() < y->getPhotoFilesCount();
   });
 }
 
-bool byCountDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b)
-{
+bool byCountDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
   return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
     return x->getPhotoFilesCount() > y->getPhotoFilesCount();
   });
 }
 
-} // namespace
+}  // namespace
 
-OrvPhotoAlbumsSort::OrvPhotoAlbumsSort(QObject*)
-  : QObject(nullptr)
-{
+OrvPhotoAlbumsSort::OrvPhotoAlbumsSort(QObject*) : QObject(nullptr) {
   qRegisterMetaType<OrvPhotoAlbum*>("OrvPhotoAlbum*");
 }
 
-OrvPhotoAlbumsSort::~OrvPhotoAlbumsSort()
-{
-  for (const QMetaObject::Connection& connection : m_connections)
-    disconnect(connection);
+OrvPhotoAlbumsSort::~OrvPhotoAlbumsSort() {
+  for (const QMetaObject::Connection& connection : m_connections) disconnect(connection);
 }
 
 OrvPhotoAlbumsSort::Compare OrvPhotoAlbumsSort::comparator(AlbumsSortType type,
-                                                           Qt::SortOrder order)
-{
+                                                           Qt::SortOrder order) {
   const bool up = order == Qt::AscendingOrder;
   switch (type) {
-  case 1: return up ? byDate : byDateDown;
-  case 2: return up ? byName : byNameDown;
-  case 3: return up ? byDescription : byDescriptionDown;
-  case 4: return up ? byRating : byRatingDown;
-  case 5: return up ? byCount : byCountDown;
-  default: return nullptr;
+    case 1:
+      return up ? byDate : byDateDown;
+    case 2:
+      return up ? byName : byNameDown;
+    case 3:
+      return up ? byDescription : byDescriptionDown;
+    case 4:
+      return up ? byRating : byRatingDown;
+    case 5:
+      return up ? byCount : byCountDown;
+    default:
+      return nullptr;
   }
 }
 
-void OrvPhotoAlbumsSort::setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrder order)
-{
+void OrvPhotoAlbumsSort::setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrder order) {
   Tolvane* root = getTolvane();
-  if (root)
-    setupDataWithAlbums(root->getOrvPhotoAlbums(), type, order);
+  if (root) setupDataWithAlbums(root->getOrvPhotoAlbums(), type, order);
 }
 
 void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortType type,
-                                             Qt::SortOrder order)
-{
-  if (!albums)
-    return;
+                                             Qt::SortOrder order) {
+  if (!albums) return;
   // A repeated set-up rebuilds the entries (sorted again, as they come in
   // the collection's order); the old connections go, so that each later
   // signal still arrives once.
   const bool repeated = !m_connections.isEmpty();
-  for (const QMetaObject::Connection& connection : qAsConst(m_connections))
-    disconnect(connection);
+  for (const QMetaObject::Connection& connection : qAsConst(m_connections)) disconnect(connection);
   m_connections.clear();
   albums->lockBuffer();
   QVector<OrvPhotoAlbum*> all;
@@ -154,34 +139,28 @@ void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortT
   sortBy(type, order, repeated);
 }
 
-bool OrvPhotoAlbumsSort::keyOf(const OrvViewPhotoAlbum& entry, int* id)
-{
-  if (!entry.getOrvPhotoAlbum())
-    return false;
+bool OrvPhotoAlbumsSort::keyOf(const OrvViewPhotoAlbum& entry, int* id) {
+  if (!entry.getOrvPhotoAlbum()) return false;
   *id = entry.getOrvPhotoAlbum()->m_dbAlbumInfo.id;
   return true;
 }
 
-OrvPhotoAlbum* OrvPhotoAlbumsSort::getOrvPhotoAlbum(int index)
-{
+OrvPhotoAlbum* OrvPhotoAlbumsSort::getOrvPhotoAlbum(int index) {
   OrvViewPhotoAlbum* entry = getOrvViewPhotoAlbum(index);
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-OrvPhotoAlbum* OrvPhotoAlbumsSort::getNextSelectedPhotoAlbum()
-{
+OrvPhotoAlbum* OrvPhotoAlbumsSort::getNextSelectedPhotoAlbum() {
   OrvViewPhotoAlbum* entry = m_view.nextSelected();
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-void* OrvPhotoAlbumsSort::getSelectedObject(int n)
-{
+void* OrvPhotoAlbumsSort::getSelectedObject(int n) {
   OrvViewPhotoAlbum* entry = m_view.selectedEntry(n, true);
   return entry ? entry->getOrvPhotoAlbum() : nullptr;
 }
 
-void OrvPhotoAlbumsSort::addPhotoAlbum(int index, OrvPhotoAlbum* album)
-{
+void OrvPhotoAlbumsSort::addPhotoAlbum(int index, OrvPhotoAlbum* album) {
   auto* entry = new OrvViewPhotoAlbum;
   entry->setOrvPhotoAlbum(album);
   // Only these keys place a new album; the others add it unsorted.
@@ -191,34 +170,27 @@ void OrvPhotoAlbumsSort::addPhotoAlbum(int index, OrvPhotoAlbum* album)
   emit photoAlbumAdded(index, album);
 }
 
-void OrvPhotoAlbumsSort::updatePhotoAlbum(int index, OrvPhotoAlbum* album)
-{
-  if (album)
-    m_view.updated(album->m_dbAlbumInfo.id);
+void OrvPhotoAlbumsSort::updatePhotoAlbum(int index, OrvPhotoAlbum* album) {
+  if (album) m_view.updated(album->m_dbAlbumInfo.id);
   setNeedUpdate();
   emit photoAlbumUpdated(index, album);
 }
 
-void OrvPhotoAlbumsSort::deletePhotoAlbum(OrvPhotoAlbum* album)
-{
-  if (album)
-    m_view.removeFirstWithKey(album->m_dbAlbumInfo.id);
+void OrvPhotoAlbumsSort::deletePhotoAlbum(OrvPhotoAlbum* album) {
+  if (album) m_view.removeFirstWithKey(album->m_dbAlbumInfo.id);
   setNeedUpdate();
   emit photoAlbumDeleted(album);
 }
 
-void OrvPhotoAlbumsSort::sortBy(AlbumsSortType type, Qt::SortOrder order, bool force)
-{
+void OrvPhotoAlbumsSort::sortBy(AlbumsSortType type, Qt::SortOrder order, bool force) {
   using viewcore::Forced;
   if (m_view.sortBy(m_sortType, m_sortOrder, type, order, force, Forced::SortsAgain,
                     comparator(type, order)))
     emit resetModel();
 }
 
-void OrvPhotoAlbumsSort::saveMemory()
-{
+void OrvPhotoAlbumsSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewPhotoAlbum* entry) {
-    if (OrvPhotoAlbum* album = entry->getOrvPhotoAlbum())
-      album->saveMemory();
+    if (OrvPhotoAlbum* album = entry->getOrvPhotoAlbum()) album->saveMemory();
   });
 }

@@ -16,24 +16,20 @@
 
 namespace {
 
-ImageInfoDB* imageTable()
-{
+ImageInfoDB* imageTable() {
   DatabaseService* service = getDatabaseService();
   return service ? service->getImageInfoDB() : nullptr;
 }
 
 // The ImageInfo table and the four thumbnail tables.
-using PhotoTables =
-    collcore::PictureTables<&DatabaseService::getImageInfoDB,
-                            &DatabaseService::getImageThumbnailMiniDB,
-                            &DatabaseService::getImageThumbnailSmallDB,
-                            &DatabaseService::getImageThumbnailMediumDB,
-                            &DatabaseService::getImageThumbnailLargeDB>;
+using PhotoTables = collcore::PictureTables<
+    &DatabaseService::getImageInfoDB, &DatabaseService::getImageThumbnailMiniDB,
+    &DatabaseService::getImageThumbnailSmallDB, &DatabaseService::getImageThumbnailMediumDB,
+    &DatabaseService::getImageThumbnailLargeDB>;
 
 using picturecolumns::flagText;
 
-DBImageInfo rowFromQuery(const QSqlQuery& query)
-{
+DBImageInfo rowFromQuery(const QSqlQuery& query) {
   DBImageInfo info;
   picturecolumns::readLeadingColumns(query, info);
   info.faceDetected = query.value(14).toBool();
@@ -47,162 +43,99 @@ DBImageInfo rowFromQuery(const QSqlQuery& query)
 
 // A changed file's facts go to its stored row info.id; the user's columns
 // stay, in the row and in the listed item, which takes the row as stored.
-bool refreshChangedPhoto(OrvPhotoFiles& files, ImageInfoDB* table, DBImageInfo& info)
-{
-  if (!filerows::refreshPicture(table, info, rowFromQuery))
-    return false;
+bool refreshChangedPhoto(OrvPhotoFiles& files, ImageInfoDB* table, DBImageInfo& info) {
+  if (!filerows::refreshPicture(table, info, rowFromQuery)) return false;
   OrvPhotoFile item;
   item.m_dbImageInfo = info;
   files.updatePhotoFile(&item);
   return true;
 }
 
-} // namespace
+}  // namespace
 
-OrvPhotoFiles::OrvPhotoFiles(QObject* parent)
-  : QObject(parent)
-{
+OrvPhotoFiles::OrvPhotoFiles(QObject* parent) : QObject(parent) {
   qRegisterMetaType<OrvPhotoFile*>("OrvPhotoFile*");
 }
 
-OrvPhotoFiles::~OrvPhotoFiles()
-{
-  clearPhotoFiles();
-}
+OrvPhotoFiles::~OrvPhotoFiles() { clearPhotoFiles(); }
 
-void OrvPhotoFiles::clearPhotoFiles()
-{
-  m_items.lockedClear();
-}
+void OrvPhotoFiles::clearPhotoFiles() { m_items.lockedClear(); }
 
-int OrvPhotoFiles::photoFilesCount()
-{
-  return m_items.lockedCount();
-}
+int OrvPhotoFiles::photoFilesCount() { return m_items.lockedCount(); }
 
-OrvPhotoFile* OrvPhotoFiles::getPhotoFile(int index)
-{
-  return m_items.lockedAt(index);
-}
+OrvPhotoFile* OrvPhotoFiles::getPhotoFile(int index) { return m_items.lockedAt(index); }
 
-int OrvPhotoFiles::getPhotoFileIndex(const QString& fullPath)
-{
+int OrvPhotoFiles::getPhotoFileIndex(const QString& fullPath) {
   return m_items.lockedIndexWhere(
       [&fullPath](const OrvPhotoFile& file) { return file.m_dbImageInfo.fullPath == fullPath; });
 }
 
-OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath)
-{
+OrvPhotoFile* OrvPhotoFiles::findPhotoFile(const QString& fullPath) {
   return getPhotoFile(getPhotoFileIndex(fullPath));
 }
 
-OrvPhotoFile* OrvPhotoFiles::findPhotoFileByID(int id)
-{
-  return m_items.lockedWithId(id);
-}
+OrvPhotoFile* OrvPhotoFiles::findPhotoFileByID(int id) { return m_items.lockedWithId(id); }
 
-int OrvPhotoFiles::_addPhotoFile(OrvPhotoFile* file)
-{
-  return m_items.append(file);
-}
+int OrvPhotoFiles::_addPhotoFile(OrvPhotoFile* file) { return m_items.append(file); }
 
-int OrvPhotoFiles::_updatePhotoFile(OrvPhotoFile* file)
-{
-  return m_items.lockedAssign(*file);
-}
+int OrvPhotoFiles::_updatePhotoFile(OrvPhotoFile* file) { return m_items.lockedAssign(*file); }
 
-bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::_deletePhotoFile(OrvPhotoFile* file) {
   OrvPhotoFile* stored = m_items.lockedUnlist(file->m_dbImageInfo.id);
-  if (!stored)
-    return false;
+  if (!stored) return false;
   // Kept allocated until the collection goes, but without its decoded
   // thumbnails: a big delete would otherwise hold hundreds of megabytes.
   stored->saveMemory();
   return true;
 }
 
-bool OrvPhotoFiles::addPhotoFile(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::addPhotoFile(OrvPhotoFile* file) {
   QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvPhotoFile;
-  if (!copy)
-    return false;
+  if (!copy) return false;
   *copy = *file;
   const int index = _addPhotoFile(copy);
   emit photoFileAdded(index, copy);
   return true;
 }
 
-bool OrvPhotoFiles::updatePhotoFile(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::updatePhotoFile(OrvPhotoFile* file) {
   const int index = _updatePhotoFile(file);
   emit photoFileUpdated(index, getPhotoFile(index));
   return true;
 }
 
-bool OrvPhotoFiles::updatePhotoFile4FaceDetected(OrvPhotoFile*)
-{
-  return true;
-}
+bool OrvPhotoFiles::updatePhotoFile4FaceDetected(OrvPhotoFile*) { return true; }
 
-bool OrvPhotoFiles::deletePhotoFile(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::deletePhotoFile(OrvPhotoFile* file) {
   _deletePhotoFile(file);
   emit photoFileDeleted(file);
   return true;
 }
 
-void OrvPhotoFiles::lockBuffer()
-{
-  m_items.mutex().lock();
-}
+void OrvPhotoFiles::lockBuffer() { m_items.mutex().lock(); }
 
-void OrvPhotoFiles::unlockBuffer()
-{
-  m_items.mutex().unlock();
-}
+void OrvPhotoFiles::unlockBuffer() { m_items.mutex().unlock(); }
 
-void OrvPhotoFiles::copyBuffer(QVector<OrvPhotoFile*>& files)
-{
-  m_items.copyTo(files);
-}
+void OrvPhotoFiles::copyBuffer(QVector<OrvPhotoFile*>& files) { m_items.copyTo(files); }
 
-void OrvPhotoFiles::copyBuffer(QList<OrvPhotoFile*>& files)
-{
-  m_items.copyTo(files);
-}
+void OrvPhotoFiles::copyBuffer(QList<OrvPhotoFile*>& files) { m_items.copyTo(files); }
 
-QStringList OrvPhotoFiles::getAllPhotoFilesTagList()
-{
-  return QStringList();
-}
+QStringList OrvPhotoFiles::getAllPhotoFilesTagList() { return QStringList(); }
 
-QStringList OrvPhotoFiles::getAllPhotoFilesPlaceList()
-{
-  return QStringList();
-}
+QStringList OrvPhotoFiles::getAllPhotoFilesPlaceList() { return QStringList(); }
 
-void OrvPhotoFiles::threadOpenConnection()
-{
-  PhotoTables::list().openConnections();
-}
+void OrvPhotoFiles::threadOpenConnection() { PhotoTables::list().openConnections(); }
 
-void OrvPhotoFiles::threadCloseConnection()
-{
-  PhotoTables::list().closeConnections();
-}
+void OrvPhotoFiles::threadCloseConnection() { PhotoTables::list().closeConnections(); }
 
-void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds)
-{
+void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds) {
   ImageInfoDB* table = imageTable();
-  if (!table)
-    return;
+  if (!table) return;
   QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
   bool canceled = false;
   while (query.next() && !canceled) {
-    if (skipKnownIds && findPhotoFileByID(query.value(0).toInt()))
-      continue;
+    if (skipKnownIds && findPhotoFileByID(query.value(0).toInt())) continue;
     OrvPhotoFile item;
     item.m_dbImageInfo = rowFromQuery(query);
     addPhotoFile(&item);
@@ -210,48 +143,40 @@ void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipK
   }
 }
 
-void OrvPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel)
-{
+void OrvPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel) {
   loadRows("select * from %1 where fIsDeleted=0", cancel, false);
 }
 
-void OrvPhotoFiles::loadDeletedImageInfoFromDatabase()
-{
+void OrvPhotoFiles::loadDeletedImageInfoFromDatabase() {
   loadRows("select * from %1 where fIsDeleted=1 ", nullptr, false);
 }
 
-void OrvPhotoFiles::loadPhotoRoll()
-{
+void OrvPhotoFiles::loadPhotoRoll() {
   loadRows("select * from %1 where fIsDeleted=0 and fIsPhotoRoll=1", nullptr, true);
 }
 
-bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail)
-{
+bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
   return service && collcore::upsertThumbnail(service->getImageThumbnailMiniDB(), thumbnail);
 }
 
-bool OrvPhotoFiles::saveSmallThumbnail(DBImageThumbnail& thumbnail)
-{
+bool OrvPhotoFiles::saveSmallThumbnail(DBImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
   return service && collcore::upsertThumbnail(service->getImageThumbnailSmallDB(), thumbnail);
 }
 
-bool OrvPhotoFiles::saveMediumThumbnail(DBImageThumbnail& thumbnail)
-{
+bool OrvPhotoFiles::saveMediumThumbnail(DBImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
   return service && collcore::upsertThumbnail(service->getImageThumbnailMediumDB(), thumbnail);
 }
 
-bool OrvPhotoFiles::saveLargeThumbnail(DBImageThumbnail& thumbnail)
-{
+bool OrvPhotoFiles::saveLargeThumbnail(DBImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
   return service && collcore::upsertThumbnail(service->getImageThumbnailLargeDB(), thumbnail);
 }
 
 bool OrvPhotoFiles::saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
-                                       DBImageThumbnail& medium, DBImageThumbnail& large)
-{
+                                       DBImageThumbnail& medium, DBImageThumbnail& large) {
   const bool miniSaved = saveMiniThumbnail(mini);
   const bool smallSaved = saveSmallThumbnail(small);
   const bool mediumSaved = saveMediumThumbnail(medium);
@@ -261,11 +186,9 @@ bool OrvPhotoFiles::saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail&
 
 bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
                                      DBImageThumbnail& small, DBImageThumbnail& medium,
-                                     DBImageThumbnail& large)
-{
+                                     DBImageThumbnail& large) {
   ImageInfoDB* table = imageTable();
-  if (!table)
-    return false;
+  if (!table) return false;
   QSqlQuery found = modelsql::run(
       table,
       modelsql::forTable(
@@ -275,10 +198,10 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
     const int id = found.value(2).toInt();
     if (found.value(1).toInt() != 0) {
       info.id = id;
-      const bool restored = modelsql::exec(
-          table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                     .arg(QStringLiteral("0"))
-                     .arg(id));
+      const bool restored =
+          modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                                    .arg(QStringLiteral("0"))
+                                    .arg(id));
       if (restored) {
         OrvPhotoFile item;
         item.m_dbImageInfo = info;
@@ -309,11 +232,9 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
 
 bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
                                        DBImageThumbnail& small, DBImageThumbnail& medium,
-                                       DBImageThumbnail& large)
-{
+                                       DBImageThumbnail& large) {
   ImageInfoDB* table = imageTable();
-  if (!table)
-    return false;
+  if (!table) return false;
   QSqlQuery found = modelsql::run(
       table,
       modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
@@ -332,58 +253,45 @@ bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
   return true;
 }
 
-bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mask)
-{
+bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mask) {
   ImageInfoDB* table = imageTable();
-  if (!table || !file)
-    return false;
+  if (!table || !file) return false;
   modelsql::UpdateStatement update(table->getTableName());
-  picturecolumns::addColumns(update, file->m_dbImageInfo, mask,
-                             picturecolumns::Positions::Text);
-  const bool ok =
-      modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
-  if (ok)
-    updatePhotoFile(file);
+  picturecolumns::addColumns(update, file->m_dbImageInfo, mask, picturecolumns::Positions::Text);
+  const bool ok = modelsql::exec(table, update.sql(file->m_dbImageInfo.id), update.values());
+  if (ok) updatePhotoFile(file);
   return ok;
 }
 
-bool OrvPhotoFiles::setDeletedFlag(OrvPhotoFile* file, bool deleted)
-{
+bool OrvPhotoFiles::setDeletedFlag(OrvPhotoFile* file, bool deleted) {
   ImageInfoDB* table = imageTable();
-  if (!table || !file)
-    return false;
-  const bool ok = modelsql::exec(
-      table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                 .arg(flagText(deleted))
-                 .arg(file->m_dbImageInfo.id));
-  if (ok)
-    deletePhotoFile(file);
+  if (!table || !file) return false;
+  const bool ok =
+      modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                                .arg(flagText(deleted))
+                                .arg(file->m_dbImageInfo.id));
+  if (ok) deletePhotoFile(file);
   return ok;
 }
 
-bool OrvPhotoFiles::sendPhotoFileToTrashcan(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::sendPhotoFileToTrashcan(OrvPhotoFile* file) {
   return setDeletedFlag(file, true);
 }
 
-bool OrvPhotoFiles::restorePhotoFileToLib(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::restorePhotoFileToLib(OrvPhotoFile* file) {
   return setDeletedFlag(file, false);
 }
 
-bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file)
-{
+bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file) {
   PhotoTables tables;
   DatabaseService* service = getDatabaseService();
   if (!file || !tables.fetch() || !service->getTagListDB() || !service->getAddrListDB())
     return false;
   const DBImageInfo row = file->m_dbImageInfo;
-  if (!tables.eraseWithThumbnails(row.id, row.fullPath))
-    return false;
+  if (!tables.eraseWithThumbnails(row.id, row.fullPath)) return false;
   Tolvane* root = getTolvane();
   OrvPhotoTags* tags = root ? root->getOrvPhotoTags() : nullptr;
-  if (tags && !row.mediaTag.isEmpty())
-    tags->deletePhotoTagsOf(row.mediaTag);
+  if (tags && !row.mediaTag.isEmpty()) tags->deletePhotoTagsOf(row.mediaTag);
   OrvPhotoAddresses* addresses = root ? root->getOrvPhotoAddresses() : nullptr;
   if (addresses && !row.address.isEmpty()) {
     QString address = row.address;
@@ -395,11 +303,9 @@ bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file)
 
 bool OrvPhotoFiles::saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool backToOriginal,
                                       DBImageThumbnail& mini, DBImageThumbnail& small,
-                                      DBImageThumbnail& medium, DBImageThumbnail& large)
-{
+                                      DBImageThumbnail& medium, DBImageThumbnail& large) {
   ImageInfoDB* table = imageTable();
-  if (!table || !file)
-    return false;
+  if (!table || !file) return false;
   DBImageInfo& row = file->m_dbImageInfo;
   const bool edited = !backToOriginal;
   modelsql::UpdateStatement update(table->getTableName());
@@ -411,39 +317,24 @@ bool OrvPhotoFiles::saveModifiedPhoto(OrvPhotoFile* file, QString& newPath, bool
   row.fIsEdited = edited;
   file->saveMemory();
   saveFourThumbnails(mini, small, medium, large);
-  if (ok)
-    updatePhotoFile(file);
+  if (ok) updatePhotoFile(file);
   return ok;
 }
 
 bool OrvPhotoFiles::restoreDBImageInfo4LostImageFile(OrvPhotoFile* file, DBImageThumbnail& mini,
                                                      DBImageThumbnail& small,
                                                      DBImageThumbnail& medium,
-                                                     DBImageThumbnail& large)
-{
-  if (!file || !saveFourThumbnails(mini, small, medium, large))
-    return false;
+                                                     DBImageThumbnail& large) {
+  if (!file || !saveFourThumbnails(mini, small, medium, large)) return false;
   file->saveMemory();
   updatePhotoFileToDB(file, PhotoUpdate::All);
   return true;
 }
 
-void OrvPhotoFiles::beginTransaction()
-{
-  PhotoTables::list().beginTransaction();
-}
+void OrvPhotoFiles::beginTransaction() { PhotoTables::list().beginTransaction(); }
 
-void OrvPhotoFiles::endTransaction()
-{
-  PhotoTables::list().commit();
-}
+void OrvPhotoFiles::endTransaction() { PhotoTables::list().commit(); }
 
-void OrvPhotoFiles::synchronousOff()
-{
-  PhotoTables::list().setSynchronous(false);
-}
+void OrvPhotoFiles::synchronousOff() { PhotoTables::list().setSynchronous(false); }
 
-void OrvPhotoFiles::synchronousOn()
-{
-  PhotoTables::list().setSynchronous(true);
-}
+void OrvPhotoFiles::synchronousOn() { PhotoTables::list().setSynchronous(true); }

@@ -6,27 +6,14 @@ OrvVideoFile::OrvVideoFile() = default;
 
 OrvVideoFile::~OrvVideoFile() = default;
 
-void OrvVideoFile::setDBImageInfo(DBVideoInfo& info)
-{
-  m_dbVideoInfo = info;
-}
+void OrvVideoFile::setDBImageInfo(DBVideoInfo& info) { m_dbVideoInfo = info; }
 
-QPixmap OrvVideoFile::getPixmapSmall()
-{
+QPixmap OrvVideoFile::getPixmapSmall() {
   return modelthumbs::videoRowThumbnail(m_dbVideoInfo.thumbnail);
 }
 
-QPixmap OrvVideoFile::getPixmapMini()
-{
-  return QPixmap();
-}
+QPixmap OrvVideoFile::getPixmapMini() { return QPixmap(); }
 
-QPixmap OrvVideoFile::getPixmapMedium()
-{
-  return QPixmap();
-}
+QPixmap OrvVideoFile::getPixmapMedium() { return QPixmap(); }
 
-QPixmap OrvVideoFile::getPixmapLarge()
-{
-  return QPixmap();
-}
+QPixmap OrvVideoFile::getPixmapLarge() { return QPixmap(); }

@@ -14,11 +14,9 @@
 
 #include <algorithm>
 
-
 namespace {
 
-VideoInfoDB* videoTable()
-{
+VideoInfoDB* videoTable() {
   DatabaseService* service = getDatabaseService();
   return service ? service->getVideoInfoDB() : nullptr;
 }
@@ -30,8 +28,7 @@ const char* const kColumnsHead =
 
 // A row of one of the load statements; withCaptured when the statement
 // lists fIsCaptured before markIn and markOut.
-DBVideoInfo rowFromColumns(const modelsql::Row& row, bool withCaptured)
-{
+DBVideoInfo rowFromColumns(const modelsql::Row& row, bool withCaptured) {
   DBVideoInfo info;
   info.id = row.value(0).toInt();
   info.name = row.value(1).toString();
@@ -58,27 +55,19 @@ DBVideoInfo rowFromColumns(const modelsql::Row& row, bool withCaptured)
   info.originalPath = row.value(22).toString();
   info.fIsDeleted = row.value(23).toInt() != 0;
   int next = 24;
-  if (withCaptured)
-    info.fIsCaptured = row.value(next++).toInt() != 0;
+  if (withCaptured) info.fIsCaptured = row.value(next++).toInt() != 0;
   info.markIn = row.value(next++).toInt();
   info.markOut = row.value(next).toInt();
   return info;
 }
 
-QString flagText(bool value)
-{
-  return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // Dates are written with milliseconds: the upserts compare to the
 // millisecond, so a date cut to seconds would look changed forever.
-QString dateText(const QDateTime& date)
-{
-  return date.toString(Qt::ISODateWithMs);
-}
+QString dateText(const QDateTime& date) { return date.toString(Qt::ISODateWithMs); }
 
-void addColumns(modelsql::UpdateStatement& update, const DBVideoInfo& row, QVFileUpdateFlag mask)
-{
+void addColumns(modelsql::UpdateStatement& update, const DBVideoInfo& row, QVFileUpdateFlag mask) {
   using namespace VideoUpdate;
   if (mask & Name) update.bound("name", row.name);
   if (mask & FileSize) update.literal("fileSize", QString::number(row.fileSize));
@@ -104,13 +93,11 @@ void addColumns(modelsql::UpdateStatement& update, const DBVideoInfo& row, QVFil
 }
 
 // The columns that the video information service reads.
-constexpr QVFileUpdateFlag kServiceColumns = VideoUpdate::Artist | VideoUpdate::Genre
-                                             | VideoUpdate::Year | VideoUpdate::Duration
-                                             | VideoUpdate::Thumbnail
-                                             | VideoUpdate::ResolutionAspect;
+constexpr QVFileUpdateFlag kServiceColumns = VideoUpdate::Artist | VideoUpdate::Genre |
+                                             VideoUpdate::Year | VideoUpdate::Duration |
+                                             VideoUpdate::Thumbnail | VideoUpdate::ResolutionAspect;
 
-void copyServiceColumns(const DBVideoInfo& from, DBVideoInfo& to)
-{
+void copyServiceColumns(const DBVideoInfo& from, DBVideoInfo& to) {
   to.artist = from.artist;
   to.genre = from.genre;
   to.year = from.year;
@@ -122,157 +109,115 @@ void copyServiceColumns(const DBVideoInfo& from, DBVideoInfo& to)
   to.aspectRatioY = from.aspectRatioY;
 }
 
-bool writeColumns(VideoInfoDB* table, const DBVideoInfo& row, QVFileUpdateFlag mask)
-{
+bool writeColumns(VideoInfoDB* table, const DBVideoInfo& row, QVFileUpdateFlag mask) {
   modelsql::UpdateStatement update(table->getTableName());
   addColumns(update, row, mask);
   return modelsql::exec(table, update.sql(row.id), update.values());
 }
 
-bool isWholeFile(const DBVideoInfo& row)
-{
-  return row.markIn < 0 && row.markOut < 0;
-}
+bool isWholeFile(const DBVideoInfo& row) { return row.markIn < 0 && row.markOut < 0; }
 
 // A changed file's facts go to its stored row info.id; the user's columns
 // stay, in the row and in the listed items, which take the row as stored.
-bool refreshChangedVideo(OrvVideoFiles& files, VideoInfoDB* table, DBVideoInfo& info)
-{
-  if (!filerows::refreshVideo(table, info))
-    return false;
+bool refreshChangedVideo(OrvVideoFiles& files, VideoInfoDB* table, DBVideoInfo& info) {
+  if (!filerows::refreshVideo(table, info)) return false;
   OrvVideoFile item;
   item.setDBImageInfo(info);
   files.updatePhotoFile(&item);
   return true;
 }
 
-} // namespace
+}  // namespace
 
 OrvVideoFiles::OrvVideoFiles(QObject* parent)
-  : QObject(parent),
-    m_service(new VideoBackgroundService(this))
-{
+  : QObject(parent), m_service(new VideoBackgroundService(this)) {
   qRegisterMetaType<OrvVideoFile*>("OrvVideoFile*");
 }
 
-OrvVideoFiles::~OrvVideoFiles()
-{
+OrvVideoFiles::~OrvVideoFiles() {
   // The service goes first: its thread must not reach items being freed.
   delete m_service;
   m_service = nullptr;
   clearPhotoFiles();
 }
 
-void OrvVideoFiles::clearPhotoFiles()
-{
-  m_items.lockedClear();
-}
+void OrvVideoFiles::clearPhotoFiles() { m_items.lockedClear(); }
 
-int OrvVideoFiles::photoFilesCount()
-{
-  return m_items.lockedCount();
-}
+int OrvVideoFiles::photoFilesCount() { return m_items.lockedCount(); }
 
-OrvVideoFile* OrvVideoFiles::getPhotoFile(int index)
-{
-  return m_items.lockedAt(index);
-}
+OrvVideoFile* OrvVideoFiles::getPhotoFile(int index) { return m_items.lockedAt(index); }
 
-int OrvVideoFiles::getPhotoFileIndex(const QString& fullPath)
-{
+int OrvVideoFiles::getPhotoFileIndex(const QString& fullPath) {
   return m_items.lockedIndexWhere([&fullPath](const OrvVideoFile& file) {
     return file.m_dbVideoInfo.fullPath == fullPath && isWholeFile(file.m_dbVideoInfo);
   });
 }
 
-OrvVideoFile* OrvVideoFiles::findPhotoFile(const QString& fullPath)
-{
+OrvVideoFile* OrvVideoFiles::findPhotoFile(const QString& fullPath) {
   return getPhotoFile(getPhotoFileIndex(fullPath));
 }
 
-OrvVideoFile* OrvVideoFiles::findPhotoFileByID(int id)
-{
-  return m_items.lockedWithId(id);
-}
+OrvVideoFile* OrvVideoFiles::findPhotoFileByID(int id) { return m_items.lockedWithId(id); }
 
-int OrvVideoFiles::_addPhotoFile(OrvVideoFile* file)
-{
-  return m_items.append(file);
-}
+int OrvVideoFiles::_addPhotoFile(OrvVideoFile* file) { return m_items.append(file); }
 
-int OrvVideoFiles::_updatePhotoFile(OrvVideoFile* file)
-{
-  return m_items.lockedAssign(*file);
-}
+int OrvVideoFiles::_updatePhotoFile(OrvVideoFile* file) { return m_items.lockedAssign(*file); }
 
-bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file)
-{
+bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file) {
   return m_items.lockedUnlist(file->m_dbVideoInfo.id) != nullptr;
 }
 
-bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file)
-{
+bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file) {
   QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvVideoFile(*file);
-  if (!copy)
-    return false;
+  if (!copy) return false;
   copy->m_fileExists = QFileInfo::exists(copy->m_dbVideoInfo.fullPath);
   const int index = _addPhotoFile(copy);
   if (copy->m_dbVideoInfo.thumbnail.isNull() && !copy->m_dbVideoInfo.fIsDeleted) {
     copy->m_infoDone = false;
-    if (m_service)
-      m_service->Restart();
+    if (m_service) m_service->Restart();
   }
   emit photoFileAdded(index, copy);
   return true;
 }
 
-bool OrvVideoFiles::updatePhotoFile(OrvVideoFile* file)
-{
+bool OrvVideoFiles::updatePhotoFile(OrvVideoFile* file) {
   const int index = _updatePhotoFile(file);
-  if (index >= 0)
-    emit photoFileUpdated(index, getPhotoFile(index));
+  if (index >= 0) emit photoFileUpdated(index, getPhotoFile(index));
   return true;
 }
 
-bool OrvVideoFiles::deletePhotoFile(OrvVideoFile* file)
-{
-  if (!_deletePhotoFile(file))
-    return false;
+bool OrvVideoFiles::deletePhotoFile(OrvVideoFile* file) {
+  if (!_deletePhotoFile(file)) return false;
   emit photoFileDeleted(file);
   return true;
 }
 
-OrvVideoFile* OrvVideoFiles::GetNextFileToDO()
-{
+OrvVideoFile* OrvVideoFiles::GetNextFileToDO() {
   QMutexLocker locker(&m_items.mutex());
   for (OrvVideoFile* file : m_items.items()) {
     if (!file->m_infoDone && !isCompleted(file->m_dbVideoInfo.id)) {
       auto* copy = new (std::nothrow) OrvVideoFile(*file);
-      if (copy && m_service)
-        m_service->Restart();
+      if (copy && m_service) m_service->Restart();
       return copy;
     }
   }
   return nullptr;
 }
 
-void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
-{
+void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read) {
   const int id = item.m_dbVideoInfo.id;
   {
     QMutexLocker locker(&m_items.mutex());
     const OrvVideoFile* listed = m_items.firstWithId(id);
-    if (!listed)
-      return;  // it left the collection during the read
+    if (!listed) return;  // it left the collection during the read
     if (listed->m_dbVideoInfo.fIsDeleted)
       read = false;  // it left the library: its row takes nothing
   }
   // A failed write still marks the video done in memory, so that the same
   // video is not read again at once, over and over.
   VideoInfoDB* table = videoTable();
-  if (read && (!table || !writeColumns(table, item.m_dbVideoInfo, kServiceColumns)))
-    read = false;
+  if (read && (!table || !writeColumns(table, item.m_dbVideoInfo, kServiceColumns))) read = false;
   {
     QMutexLocker locker(&m_items.mutex());
     m_completed.append({item.m_dbVideoInfo, read});
@@ -280,120 +225,93 @@ void OrvVideoFiles::completeVideoInfo(const OrvVideoFile& item, bool read)
   QMetaObject::invokeMethod(this, [this] { mergeCompletedReads(); });
 }
 
-bool OrvVideoFiles::isCompleted(int id) const
-{
+bool OrvVideoFiles::isCompleted(int id) const {
   return std::any_of(m_completed.cbegin(), m_completed.cend(),
                      [id](const CompletedRead& done) { return done.info.id == id; });
 }
 
 // Runs on the collection's thread. Every listed item of a row (a row loaded
 // twice is listed twice) takes its result.
-void OrvVideoFiles::mergeCompletedReads()
-{
+void OrvVideoFiles::mergeCompletedReads() {
   QVector<int> merged;
   {
     QMutexLocker locker(&m_items.mutex());
     for (const CompletedRead& done : qAsConst(m_completed)) {
       for (OrvVideoFile* stored : m_items.allWithId(done.info.id)) {
-        if (done.read)
-          copyServiceColumns(done.info, stored->m_dbVideoInfo);
+        if (done.read) copyServiceColumns(done.info, stored->m_dbVideoInfo);
         stored->m_infoDone = true;
         merged << m_items.indexOf(stored);
       }
     }
     m_completed.clear();
   }
-  for (int index : qAsConst(merged))
-    emit photoFileUpdated(index, getPhotoFile(index));
+  for (int index : qAsConst(merged)) emit photoFileUpdated(index, getPhotoFile(index));
 }
 
-void OrvVideoFiles::lockBuffer()
-{
-  m_items.mutex().lock();
+void OrvVideoFiles::lockBuffer() { m_items.mutex().lock(); }
+
+void OrvVideoFiles::unlockBuffer() { m_items.mutex().unlock(); }
+
+void OrvVideoFiles::copyBuffer(QVector<OrvVideoFile*>& files) { m_items.copyTo(files); }
+
+void OrvVideoFiles::copyBuffer(QList<OrvVideoFile*>& files) { m_items.copyTo(files); }
+
+void OrvVideoFiles::threadOpenConnection() {
+  if (VideoInfoDB* table = videoTable()) table->openConnection();
 }
 
-void OrvVideoFiles::unlockBuffer()
-{
-  m_items.mutex().unlock();
+void OrvVideoFiles::threadCloseConnection() {
+  if (VideoInfoDB* table = videoTable()) table->closeConnection();
 }
 
-void OrvVideoFiles::copyBuffer(QVector<OrvVideoFile*>& files)
-{
-  m_items.copyTo(files);
-}
-
-void OrvVideoFiles::copyBuffer(QList<OrvVideoFile*>& files)
-{
-  m_items.copyTo(files);
-}
-
-void OrvVideoFiles::threadOpenConnection()
-{
-  if (VideoInfoDB* table = videoTable())
-    table->openConnection();
-}
-
-void OrvVideoFiles::threadCloseConnection()
-{
-  if (VideoInfoDB* table = videoTable())
-    table->closeConnection();
-}
-
-void OrvVideoFiles::loadRows(const QString& sql, bool withCaptured, bool skipKnownIds)
-{
+void OrvVideoFiles::loadRows(const QString& sql, bool withCaptured, bool skipKnownIds) {
   VideoInfoDB* table = videoTable();
-  if (!table)
-    return;
+  if (!table) return;
   // Read to the end first, so that the service's writes are not held up by
   // an open read.
   for (const modelsql::Row& row : modelsql::rows(table, sql.arg(table->getTableName()))) {
-    if (skipKnownIds && findPhotoFileByID(row.value(0).toInt()))
-      continue;
+    if (skipKnownIds && findPhotoFileByID(row.value(0).toInt())) continue;
     OrvVideoFile item;
     item.m_dbVideoInfo = rowFromColumns(row, withCaptured);
-    if (!withCaptured)
-      item.m_dbVideoInfo.fIsCaptured = true;
+    if (!withCaptured) item.m_dbVideoInfo.fIsCaptured = true;
     addPhotoFile(&item);
   }
 }
 
-void OrvVideoFiles::loadImageInfoFromDatabase()
-{
-  loadRows(QLatin1String(kColumnsHead)
-               + QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=0 "),
+void OrvVideoFiles::loadImageInfoFromDatabase() {
+  loadRows(QLatin1String(kColumnsHead) +
+               QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=0 "),
            true, false);
 }
 
-void OrvVideoFiles::loadVideoRoll()
-{
-  loadRows(QLatin1String(kColumnsHead)
-               + QStringLiteral("markIn,markOut from %1 where fIsCaptured=1 and fIsDeleted=0 "),
+void OrvVideoFiles::loadVideoRoll() {
+  loadRows(QLatin1String(kColumnsHead) +
+               QStringLiteral("markIn,markOut from %1 where fIsCaptured=1 and fIsDeleted=0 "),
            false, true);
 }
 
-void OrvVideoFiles::loadTrashCan()
-{
-  loadRows(QLatin1String(kColumnsHead)
-               + QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=1"),
+void OrvVideoFiles::loadTrashCan() {
+  loadRows(QLatin1String(kColumnsHead) +
+               QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=1"),
            true, true);
 }
 
-bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info)
-{
+bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info) {
   VideoInfoDB* table = videoTable();
-  if (!table)
-    return false;
-  const QVector<modelsql::Row> found = modelsql::rows(
-      table,
-      modelsql::forTable(table, "select modifyDate,fIsDeleted,id,fileSize from %1 "
-                                "where fullPath=? and markIn=? and markOut=? "),
-      {info.fullPath, info.markIn, info.markOut});
+  if (!table) return false;
+  const QVector<modelsql::Row> found =
+      modelsql::rows(table,
+                     modelsql::forTable(table,
+                                        "select modifyDate,fIsDeleted,id,fileSize from %1 "
+                                        "where fullPath=? and markIn=? and markOut=? "),
+                     {info.fullPath, info.markIn, info.markOut});
   if (!found.isEmpty()) {
     const modelsql::Row& row = found.first();
     if (row.value(1).toInt() != 0) {
       info.id = row.value(2).toInt();
-      if (modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=0 where id=%2")
-                                    .arg(info.id))) {
+      if (modelsql::exec(
+              table,
+              modelsql::forTable(table, "update %1 set fIsDeleted=0 where id=%2").arg(info.id))) {
         OrvVideoFile item;
         item.setDBImageInfo(info);
         addPhotoFile(&item);
@@ -413,16 +331,15 @@ bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info)
   return true;
 }
 
-bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info)
-{
+bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info) {
   VideoInfoDB* table = videoTable();
-  if (!table)
-    return false;
-  const QVector<modelsql::Row> found = modelsql::rows(
-      table,
-      modelsql::forTable(table, "select modifyDate, id, fileSize from %1 "
-                                "where fullPath=? and markIn=? and markOut=? "),
-      {info.fullPath, info.markIn, info.markOut});
+  if (!table) return false;
+  const QVector<modelsql::Row> found =
+      modelsql::rows(table,
+                     modelsql::forTable(table,
+                                        "select modifyDate, id, fileSize from %1 "
+                                        "where fullPath=? and markIn=? and markOut=? "),
+                     {info.fullPath, info.markIn, info.markOut});
   if (found.isEmpty()) {
     table->insertRecord(&info);
     return true;
@@ -435,27 +352,21 @@ bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info)
   return true;
 }
 
-bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mask)
-{
+bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mask) {
   VideoInfoDB* table = videoTable();
-  if (!table || !file)
-    return false;
+  if (!table || !file) return false;
   const bool ok = writeColumns(table, file->m_dbVideoInfo, mask);
-  if (ok)
-    updatePhotoFile(file);
+  if (ok) updatePhotoFile(file);
   return ok;
 }
 
-bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file)
-{
+bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file) {
   const bool ok = file && collcore::trashRow(videoTable(), file->m_dbVideoInfo.id);
-  if (ok)
-    deletePhotoFile(file);
+  if (ok) deletePhotoFile(file);
   return ok;
 }
 
-bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file)
-{
+bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file) {
   const bool ok = file && collcore::restoreRow(videoTable(), file->m_dbVideoInfo.id);
   if (ok) {
     deletePhotoFile(file);
@@ -464,10 +375,8 @@ bool OrvVideoFiles::RestorePhotoFileFromTrashcan(OrvVideoFile* file)
   return ok;
 }
 
-bool OrvVideoFiles::EmptyPhotoFile(OrvVideoFile* file, bool deleted)
-{
+bool OrvVideoFiles::EmptyPhotoFile(OrvVideoFile* file, bool deleted) {
   const bool ok = file && collcore::eraseRow(videoTable(), file->m_dbVideoInfo.id, deleted);
-  if (ok)
-    deletePhotoFile(file);
+  if (ok) deletePhotoFile(file);
   return ok;
 }

@@ -3,23 +3,16 @@
 #include <QMutexLocker>
 
 OrvVideoObjsSort::OrvVideoObjsSort(QObject*, int userData)
-  : QObject(nullptr),
-    m_userData(userData)
-{
+  : QObject(nullptr), m_userData(userData) {
   qRegisterMetaType<OrvViewVideoObj*>("OrvViewVideoObj*");
   qRegisterMetaType<OrvVideoFile*>("OrvVideoFile*");
   qRegisterMetaType<OrvVideoPlaylist*>("OrvVideoPlaylist*");
 }
 
-OrvVideoObjsSort::~OrvVideoObjsSort()
-{
-  clearPhotoFiles();
-}
+OrvVideoObjsSort::~OrvVideoObjsSort() { clearPhotoFiles(); }
 
-OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other)
-{
-  if (this == &other)
-    return *this;
+OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other) {
+  if (this == &other) return *this;
   clearPhotoFiles();
   // A video entry always holds its video, a play-list entry its play list.
   const QVector<OrvVideoFile*> files = other.m_view.itemsOf(&OrvViewVideoObj::getOrvPhotoFile);
@@ -35,50 +28,38 @@ OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other)
 }
 
 bool OrvVideoObjsSort::MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
-                                  Qt::SortOrder order)
-{
-  if (!a || !b)
-    return true;
-  if (key != 1 && key != 11)
-    return false;
+                                  Qt::SortOrder order) {
+  if (!a || !b) return true;
+  if (key != 1 && key != 11) return false;
   const bool up = order != Qt::DescendingOrder;
-  if (a->IsFile() != b->IsFile())
-    return up ? !a->IsFile() : a->IsFile();
+  if (a->IsFile() != b->IsFile()) return up ? !a->IsFile() : a->IsFile();
   int comparison = 0;
   if (a->IsFile()) {
     OrvVideoFile* x = a->getOrvPhotoFile();
     OrvVideoFile* y = b->getOrvPhotoFile();
-    if (!x || !y)
-      return true;
+    if (!x || !y) return true;
     comparison =
         key == 1 ? QString::localeAwareCompare(x->m_dbVideoInfo.name, y->m_dbVideoInfo.name)
                  : QString::localeAwareCompare(x->m_dbVideoInfo.format, y->m_dbVideoInfo.format);
   } else {
     OrvVideoPlaylist* x = a->getOrvPhotoPlaylist();
     OrvVideoPlaylist* y = b->getOrvPhotoPlaylist();
-    if (!x || !y)
-      return true;
-    if (key == 11)
-      return false;
+    if (!x || !y) return true;
+    if (key == 11) return false;
     comparison = QString::localeAwareCompare(x->m_dbPlaylistInfo.name, y->m_dbPlaylistInfo.name);
   }
   return up ? comparison < 0 : comparison > 0;
 }
 
-OrvVideoObjsSort::Less OrvVideoObjsSort::lessFor(int key, Qt::SortOrder order)
-{
+OrvVideoObjsSort::Less OrvVideoObjsSort::lessFor(int key, Qt::SortOrder order) {
   return [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
     return MyLessThan(a, b, key, order);
   };
 }
 
-qint64 OrvVideoObjsSort::key(bool isFile, int id)
-{
-  return (qint64(isFile) << 32) | quint32(id);
-}
+qint64 OrvVideoObjsSort::key(bool isFile, int id) { return (qint64(isFile) << 32) | quint32(id); }
 
-bool OrvVideoObjsSort::keyOf(const OrvViewVideoObj& entry, qint64* found)
-{
+bool OrvVideoObjsSort::keyOf(const OrvViewVideoObj& entry, qint64* found) {
   if (entry.IsFile() && entry.getOrvPhotoFile()) {
     *found = key(true, entry.getOrvPhotoFile()->m_dbVideoInfo.id);
     return true;
@@ -90,23 +71,13 @@ bool OrvVideoObjsSort::keyOf(const OrvViewVideoObj& entry, qint64* found)
   return false;
 }
 
-OrvViewVideoObj* OrvVideoObjsSort::getOrvPhotoFile(int index)
-{
-  return getOrvViewPhotoFile(index);
-}
+OrvViewVideoObj* OrvVideoObjsSort::getOrvPhotoFile(int index) { return getOrvViewPhotoFile(index); }
 
-OrvViewVideoObj* OrvVideoObjsSort::getNextSelectedPhotoFile()
-{
-  return m_view.nextSelected();
-}
+OrvViewVideoObj* OrvVideoObjsSort::getNextSelectedPhotoFile() { return m_view.nextSelected(); }
 
-void* OrvVideoObjsSort::getSelectedObject(int n)
-{
-  return m_view.selectedEntry(n, true);
-}
+void* OrvVideoObjsSort::getSelectedObject(int n) { return m_view.selectedEntry(n, true); }
 
-void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry)
-{
+void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry) {
   {
     QMutexLocker locker(&m_listLock);
     if (m_sortKey == 0) {
@@ -119,88 +90,71 @@ void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry)
   emit photoFileAdded(entry);
 }
 
-void OrvVideoObjsSort::addPhotoFile(int, OrvVideoFile* file)
-{
-  if (!file)
-    return;
+void OrvVideoObjsSort::addPhotoFile(int, OrvVideoFile* file) {
+  if (!file) return;
   auto* entry = new OrvViewVideoObj(true);
   entry->setOrvPhotoFile(file);
   addEntry(entry);
 }
 
-void OrvVideoObjsSort::addPhotoAlbum(int, OrvVideoPlaylist* playlist)
-{
-  if (!playlist)
-    return;
+void OrvVideoObjsSort::addPhotoAlbum(int, OrvVideoPlaylist* playlist) {
+  if (!playlist) return;
   auto* entry = new OrvViewVideoObj(false);
   entry->setOrvPhotoFile(playlist);
   addEntry(entry);
 }
 
-void OrvVideoObjsSort::updatePhotoFile(int, OrvVideoFile* file)
-{
+void OrvVideoObjsSort::updatePhotoFile(int, OrvVideoFile* file) {
   const int index = file ? m_view.indexOfKey(key(true, file->m_dbVideoInfo.id)) : -1;
-  if (index < 0)
-    return;
+  if (index < 0) return;
   setNeedUpdate();
   emit photoFileUpdated(m_view.peek(index));
 }
 
-void OrvVideoObjsSort::updatePhotoAlbum(int, OrvVideoPlaylist* playlist)
-{
+void OrvVideoObjsSort::updatePhotoAlbum(int, OrvVideoPlaylist* playlist) {
   const int index = playlist ? m_view.indexOfKey(key(false, playlist->m_dbPlaylistInfo.id)) : -1;
-  if (index < 0)
-    return;
+  if (index < 0) return;
   setNeedUpdate();
   emit photoFileUpdated(m_view.peek(index));
 }
 
 template <class Item>
-void OrvVideoObjsSort::deleteAll(bool isFile, Item* item, int id)
-{
-  if (!item)
-    return;
+void OrvVideoObjsSort::deleteAll(bool isFile, Item* item, int id) {
+  if (!item) return;
   QMutexLocker locker(&m_listLock);
   m_view.removeAllWithKey(key(isFile, id), [this] { emit photoFileDeleted(); });
 }
 
-void OrvVideoObjsSort::deletePhotoFile(OrvVideoFile* file)
-{
+void OrvVideoObjsSort::deletePhotoFile(OrvVideoFile* file) {
   deleteAll(true, file, file ? file->m_dbVideoInfo.id : 0);
 }
 
-void OrvVideoObjsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist)
-{
+void OrvVideoObjsSort::deletePhotoAlbum(OrvVideoPlaylist* playlist) {
   deleteAll(false, playlist, playlist ? playlist->m_dbPlaylistInfo.id : 0);
 }
 
-void OrvVideoObjsSort::deletePhotoFileByIndex(int index)
-{
-  if (index < 0 || index >= m_view.count())
-    return;
+void OrvVideoObjsSort::deletePhotoFileByIndex(int index) {
+  if (index < 0 || index >= m_view.count()) return;
   QMutexLocker locker(&m_listLock);
   m_view.removeAt(index);
   emit photoFileDeleted();
 }
 
-void OrvVideoObjsSort::sortBy(int key, Qt::SortOrder order, bool force)
-{
+void OrvVideoObjsSort::sortBy(int key, Qt::SortOrder order, bool force) {
   using viewcore::Forced;
   if (m_view.sortBy(m_sortKey, m_sortOrder, key, order, force, Forced::OnlyResets,
                     lessFor(key, order), &m_listLock))
     emit resetModel();
 }
 
-void OrvVideoObjsSort::clearPhotoFiles()
-{
+void OrvVideoObjsSort::clearPhotoFiles() {
   QMutexLocker locker(&m_view.needUpdate.lock());
   m_view.clear();
   m_view.lastIndex = 0;
   m_view.sweep = 0;
 }
 
-void OrvVideoObjsSort::saveMemory()
-{
+void OrvVideoObjsSort::saveMemory() {
   m_view.saveMemory(getCacheCount(), getCheckCount(), [](OrvViewVideoObj* entry) {
     if (entry->getOrvPhotoFile())
       entry->getOrvPhotoFile()->saveMemory();

@@ -12,44 +12,35 @@ struct PlaylistTables {
   VideoPlayListDB* lists = nullptr;
   VideoPlayListMappingDB* members = nullptr;
 
-  bool fetch()
-  {
+  bool fetch() {
     DatabaseService* service = getDatabaseService();
-    if (!service)
-      return false;
+    if (!service) return false;
     lists = service->getVideoPlayListDB();
     members = service->getVideoPlayListMappingDB();
     return lists && members;
   }
 };
 
-} // namespace
+}  // namespace
 
 OrvVideoPlaylist::OrvVideoPlaylist(OrvVideoFiles* videos)
-  : QObject(nullptr),
-    m_members(new OrvVideoFilesSort(nullptr, 11)),
-    m_videos(videos)
-{
+  : QObject(nullptr), m_members(new OrvVideoFilesSort(nullptr, 11)), m_videos(videos) {
   qRegisterMetaType<OrvVideoPlaylist*>("OrvVideoPlaylist*");
-  if (!videos)
-    return;
+  if (!videos) return;
   m_updatedConnection = connect(videos, &OrvVideoFiles::photoFileUpdated, m_members,
                                 &OrvVideoFilesSort::updatePhotoFile);
   m_deletedConnection = connect(videos, &OrvVideoFiles::photoFileDeleted, m_members,
                                 &OrvVideoFilesSort::deletePhotoFile);
 }
 
-OrvVideoPlaylist::~OrvVideoPlaylist()
-{
+OrvVideoPlaylist::~OrvVideoPlaylist() {
   disconnect(m_updatedConnection);
   disconnect(m_deletedConnection);
   delete m_members;
 }
 
-OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other)
-{
-  if (this == &other)
-    return *this;
+OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other) {
+  if (this == &other) return *this;
   m_dbPlaylistInfo = other.m_dbPlaylistInfo;
   *m_members = *other.m_members;
   m_cover = other.m_cover;
@@ -59,36 +50,24 @@ OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other)
   return *this;
 }
 
-int OrvVideoPlaylist::getPhotoFilesCount()
-{
-  return m_members->photoFilesCount();
-}
+int OrvVideoPlaylist::getPhotoFilesCount() { return m_members->photoFilesCount(); }
 
-OrvVideoFile* OrvVideoPlaylist::getPhotoFile(int i)
-{
-  return m_members->getOrvPhotoFile(i);
-}
+OrvVideoFile* OrvVideoPlaylist::getPhotoFile(int i) { return m_members->getOrvPhotoFile(i); }
 
-qint64 OrvVideoPlaylist::getDuration()
-{
+qint64 OrvVideoPlaylist::getDuration() {
   qint64 total = 0;
   for (int i = 0; i < getPhotoFilesCount(); ++i) {
-    if (OrvVideoFile* video = getPhotoFile(i))
-      total += video->m_dbVideoInfo.duration;
+    if (OrvVideoFile* video = getPhotoFile(i)) total += video->m_dbVideoInfo.duration;
   }
   return total;
 }
 
-QPixmap OrvVideoPlaylist::getThumbnail()
-{
-  if (!m_dbPlaylistInfo.thumbnail.isNull())
-    return modelthumbs::decoded(m_dbPlaylistInfo.thumbnail);
+QPixmap OrvVideoPlaylist::getThumbnail() {
+  if (!m_dbPlaylistInfo.thumbnail.isNull()) return modelthumbs::decoded(m_dbPlaylistInfo.thumbnail);
   const int n = qMin(getPhotoFilesCount(), 4);
   bool same = n == m_coverCount;
-  for (int i = 0; same && i < n; ++i)
-    same = getPhotoFile(i) == m_coverMembers[i];
-  if (same)
-    return m_cover;
+  for (int i = 0; same && i < n; ++i) same = getPhotoFile(i) == m_coverMembers[i];
+  if (same) return m_cover;
 
   m_coverCount = n;
   QVector<QPixmap> pictures;
@@ -108,11 +87,9 @@ QPixmap OrvVideoPlaylist::getThumbnail()
   return m_cover;
 }
 
-void OrvVideoPlaylist::loadAlbumInfoFromDatabase(OrvVideoFiles* videos)
-{
+void OrvVideoPlaylist::loadAlbumInfoFromDatabase(OrvVideoFiles* videos) {
   PlaylistTables tables;
-  if (!videos || !tables.fetch())
-    return;
+  if (!videos || !tables.fetch()) return;
   for (const modelsql::Row& row : modelsql::rows(
            tables.members, modelsql::forTable(tables.members, "select * from %1 where albumGUID=?"),
            {m_dbPlaylistInfo.albumGUID})) {
@@ -121,12 +98,10 @@ void OrvVideoPlaylist::loadAlbumInfoFromDatabase(OrvVideoFiles* videos)
   }
 }
 
-bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& albumGUID)
-{
+bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& albumGUID) {
   PlaylistTables tables;
   OrvVideoFile* video = entry->getOrvPhotoFile();
-  if (!video || !tables.fetch())
-    return false;
+  if (!video || !tables.fetch()) return false;
   DBVideoPlayListMappingInfo membership;
   membership.albumGUID = albumGUID;
   membership.fullPath = video->m_dbVideoInfo.fullPath;
@@ -136,11 +111,9 @@ bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& 
   return true;
 }
 
-void OrvVideoPlaylist::saveNewAlbumToDatabase()
-{
+void OrvVideoPlaylist::saveNewAlbumToDatabase() {
   PlaylistTables tables;
-  if (!tables.fetch())
-    return;
+  if (!tables.fetch()) return;
   if (m_dbPlaylistInfo.albumGUID.isNull()) {
     m_dbPlaylistInfo.albumGUID = QUuid::createUuid().toString();
     m_dbPlaylistInfo.createTime = QDateTime::currentDateTime();
@@ -151,11 +124,9 @@ void OrvVideoPlaylist::saveNewAlbumToDatabase()
 }
 
 bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
-                                                  QVPlaylistUpdateFlag mask)
-{
+                                                  QVPlaylistUpdateFlag mask) {
   PlaylistTables tables;
-  if (!source || !tables.fetch())
-    return false;
+  if (!source || !tables.fetch()) return false;
   bool ok = false;
   const DBVideoPlayListInfo& row = source->m_dbPlaylistInfo;
   modelsql::UpdateStatement update(tables.lists->getTableName());
@@ -164,8 +135,7 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
     update.bound("modifyTime", row.modifyTime.toString(Qt::ISODate));
   if (mask & PlaylistUpdate::Description) update.bound("description", row.description);
   if (mask & PlaylistUpdate::Thumbnail) update.bound("thumbnail", row.thumbnail);
-  if (!update.isEmpty())
-    ok = modelsql::exec(tables.lists, update.sql(row.id), update.values());
+  if (!update.isEmpty()) ok = modelsql::exec(tables.lists, update.sql(row.id), update.values());
   if (mask & PlaylistUpdate::Members) {
     modelsql::exec(tables.members,
                    modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
@@ -177,24 +147,19 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
   return ok;
 }
 
-bool OrvVideoPlaylist::clearPhotoAlbumToDatabase()
-{
+bool OrvVideoPlaylist::clearPhotoAlbumToDatabase() {
   PlaylistTables tables;
-  if (!tables.fetch())
-    return false;
+  if (!tables.fetch()) return false;
   const bool ok = modelsql::exec(
       tables.members, modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
       {m_dbPlaylistInfo.albumGUID});
-  if (ok)
-    m_members->clearPhotoFiles();
+  if (ok) m_members->clearPhotoFiles();
   return ok;
 }
 
-bool OrvVideoPlaylist::RemovePhotoFile(OrvViewVideoFile* entry)
-{
+bool OrvVideoPlaylist::RemovePhotoFile(OrvViewVideoFile* entry) {
   PlaylistTables tables;
-  if (!entry || !tables.fetch())
-    return false;
+  if (!entry || !tables.fetch()) return false;
   const int id = entry->GetID();
   modelsql::exec(tables.members,
                  modelsql::forTable(tables.members, "delete from %1 where id=%2 ").arg(id));

@@ -9,14 +9,12 @@
 
 namespace {
 
-VideoPlayListDB* listTable()
-{
+VideoPlayListDB* listTable() {
   DatabaseService* service = getDatabaseService();
   return service && service->getVideoPlayListMappingDB() ? service->getVideoPlayListDB() : nullptr;
 }
 
-DBVideoPlayListInfo rowFrom(const modelsql::Row& row)
-{
+DBVideoPlayListInfo rowFrom(const modelsql::Row& row) {
   DBVideoPlayListInfo info;
   info.id = row.value(0).toInt();
   info.name = row.value(1).toString();
@@ -30,105 +28,67 @@ DBVideoPlayListInfo rowFrom(const modelsql::Row& row)
   return info;
 }
 
-} // namespace
+}  // namespace
 
 OrvVideoPlaylists::OrvVideoPlaylists(OrvVideoFiles* videos, QObject* parent)
-  : QObject(parent),
-    m_videos(videos)
-{
+  : QObject(parent), m_videos(videos) {
   qRegisterMetaType<OrvVideoPlaylist*>("OrvVideoPlaylist*");
 }
 
-OrvVideoPlaylists::~OrvVideoPlaylists()
-{
-  clearPhotoAlbums();
-}
+OrvVideoPlaylists::~OrvVideoPlaylists() { clearPhotoAlbums(); }
 
-void OrvVideoPlaylists::clearPhotoAlbums()
-{
-  m_items.lockedClear();
-}
+void OrvVideoPlaylists::clearPhotoAlbums() { m_items.lockedClear(); }
 
-int OrvVideoPlaylists::photoAlbumsCount()
-{
-  return m_items.lockedCount();
-}
+int OrvVideoPlaylists::photoAlbumsCount() { return m_items.lockedCount(); }
 
-OrvVideoPlaylist* OrvVideoPlaylists::getAlbum(int n)
-{
-  return m_items.lockedAt(n);
-}
+OrvVideoPlaylist* OrvVideoPlaylists::getAlbum(int n) { return m_items.lockedAt(n); }
 
-OrvVideoPlaylist* OrvVideoPlaylists::findPhotoAlbumByID(int id)
-{
-  return m_items.lockedWithId(id);
-}
+OrvVideoPlaylist* OrvVideoPlaylists::findPhotoAlbumByID(int id) { return m_items.lockedWithId(id); }
 
-void OrvVideoPlaylists::lockBuffer()
-{
-  m_items.mutex().lock();
-}
+void OrvVideoPlaylists::lockBuffer() { m_items.mutex().lock(); }
 
-void OrvVideoPlaylists::unlockBuffer()
-{
-  m_items.mutex().unlock();
-}
+void OrvVideoPlaylists::unlockBuffer() { m_items.mutex().unlock(); }
 
-void OrvVideoPlaylists::copyBuffer(QVector<OrvVideoPlaylist*>& out)
-{
-  m_items.copyTo(out);
-}
+void OrvVideoPlaylists::copyBuffer(QVector<OrvVideoPlaylist*>& out) { m_items.copyTo(out); }
 
-int OrvVideoPlaylists::_addPhotoAlbum(OrvVideoPlaylist* playlist)
-{
+int OrvVideoPlaylists::_addPhotoAlbum(OrvVideoPlaylist* playlist) {
   return m_items.append(playlist);
 }
 
-int OrvVideoPlaylists::_updatePhotoAlbum(OrvVideoPlaylist* playlist)
-{
+int OrvVideoPlaylists::_updatePhotoAlbum(OrvVideoPlaylist* playlist) {
   return m_items.lockedAssign(*playlist);
 }
 
-bool OrvVideoPlaylists::_deletePhotoAlbum(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::_deletePhotoAlbum(OrvVideoPlaylist* playlist) {
   return m_items.lockedUnlist(playlist->m_dbPlaylistInfo.id) != nullptr;
 }
 
-bool OrvVideoPlaylists::addPhotoAlbum(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::addPhotoAlbum(OrvVideoPlaylist* playlist) {
   QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvVideoPlaylist(m_videos);
-  if (!copy)
-    return false;
+  if (!copy) return false;
   *copy = *playlist;
   const int index = _addPhotoAlbum(copy);
   emit photoAlbumAdded(index, copy);
   return true;
 }
 
-bool OrvVideoPlaylists::updatePhotoAlbum(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::updatePhotoAlbum(OrvVideoPlaylist* playlist) {
   const int index = _updatePhotoAlbum(playlist);
-  if (index >= 0)
-    emit photoAlbumUpdated(index, getAlbum(index));
+  if (index >= 0) emit photoAlbumUpdated(index, getAlbum(index));
   return true;
 }
 
-bool OrvVideoPlaylists::deletePhotoAlbum(OrvVideoPlaylist* playlist)
-{
-  if (_deletePhotoAlbum(playlist))
-    emit photoAlbumDeleted(playlist);
+bool OrvVideoPlaylists::deletePhotoAlbum(OrvVideoPlaylist* playlist) {
+  if (_deletePhotoAlbum(playlist)) emit photoAlbumDeleted(playlist);
   return true;
 }
 
-void OrvVideoPlaylists::loadRows(const char* sql, bool skipKnownIds)
-{
+void OrvVideoPlaylists::loadRows(const char* sql, bool skipKnownIds) {
   VideoPlayListDB* table = listTable();
-  if (!table)
-    return;
+  if (!table) return;
   for (const modelsql::Row& row : modelsql::rows(table, modelsql::forTable(table, sql))) {
-    if (skipKnownIds && findPhotoAlbumByID(row.value(0).toInt()))
-      continue;
+    if (skipKnownIds && findPhotoAlbumByID(row.value(0).toInt())) continue;
     OrvVideoPlaylist playlist(m_videos);
     playlist.m_dbPlaylistInfo = rowFrom(row);
     playlist.loadAlbumInfoFromDatabase(m_videos);
@@ -136,21 +96,15 @@ void OrvVideoPlaylists::loadRows(const char* sql, bool skipKnownIds)
   }
 }
 
-void OrvVideoPlaylists::loadAlbumsFromDatabase()
-{
-  if (m_loaded || !listTable())
-    return;
+void OrvVideoPlaylists::loadAlbumsFromDatabase() {
+  if (m_loaded || !listTable()) return;
   loadRows("select * from %1 where fIsDeleted=0 ", false);
   m_loaded = true;
 }
 
-void OrvVideoPlaylists::loadTrashCan()
-{
-  loadRows("select * from %1 where fIsDeleted=1 ", true);
-}
+void OrvVideoPlaylists::loadTrashCan() { loadRows("select * from %1 where fIsDeleted=1 ", true); }
 
-bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist) {
   if (playlist) {
     playlist->saveNewAlbumToDatabase();
     addPhotoAlbum(playlist);
@@ -158,24 +112,20 @@ bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist)
   return true;
 }
 
-bool OrvVideoPlaylists::updatePhotoAlbumToDB(OrvVideoPlaylist* playlist, QVPlaylistUpdateFlag mask)
-{
-  if (!playlist)
-    return true;
+bool OrvVideoPlaylists::updatePhotoAlbumToDB(OrvVideoPlaylist* playlist,
+                                             QVPlaylistUpdateFlag mask) {
+  if (!playlist) return true;
   playlist->updatePhotoAlbumToDatabase(playlist, mask);
   return updatePhotoAlbum(playlist);
 }
 
-bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist) {
   const bool ok = playlist && collcore::trashRow(listTable(), playlist->m_dbPlaylistInfo.id);
-  if (ok)
-    deletePhotoAlbum(playlist);
+  if (ok) deletePhotoAlbum(playlist);
   return ok;
 }
 
-bool OrvVideoPlaylists::RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist)
-{
+bool OrvVideoPlaylists::RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist) {
   const bool ok = playlist && collcore::restoreRow(listTable(), playlist->m_dbPlaylistInfo.id);
   if (ok) {
     deletePhotoAlbum(playlist);
@@ -184,8 +134,7 @@ bool OrvVideoPlaylists::RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist
   return ok;
 }
 
-bool OrvVideoPlaylists::EmptyPhotoAlbum(OrvVideoPlaylist* playlist, bool deleted)
-{
+bool OrvVideoPlaylists::EmptyPhotoAlbum(OrvVideoPlaylist* playlist, bool deleted) {
   if (!playlist || !collcore::eraseRow(listTable(), playlist->m_dbPlaylistInfo.id, deleted))
     return false;
   if (OrvVideoPlaylist* stored = findPhotoAlbumByID(playlist->m_dbPlaylistInfo.id))
@@ -194,7 +143,6 @@ bool OrvVideoPlaylists::EmptyPhotoAlbum(OrvVideoPlaylist* playlist, bool deleted
   return true;
 }
 
-void OrvVideoPlaylists::SetPlaylistBackground(QImage& background)
-{
+void OrvVideoPlaylists::SetPlaylistBackground(QImage& background) {
   modelthumbs::playlistBackground() = background;
 }

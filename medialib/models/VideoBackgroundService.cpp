@@ -26,29 +26,25 @@ constexpr unsigned long kCancelGraceMs = 2000;
 
 // Manual-reset event: stays signalled until reset.
 class WakeEvent {
-public:
-  void set()
-  {
+ public:
+  void set() {
     QMutexLocker locker(&m_mutex);
     m_signalled = true;
     m_condition.wakeAll();
   }
 
-  void reset()
-  {
+  void reset() {
     QMutexLocker locker(&m_mutex);
     m_signalled = false;
   }
 
-  bool wait()
-  {
+  bool wait() {
     QMutexLocker locker(&m_mutex);
-    while (!m_signalled)
-      m_condition.wait(&m_mutex);
+    while (!m_signalled) m_condition.wait(&m_mutex);
     return true;
   }
 
-private:
+ private:
   QMutex m_mutex;
   QWaitCondition m_condition;
   bool m_signalled = false;  // guarded by m_mutex
@@ -60,12 +56,11 @@ private:
 // with the service, touches nothing else, and the job goes when the last
 // of the two lets go of it.
 class ReadJob {
-public:
+ public:
   explicit ReadJob(const QString& path) : m_path(path) {}
 
   // The job with its read under way, or null when no thread could be had.
-  static std::shared_ptr<ReadJob> start(const QString& path)
-  {
+  static std::shared_ptr<ReadJob> start(const QString& path) {
     auto job = std::make_shared<ReadJob>(path);
     auto* hold = new std::shared_ptr<ReadJob>(job);
     pthread_attr_t attributes;
@@ -82,8 +77,7 @@ public:
   }
 
   // Asks the read to give up and wakes whoever waits for it.
-  void cancel()
-  {
+  void cancel() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_cancel = true;
     m_changed.notify_all();
@@ -91,15 +85,13 @@ public:
 
   // Waits until the read returned or the job was cancelled; true when the
   // read returned.
-  bool waitUntilDoneOrCancelled()
-  {
+  bool waitUntilDoneOrCancelled() {
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [this] { return m_done || m_cancel; });
     return m_done;
   }
 
-  bool waitUntilDone(unsigned long milliseconds)
-  {
+  bool waitUntilDone(unsigned long milliseconds) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                               [this] { return m_done; });
@@ -109,9 +101,8 @@ public:
   int status() const { return m_status; }
   const VideoReadResult& result() const { return m_result; }
 
-private:
-  static void* threadMain(void* hold)
-  {
+ private:
+  static void* threadMain(void* hold) {
     const std::shared_ptr<ReadJob> job = *static_cast<std::shared_ptr<ReadJob>*>(hold);
     delete static_cast<std::shared_ptr<ReadJob>*>(hold);
     // The reads are background work, like the service that asks for them.
@@ -121,13 +112,11 @@ private:
     return nullptr;
   }
 
-  void read()
-  {
+  void read() {
     const HRESULT com = CoInitialize(nullptr);
     VideoReadResult result;
     const int status = readVideoInfo(m_path, 256, 256, &m_cancel, &result);
-    if (SUCCEEDED(com))
-      CoUninitialize();
+    if (SUCCEEDED(com)) CoUninitialize();
     std::lock_guard<std::mutex> lock(m_lock);
     m_status = status;
     m_result = std::move(result);
@@ -144,54 +133,41 @@ private:
   VideoReadResult m_result;
 };
 
-} // namespace
+}  // namespace
 
 class VideoBackgroundService::Private {
-public:
+ public:
   WakeEvent wake;
   std::atomic_bool stop{false};
 
   // Makes job the running read; a stop that came first cancels it at once.
-  void setRunningRead(const std::shared_ptr<ReadJob>& job)
-  {
+  void setRunningRead(const std::shared_ptr<ReadJob>& job) {
     std::lock_guard<std::mutex> lock(runningLock);
     running = job;
-    if (job && stop)
-      job->cancel();
+    if (job && stop) job->cancel();
   }
 
-  void stopRunningRead()
-  {
+  void stopRunningRead() {
     std::lock_guard<std::mutex> lock(runningLock);
-    if (running)
-      running->cancel();
+    if (running) running->cancel();
   }
 
-private:
+ private:
   std::mutex runningLock;
   std::shared_ptr<ReadJob> running;  // guarded by runningLock
 };
 
 VideoBackgroundService::VideoBackgroundService(OrvVideoFiles* owner)
-  : QThread(nullptr),
-    d(new Private),
-    m_owner(owner)
-{
-}
+  : QThread(nullptr), d(new Private), m_owner(owner) {}
 
-VideoBackgroundService::~VideoBackgroundService()
-{
-  Stop();
-}
+VideoBackgroundService::~VideoBackgroundService() { Stop(); }
 
-bool VideoBackgroundService::Start()
-{
+bool VideoBackgroundService::Start() {
   start(QThread::IdlePriority);
   return true;
 }
 
-bool VideoBackgroundService::Restart()
-{
+bool VideoBackgroundService::Restart() {
   if (isRunning())
     d->wake.set();
   else
@@ -199,8 +175,7 @@ bool VideoBackgroundService::Restart()
   return true;
 }
 
-bool VideoBackgroundService::Stop()
-{
+bool VideoBackgroundService::Stop() {
   exit(0);
   d->stop = true;
   d->stopRunningRead();
@@ -210,27 +185,22 @@ bool VideoBackgroundService::Stop()
   return true;
 }
 
-bool VideoBackgroundService::WaitForNextFolder()
-{
-  return d->wake.wait();
-}
+bool VideoBackgroundService::WaitForNextFolder() { return d->wake.wait(); }
 
-int VideoBackgroundService::GetVideoInfo(OrvVideoFile& item)
-{
+int VideoBackgroundService::GetVideoInfo(OrvVideoFile& item) {
   const std::shared_ptr<ReadJob> job = ReadJob::start(item.m_dbVideoInfo.fullPath);
-  if (!job)
-    return 1;
+  if (!job) return 1;
   d->setRunningRead(job);
   bool returned = job->waitUntilDoneOrCancelled();
   if (!returned) {
     returned = job->waitUntilDone(kCancelGraceMs);
     if (!returned)
-      qWarning("VideoBackgroundService: a cancelled read did not return; it is left to finish "
-               "on its own");
+      qWarning(
+          "VideoBackgroundService: a cancelled read did not return; it is left to finish "
+          "on its own");
   }
   d->setRunningRead(nullptr);
-  if (!returned || job->status() < 0)
-    return 1;
+  if (!returned || job->status() < 0) return 1;
   const VideoReadResult& read = job->result();
   DBVideoInfo& row = item.m_dbVideoInfo;
   row.resolutionX = read.width;
@@ -245,12 +215,10 @@ int VideoBackgroundService::GetVideoInfo(OrvVideoFile& item)
   return 2;
 }
 
-void VideoBackgroundService::run()
-{
+void VideoBackgroundService::run() {
   const HRESULT com = CoInitialize(nullptr);
   videoLibraryInit();
-  if (m_owner)
-    m_owner->threadOpenConnection();
+  if (m_owner) m_owner->threadOpenConnection();
   while (m_owner && !d->stop) {
     d->wake.reset();
     OrvVideoFile* copy = m_owner->GetNextFileToDO();
@@ -260,17 +228,13 @@ void VideoBackgroundService::run()
     }
     if (copy) {
       const bool read = GetVideoInfo(*copy) == 2;
-      if (!d->stop)
-        m_owner->completeVideoInfo(*copy, read);
+      if (!d->stop) m_owner->completeVideoInfo(*copy, read);
       delete copy;
-      if (d->stop)
-        break;
+      if (d->stop) break;
     }
     WaitForNextFolder();
   }
-  if (m_owner)
-    m_owner->threadCloseConnection();
+  if (m_owner) m_owner->threadCloseConnection();
   videoLibraryUninit();
-  if (SUCCEEDED(com))
-    CoUninitialize();
+  if (SUCCEEDED(com)) CoUninitialize();
 }

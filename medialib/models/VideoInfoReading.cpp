@@ -10,23 +10,19 @@
 namespace {
 
 QMutex readerLock;
-VideoInfoReader& replacement()
-{
+VideoInfoReader& replacement() {
   static VideoInfoReader reader;  // guarded by readerLock
   return reader;
 }
 
 int libraryRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
-                VideoReadResult* out)
-{
+                VideoReadResult* out) {
   // Opening a FIFO or a device waits for a writer that may never come; only
   // regular files (and network addresses) are videos to read.
-  if (!path.contains(QLatin1String("://")) && !QFileInfo(path).isFile())
-    return -1;
+  if (!path.contains(QLatin1String("://")) && !QFileInfo(path).isFile()) return -1;
   VideoBasicInfo info;
   const HRESULT result = info.ReadFileWithThumbnail(path, width, height, cancel);
-  if (result < 0)
-    return -1;
+  if (result < 0) return -1;
   out->thumbnail = info.thumbnail;
   out->width = info.width;
   out->height = info.height;
@@ -39,17 +35,15 @@ int libraryRead(const QString& path, int width, int height, const std::atomic_bo
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-void setVideoInfoReader(VideoInfoReader reader)
-{
+void setVideoInfoReader(VideoInfoReader reader) {
   QMutexLocker locker(&readerLock);
   replacement() = std::move(reader);
 }
 
 int readVideoInfo(const QString& path, int width, int height, const std::atomic_bool* cancel,
-                  VideoReadResult* out)
-{
+                  VideoReadResult* out) {
   VideoInfoReader reader;
   {
     QMutexLocker locker(&readerLock);
@@ -59,12 +53,6 @@ int readVideoInfo(const QString& path, int width, int height, const std::atomic_
                 : libraryRead(path, width, height, cancel, out);
 }
 
-void videoLibraryInit()
-{
-  VideoLibInit();
-}
+void videoLibraryInit() { VideoLibInit(); }
 
-void videoLibraryUninit()
-{
-  VideoLibUninit();
-}
+void videoLibraryUninit() { VideoLibUninit(); }

@@ -8,7 +8,7 @@
 #include "core/ModelSql.h"
 
 OrvPhotoOnlineAlbum::OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles)
-    : m_members(this), m_photoFiles(photoFiles) {
+  : m_members(this), m_photoFiles(photoFiles) {
   qRegisterMetaType<OrvPhotoOnlineAlbum*>("OrvPhotoOnlineAlbum*");
   if (!photoFiles) return;
   m_updatedConnection = connect(photoFiles, &OrvPhotoOnlineFiles::photoOnlineFileUpdated,

@@ -27,35 +27,23 @@ DBOnlineAlbumInfo rowFromQuery(const QSqlQuery& query) {
 }  // namespace
 
 OrvPhotoOnlineAlbums::OrvPhotoOnlineAlbums(OrvPhotoOnlineFiles* photoFiles, QObject* parent)
-    : QObject(parent), m_photoFiles(photoFiles) {
+  : QObject(parent), m_photoFiles(photoFiles) {
   qRegisterMetaType<OrvPhotoOnlineAlbum*>("OrvPhotoOnlineAlbum*");
 }
 
 OrvPhotoOnlineAlbums::~OrvPhotoOnlineAlbums() { clearPhotoOnlineAlbums(); }
 
-void OrvPhotoOnlineAlbums::clearPhotoOnlineAlbums() {
-  m_items.lockedClear();
-}
+void OrvPhotoOnlineAlbums::clearPhotoOnlineAlbums() { m_items.lockedClear(); }
 
-int OrvPhotoOnlineAlbums::photoOnlineAlbumsCount() {
-  return m_items.lockedCount();
-}
+int OrvPhotoOnlineAlbums::photoOnlineAlbumsCount() { return m_items.lockedCount(); }
 
-OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbums::getOnlineAlbum(int n) {
-  return m_items.lockedAt(n);
-}
+OrvPhotoOnlineAlbum* OrvPhotoOnlineAlbums::getOnlineAlbum(int n) { return m_items.lockedAt(n); }
 
-void OrvPhotoOnlineAlbums::lockBuffer() {
-  m_items.mutex().lock();
-}
+void OrvPhotoOnlineAlbums::lockBuffer() { m_items.mutex().lock(); }
 
-void OrvPhotoOnlineAlbums::unlockBuffer() {
-  m_items.mutex().unlock();
-}
+void OrvPhotoOnlineAlbums::unlockBuffer() { m_items.mutex().unlock(); }
 
-void OrvPhotoOnlineAlbums::copyBuffer(QVector<OrvPhotoOnlineAlbum*>& out) {
-  m_items.copyTo(out);
-}
+void OrvPhotoOnlineAlbums::copyBuffer(QVector<OrvPhotoOnlineAlbum*>& out) { m_items.copyTo(out); }
 
 int OrvPhotoOnlineAlbums::_addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
   return m_items.append(album);
@@ -179,26 +167,14 @@ bool OrvPhotoOnlineAlbums::deletePhotoOnlineAlbumFromDB(OrvPhotoOnlineAlbum* alb
   return true;
 }
 
-void OrvPhotoOnlineAlbums::threadOpenConnection() {
-  AlbumTables::list().openConnections();
-}
+void OrvPhotoOnlineAlbums::threadOpenConnection() { AlbumTables::list().openConnections(); }
 
-void OrvPhotoOnlineAlbums::threadCloseConnection() {
-  AlbumTables::list().closeConnections();
-}
+void OrvPhotoOnlineAlbums::threadCloseConnection() { AlbumTables::list().closeConnections(); }
 
-void OrvPhotoOnlineAlbums::beginTransaction() {
-  AlbumTables::list().beginTransaction();
-}
+void OrvPhotoOnlineAlbums::beginTransaction() { AlbumTables::list().beginTransaction(); }
 
-void OrvPhotoOnlineAlbums::endTransaction() {
-  AlbumTables::list().commit();
-}
+void OrvPhotoOnlineAlbums::endTransaction() { AlbumTables::list().commit(); }
 
-void OrvPhotoOnlineAlbums::synchronousOff() {
-  AlbumTables::list().setSynchronous(false);
-}
+void OrvPhotoOnlineAlbums::synchronousOff() { AlbumTables::list().setSynchronous(false); }
 
-void OrvPhotoOnlineAlbums::synchronousOn() {
-  AlbumTables::list().setSynchronous(true);
-}
+void OrvPhotoOnlineAlbums::synchronousOn() { AlbumTables::list().setSynchronous(true); }

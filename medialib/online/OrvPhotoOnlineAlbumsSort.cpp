@@ -118,8 +118,7 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
   // the collection's order); the old connections go, so that each later
   // signal still arrives once.
   const bool repeated = !m_connections.isEmpty();
-  for (const QMetaObject::Connection& connection : qAsConst(m_connections))
-    disconnect(connection);
+  for (const QMetaObject::Connection& connection : qAsConst(m_connections)) disconnect(connection);
   m_connections.clear();
   albums->lockBuffer();
   QVector<OrvPhotoOnlineAlbum*> all;

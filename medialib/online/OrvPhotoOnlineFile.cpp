@@ -43,10 +43,10 @@ QByteArray storedThumbnail(int size, const QString& fullPath, bool* found) {
 OrvPhotoOnlineFile::OrvPhotoOnlineFile() : m_lastSize(NoSize) {}
 
 OrvPhotoOnlineFile::OrvPhotoOnlineFile(const OrvPhotoOnlineFile& other)
-    : ISlideShowFile(other),
-      m_dbOnlineImageInfo(other.m_dbOnlineImageInfo),
-      m_peopleNames(other.m_peopleNames),
-      m_lastSize(other.m_lastSize) {
+  : ISlideShowFile(other),
+    m_dbOnlineImageInfo(other.m_dbOnlineImageInfo),
+    m_peopleNames(other.m_peopleNames),
+    m_lastSize(other.m_lastSize) {
   for (int i = 0; i < 4; ++i) m_thumbnails[i] = other.m_thumbnails[i];
 }
 

@@ -20,12 +20,11 @@ OnlineImageInfoDB* infoTable() {
 }
 
 // OnlineImageInfo and the four online thumbnail tables.
-using OnlineTables =
-    collcore::PictureTables<&DatabaseService::getOnlineImageInfoDB,
-                            &DatabaseService::getOnlineImageThumbnailMiniDB,
-                            &DatabaseService::getOnlineImageThumbnailSmallDB,
-                            &DatabaseService::getOnlineImageThumbnailMediumDB,
-                            &DatabaseService::getOnlineImageThumbnailLargeDB>;
+using OnlineTables = collcore::PictureTables<&DatabaseService::getOnlineImageInfoDB,
+                                             &DatabaseService::getOnlineImageThumbnailMiniDB,
+                                             &DatabaseService::getOnlineImageThumbnailSmallDB,
+                                             &DatabaseService::getOnlineImageThumbnailMediumDB,
+                                             &DatabaseService::getOnlineImageThumbnailLargeDB>;
 
 using picturecolumns::flagText;
 
@@ -155,7 +154,8 @@ bool OrvPhotoOnlineFiles::saveSmallThumbnail(DBOnlineImageThumbnail& thumbnail) 
 
 bool OrvPhotoOnlineFiles::saveMediumThumbnail(DBOnlineImageThumbnail& thumbnail) {
   DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
+  return service &&
+         collcore::upsertThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveLargeThumbnail(DBOnlineImageThumbnail& thumbnail) {

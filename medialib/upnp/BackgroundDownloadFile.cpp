@@ -76,7 +76,7 @@ bool writeAll(QFile* file, const QByteArray& bytes) {
 class CancelWatch {
  public:
   CancelWatch(const std::atomic_bool* stop, int limitMs, std::atomic_bool* cancel)
-      : m_thread([=] { watch(stop, limitMs, cancel); }) {}
+    : m_thread([=] { watch(stop, limitMs, cancel); }) {}
   ~CancelWatch() {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -203,7 +203,7 @@ class BackgroundDownloadFile::Private {
 };
 
 BackgroundDownloadFile::BackgroundDownloadFile(OrvUPnPFiles* owner, QString folder)
-    : QThread(nullptr), d(new Private) {
+  : QThread(nullptr), d(new Private) {
   d->owner = owner;
   d->folder = folder;
 }

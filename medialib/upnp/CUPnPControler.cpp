@@ -47,7 +47,7 @@ const char* criteriaFor(MEDIA_ITEM_TYPE kind) {
 }  // namespace
 
 CUPnPControler::CUPnPControler(QObject* owner, MEDIA_ITEM_TYPE kind)
-    : m_owner(owner), m_kind(kind) {
+  : m_owner(owner), m_kind(kind) {
   QMutexLocker lock(&countLock());
   ++g_controllers;
   g_issued = 0;

@@ -79,11 +79,12 @@ QString makeDownloadBase() {
 }  // namespace
 
 OrvUPnPFiles::OrvUPnPFiles(QObject* parent, MEDIA_ITEM_TYPE type)
-    : QObject(parent), m_controler(new CUPnPControler(this, type)), m_downloader(nullptr) {
+  : QObject(parent), m_controler(new CUPnPControler(this, type)), m_downloader(nullptr) {
   qRegisterMetaType<OrvUPnPFile*>("OrvUPnPFile*");
   // A private folder: nobody else can plant or read files there.
   m_downloadBase = makeDownloadBase();
-  if (!m_downloadBase.isEmpty()) m_tempFolder = m_downloadBase + folderName(type) + QLatin1Char('/');
+  if (!m_downloadBase.isEmpty())
+    m_tempFolder = m_downloadBase + folderName(type) + QLatin1Char('/');
   if (type == MEDIA_ITEM_VIDEO || type == MEDIA_ITEM_MUSIC || type == MEDIA_ITEM_IMAGE) {
     m_downloader = new BackgroundDownloadFile(this, m_tempFolder);
     m_downloader->Start(this);
@@ -331,7 +332,9 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   return -1;
 }
 
-bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) { return file && m_keys.contains(file->m_fileInfo); }
+bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) {
+  return file && m_keys.contains(file->m_fileInfo);
+}
 
 bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b) {
   return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;

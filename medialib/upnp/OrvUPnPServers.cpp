@@ -6,7 +6,7 @@
 #include "ServerEvent.h"
 
 OrvUPnPServers::OrvUPnPServers(QObject* parent)
-    : QObject(parent), m_controler(new CUPnPControler(this, MEDIA_ITEM_IMAGE)) {
+  : QObject(parent), m_controler(new CUPnPControler(this, MEDIA_ITEM_IMAGE)) {
   qRegisterMetaType<OrvUPnPServer*>("OrvUPnPServer*");
   CUPnPControler::EnableServerNotify(true);
 }

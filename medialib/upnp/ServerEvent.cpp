@@ -3,7 +3,7 @@
 #include <cstring>
 
 ServerEvent::ServerEvent(const UPnPDeviceInfo* device, int added)
-    : QEvent(kType), m_device(nullptr), m_added(added) {
+  : QEvent(kType), m_device(nullptr), m_added(added) {
   if (!device) return;
   m_device = new UPnPDeviceInfo();
   m_device->serverHandle = device->serverHandle;

@@ -63,7 +63,7 @@ QString UPnPTrimObjectId(const QString& objectId) {
 UPnPFileEvent::UPnPFileEvent(CUPnPControler* controller, int value, BrowseContentItem* items,
                              unsigned count, unsigned first, _BrowseContentParams* request,
                              MEDIA_ITEM_TYPE kind)
-    : QEvent(kType), m_value(value) {
+  : QEvent(kType), m_value(value) {
   for (unsigned i = first; items && i < count; ++i) {
     const BrowseContentItem& item = items[i];
     if (item.containerFlag) {

@@ -16,21 +16,17 @@ uint16_t readU16(const uint8_t* p, bool bigEndian) {
 
 uint32_t readValue(uint32_t size, const void* data) {
   uint32_t value = 0;
-  if (size >= sizeof(value))
-    kelMemCopy(&value, data, sizeof(value));
+  if (size >= sizeof(value)) kelMemCopy(&value, data, sizeof(value));
   return value;
 }
 
 void setEntryCount(MpfReaderBlock* block, uint32_t size, const void* data) {
-  if (size < sizeof(uint32_t))
-    return;
+  if (size < sizeof(uint32_t)) return;
   mpfFreeEntryTable(block);
   const uint32_t count = readValue(size, data);
-  if (count > kMpfMaxEntries)
-    return; // refused: the table stays absent
+  if (count > kMpfMaxEntries) return;  // refused: the table stays absent
   block->entries = static_cast<MpEntry*>(mpfAllocate(count * sizeof(MpEntry)));
-  if (block->entries)
-    block->entryCount = count;
+  if (block->entries) block->entryCount = count;
 }
 
 // Converts one entry in place from the index's byte order into host order
@@ -50,8 +46,7 @@ void convertEntry(MpEntry& entry, bool bigEndian, uint32_t base) {
 
 // Copies as many whole entries as both the item and the table hold.
 void fillEntries(MpfReaderBlock* block, uint32_t size, const void* data) {
-  if (!block->entries || !data)
-    return;
+  if (!block->entries || !data) return;
   const uint32_t delivered = size / sizeof(MpEntry);
   const uint32_t count = delivered < block->entryCount ? delivered : block->entryCount;
   kelMemZero(block->entries, block->entryCount * sizeof(MpEntry));
@@ -62,32 +57,30 @@ void fillEntries(MpfReaderBlock* block, uint32_t size, const void* data) {
 
 void setByteOrder(MpfReaderBlock* block, uint32_t size, const void* data) {
   uint32_t values[2] = {0, 0};
-  if (size < sizeof(values))
-    return;
+  if (size < sizeof(values)) return;
   kelMemCopy(values, data, sizeof(values));
   block->bigEndian = values[0];
   block->baseOffset = values[1];
 }
 
-} // namespace
+}  // namespace
 
 bool mpfTakeIndexItem(MpfReaderBlock* block, uint32_t id, uint32_t size, const void* data) {
   switch (id) {
-  case KELIO_INFO_MP_VERSION:
-    if (size >= sizeof(uint32_t))
-      block->mpVersion = readValue(size, data);
-    return true;
-  case KELIO_INFO_MP_COUNT:
-    setEntryCount(block, size, data);
-    return true;
-  case KELIO_INFO_MP_ENTRIES:
-    fillEntries(block, size, data);
-    return true;
-  case KELIO_INFO_MP_BYTE_ORDER:
-    setByteOrder(block, size, data);
-    return true;
-  default:
-    return false;
+    case KELIO_INFO_MP_VERSION:
+      if (size >= sizeof(uint32_t)) block->mpVersion = readValue(size, data);
+      return true;
+    case KELIO_INFO_MP_COUNT:
+      setEntryCount(block, size, data);
+      return true;
+    case KELIO_INFO_MP_ENTRIES:
+      fillEntries(block, size, data);
+      return true;
+    case KELIO_INFO_MP_BYTE_ORDER:
+      setByteOrder(block, size, data);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -98,7 +91,6 @@ void mpfFreeEntryTable(MpfReaderBlock* block) {
 }
 
 const MpEntry* mpfCurrentEntry(const MpfReaderBlock* block) {
-  if (!block->entries || block->entryIndex >= block->entryCount)
-    return nullptr;
+  if (!block->entries || block->entryIndex >= block->entryCount) return nullptr;
   return &block->entries[block->entryIndex];
 }

@@ -26,8 +26,7 @@ void closeCurrentImage(MpfReaderBlock* block) {
 bool openImage(MpfReaderBlock* block, KelIOStream* stream, bool tagged) {
   kelMemZero(&block->openRecord, sizeof(block->openRecord));
   block->openRecord.size = sizeof(KelIOOpenRecord);
-  if (tagged)
-    kelMemCopy(block->openRecord.tag, "MPF", 4);
+  if (tagged) kelMemCopy(block->openRecord.tag, "MPF", 4);
   int32_t result = 0;
   block->image = kelIOOpenImage(0, stream, &block->openRecord, KELIO_OPEN_READ, &result);
   if (block->image == 0) {
@@ -44,8 +43,7 @@ void copyRecord(void* out, const void* src, uint32_t srcSize) {
   kelMemCopy(&outSize, out, sizeof(outSize));
   const uint32_t n = outSize < srcSize ? outSize : srcSize;
   kelMemCopy(out, src, n);
-  if (n >= sizeof(n))
-    kelMemCopy(out, &n, sizeof(n));
+  if (n >= sizeof(n)) kelMemCopy(out, &n, sizeof(n));
 }
 
 int32_t mpfOpenImage(MpfReaderBlock* block, KelIOOpenRecord* info) {
@@ -55,11 +53,9 @@ int32_t mpfOpenImage(MpfReaderBlock* block, KelIOOpenRecord* info) {
     block->lastResult = KELIO_E_INVALID_ARG;
     return 0;
   }
-  if (!openImage(block, block->stream, true))
-    return 0;
+  if (!openImage(block, block->stream, true)) return 0;
   block->openRecord.formatCode = kMpfImageCode;
-  if (info)
-    copyRecord(info, &block->openRecord, sizeof(block->openRecord));
+  if (info) copyRecord(info, &block->openRecord, sizeof(block->openRecord));
   return 1;
 }
 
@@ -84,16 +80,14 @@ void fillReadRecord(const MpfReaderBlock* block, KelIOReadRecord* read) {
 // The first image is read from the file itself, every later one from its
 // window.
 int32_t mpfRestartReadImage(MpfReaderBlock* block, KelIOReadRecord* read) {
-  if (!read)
-    return 0;
+  if (!read) return 0;
   if (block->image == 0) {
     KelIOStream* stream = block->window ? &block->window->ops : block->stream;
     if (stream->Seek(stream, 0, 0) != 0) {
       block->lastResult = KELIO_E_INVALID_ARG;
       return 0;
     }
-    if (!openImage(block, stream, false))
-      return 0;
+    if (!openImage(block, stream, false)) return 0;
     fillReadRecord(block, read);
   }
   return mpfStartReadImage(block, read);
@@ -118,8 +112,7 @@ int32_t takeOrPassItem(uint32_t id, uint32_t size, const void* data, void* conte
 
 int32_t passItem(uint32_t id, uint32_t size, const void* data, void* context) {
   auto* c = static_cast<EnumContext*>(context);
-  if (c->callback)
-    c->callback(id, size, data, c->user);
+  if (c->callback) c->callback(id, size, data, c->user);
   return 1;
 }
 
@@ -132,21 +125,18 @@ int32_t mpfEnumImageInfo(MpfReaderBlock* block, KelIOInfoHandler callback, void*
 // report before the framework's items.
 int32_t mpfEnumImageInfoEx(MpfReaderBlock* block, KelIOInfoHandler callback, void* user) {
   const MpEntry* entry = mpfCurrentEntry(block);
-  if (entry && callback)
-    callback(KELIO_INFO_MP_ENTRY, sizeof(MpEntry), entry, user);
+  if (entry && callback) callback(KELIO_INFO_MP_ENTRY, sizeof(MpEntry), entry, user);
   EnumContext context = {callback, user, block};
   return kelIOEnumImageInfo(block->image, passItem, &context);
 }
 
 int32_t mpfNextImage(MpfReaderBlock* block) {
   closeCurrentImage(block);
-  if (block->entryIndex < block->entryCount)
-    ++block->entryIndex;
+  if (block->entryIndex < block->entryCount) ++block->entryIndex;
   while (block->entryIndex < block->entryCount && block->entries[block->entryIndex].offset == 0)
     ++block->entryIndex;
   const MpEntry* entry = mpfCurrentEntry(block);
-  if (!entry)
-    return 0;
+  if (!entry) return 0;
   block->window = mpfCreateWindowStream(block->stream, entry->offset);
   return block->window ? 1 : 0;
 }
@@ -159,17 +149,15 @@ int32_t mpfCloseImage(MpfReaderBlock* block) {
 }
 
 int32_t mpfGetLastResult(MpfReaderBlock* block) {
-  if (block->lastResult == 0)
-    block->lastResult = -1;
+  if (block->lastResult == 0) block->lastResult = -1;
   return block->lastResult;
 }
 
-} // namespace
+}  // namespace
 
 MpfReaderBlock* mpfCreateReaderBlock(KelIOStream* stream) {
   auto* block = static_cast<MpfReaderBlock*>(mpfAllocate(sizeof(MpfReaderBlock)));
-  if (!block)
-    return nullptr;
+  if (!block) return nullptr;
   block->OpenImage = mpfOpenImage;
   block->EnumImageInfo = mpfEnumImageInfo;
   block->EnumImageInfoEx = mpfEnumImageInfoEx;

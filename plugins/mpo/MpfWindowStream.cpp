@@ -4,7 +4,9 @@
 
 namespace {
 
-MpfWindowStream* windowOf(KelIOStream* stream) { return reinterpret_cast<MpfWindowStream*>(stream); }
+MpfWindowStream* windowOf(KelIOStream* stream) {
+  return reinterpret_cast<MpfWindowStream*>(stream);
+}
 
 // Moves the parent to the window's position; false when it cannot.
 bool seekParent(MpfWindowStream* w) {
@@ -19,24 +21,20 @@ uint32_t boundedCount(const MpfWindowStream* w, uint32_t count) {
 
 uint32_t windowRead(KelIOStream* stream, void* buffer, uint32_t count) {
   MpfWindowStream* w = windowOf(stream);
-  if (!seekParent(w))
-    return 0;
+  if (!seekParent(w)) return 0;
   const uint32_t wanted = boundedCount(w, count);
   uint32_t done = w->parent->Read(w->parent, buffer, wanted);
-  if (done > wanted)
-    done = wanted;
+  if (done > wanted) done = wanted;
   w->position += done;
   return done;
 }
 
 uint32_t windowWrite(KelIOStream* stream, const void* buffer, uint32_t count) {
   MpfWindowStream* w = windowOf(stream);
-  if (!w->parent->Write || !seekParent(w))
-    return 0;
+  if (!w->parent->Write || !seekParent(w)) return 0;
   const uint32_t wanted = boundedCount(w, count);
   uint32_t done = w->parent->Write(w->parent, buffer, wanted);
-  if (done > wanted)
-    done = wanted;
+  if (done > wanted) done = wanted;
   w->position += done;
   return done;
 }
@@ -46,26 +44,21 @@ uint32_t windowWrite(KelIOStream* stream, const void* buffer, uint32_t count) {
 // without moving, so reads never leave the window backwards.
 int64_t windowSeek(KelIOStream* stream, int64_t offset, int32_t origin) {
   MpfWindowStream* w = windowOf(stream);
-  if (origin == 2)
-    return 0;
+  if (origin == 2) return 0;
   const int64_t kLimit = int64_t(UINT32_MAX);
-  if ((origin != 0 && origin != 1) || offset < -kLimit || offset > kLimit)
-    return -1;
+  if ((origin != 0 && origin != 1) || offset < -kLimit || offset > kLimit) return -1;
   const int64_t target = (origin == 0 ? int64_t(w->base) : int64_t(w->position)) + offset;
-  if (target < int64_t(w->base) || target > kLimit)
-    return -1;
-  if (w->parent->Seek(w->parent, target, 0) != target)
-    return -1;
+  if (target < int64_t(w->base) || target > kLimit) return -1;
+  if (w->parent->Seek(w->parent, target, 0) != target) return -1;
   w->position = uint32_t(target);
   return target - w->base;
 }
 
-} // namespace
+}  // namespace
 
 MpfWindowStream* mpfCreateWindowStream(KelIOStream* parent, uint32_t base) {
   auto* w = static_cast<MpfWindowStream*>(mpfAllocate(sizeof(MpfWindowStream)));
-  if (!w)
-    return nullptr;
+  if (!w) return nullptr;
   w->ops.Read = windowRead;
   w->ops.Write = windowWrite;
   w->ops.Seek = windowSeek;

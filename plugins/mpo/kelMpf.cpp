@@ -12,24 +12,21 @@ static_assert(offsetof(KelIOPlugInInfo, reserved) == 32, "descriptor reserved fi
 namespace {
 
 const KelIOPlugInInfo kDescriptor = {
-    sizeof(KelIOPlugInInfo), 1, KELMPF_FORMAT_ID, 1, 1, 0, 1, 1, 0,
-    u"MPO(*.MPO)", u"*.MPO"};
+    sizeof(KelIOPlugInInfo), 1, KELMPF_FORMAT_ID, 1, 1, 0, 1, 1, 0, u"MPO(*.MPO)", u"*.MPO"};
 
-} // namespace
+}  // namespace
 
 KELMPF_EXPORT int32_t GetPlugInfo(KelIOPlugInInfo* descriptor) {
-  if (!descriptor)
-    return 0;
+  if (!descriptor) return 0;
   uint32_t wanted = 0;
   kelMemCopy(&wanted, descriptor, sizeof(wanted));
   kelMemCopy(descriptor, &kDescriptor, wanted < sizeof(kDescriptor) ? wanted : sizeof(kDescriptor));
   return 1;
 }
 
-KELMPF_EXPORT MpfReaderBlock* GetPlugStruct(KelIOStream* stream, int32_t noSniff, int32_t formatId) {
-  if ((formatId != 0 && formatId != int32_t(KELMPF_FORMAT_ID)) || !stream)
-    return nullptr;
-  if (!noSniff && !mpfIsMpoStream(stream))
-    return nullptr;
+KELMPF_EXPORT MpfReaderBlock* GetPlugStruct(KelIOStream* stream, int32_t noSniff,
+                                            int32_t formatId) {
+  if ((formatId != 0 && formatId != int32_t(KELMPF_FORMAT_ID)) || !stream) return nullptr;
+  if (!noSniff && !mpfIsMpoStream(stream)) return nullptr;
   return mpfCreateReaderBlock(stream);
 }

@@ -26,18 +26,19 @@ static_assert(sizeof(MpEntry) == 16, "an MP entry is 16 bytes");
 // Presents one individual image of the file as a stream of its own, from
 // position 0 at its first byte.
 struct MpfWindowStream {
-  KelIOStream ops;     // Read, Write, Seek of the window; no Release
+  KelIOStream ops;  // Read, Write, Seek of the window; no Release
   void* unset;
   KelIOStream* parent;
-  uint32_t base;       // where the image starts in the parent
-  uint32_t position;   // current position in the parent
+  uint32_t base;      // where the image starts in the parent
+  uint32_t position;  // current position in the parent
 };
 
 struct MpfReaderBlock;
 typedef int32_t (*MpfOpenImageProc)(MpfReaderBlock* block, KelIOOpenRecord* info);
 typedef int32_t (*MpfEnumProc)(MpfReaderBlock* block, KelIOInfoHandler callback, void* user);
 typedef int32_t (*MpfReadProc)(MpfReaderBlock* block, KelIOReadRecord* read);
-typedef int32_t (*MpfReadRowsProc)(MpfReaderBlock* block, void* buffer, int32_t rows, int32_t stride);
+typedef int32_t (*MpfReadRowsProc)(MpfReaderBlock* block, void* buffer, int32_t rows,
+                                   int32_t stride);
 typedef int32_t (*MpfBlockProc)(MpfReaderBlock* block);
 
 // The reader block. Operations return 1 for success and 0 for failure
@@ -57,17 +58,17 @@ struct MpfReaderBlock {
   MpfBlockProc CloseImage;
   MpfBlockProc GetLastResult;
   void* reserved3;
-  KelIOStream* stream;           // the file
-  KelIOOpenRecord openRecord;    // of the current image
-  uint32_t entryIndex;           // 0 = the first image
-  int32_t lastResult;            // last failure code from the framework
-  uint32_t image;                // framework handle, 0 = none open
-  MpfWindowStream* window;       // null for the first image
+  KelIOStream* stream;         // the file
+  KelIOOpenRecord openRecord;  // of the current image
+  uint32_t entryIndex;         // 0 = the first image
+  int32_t lastResult;          // last failure code from the framework
+  uint32_t image;              // framework handle, 0 = none open
+  MpfWindowStream* window;     // null for the first image
   uint32_t entryCount;
-  MpEntry* entries;              // entryCount entries
-  uint32_t bigEndian;            // byte order of the MP index
-  uint32_t baseOffset;           // file position of the MP header
-  uint32_t mpVersion;            // information item 12401
+  MpEntry* entries;     // entryCount entries
+  uint32_t bigEndian;   // byte order of the MP index
+  uint32_t baseOffset;  // file position of the MP header
+  uint32_t mpVersion;   // information item 12401
   uint32_t reserved4;
 };
 

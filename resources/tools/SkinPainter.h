@@ -13,36 +13,35 @@ class QRectF;
 // Paints the skin images of the camera program's forms: one flat, dark
 // theme with a single blue accent. Each image has a resource prefix (the
 // qrc group), a path below it and a size.
-class SkinPainter
-{
-public:
-    struct Image {
-        QString prefix;   // "WebCam", "Common", ...
-        QString path;     // "UI Resources/Camera/camera_normal.png"
-        QSize size;
-        std::function<void(QPainter&, const QRectF&)> paint;
-    };
+class SkinPainter {
+ public:
+  struct Image {
+    QString prefix;  // "WebCam", "Common", ...
+    QString path;    // "UI Resources/Camera/camera_normal.png"
+    QSize size;
+    std::function<void(QPainter&, const QRectF&)> paint;
+  };
 
-    SkinPainter();
+  SkinPainter();
 
-    const QList<Image>& images() const { return m_images; }
+  const QList<Image>& images() const { return m_images; }
 
-    // Writes every image under outputDir/<prefix>/<path> and a resource
-    // collection file at qrcPath naming them. Returns false on the first
-    // file that cannot be written.
-    bool writeAll(const QString& outputDir, const QString& qrcPath) const;
+  // Writes every image under outputDir/<prefix>/<path> and a resource
+  // collection file at qrcPath naming them. Returns false on the first
+  // file that cannot be written.
+  bool writeAll(const QString& outputDir, const QString& qrcPath) const;
 
-private:
-    void add(const char* prefix, const char* path, int width, int height,
-             std::function<void(QPainter&, const QRectF&)> paint);
-    void addCommon();
-    void addFirstSetting();
-    void addSettings();
-    void addTitleBar();
-    void addCamera();
-    void addHomeScreen();
+ private:
+  void add(const char* prefix, const char* path, int width, int height,
+           std::function<void(QPainter&, const QRectF&)> paint);
+  void addCommon();
+  void addFirstSetting();
+  void addSettings();
+  void addTitleBar();
+  void addCamera();
+  void addHomeScreen();
 
-    QList<Image> m_images;
+  QList<Image> m_images;
 };
 
 #endif

@@ -53,13 +53,20 @@ class TestCommonFunc : public QObject {
 void TestCommonFunc::fileExtension_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("extension");
-  QTest::newRow("double extension") << "/x/b.tar.gz" << ".gz";
-  QTest::newRow("dot only in folder") << "/x/dir.old/file" << "";
-  QTest::newRow("case kept") << "photo.JPG" << ".JPG";
-  QTest::newRow("backslash folder") << "C:\\dir.old\\file" << "";
-  QTest::newRow("url") << "http://host/a/clip.mp4" << ".mp4";
-  QTest::newRow("trailing dot") << "/x/name." << ".";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("double extension") << "/x/b.tar.gz"
+                                    << ".gz";
+  QTest::newRow("dot only in folder") << "/x/dir.old/file"
+                                      << "";
+  QTest::newRow("case kept") << "photo.JPG"
+                             << ".JPG";
+  QTest::newRow("backslash folder") << "C:\\dir.old\\file"
+                                    << "";
+  QTest::newRow("url") << "http://host/a/clip.mp4"
+                       << ".mp4";
+  QTest::newRow("trailing dot") << "/x/name."
+                                << ".";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void TestCommonFunc::fileExtension() {
@@ -104,9 +111,8 @@ void TestCommonFunc::regionFromMask_data() {
   QTest::addColumn<int>("palette");
   QTest::addColumn<QVector<QRect>>("rects");
   const QVector<BYTE> zero4(4, 0);
-  QTest::newRow("one run in top row")
-      << 4 << QVector<QVector<BYTE>>{{0, 255, 255, 0}, zero4, zero4} << DWORD(2) << 2
-      << QVector<QRect>{QRect(1, 0, 2, 1)};
+  QTest::newRow("one run in top row") << 4 << QVector<QVector<BYTE>>{{0, 255, 255, 0}, zero4, zero4}
+                                      << DWORD(2) << 2 << QVector<QRect>{QRect(1, 0, 2, 1)};
   QTest::newRow("palette of 256 when biClrUsed is 0")
       << 4 << QVector<QVector<BYTE>>{{0, 255, 255, 0}, zero4} << DWORD(0) << 256
       << QVector<QRect>{QRect(1, 0, 2, 1)};
@@ -117,8 +123,9 @@ void TestCommonFunc::regionFromMask_data() {
       << 4 << QVector<QVector<BYTE>>{{0, 1, 1, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}} << DWORD(0) << 256
       << QVector<QRect>{QRect(1, 0, 2, 3)};
   QTest::newRow("equal rows apart stay apart")
-      << 3 << QVector<QVector<BYTE>>{{1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {1, 0, 1}} << DWORD(0)
-      << 256 << QVector<QRect>{QRect(0, 0, 2, 2), QRect(0, 3, 2, 1), QRect(0, 4, 1, 1), QRect(2, 4, 1, 1)};
+      << 3 << QVector<QVector<BYTE>>{{1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {1, 0, 1}}
+      << DWORD(0) << 256
+      << QVector<QRect>{QRect(0, 0, 2, 2), QRect(0, 3, 2, 1), QRect(0, 4, 1, 1), QRect(2, 4, 1, 1)};
   QVector<QVector<BYTE>> checkerboard(13, QVector<BYTE>(11));
   QVector<QRect> squares;
   for (int y = 0; y < checkerboard.size(); ++y)
@@ -206,7 +213,8 @@ void TestCommonFunc::launchProcess() {
   };
   QTRY_VERIFY(outputLines().size() >= 3);  // two lines and the final newline
   const QList<QByteArray> lines = outputLines();
-  QCOMPARE(QDir(QString::fromLocal8Bit(lines.at(0))).canonicalPath(), QDir(dir.path()).canonicalPath());
+  QCOMPARE(QDir(QString::fromLocal8Bit(lines.at(0))).canonicalPath(),
+           QDir(dir.path()).canonicalPath());
   QCOMPARE(lines.at(1), QByteArray("/ViewPhotoRoll two words"));
 }
 

@@ -106,10 +106,11 @@ void TestStringTable::languageOrder_data() {
       << 6 << QStringList{"fr-CA", "fr-FR"} << 0 << QStringList{"fr-CA", "fr-FR", "en-US"};
   QTest::newRow("en-US early") << 6 << QStringList{"en-US", "de-DE"} << 0
                                << QStringList{"en-US", "de-DE", "en-US"};
-  QTest::newRow("before version 6") << 5 << QStringList{} << 0x0407 << QStringList{"de-DE", "de", "en-US"};
+  QTest::newRow("before version 6")
+      << 5 << QStringList{} << 0x0407 << QStringList{"de-DE", "de", "en-US"};
   QTest::newRow("unknown lcid") << 5 << QStringList{} << 0x7777 << QStringList{"", "en-US"};
-  QTest::newRow("neutral only for compound") << 5 << QStringList{} << 0x0C0A
-                                             << QStringList{"es-ES", "es", "en-US"};
+  QTest::newRow("neutral only for compound")
+      << 5 << QStringList{} << 0x0C0A << QStringList{"es-ES", "es", "en-US"};
 }
 
 void TestStringTable::languageOrder() {
@@ -124,8 +125,10 @@ void TestStringTable::languageOrder() {
 }
 
 void TestStringTable::firstLanguageWithFileWins() {
-  writeFile("fr-FR", "UI", "Camera.xml", "<Kestrum><String Value=\"20\" Title=\"Caméra\"/></Kestrum>");
-  writeFile("en-US", "UI", "Camera.xml", "<Kestrum><String Value=\"20\" Title=\"Camera\"/></Kestrum>");
+  writeFile("fr-FR", "UI", "Camera.xml",
+            "<Kestrum><String Value=\"20\" Title=\"Caméra\"/></Kestrum>");
+  writeFile("en-US", "UI", "Camera.xml",
+            "<Kestrum><String Value=\"20\" Title=\"Camera\"/></Kestrum>");
   win32::setPreferredUILanguagesOverride({"fr-CA", "fr-FR"});
   CStringTable table;
   table.LoadStringFile(u"Camera.xml", nullptr);

@@ -317,7 +317,7 @@ const MemberRow kWebCamWidgetClass[] = {
     {"verticalLayout_12", "QVBoxLayout", "frame_rightpanel", "="},
 };
 
-} // namespace
+}  // namespace
 
 const FormRow kForms[] = {
     {"FormAbout", 2, kFormAbout, 7},

@@ -13,32 +13,27 @@ namespace byslot {
 
 using Entry = void (*)();
 
-inline Entry entry(void* object, int slot)
-{
-    Entry* table = *reinterpret_cast<Entry**>(object);
-    return table[slot];
+inline Entry entry(void* object, int slot) {
+  Entry* table = *reinterpret_cast<Entry**>(object);
+  return table[slot];
 }
 
-inline void* callGetter(void* object, int slot)
-{
-    return reinterpret_cast<void* (*)(void*)>(entry(object, slot))(object);
+inline void* callGetter(void* object, int slot) {
+  return reinterpret_cast<void* (*)(void*)>(entry(object, slot))(object);
 }
 
-inline const char* callText(void* object, int slot)
-{
-    return reinterpret_cast<const char* (*)(void*)>(entry(object, slot))(object);
+inline const char* callText(void* object, int slot) {
+  return reinterpret_cast<const char* (*)(void*)>(entry(object, slot))(object);
 }
 
-inline void callSetupUi(void* form, int memberCount, QWidget* host)
-{
-    reinterpret_cast<void (*)(void*, QWidget*)>(entry(form, memberCount))(form, host);
+inline void callSetupUi(void* form, int memberCount, QWidget* host) {
+  reinterpret_cast<void (*)(void*, QWidget*)>(entry(form, memberCount))(form, host);
 }
 
-inline void callRelease(void* form, int memberCount)
-{
-    reinterpret_cast<void (*)(void*)>(entry(form, memberCount + 1))(form);
+inline void callRelease(void* form, int memberCount) {
+  reinterpret_cast<void (*)(void*)>(entry(form, memberCount + 1))(form);
 }
 
-} // namespace byslot
+}  // namespace byslot
 
 #endif

@@ -20,11 +20,12 @@ const QMap<QString, QStringList> kTemplates = {
      {QStringLiteral("inward_normal.png"), QStringLiteral("inward_disable.png"),
       QStringLiteral("outward_normal.png"), QStringLiteral("outward_disable.png")}},
     {QStringLiteral(":/WebCam/UI Resources/Camera/photo_video_%1_"),
-     {QStringLiteral("photo_normal.png"), QStringLiteral("photo_push.png"), QStringLiteral("photo_disable.png"),
-      QStringLiteral("video_normal.png"), QStringLiteral("video_push.png"), QStringLiteral("video_disable.png")}},
+     {QStringLiteral("photo_normal.png"), QStringLiteral("photo_push.png"),
+      QStringLiteral("photo_disable.png"), QStringLiteral("video_normal.png"),
+      QStringLiteral("video_push.png"), QStringLiteral("video_disable.png")}},
     {QStringLiteral(":/FirstSetting/UI Resources/Common/Button Library/on off/1%1_"),
-     {QStringLiteral("on_normal.png"), QStringLiteral("on_push.png"), QStringLiteral("off_normal.png"),
-      QStringLiteral("off_push.png")}},
+     {QStringLiteral("on_normal.png"), QStringLiteral("on_push.png"),
+      QStringLiteral("off_normal.png"), QStringLiteral("off_push.png")}},
 };
 
 // Named by the forms, left without a picture on purpose: the combo box's
@@ -70,15 +71,18 @@ void SkinImagesTest::namedPictureIsInTheSkin_data() {
   const QDir source(QString::fromLocal8Bit(qgetenv("ZELO_SOURCE_DIR")));
   QMap<QString, QString> names = NamesInSources(source.filePath(QStringLiteral("app")));
   const QMap<QString, QString> formNames = NamesInSources(source.filePath(QStringLiteral("forms")));
-  for (auto it = formNames.cbegin(); it != formNames.cend(); ++it) names.insert(it.key(), it.value());
-  QVERIFY2(names.size() > 50, "the sources name fewer pictures than expected: wrong source folder?");
+  for (auto it = formNames.cbegin(); it != formNames.cend(); ++it)
+    names.insert(it.key(), it.value());
+  QVERIFY2(names.size() > 50,
+           "the sources name fewer pictures than expected: wrong source folder?");
   for (auto it = names.cbegin(); it != names.cend(); ++it) {
     if (kLeftWithoutPicture.contains(it.key())) continue;
     if (!it.key().contains(QLatin1String("%1"))) {
       QTest::newRow(qPrintable(it.value() + QLatin1Char(' ') + it.key())) << it.key();
       continue;
     }
-    QVERIFY2(kTemplates.contains(it.key()), qPrintable(QStringLiteral("no expansions listed for ") + it.key()));
+    QVERIFY2(kTemplates.contains(it.key()),
+             qPrintable(QStringLiteral("no expansions listed for ") + it.key()));
     for (const QString& part : kTemplates.value(it.key())) {
       const QString path = it.key().left(it.key().indexOf(QLatin1String("%1"))) + part;
       QTest::newRow(qPrintable(it.value() + QLatin1Char(' ') + path)) << path;

@@ -18,18 +18,17 @@
 namespace boundedrun {
 
 struct Outcome {
-  bool finished = false;  // the child ended by itself, not by a signal
-  int exitCode = -1;      // 0 when the work answered true
-  int signal = 0;         // what ended it otherwise (SIGXCPU: out of CPU time)
-  bool hung = false;      // it waited, without using CPU time, until the guard ended it
-  long peakGrowthKb = -1; // peak resident memory above the child's start
+  bool finished = false;   // the child ended by itself, not by a signal
+  int exitCode = -1;       // 0 when the work answered true
+  int signal = 0;          // what ended it otherwise (SIGXCPU: out of CPU time)
+  bool hung = false;       // it waited, without using CPU time, until the guard ended it
+  long peakGrowthKb = -1;  // peak resident memory above the child's start
 };
 
 // A field of /proc/self/status in kB, -1 when missing.
 inline long statusKb(const char* field) {
   FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status)
-    return -1;
+  if (!status) return -1;
   char line[256];
   long value = -1;
   const size_t length = std::strlen(field);
@@ -44,10 +43,8 @@ inline long statusKb(const char* field) {
 }
 
 inline std::string ending(const Outcome& outcome) {
-  if (outcome.hung)
-    return "hung";
-  if (outcome.signal)
-    return "ended by signal " + std::to_string(outcome.signal);
+  if (outcome.hung) return "hung";
+  if (outcome.signal) return "ended by signal " + std::to_string(outcome.signal);
   return "exit code " + std::to_string(outcome.exitCode);
 }
 
@@ -62,8 +59,7 @@ constexpr std::chrono::seconds kHangGuard{300};
 inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
   Outcome outcome;
   int report[2];
-  if (pipe(report) != 0)
-    return outcome;
+  if (pipe(report) != 0) return outcome;
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
@@ -72,8 +68,7 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
     const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 5};
     const rlim_t room = rlim_t(statusKb("VmSize") + addressSpaceMb * 1024) * 1024;
     const rlimit space{room, room};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &space) != 0)
-      _exit(3);
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(3);
     if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
       std::fputs("5", refs);  // the peak resident size starts again from here
       std::fclose(refs);
@@ -101,8 +96,7 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   long growth = -1;
-  if (read(report[0], &growth, sizeof growth) == sizeof growth)
-    outcome.peakGrowthKb = growth;
+  if (read(report[0], &growth, sizeof growth) == sizeof growth) outcome.peakGrowthKb = growth;
   close(report[0]);
   outcome.finished = WIFEXITED(status);
   outcome.exitCode = outcome.finished ? WEXITSTATUS(status) : -1;

@@ -55,8 +55,7 @@ inline QByteArray dib8(int width, int height, uint32_t colours) {
     const char entry[4] = {char(i), char(i), char(i), 0};
     bytes.append(entry, 4);
   }
-  for (int y = 0; y < height; ++y)
-    bytes += QByteArray(stride(width, 8), char(y * 10 % entries));
+  for (int y = 0; y < height; ++y) bytes += QByteArray(stride(width, 8), char(y * 10 % entries));
   return bytes;
 }
 
@@ -65,7 +64,8 @@ inline QImage quadrants(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool right = x >= width / 2, bottom = y >= height / 2;
-      image.setPixel(x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
+      image.setPixel(
+          x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
     }
   return image;
 }

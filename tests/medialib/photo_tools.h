@@ -14,13 +14,13 @@ namespace phototools {
 
 // Runs program with arguments; its standard output and error go to output
 // when given. True for a normal exit with status 0.
-inline bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+inline bool run(const QString& program, const QStringList& arguments,
+                QByteArray* output = nullptr) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
   const bool finished = process.waitForFinished(60000);
-  if (output)
-    *output = process.readAll();
+  if (output) *output = process.readAll();
   return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -30,22 +30,17 @@ inline bool run(const QString& program, const QStringList& arguments, QByteArray
 inline QByteArray jpegClaimingSize(const QString& folder, int side, bool progressive) {
   QImage picture(256, 256, QImage::Format_RGB888);
   for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      picture.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
   const QString source = QDir(folder).filePath("claiming-source.ppm");
   const QString made = QDir(folder).filePath("claiming-made.jpg");
   QStringList options{"-outfile", made, source};
-  if (progressive)
-    options.prepend("-progressive");
-  if (!picture.save(source, "PPM") || !run("cjpeg", options))
-    return QByteArray();
+  if (progressive) options.prepend("-progressive");
+  if (!picture.save(source, "PPM") || !run("cjpeg", options)) return QByteArray();
   QFile file(made);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   QByteArray bytes = file.readAll();
   const int frame = bytes.indexOf(progressive ? "\xff\xc2" : "\xff\xc0");
-  if (frame < 0)
-    return QByteArray();
+  if (frame < 0) return QByteArray();
   // Marker, length (2), precision (1), then height and width, big-endian.
   const char sideBytes[2] = {char(side >> 8), char(side & 0xff)};
   bytes.replace(frame + 5, 2, sideBytes, 2);

@@ -17,53 +17,43 @@
 namespace {
 
 template <class Fn>
-Fn qtCore(const char* symbol)
-{
+Fn qtCore(const char* symbol) {
   return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, symbol));
 }
 
-void annotateLock(void* mutex)
-{
+void annotateLock(void* mutex) {
   __tsan_mutex_pre_lock(mutex, 0);
   __tsan_mutex_post_lock(mutex, 0, 0);
 }
 
-void annotateUnlock(void* mutex)
-{
+void annotateUnlock(void* mutex) {
   __tsan_mutex_pre_unlock(mutex, 0);
   __tsan_mutex_post_unlock(mutex, 0);
 }
 
 // A wait releases the mutex and takes it again inside QtCore.
 template <class Wait>
-bool waitUnlocked(QMutex* mutex, Wait wait)
-{
+bool waitUnlocked(QMutex* mutex, Wait wait) {
   const bool plain = mutex && !mutex->isRecursive();
-  if (plain)
-    annotateUnlock(mutex);
+  if (plain) annotateUnlock(mutex);
   const bool woken = wait();
-  if (plain)
-    annotateLock(mutex);
+  if (plain) annotateLock(mutex);
   return woken;
 }
 
-} // namespace
+}  // namespace
 
-void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT
-{
+void QMutex::lock() QT_MUTEX_LOCK_NOEXCEPT {
   static const auto next = qtCore<void (*)(QMutex*)>("_ZN6QMutex4lockEv");
-  if (isRecursive())
-    return next(this);
+  if (isRecursive()) return next(this);
   __tsan_mutex_pre_lock(this, 0);
   next(this);
   __tsan_mutex_post_lock(this, 0, 0);
 }
 
-bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
-{
+bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT {
   static const auto next = qtCore<bool (*)(QMutex*, int)>("_ZN6QMutex7tryLockEi");
-  if (isRecursive())
-    return next(this, timeout);
+  if (isRecursive()) return next(this, timeout);
   __tsan_mutex_pre_lock(this, __tsan_mutex_try_lock);
   const bool locked = next(this, timeout);
   __tsan_mutex_post_lock(this, __tsan_mutex_try_lock | (locked ? 0 : __tsan_mutex_try_lock_failed),
@@ -71,25 +61,21 @@ bool QMutex::tryLock(int timeout) QT_MUTEX_LOCK_NOEXCEPT
   return locked;
 }
 
-void QMutex::unlock() noexcept
-{
+void QMutex::unlock() noexcept {
   static const auto next = qtCore<void (*)(QMutex*)>("_ZN6QMutex6unlockEv");
-  if (isRecursive())
-    return next(this);
+  if (isRecursive()) return next(this);
   __tsan_mutex_pre_unlock(this, 0);
   next(this);
   __tsan_mutex_post_unlock(this, 0);
 }
 
-bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline)
-{
+bool QWaitCondition::wait(QMutex* mutex, QDeadlineTimer deadline) {
   static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, QDeadlineTimer)>(
       "_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
   return waitUnlocked(mutex, [&] { return next(this, mutex, deadline); });
 }
 
-bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
-{
+bool QWaitCondition::wait(QMutex* mutex, unsigned long time) {
   static const auto next = qtCore<bool (*)(QWaitCondition*, QMutex*, unsigned long)>(
       "_ZN14QWaitCondition4waitEP6QMutexm");
   return waitUnlocked(mutex, [&] { return next(this, mutex, time); });
@@ -99,8 +85,7 @@ bool QWaitCondition::wait(QMutex* mutex, unsigned long time)
 // through QtCore's event queue: the post releases the event, its delivery
 // (QtCore calls the event hook before any handler) acquires it, so what the
 // poster wrote before posting is seen as written before the handler reads.
-void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
-{
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority) {
   static const auto next = qtCore<void (*)(QObject*, QEvent*, int)>(
       "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
   __tsan_release(event);
@@ -109,8 +94,7 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
 
 namespace {
 
-bool acquireDeliveredEvent(void** data)
-{
+bool acquireDeliveredEvent(void** data) {
   __tsan_acquire(data[1]);  // { receiver, event, result }
   return false;             // not handled here: delivery goes on
 }
@@ -118,11 +102,8 @@ bool acquireDeliveredEvent(void** data)
 [[maybe_unused]] const bool eventHookRegistered =
     QInternal::registerCallback(QInternal::EventNotifyCallback, acquireDeliveredEvent);
 
-} // namespace
+}  // namespace
 
 // Interceptors called from QtCore's own code would report what QtCore's
 // unseen locks guard; only our code's accesses count.
-extern "C" const char* __tsan_default_options()
-{
-  return "ignore_noninstrumented_modules=1";
-}
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }

@@ -25,6 +25,7 @@ class WebViewBrowser final : public HelpBrowser {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) HelpBrowser* ZeloCreateHelpBrowser(QWidget* parent) {
+extern "C" __attribute__((visibility("default"))) HelpBrowser* ZeloCreateHelpBrowser(
+    QWidget* parent) {
   return new WebViewBrowser(parent);
 }

@@ -13,23 +13,22 @@ class QWidget;
 // member order, then setupUi, then release) is the contract with the camera
 // program, which calls the operations by position: never reorder.
 // Getters return the members as setupUi stored them; call setupUi first.
-class IExitFullButton
-{
-public:
-    virtual QVBoxLayout* get_verticalLayout() = 0;
-    virtual QHBoxLayout* get_horizontalLayout() = 0;
-    virtual QSpacerItem* get_horizontalSpacer() = 0;
-    virtual QFrame* get_horizontalFrame() = 0;
-    virtual QHBoxLayout* get_horizontalLayout_3() = 0;
-    virtual QPushButton* get_btnFullScreen() = 0;
-    virtual QSpacerItem* get_verticalSpacer() = 0;
-    virtual QHBoxLayout* get_horizontalLayout_2() = 0;
-    virtual QLabel* get_labelDetail1() = 0;
-    virtual QLabel* get_labelDetail2() = 0;
-    // Builds the form's widget tree, layouts, style sheets and texts into host.
-    virtual void setupUi(QWidget* host) = 0;
-    // Frees the form object only; the widgets stay with the host.
-    virtual void release() = 0;
+class IExitFullButton {
+ public:
+  virtual QVBoxLayout* get_verticalLayout() = 0;
+  virtual QHBoxLayout* get_horizontalLayout() = 0;
+  virtual QSpacerItem* get_horizontalSpacer() = 0;
+  virtual QFrame* get_horizontalFrame() = 0;
+  virtual QHBoxLayout* get_horizontalLayout_3() = 0;
+  virtual QPushButton* get_btnFullScreen() = 0;
+  virtual QSpacerItem* get_verticalSpacer() = 0;
+  virtual QHBoxLayout* get_horizontalLayout_2() = 0;
+  virtual QLabel* get_labelDetail1() = 0;
+  virtual QLabel* get_labelDetail2() = 0;
+  // Builds the form's widget tree, layouts, style sheets and texts into host.
+  virtual void setupUi(QWidget* host) = 0;
+  // Frees the form object only; the widgets stay with the host.
+  virtual void release() = 0;
 };
 
 #endif

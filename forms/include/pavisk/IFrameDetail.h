@@ -10,19 +10,18 @@ class QWidget;
 // member order, then setupUi, then release) is the contract with the camera
 // program, which calls the operations by position: never reorder.
 // Getters return the members as setupUi stored them; call setupUi first.
-class IFrameDetail
-{
-public:
-    virtual QVBoxLayout* get_verticalLayout() = 0;
-    virtual QFrame* get_Frame() = 0;
-    virtual QVBoxLayout* get_verticalLayout_3() = 0;
-    virtual QLabel* get_labelTitle() = 0;
-    virtual QLabel* get_labelDetail() = 0;
-    virtual QLabel* get_labelTime() = 0;
-    // Builds the form's widget tree, layouts, style sheets and texts into host.
-    virtual void setupUi(QWidget* host) = 0;
-    // Frees the form object only; the widgets stay with the host.
-    virtual void release() = 0;
+class IFrameDetail {
+ public:
+  virtual QVBoxLayout* get_verticalLayout() = 0;
+  virtual QFrame* get_Frame() = 0;
+  virtual QVBoxLayout* get_verticalLayout_3() = 0;
+  virtual QLabel* get_labelTitle() = 0;
+  virtual QLabel* get_labelDetail() = 0;
+  virtual QLabel* get_labelTime() = 0;
+  // Builds the form's widget tree, layouts, style sheets and texts into host.
+  virtual void setupUi(QWidget* host) = 0;
+  // Frees the form object only; the widgets stay with the host.
+  virtual void release() = 0;
 };
 
 #endif

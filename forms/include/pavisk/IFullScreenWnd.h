@@ -7,13 +7,12 @@ class QWidget;
 // member order, then setupUi, then release) is the contract with the camera
 // program, which calls the operations by position: never reorder.
 // Getters return the members as setupUi stored them; call setupUi first.
-class IFullScreenWnd
-{
-public:
-    // Builds the form's widget tree, layouts, style sheets and texts into host.
-    virtual void setupUi(QWidget* host) = 0;
-    // Frees the form object only; the widgets stay with the host.
-    virtual void release() = 0;
+class IFullScreenWnd {
+ public:
+  // Builds the form's widget tree, layouts, style sheets and texts into host.
+  virtual void setupUi(QWidget* host) = 0;
+  // Frees the form object only; the widgets stay with the host.
+  virtual void release() = 0;
 };
 
 #endif

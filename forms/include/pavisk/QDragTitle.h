@@ -10,30 +10,29 @@
 //
 // The window is fixed at construction: the given one, else the top-most
 // parentWidget() ancestor at that moment (the frame itself without a parent).
-class QDragTitle : public QFrame
-{
-    Q_OBJECT
+class QDragTitle : public QFrame {
+  Q_OBJECT
 
-public:
-    explicit QDragTitle(QWidget* parent = nullptr, QWidget* window = nullptr);
+ public:
+  explicit QDragTitle(QWidget* parent = nullptr, QWidget* window = nullptr);
 
-    // The window this frame moves; null once that window is deleted (the frame
-    // then does nothing).
-    QWidget* dragWindow() const { return m_window; }
+  // The window this frame moves; null once that window is deleted (the frame
+  // then does nothing).
+  QWidget* dragWindow() const { return m_window; }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
-    bool windowIsMovable() const;
+ private:
+  bool windowIsMovable() const;
 
-    // Guarded: the frame may outlive the window it found (moved elsewhere).
-    QPointer<QWidget> m_window;
-    bool m_dragging = false;
-    QPoint m_lastGlobalPos;
+  // Guarded: the frame may outlive the window it found (moved elsewhere).
+  QPointer<QWidget> m_window;
+  bool m_dragging = false;
+  QPoint m_lastGlobalPos;
 };
 
 #endif

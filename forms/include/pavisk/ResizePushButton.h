@@ -12,31 +12,30 @@
 //
 // The window is the top-most parentWidget() ancestor at construction (the
 // button itself without a parent).
-class ResizePushButton : public QPushButton
-{
-    Q_OBJECT
+class ResizePushButton : public QPushButton {
+  Q_OBJECT
 
-public:
-    explicit ResizePushButton(QWidget* parent = nullptr);
+ public:
+  explicit ResizePushButton(QWidget* parent = nullptr);
 
-    // The window this grip resizes; null once that window is deleted (the grip
-    // then does nothing).
-    QWidget* resizeWindow() const { return m_window; }
+  // The window this grip resizes; null once that window is deleted (the grip
+  // then does nothing).
+  QWidget* resizeWindow() const { return m_window; }
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
-    bool windowIsResizable() const;
-    QSize clampedSize(const QPoint& globalPos) const;
+ private:
+  bool windowIsResizable() const;
+  QSize clampedSize(const QPoint& globalPos) const;
 
-    // Guarded: the frame may outlive the window it found (moved elsewhere).
-    QPointer<QWidget> m_window;
-    bool m_resizing = false;
-    QPoint m_startGlobalPos;
-    QSize m_startSize;
+  // Guarded: the frame may outlive the window it found (moved elsewhere).
+  QPointer<QWidget> m_window;
+  bool m_resizing = false;
+  QPoint m_startGlobalPos;
+  QSize m_startSize;
 };
 
 #endif

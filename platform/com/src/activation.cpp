@@ -11,14 +11,14 @@ namespace {
 
 // The in-process server path registered for a class; empty when none.
 QString inprocServerPath(REFCLSID clsid) {
-  const QString key = QStringLiteral("CLSID\\") + com::guidToString(clsid) +
-                      QStringLiteral("\\InprocServer32");
+  const QString key =
+      QStringLiteral("CLSID\\") + com::guidToString(clsid) + QStringLiteral("\\InprocServer32");
   return com::registryString(HKEY_CLASSES_ROOT, key, QString());
 }
 
 bool hasLocalServer(REFCLSID clsid) {
-  const QString key = QStringLiteral("CLSID\\") + com::guidToString(clsid) +
-                      QStringLiteral("\\LocalServer32");
+  const QString key =
+      QStringLiteral("CLSID\\") + com::guidToString(clsid) + QStringLiteral("\\LocalServer32");
   return !com::registryString(HKEY_CLASSES_ROOT, key, QString()).isNull();
 }
 

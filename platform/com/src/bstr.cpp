@@ -17,8 +17,10 @@ BSTR allocate(const void* data, UINT bytes) {
   const DWORD length = bytes;
   std::memcpy(block, &length, kPrefix);
   BYTE* text = block + kPrefix;
-  if (data) std::memcpy(text, data, bytes);
-  else std::memset(text, 0, bytes);
+  if (data)
+    std::memcpy(text, data, bytes);
+  else
+    std::memset(text, 0, bytes);
   text[bytes] = 0;
   text[bytes + 1] = 0;
   return reinterpret_cast<BSTR>(text);

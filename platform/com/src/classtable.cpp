@@ -24,13 +24,14 @@ DWORD g_nextCookie = 1;             // guarded by g_tableLock
 
 }  // namespace
 
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext,
-                              DWORD flags, LPDWORD cookie) {
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext, DWORD flags,
+                              LPDWORD cookie) {
   if (!classObject || !cookie) return E_INVALIDARG;
   classObject->AddRef();
   QMutexLocker locker(&g_tableLock);
-  const ClassEntry entry{g_nextCookie++, clsid, classObject, clsContext, flags,
-                         (flags & REGCLS_SUSPENDED) != 0, false};
+  const ClassEntry entry{g_nextCookie++, clsid, classObject,
+                         clsContext,     flags, (flags & REGCLS_SUSPENDED) != 0,
+                         false};
   g_entries.push_back(entry);
   *cookie = entry.cookie;
   return S_OK;
@@ -67,8 +68,7 @@ bool takeRegisteredClassObject(REFCLSID clsid, DWORD clsContext, IUnknown** obje
     QMutexLocker locker(&g_tableLock);
     auto it = g_entries.begin();
     for (; it != g_entries.end(); ++it)
-      if (it->clsid == clsid && !it->suspended && !it->used && (it->context & clsContext))
-        break;
+      if (it->clsid == clsid && !it->suspended && !it->used && (it->context & clsContext)) break;
     if (it == g_entries.end()) return false;
     *object = it->object;
     (*object)->AddRef();

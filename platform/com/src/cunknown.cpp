@@ -7,12 +7,11 @@ std::atomic<LONG> g_objectCount{0};
 }
 
 CUnknown::CUnknown(const char* name, IUnknown* outer)
-    : m_inner(this), m_owner(outer ? outer : &m_inner), m_name(name) {
+  : m_inner(this), m_owner(outer ? outer : &m_inner), m_name(name) {
   ++g_objectCount;
 }
 
-CUnknown::CUnknown(const char* name, IUnknown* outer, HRESULT* /*phr*/)
-    : CUnknown(name, outer) {}
+CUnknown::CUnknown(const char* name, IUnknown* outer, HRESULT* /*phr*/) : CUnknown(name, outer) {}
 
 CUnknown::~CUnknown() { --g_objectCount; }
 
@@ -25,9 +24,7 @@ STDMETHODIMP CUnknown::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
   return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) CUnknown::NonDelegatingAddRef() {
-  return static_cast<ULONG>(++m_cRef);
-}
+STDMETHODIMP_(ULONG) CUnknown::NonDelegatingAddRef() { return static_cast<ULONG>(++m_cRef); }
 
 STDMETHODIMP_(ULONG) CUnknown::NonDelegatingRelease() {
   const LONG count = --m_cRef;
@@ -55,4 +52,3 @@ HRESULT GetInterface(IUnknown* unknown, void** ppv) {
   if (unknown) unknown->AddRef();
   return S_OK;
 }
-

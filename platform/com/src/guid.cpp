@@ -34,10 +34,9 @@ bool readHex(const QString& text, int pos, int digits, quint64* value) {
 }  // namespace
 
 QString guidToString(const GUID& g) {
-  return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                           g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1],
-                           g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                           g.Data4[6], g.Data4[7]);
+  return QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
+                           g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4],
+                           g.Data4[5], g.Data4[6], g.Data4[7]);
 }
 
 bool guidFromString(const QString& text, GUID* guid) {

@@ -108,7 +108,7 @@ bool tokenize(const QString& script, QList<Token>* tokens, QString* error) {
 class Parser {
  public:
   Parser(const QList<Token>& tokens, const QHash<QString, QString>& replacements)
-      : m_tokens(tokens), m_replacements(replacements) {}
+    : m_tokens(tokens), m_replacements(replacements) {}
 
   bool parse(QList<ScriptRoot>* roots) {
     while (!atEnd()) {
@@ -132,7 +132,8 @@ class Parser {
   }
   bool fail(const Token& at, const char* what) {
     if (m_error.isEmpty())
-      m_error = QStringLiteral("line %1: %2 near '%3'").arg(at.line).arg(QLatin1String(what), at.text);
+      m_error =
+          QStringLiteral("line %1: %2 near '%3'").arg(at.line).arg(QLatin1String(what), at.text);
     return false;
   }
   bool expect(const char* text) {
@@ -143,10 +144,14 @@ class Parser {
 
   static bool rootKey(const QString& name, HKEY* root) {
     const QString n = name.toUpper();
-    if (n == QLatin1String("HKCR") || n == QLatin1String("HKEY_CLASSES_ROOT")) *root = HKEY_CLASSES_ROOT;
-    else if (n == QLatin1String("HKCU") || n == QLatin1String("HKEY_CURRENT_USER")) *root = HKEY_CURRENT_USER;
-    else if (n == QLatin1String("HKLM") || n == QLatin1String("HKEY_LOCAL_MACHINE")) *root = HKEY_LOCAL_MACHINE;
-    else return false;
+    if (n == QLatin1String("HKCR") || n == QLatin1String("HKEY_CLASSES_ROOT"))
+      *root = HKEY_CLASSES_ROOT;
+    else if (n == QLatin1String("HKCU") || n == QLatin1String("HKEY_CURRENT_USER"))
+      *root = HKEY_CURRENT_USER;
+    else if (n == QLatin1String("HKLM") || n == QLatin1String("HKEY_LOCAL_MACHINE"))
+      *root = HKEY_LOCAL_MACHINE;
+    else
+      return false;
     return true;
   }
 
@@ -232,9 +237,12 @@ class Parser {
   bool parseKey(ScriptKey* key) {
     const QString flagText = atEnd() ? QString() : m_tokens.at(m_pos).text.toLower();
     const bool flagQuoted = !atEnd() && m_tokens.at(m_pos).quoted;
-    if (!flagQuoted && flagText == QLatin1String("noremove")) key->flag = KeyFlag::NoRemove;
-    else if (!flagQuoted && flagText == QLatin1String("forceremove")) key->flag = KeyFlag::ForceRemove;
-    else if (!flagQuoted && flagText == QLatin1String("delete")) key->flag = KeyFlag::Delete;
+    if (!flagQuoted && flagText == QLatin1String("noremove"))
+      key->flag = KeyFlag::NoRemove;
+    else if (!flagQuoted && flagText == QLatin1String("forceremove"))
+      key->flag = KeyFlag::ForceRemove;
+    else if (!flagQuoted && flagText == QLatin1String("delete"))
+      key->flag = KeyFlag::Delete;
     if (key->flag != KeyFlag::None) next();
     if (!name(&key->name)) return false;
     if (peekIs("=")) {

@@ -27,7 +27,7 @@ struct KeyHandle {
 const QStringList kClassesPath{QStringLiteral("Software"), QStringLiteral("Classes")};
 
 QMutex g_handleLock;
-QSet<KeyHandle*> g_handles;          // guarded by g_handleLock
+QSet<KeyHandle*> g_handles;              // guarded by g_handleLock
 KeyHandle* g_classesOverride = nullptr;  // guarded by g_handleLock (owned copy)
 
 QStringList splitPath(LPCWSTR subKey) {
@@ -65,8 +65,12 @@ QList<const RegNode*> nodesFor(const RegTree& tree, const KeyHandle& key) {
     if (const RegNode* n = root.find(path)) nodes.append(n);
   };
   switch (key.view) {
-    case View::Machine: add(tree.machine, key.path); break;
-    case View::User: add(tree.user, key.path); break;
+    case View::Machine:
+      add(tree.machine, key.path);
+      break;
+    case View::User:
+      add(tree.user, key.path);
+      break;
     case View::Classes:
       add(tree.user, kClassesPath + key.path);
       add(tree.machine, kClassesPath + key.path);
@@ -86,8 +90,12 @@ RegNode* writeTarget(RegTree& tree, const KeyHandle& key, bool create, bool* cre
   RegNode* root = nullptr;
   QStringList path = key.path;
   switch (key.view) {
-    case View::Machine: root = &tree.machine; break;
-    case View::User: root = &tree.user; break;
+    case View::Machine:
+      root = &tree.machine;
+      break;
+    case View::User:
+      root = &tree.user;
+      break;
     case View::Classes:
       path = kClassesPath + key.path;
       root = tree.user.find(path) ? &tree.user : &tree.machine;
@@ -133,7 +141,8 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, con
   const KeyHandle target = child(parent, splitPath(subKey));
   bool created = false;
   const LONG status = RegistryStore::instance().write([&](RegTree& tree, bool* changed) {
-    if (!parent.path.isEmpty() && nodesFor(tree, parent).isEmpty()) return static_cast<LONG>(ERROR_KEY_DELETED);
+    if (!parent.path.isEmpty() && nodesFor(tree, parent).isEmpty())
+      return static_cast<LONG>(ERROR_KEY_DELETED);
     if (nodesFor(tree, target).isEmpty()) writeTarget(tree, target, true, &created);
     *changed = created;
     return static_cast<LONG>(ERROR_SUCCESS);
@@ -156,8 +165,7 @@ LONG RegCloseKey(HKEY key) {
   return ERROR_SUCCESS;
 }
 
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
-                    DWORD size) {
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
   KeyHandle target;
   if (!resolve(key, &target)) return ERROR_INVALID_HANDLE;
   if (!data && size) return ERROR_INVALID_PARAMETER;
@@ -195,8 +203,10 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE
       if (type) *type = it->second.type;
       const DWORD needed = static_cast<DWORD>(bytes.size());
       status = ERROR_SUCCESS;
-      if (data && *size < needed) status = ERROR_MORE_DATA;
-      else if (data) std::memcpy(data, bytes.constData(), needed);
+      if (data && *size < needed)
+        status = ERROR_MORE_DATA;
+      else if (data)
+        std::memcpy(data, bytes.constData(), needed);
       if (size) *size = needed;
       return;
     }
@@ -314,8 +324,8 @@ QString registryString(HKEY root, const QString& subKey, const QString& name) {
   if (RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       (type == REG_SZ || type == REG_EXPAND_SZ)) {
     QByteArray bytes(static_cast<int>(size), '\0');
-    if (RegQueryValueExW(key, valueName, nullptr, &type,
-                         reinterpret_cast<LPBYTE>(bytes.data()), &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(bytes.data()),
+                         &size) == ERROR_SUCCESS) {
       const auto* units = reinterpret_cast<const ushort*>(bytes.constData());
       int n = 0;
       while (n < static_cast<int>(size / 2) && units[n]) ++n;

@@ -21,9 +21,9 @@ struct RegValue {
 };
 
 struct RegNode {
-  QString name;                          // as created
-  std::map<QString, RegValue> values;    // by lower-case name
-  std::map<QString, RegNode> children;   // by lower-case name
+  QString name;                         // as created
+  std::map<QString, RegValue> values;   // by lower-case name
+  std::map<QString, RegNode> children;  // by lower-case name
 
   RegNode* child(const QString& name);
   const RegNode* child(const QString& name) const;
@@ -61,9 +61,9 @@ class RegistryStore {
   QString defaultPath() const;
 
   QMutex m_lock;
-  QString m_path;           // guarded by m_lock
-  RegTree m_tree;           // guarded by m_lock
-  QByteArray m_stamp;       // guarded by m_lock: identity of the loaded file
+  QString m_path;             // guarded by m_lock
+  RegTree m_tree;             // guarded by m_lock
+  QByteArray m_stamp;         // guarded by m_lock: identity of the loaded file
   bool m_unreadable = false;  // guarded by m_lock: file present but not ours
 };
 

@@ -5,7 +5,7 @@ bool isPowerOfTwo(LONG value) { return value > 0 && (value & (value - 1)) == 0; 
 }  // namespace
 
 CBaseAllocator::CBaseAllocator(const char* name, IUnknown* outer, HRESULT* phr)
-    : CUnknown(name, outer, phr) {}
+  : CUnknown(name, outer, phr) {}
 
 CBaseAllocator::~CBaseAllocator() {
   // Subclasses free their pool in their own destructor; this only catches
@@ -79,8 +79,8 @@ STDMETHODIMP CBaseAllocator::Decommit() {
   return S_OK;
 }
 
-STDMETHODIMP CBaseAllocator::GetBuffer(IMediaSample** ppBuffer, REFERENCE_TIME*,
-                                       REFERENCE_TIME*, DWORD dwFlags) {
+STDMETHODIMP CBaseAllocator::GetBuffer(IMediaSample** ppBuffer, REFERENCE_TIME*, REFERENCE_TIME*,
+                                       DWORD dwFlags) {
   if (!ppBuffer) return E_POINTER;
   *ppBuffer = nullptr;
   CMediaSample* sample = nullptr;

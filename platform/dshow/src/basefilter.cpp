@@ -11,11 +11,11 @@
 #include <new>
 
 CBaseFilter::CBaseFilter(const char* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid)
-    : CUnknown(name, outer), m_clsid(clsid), m_pLock(lock) {}
+  : CUnknown(name, outer), m_clsid(clsid), m_pLock(lock) {}
 
 CBaseFilter::CBaseFilter(const char* name, IUnknown* outer, CCritSec* lock, REFCLSID clsid,
                          HRESULT* phr)
-    : CUnknown(name, outer, phr), m_clsid(clsid), m_pLock(lock) {}
+  : CUnknown(name, outer, phr), m_clsid(clsid), m_pLock(lock) {}
 
 CBaseFilter::~CBaseFilter() {
   if (m_pClock) m_pClock->Release();

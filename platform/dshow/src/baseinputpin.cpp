@@ -6,7 +6,7 @@
 
 CBaseInputPin::CBaseInputPin(const char* objectName, CBaseFilter* filter, CCritSec* lock,
                              HRESULT* phr, LPCWSTR pinName)
-    : CBasePin(objectName, filter, lock, phr, pinName, PINDIR_INPUT) {}
+  : CBasePin(objectName, filter, lock, phr, pinName, PINDIR_INPUT) {}
 
 CBaseInputPin::~CBaseInputPin() {
   if (m_pAllocator) m_pAllocator->Release();
@@ -63,8 +63,8 @@ void CBaseInputPin::ReadSampleProps(IMediaSample* pSample) {
   m_pReceivedType = nullptr;
   IMediaSample2* sample2 = nullptr;
   if (SUCCEEDED(pSample->QueryInterface(IID_IMediaSample2, reinterpret_cast<void**>(&sample2)))) {
-    const HRESULT hr = sample2->GetProperties(sizeof(m_SampleProps),
-                                              reinterpret_cast<BYTE*>(&m_SampleProps));
+    const HRESULT hr =
+        sample2->GetProperties(sizeof(m_SampleProps), reinterpret_cast<BYTE*>(&m_SampleProps));
     sample2->Release();
     if (SUCCEEDED(hr)) return;
   }

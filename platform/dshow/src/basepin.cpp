@@ -12,11 +12,11 @@
 
 CBasePin::CBasePin(const char* objectName, CBaseFilter* filter, CCritSec* lock, HRESULT* phr,
                    LPCWSTR pinName, PIN_DIRECTION dir)
-    : CUnknown(objectName, nullptr, phr),
-      m_pFilter(filter),
-      m_pLock(lock),
-      m_dir(dir),
-      m_name(win32::toQString(pinName)) {}
+  : CUnknown(objectName, nullptr, phr),
+    m_pFilter(filter),
+    m_pLock(lock),
+    m_dir(dir),
+    m_name(win32::toQString(pinName)) {}
 
 CBasePin::~CBasePin() {
   if (m_Connected) m_Connected->Release();

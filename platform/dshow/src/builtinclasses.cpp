@@ -34,8 +34,8 @@ class BuiltInClasses {
   void add(REFCLSID clsid, com::CreateFunction create) {
     auto* factory = new com::ClassFactory(create);
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER,
-                                             REGCLS_MULTIPLEUSE, &cookie);
+    const HRESULT hr =
+        CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();  // the class table keeps its own reference
     if (FAILED(hr)) {
       qWarning("dshow: cannot register a built-in class (0x%08x)", static_cast<unsigned>(hr));

@@ -8,9 +8,9 @@
 #include <new>
 
 CEnumPins::CEnumPins(CBaseFilter* filter, CEnumPins* copyFrom)
-    : m_pFilter(filter),
-      m_position(copyFrom ? copyFrom->m_position : 0),
-      m_version(copyFrom ? copyFrom->m_version : filter->GetPinVersion()) {
+  : m_pFilter(filter),
+    m_position(copyFrom ? copyFrom->m_position : 0),
+    m_version(copyFrom ? copyFrom->m_version : filter->GetPinVersion()) {
   m_pFilter->AddRef();
 }
 
@@ -73,9 +73,9 @@ STDMETHODIMP CEnumPins::Clone(IEnumPins** ppEnum) {
 }
 
 CEnumMediaTypes::CEnumMediaTypes(CBasePin* pin, CEnumMediaTypes* copyFrom)
-    : m_pPin(pin),
-      m_position(copyFrom ? copyFrom->m_position : 0),
-      m_version(copyFrom ? copyFrom->m_version : pin->GetMediaTypeVersion()) {
+  : m_pPin(pin),
+    m_position(copyFrom ? copyFrom->m_position : 0),
+    m_version(copyFrom ? copyFrom->m_version : pin->GetMediaTypeVersion()) {
   m_pPin->AddRef();
 }
 

@@ -34,7 +34,9 @@ void initialiseOnce(const CFactoryTemplate* entry) {
 
 class CTemplateClassFactory final : public IClassFactory {
  public:
-  explicit CTemplateClassFactory(const CFactoryTemplate* entry) : m_entry(entry) { ++g_serverHolds; }
+  explicit CTemplateClassFactory(const CFactoryTemplate* entry) : m_entry(entry) {
+    ++g_serverHolds;
+  }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -92,9 +94,9 @@ QString classKeyName(const CLSID& clsid) {
 
 HRESULT registerClass(const CFactoryTemplate& entry, const QString& modulePath) {
   HKEY classKey = nullptr;
-  LONG error = RegCreateKeyExW(HKEY_CLASSES_ROOT, win32::wptr(classKeyName(*entry.m_ClsID)), 0,
-                               nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &classKey,
-                               nullptr);
+  LONG error =
+      RegCreateKeyExW(HKEY_CLASSES_ROOT, win32::wptr(classKeyName(*entry.m_ClsID)), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &classKey, nullptr);
   if (error == ERROR_SUCCESS) {
     error = setDefaultAndThreading(classKey, win32::toQString(entry.m_Name), modulePath);
     RegCloseKey(classKey);
@@ -116,8 +118,8 @@ HRESULT registerWithMapper(IFilterMapper2* mapper, const AMOVIESETUP_FILTER& set
   filter.dwMerit = setup.dwMerit;
   filter.cPins = setup.nPins;
   filter.rgPins = setup.lpPin;
-  return mapper->RegisterFilter(*setup.clsID, setup.strName, nullptr,
-                                &CLSID_LegacyAmFilterCategory, nullptr, &filter);
+  return mapper->RegisterFilter(*setup.clsID, setup.strName, nullptr, &CLSID_LegacyAmFilterCategory,
+                                nullptr, &filter);
 }
 
 // The file of the library that holds `address`; empty when unknown.
@@ -188,7 +190,8 @@ HRESULT AMovieDllRegisterServer2(BOOL bRegister, const CFactoryTemplate* templat
       if (SUCCEEDED(hr) && entry.m_pAMovieSetup_Filter)
         hr = registerWithMapper(mapper, *entry.m_pAMovieSetup_Filter, TRUE);
     } else {
-      if (entry.m_pAMovieSetup_Filter) registerWithMapper(mapper, *entry.m_pAMovieSetup_Filter, FALSE);
+      if (entry.m_pAMovieSetup_Filter)
+        registerWithMapper(mapper, *entry.m_pAMovieSetup_Filter, FALSE);
       hr = unregisterClass(entry);
     }
   }

@@ -209,7 +209,7 @@ class FilterGraph::Private : public CUnknown, public IFilterGraph, public IMedia
 
   mutable std::mutex m_eventLock;
   mutable std::condition_variable m_eventPosted;
-  QVector<Event> m_events;                     // guarded by m_eventLock
+  QVector<Event> m_events;                       // guarded by m_eventLock
   std::function<void(const Event&)> m_callback;  // guarded by m_eventLock
 };
 

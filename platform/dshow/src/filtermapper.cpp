@@ -57,7 +57,7 @@ QVector<dshow::RegisteredPin> pinsOf(const REGFILTER2* filter) {
 }  // namespace
 
 CFilterMapperRecorder::CFilterMapperRecorder(IUnknown* outer, HRESULT* phr)
-    : CUnknown("CFilterMapperRecorder", outer, phr) {}
+  : CUnknown("CFilterMapperRecorder", outer, phr) {}
 
 CUnknown* CFilterMapperRecorder::CreateInstance(IUnknown* outer, HRESULT* phr) {
   CUnknown* mapper = new (std::nothrow) CFilterMapperRecorder(outer, phr);

@@ -6,10 +6,11 @@
 namespace dshow {
 
 // Class id of the graph's own sink; it is never registered.
-static const CLSID kGraphSinkClsid = {0x9D4C2E71, 0x3B06, 0x4A8F, {0xB2, 0x7E, 0x61, 0x0F, 0x95, 0xC3, 0x2A, 0x48}};
+static const CLSID kGraphSinkClsid = {
+    0x9D4C2E71, 0x3B06, 0x4A8F, {0xB2, 0x7E, 0x61, 0x0F, 0x95, 0xC3, 0x2A, 0x48}};
 
 GraphSinkPin::GraphSinkPin(GraphSink* filter, CCritSec* lock, HRESULT* phr)
-    : CBaseInputPin("GraphSink input pin", filter, lock, phr, u"In"), m_pSink(filter) {}
+  : CBaseInputPin("GraphSink input pin", filter, lock, phr, u"In"), m_pSink(filter) {}
 
 HRESULT GraphSinkPin::CheckMediaType(const CMediaType* pmt) {
   if (!pmt) return E_POINTER;
@@ -92,7 +93,7 @@ HRESULT GraphSinkPin::Inactive() {
 }
 
 GraphSink::GraphSink()
-    : CBaseFilter("GraphSink", nullptr, &m_lock, kGraphSinkClsid), m_pin(this, &m_lock, nullptr) {}
+  : CBaseFilter("GraphSink", nullptr, &m_lock, kGraphSinkClsid), m_pin(this, &m_lock, nullptr) {}
 
 GraphSink::~GraphSink() { releaseHeldSamples(); }
 
@@ -145,7 +146,8 @@ void GraphSink::record(IMediaSample* sample, const AM_SAMPLE2_PROPERTIES& props)
   received.buffer = buffer;
   received.bufferSize = sample->GetSize();
   const LONG length = sample->GetActualDataLength();
-  if (buffer && length > 0) received.data = QByteArray(reinterpret_cast<const char*>(buffer), length);
+  if (buffer && length > 0)
+    received.data = QByteArray(reinterpret_cast<const char*>(buffer), length);
   received.sampleFlags = props.dwSampleFlags;
   received.typeSpecificFlags = props.dwTypeSpecificFlags;
   received.streamId = props.dwStreamId;

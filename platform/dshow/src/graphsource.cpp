@@ -7,10 +7,11 @@
 namespace dshow {
 
 // Class id of the graph's own source; it is never registered.
-static const CLSID kGraphSourceClsid = {0x5B1B0D43, 0x7C8E, 0x4F3A, {0x9E, 0x51, 0x2D, 0x6A, 0x0C, 0x4B, 0x73, 0x10}};
+static const CLSID kGraphSourceClsid = {
+    0x5B1B0D43, 0x7C8E, 0x4F3A, {0x9E, 0x51, 0x2D, 0x6A, 0x0C, 0x4B, 0x73, 0x10}};
 
 GraphSourcePin::GraphSourcePin(GraphSource* filter, CCritSec* lock, HRESULT* phr)
-    : CBaseOutputPin("GraphSource output pin", filter, lock, phr, u"Out"), m_pSource(filter) {}
+  : CBaseOutputPin("GraphSource output pin", filter, lock, phr, u"Out"), m_pSource(filter) {}
 
 HRESULT GraphSourcePin::CheckMediaType(const CMediaType* pmt) {
   if (!pmt) return E_POINTER;
@@ -70,7 +71,8 @@ HRESULT GraphSourcePin::DecideAllocator(IMemInputPin* pPin, IMemAllocator** ppAl
 }
 
 GraphSource::GraphSource()
-    : CBaseFilter("GraphSource", nullptr, &m_lock, kGraphSourceClsid), m_pin(this, &m_lock, nullptr) {}
+  : CBaseFilter("GraphSource", nullptr, &m_lock, kGraphSourceClsid),
+    m_pin(this, &m_lock, nullptr) {}
 
 GraphSource* GraphSource::create() {
   auto* source = new (std::nothrow) GraphSource();
@@ -126,7 +128,8 @@ HRESULT applyExtendedProperties(IMediaSample* sample, const FrameProperties& pro
 
 HRESULT applyProperties(IMediaSample* sample, const FrameProperties& props) {
   REFERENCE_TIME start = props.start, stop = props.stop;
-  sample->SetTime(props.hasTime ? &start : nullptr, props.hasTime && props.hasStop ? &stop : nullptr);
+  sample->SetTime(props.hasTime ? &start : nullptr,
+                  props.hasTime && props.hasStop ? &stop : nullptr);
   LONGLONG mediaStart = props.mediaStart, mediaStop = props.mediaStop;
   sample->SetMediaTime(props.hasMediaTime ? &mediaStart : nullptr,
                        props.hasMediaTime ? &mediaStop : nullptr);

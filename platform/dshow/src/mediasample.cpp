@@ -8,22 +8,22 @@
 #include <algorithm>
 #include <cstring>
 
-CMediaSample::CMediaSample(const char* name, CBaseAllocator* allocator, HRESULT* phr,
-                           BYTE* buffer, LONG length)
-    : m_pBuffer(buffer),
-      m_cbBuffer(length),
-      m_lActual(length),
-      m_Start(0),
-      m_End(0),
-      m_MediaStart(0),
-      m_MediaEnd(0),
-      m_bMediaTimeValid(false),
-      m_dwFlags(0),
-      m_dwTypeSpecificFlags(0),
-      m_dwStreamId(AM_STREAM_MEDIA),
-      m_pMediaType(nullptr),
-      m_pAllocator(allocator),
-      m_pName(name) {
+CMediaSample::CMediaSample(const char* name, CBaseAllocator* allocator, HRESULT* phr, BYTE* buffer,
+                           LONG length)
+  : m_pBuffer(buffer),
+    m_cbBuffer(length),
+    m_lActual(length),
+    m_Start(0),
+    m_End(0),
+    m_MediaStart(0),
+    m_MediaEnd(0),
+    m_bMediaTimeValid(false),
+    m_dwFlags(0),
+    m_dwTypeSpecificFlags(0),
+    m_dwStreamId(AM_STREAM_MEDIA),
+    m_pMediaType(nullptr),
+    m_pAllocator(allocator),
+    m_pName(name) {
   if (!allocator && phr) *phr = VFW_E_NEED_OWNER;
 }
 

@@ -9,7 +9,7 @@ LONG roundUp(LONG value, LONG align) { return (value + align - 1) / align * alig
 }  // namespace
 
 CMemAllocator::CMemAllocator(const char* name, IUnknown* outer, HRESULT* phr)
-    : CBaseAllocator(name, outer, phr) {}
+  : CBaseAllocator(name, outer, phr) {}
 
 CMemAllocator::~CMemAllocator() {
   std::lock_guard<std::mutex> locker(m_lock);
@@ -47,8 +47,8 @@ HRESULT CMemAllocator::Alloc() {
   m_pBuffer = static_cast<BYTE*>(block);
   for (LONG i = 0; i < m_lCount; ++i) {
     HRESULT hr = S_OK;
-    auto* sample = new (std::nothrow)
-        CMediaSample("CMemAllocator sample", this, &hr, m_pBuffer + i * stride + m_lPrefix, m_lSize);
+    auto* sample = new (std::nothrow) CMediaSample("CMemAllocator sample", this, &hr,
+                                                   m_pBuffer + i * stride + m_lPrefix, m_lSize);
     if (!sample) return E_OUTOFMEMORY;
     AddFreeSample(sample);
   }

@@ -5,7 +5,7 @@
 using namespace dshow::detail;
 
 CTransformFilter::CTransformFilter(const char* name, IUnknown* outer, REFCLSID clsid)
-    : CBaseFilter(name, outer, &m_csFilter, clsid) {}
+  : CBaseFilter(name, outer, &m_csFilter, clsid) {}
 
 CTransformFilter::~CTransformFilter() {
   delete m_pInput;
@@ -16,8 +16,7 @@ int CTransformFilter::GetPinCount() { return 2; }
 
 CBasePin* CTransformFilter::GetPin(int n) {
   CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
-  if (!m_pInput)
-    m_pInput = newPin<CTransformInputPin>("Transform input pin", this, u"XForm In");
+  if (!m_pInput) m_pInput = newPin<CTransformInputPin>("Transform input pin", this, u"XForm In");
   if (m_pInput && !m_pOutput)
     m_pOutput = newPin<CTransformOutputPin>("Transform output pin", this, u"XForm Out");
   if (n == 0) return m_pInput;
@@ -85,7 +84,8 @@ HRESULT CTransformFilter::CheckConnect(PIN_DIRECTION, IPin*) { return S_OK; }
 HRESULT CTransformFilter::BreakConnect(PIN_DIRECTION) { return S_OK; }
 HRESULT CTransformFilter::CompleteConnect(PIN_DIRECTION, IPin*) { return S_OK; }
 
-HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* pSample, IMediaSample** ppOutSample) {
+HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* pSample,
+                                                 IMediaSample** ppOutSample) {
   *ppOutSample = nullptr;
   const AM_SAMPLE2_PROPERTIES* in = m_pInput->SampleProps();
   REFERENCE_TIME start = in->tStart, stop = in->tStop;

@@ -4,8 +4,8 @@
 
 CTransformInputPin::CTransformInputPin(const char* objectName, CTransformFilter* filter,
                                        HRESULT* phr, LPCWSTR pinName)
-    : CBaseInputPin(objectName, filter, &filter->m_csFilter, phr, pinName),
-      m_pTransformFilter(filter) {}
+  : CBaseInputPin(objectName, filter, &filter->m_csFilter, phr, pinName),
+    m_pTransformFilter(filter) {}
 
 HRESULT CTransformInputPin::CheckMediaType(const CMediaType* pmt) {
   HRESULT hr = m_pTransformFilter->CheckInputType(pmt);

@@ -4,8 +4,8 @@
 
 CTransformOutputPin::CTransformOutputPin(const char* objectName, CTransformFilter* filter,
                                          HRESULT* phr, LPCWSTR pinName)
-    : CBaseOutputPin(objectName, filter, &filter->m_csFilter, phr, pinName),
-      m_pTransformFilter(filter) {}
+  : CBaseOutputPin(objectName, filter, &filter->m_csFilter, phr, pinName),
+    m_pTransformFilter(filter) {}
 
 HRESULT CTransformOutputPin::CheckMediaType(const CMediaType* pmt) {
   CTransformInputPin* input = m_pTransformFilter->m_pInput;

@@ -46,7 +46,8 @@ inline void copySampleMarks(const AM_SAMPLE2_PROPERTIES& in, REFERENCE_TIME* sta
 // The source's media time, when it has one.
 inline void copyMediaTime(IMediaSample* source, IMediaSample* dest) {
   LONGLONG mediaStart = 0, mediaEnd = 0;
-  if (source->GetMediaTime(&mediaStart, &mediaEnd) == S_OK) dest->SetMediaTime(&mediaStart, &mediaEnd);
+  if (source->GetMediaTime(&mediaStart, &mediaEnd) == S_OK)
+    dest->SetMediaTime(&mediaStart, &mediaEnd);
 }
 
 // Acts on Transform's answer: S_OK delivers the sample, S_FALSE drops it and

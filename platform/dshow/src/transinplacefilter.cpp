@@ -9,12 +9,11 @@ using namespace dshow::detail;
 
 CTransInPlaceFilter::CTransInPlaceFilter(const char* name, IUnknown* outer, REFCLSID clsid,
                                          HRESULT*, bool modifiesData)
-    : CTransformFilter(name, outer, clsid), m_bModifiesData(modifiesData) {}
+  : CTransformFilter(name, outer, clsid), m_bModifiesData(modifiesData) {}
 
 CBasePin* CTransInPlaceFilter::GetPin(int n) {
   CAutoLock locker(&m_csFilter);  // pins are made on first use, from any thread
-  if (!m_pInput)
-    m_pInput = newPin<CTransInPlaceInputPin>("TransInPlace input pin", this, u"Input");
+  if (!m_pInput) m_pInput = newPin<CTransInPlaceInputPin>("TransInPlace input pin", this, u"Input");
   if (!m_pOutput)
     m_pOutput = newPin<CTransInPlaceOutputPin>("TransInPlace output pin", this, u"Output");
   if (n == 0) return m_pInput;

@@ -6,7 +6,7 @@
 
 CTransInPlaceInputPin::CTransInPlaceInputPin(const char* objectName, CTransInPlaceFilter* filter,
                                              HRESULT* phr, LPCWSTR pinName)
-    : CTransformInputPin(objectName, filter, phr, pinName), m_pTIPFilter(filter) {}
+  : CTransformInputPin(objectName, filter, phr, pinName), m_pTIPFilter(filter) {}
 
 STDMETHODIMP CTransInPlaceInputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
   if (!ppEnum) return E_POINTER;

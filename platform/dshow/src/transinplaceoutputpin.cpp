@@ -2,10 +2,9 @@
 
 #include "dshow/transinplacefilter.h"
 
-CTransInPlaceOutputPin::CTransInPlaceOutputPin(const char* objectName,
-                                               CTransInPlaceFilter* filter, HRESULT* phr,
-                                               LPCWSTR pinName)
-    : CTransformOutputPin(objectName, filter, phr, pinName), m_pTIPFilter(filter) {}
+CTransInPlaceOutputPin::CTransInPlaceOutputPin(const char* objectName, CTransInPlaceFilter* filter,
+                                               HRESULT* phr, LPCWSTR pinName)
+  : CTransformOutputPin(objectName, filter, phr, pinName), m_pTIPFilter(filter) {}
 
 STDMETHODIMP CTransInPlaceOutputPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
   if (!ppEnum) return E_POINTER;

@@ -86,7 +86,8 @@ void AudioCatalog::refresh() {
   for (const AudioDeviceInfo& d : all) taken << d.name.toLower();
   for (AudioDeviceInfo d : found) {
     const QString base = d.name;
-    for (int n = 2; taken.contains(d.name.toLower()); ++n) d.name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    for (int n = 2; taken.contains(d.name.toLower()); ++n)
+      d.name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     taken << d.name.toLower();
     all << d;
   }
@@ -128,7 +129,8 @@ bool AudioCatalog::lost(const QString& name) const {
 }
 
 std::unique_ptr<AudioSource> AudioCatalog::createSource(const AudioDeviceInfo& device) const {
-  if (!device.system.isEmpty()) return std::make_unique<DeviceMicrophone>(device.system, device.device);
+  if (!device.system.isEmpty())
+    return std::make_unique<DeviceMicrophone>(device.system, device.device);
   const QString name = device.name;
   return std::make_unique<SyntheticMicrophone>([this, name] { return lost(name); });
 }

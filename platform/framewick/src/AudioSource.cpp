@@ -12,7 +12,7 @@ int64_t steadyNowUs() {
 
 AudioCapture::AudioCapture(std::unique_ptr<AudioSource> source,
                            std::shared_ptr<AudioConsumer> consumer)
-    : m_source(std::move(source)), m_consumer(std::move(consumer)) {}
+  : m_source(std::move(source)), m_consumer(std::move(consumer)) {}
 
 AudioCapture::~AudioCapture() { stop(); }
 

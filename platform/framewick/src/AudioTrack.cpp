@@ -46,11 +46,12 @@ QString AudioTrack::codecFor(const QString& container) {
   if (container == QLatin1String("asf")) return QStringLiteral("wmav2");
   if (container == QLatin1String("avi"))
     return avcodec_find_encoder_by_name("libmp3lame") ? QStringLiteral("libmp3lame")
-                                                       : QStringLiteral("pcm_s16le");
+                                                      : QStringLiteral("pcm_s16le");
   return QStringLiteral("aac");
 }
 
-bool AudioTrack::open(AVFormatContext* output, const QString& container, const AudioFormat& format) {
+bool AudioTrack::open(AVFormatContext* output, const QString& container,
+                      const AudioFormat& format) {
   m_format = format;
   const AVCodec* codec = avcodec_find_encoder_by_name(codecFor(container).toLatin1().constData());
   if (!codec || chooseFormat(codec) == AV_SAMPLE_FMT_NONE) return false;

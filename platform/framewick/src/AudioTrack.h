@@ -33,7 +33,6 @@ bool writeEncoded(AVCodecContext* encoder, AVStream* stream, AVPacket* packet,
 
 class AudioTrack {
  public:
-
   AudioTrack() = default;
   AudioTrack(const AudioTrack&) = delete;
   AudioTrack& operator=(const AudioTrack&) = delete;
@@ -46,7 +45,8 @@ class AudioTrack {
   bool open(AVFormatContext* output, const QString& container, const AudioFormat& format);
   // Places the chunk on the timeline that starts at originUs; the pictures
   // so far last picturesUs.
-  bool add(const AudioChunk& chunk, int64_t originUs, int64_t picturesUs, const PacketWriter& write);
+  bool add(const AudioChunk& chunk, int64_t originUs, int64_t picturesUs,
+           const PacketWriter& write);
   // Makes the track as long as the pictures (silence or a cut), encodes
   // what is left and drains the encoder.
   bool finish(int64_t durationUs, const PacketWriter& write);

@@ -53,8 +53,11 @@ int keep(intptr_t in, int* setting) {
 }  // namespace
 
 CaptureObject::CaptureObject(intptr_t handle)
-    : EngineObject(KindCapture, handle), m_preview(std::make_shared<PreviewSink>()),
-      m_flip(*this), m_property(*this), m_sound(*this) {}
+  : EngineObject(KindCapture, handle),
+    m_preview(std::make_shared<PreviewSink>()),
+    m_flip(*this),
+    m_property(*this),
+    m_sound(*this) {}
 
 CaptureObject::~CaptureObject() { shutDown(); }
 
@@ -144,10 +147,18 @@ int CaptureObject::dispatch(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
   }
   if (!m_stream) {
     switch (code) {
-      case CmdStartPreview: case CmdStopPreview: case CmdGetStillImage: case CmdStartRecord:
-      case CmdStopRecord: case CmdGetVideoSize: case CmdSetCaptureSize:
-      case CmdSetAudioFormat: case CmdSetVideoBitrate: case CmdGetCapabilityCount:
-      case CmdTriggerStill: case CmdGetCapability:
+      case CmdStartPreview:
+      case CmdStopPreview:
+      case CmdGetStillImage:
+      case CmdStartRecord:
+      case CmdStopRecord:
+      case CmdGetVideoSize:
+      case CmdSetCaptureSize:
+      case CmdSetAudioFormat:
+      case CmdSetVideoBitrate:
+      case CmdGetCapabilityCount:
+      case CmdTriggerStill:
+      case CmdGetCapability:
         return StatusNotOpen;
       default:
         return StatusFailed;
@@ -253,7 +264,8 @@ int CaptureObject::getStillImage(void** image, int* length) {
 int CaptureObject::setCaptureSize(const int* width, const int* height) {
   if (!width || !height) return StatusFailed;
   const QSize size(*width, *height);
-  if (size.width() <= 0 || size.height() <= 0 || size.width() % 2 || m_device->sourceSizeFor(size).isEmpty())
+  if (size.width() <= 0 || size.height() <= 0 || size.width() % 2 ||
+      m_device->sourceSizeFor(size).isEmpty())
     return StatusFailed;
   if (size == m_captureSize) return StatusOk;
   if (recording()) return StatusFailed;  // a file keeps one size
@@ -263,8 +275,7 @@ int CaptureObject::setCaptureSize(const int* width, const int* height) {
 }
 
 int CaptureObject::getCapability(const int* index, int* widthHeight) {
-  if (!index || !widthHeight || *index < 0 || *index >= m_device->sizes.size())
-    return StatusFailed;
+  if (!index || !widthHeight || *index < 0 || *index >= m_device->sizes.size()) return StatusFailed;
   const QSize size = m_device->sizes[*index];
   widthHeight[0] = size.width();
   widthHeight[1] = size.height();
@@ -462,10 +473,9 @@ int CaptureObject::playSound() {
     return StatusFailed;
   }
   const bool played = SoundPlayer::instance().play(path);
-  Engine::instance().log().record(QStringLiteral("sound-play %1 %2")
-                                      .arg(played ? QStringLiteral("played")
-                                                  : QStringLiteral("recorded"),
-                                           path));
+  Engine::instance().log().record(
+      QStringLiteral("sound-play %1 %2")
+          .arg(played ? QStringLiteral("played") : QStringLiteral("recorded"), path));
   return StatusOk;
 }
 

@@ -22,7 +22,7 @@ class CommandLog {
   static constexpr int kMaxLines = 20000;  // oldest lines go first
 
   mutable QMutex m_lock;
-  QStringList m_lines;        // guarded by m_lock
+  QStringList m_lines;         // guarded by m_lock
   QHash<int, int> m_failures;  // guarded by m_lock
 };
 

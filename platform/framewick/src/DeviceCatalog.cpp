@@ -20,9 +20,7 @@ namespace {
 const char16_t kOutwardMoniker[] =
     u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\1 Zelo HD Camera";
 
-QString fromUtf16(const char16_t* text) {
-  return QString::fromUtf16(text);
-}
+QString fromUtf16(const char16_t* text) { return QString::fromUtf16(text); }
 
 DeviceInfo syntheticCamera(const QString& moniker, const QString& name, QVector<QSize> sizes) {
   DeviceInfo d;
@@ -47,14 +45,16 @@ QSize DeviceInfo::sourceSizeFor(QSize size) const {
   QSize best;
   for (const QSize& s : sizes) {
     const bool holds = size.width() <= s.width() && size.height() <= s.height();
-    if (holds && (best.isEmpty() || qint64(s.width()) * s.height() < qint64(best.width()) * best.height()))
+    if (holds &&
+        (best.isEmpty() || qint64(s.width()) * s.height() < qint64(best.width()) * best.height()))
       best = s;
   }
   if (!best.isEmpty()) return best;
   const QSize top = largest();
   const int longSide = qMax(top.width(), top.height());
-  const bool scalable = qint64(size.width()) * size.height() <= qint64(top.width()) * top.height() &&
-                        size.width() <= longSide && size.height() <= longSide;
+  const bool scalable =
+      qint64(size.width()) * size.height() <= qint64(top.width()) * top.height() &&
+      size.width() <= longSide && size.height() <= longSide;
   return scalable ? top : QSize();
 }
 
@@ -91,8 +91,8 @@ void DeviceCatalog::loadDefaults() {
       settings.value(QStringLiteral("Cameras/ListSyntheticWithReal"), false).toBool();
   m_scripted = false;
   m_scriptedCameras.clear();
-  m_v4l2Root = settings.value(QStringLiteral("Cameras/V4l2Root"), QStringLiteral("/dev"))
-                   .toString();
+  m_v4l2Root =
+      settings.value(QStringLiteral("Cameras/V4l2Root"), QStringLiteral("/dev")).toString();
 }
 
 bool DeviceCatalog::configure(const QByteArray& json) {
@@ -126,9 +126,10 @@ bool DeviceCatalog::configure(const QByteArray& json) {
     for (const QJsonValue& v : o.value(QLatin1String("v4l2Devices")).toArray()) {
       const QJsonObject c = v.toObject();
       const QString bus = c.value(QLatin1String("bus")).toString();
-      m_scriptedCameras << realCamera(c.value(QLatin1String("name")).toString(), bus,
-                                      sizesFromJson(c.value(QLatin1String("sizes")).toArray()),
-                                      builtInByBus(bus, c.value(QLatin1String("removable")).toString()));
+      m_scriptedCameras << realCamera(
+          c.value(QLatin1String("name")).toString(), bus,
+          sizesFromJson(c.value(QLatin1String("sizes")).toArray()),
+          builtInByBus(bus, c.value(QLatin1String("removable")).toString()));
     }
   }
   rebuild();
@@ -162,7 +163,8 @@ void DeviceCatalog::rebuild() {
       found << d;
     }
   } else {
-    const auto builtIn = std::find_if(real.begin(), real.end(), [](const DeviceInfo& d) { return d.builtIn; });
+    const auto builtIn =
+        std::find_if(real.begin(), real.end(), [](const DeviceInfo& d) { return d.builtIn; });
     if (builtIn != real.end()) {
       DeviceInfo inward = *builtIn;
       real.erase(builtIn);

@@ -62,8 +62,8 @@ class DeviceCatalog {
   static void fillRecord(const QString& name, int number, AudioDeviceRecord* record);
 
  private:
-  void loadDefaults();  // m_lock held
-  void rebuild();       // m_lock held
+  void loadDefaults();                      // m_lock held
+  void rebuild();                           // m_lock held
   QVector<DeviceInfo> realCameras() const;  // m_lock held
 
   mutable QMutex m_lock;

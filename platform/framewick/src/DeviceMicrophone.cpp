@@ -10,7 +10,7 @@ extern "C" {
 namespace framewick {
 
 DeviceMicrophone::DeviceMicrophone(const QString& system, const QString& device)
-    : m_system(system), m_device(device) {}
+  : m_system(system), m_device(device) {}
 
 DeviceMicrophone::~DeviceMicrophone() { close(); }
 
@@ -36,15 +36,13 @@ bool DeviceMicrophone::start(const AudioFormat& format) {
   AVDictionary* options = nullptr;
   av_dict_set_int(&options, "sample_rate", format.sampleRate, 0);
   av_dict_set_int(&options, "channels", format.channels, 0);
-  const int opened =
-      avformat_open_input(&m_input, m_device.toUtf8().constData(), input, &options);
+  const int opened = avformat_open_input(&m_input, m_device.toUtf8().constData(), input, &options);
   av_dict_free(&options);
   if (opened < 0) return false;  // the context is freed on failure
   const AVCodecParameters* par = m_input->nb_streams ? m_input->streams[0]->codecpar : nullptr;
   m_packet = av_packet_alloc();
   if (!par || !m_packet || par->codec_id != AV_CODEC_ID_PCM_S16LE ||
-      par->ch_layout.nb_channels != format.channels ||
-      par->sample_rate != format.sampleRate) {
+      par->ch_layout.nb_channels != format.channels || par->sample_rate != format.sampleRate) {
     close();
     return false;
   }

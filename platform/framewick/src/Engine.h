@@ -37,7 +37,7 @@ class Engine {
   CommandLog m_log;
 
   mutable QMutex m_lock;
-  intptr_t m_nextHandle = 1;                                  // guarded by m_lock
+  intptr_t m_nextHandle = 1;                                 // guarded by m_lock
   QHash<intptr_t, std::shared_ptr<EngineObject>> m_objects;  // guarded by m_lock
 };
 

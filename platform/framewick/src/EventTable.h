@@ -26,7 +26,7 @@ class EventTable {
 
  private:
   QMutex m_lock;
-  intptr_t m_nextToken = 1;               // guarded by m_lock
+  intptr_t m_nextToken = 1;                // guarded by m_lock
   QHash<intptr_t, PendingEvent> m_events;  // guarded by m_lock
 };
 

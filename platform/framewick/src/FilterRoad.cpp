@@ -21,7 +21,8 @@ typedef HRESULT (*RegisterServerFn)();
 bool registerLibrary(const char16_t* library) {
   HMODULE module = LoadLibraryW(library);
   if (!module) return false;
-  auto registerServer = reinterpret_cast<RegisterServerFn>(GetProcAddress(module, "DllRegisterServer"));
+  auto registerServer =
+      reinterpret_cast<RegisterServerFn>(GetProcAddress(module, "DllRegisterServer"));
   const bool registered = registerServer && SUCCEEDED(registerServer());
   FreeLibrary(module);
   return registered;
@@ -80,7 +81,8 @@ IMemAllocator* frameAllocator(LONG frameBytes) {
   object->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(&allocator));
   ALLOCATOR_PROPERTIES request{1, frameBytes, 16, 0};
   ALLOCATOR_PROPERTIES actual{};
-  if (!allocator || FAILED(allocator->SetProperties(&request, &actual)) || FAILED(allocator->Commit())) {
+  if (!allocator || FAILED(allocator->SetProperties(&request, &actual)) ||
+      FAILED(allocator->Commit())) {
     release(allocator);
     return nullptr;
   }
@@ -163,7 +165,10 @@ bool FilterRoad::build(int width, int height) {
   m_width = width;
   m_height = height;
   Engine::instance().log().record(QStringLiteral("filter-road %1x%2 to %3x%4")
-                                      .arg(width).arg(height).arg(m_outWidth).arg(m_outHeight));
+                                      .arg(width)
+                                      .arg(height)
+                                      .arg(m_outWidth)
+                                      .arg(m_outHeight));
   return true;
 }
 

@@ -56,11 +56,11 @@ class FilterRoad {
   std::vector<uint8_t> snapshot();
 
  private:
-  bool ensureBuilt(int width, int height);  // m_lock held
-  bool build(int width, int height);        // m_lock held
-  void tearDown();                    // m_lock held
-  void applyMirror();                 // m_lock held
-  bool feed(const Frame& in);         // m_lock held
+  bool ensureBuilt(int width, int height);                         // m_lock held
+  bool build(int width, int height);                               // m_lock held
+  void tearDown();                                                 // m_lock held
+  void applyMirror();                                              // m_lock held
+  bool feed(const Frame& in);                                      // m_lock held
   void takeOutput(IMediaSample* sample, const void* changedType);  // stream thread
 
   std::mutex m_lock;

@@ -57,7 +57,8 @@ class FramePool {
     slot->busy.store(true, std::memory_order_relaxed);
     slot->frame.resize(width, height);
     std::shared_ptr<Slot> keep = slot;
-    return FramePtr(&slot->frame, [keep](Frame*) { keep->busy.store(false, std::memory_order_release); });
+    return FramePtr(&slot->frame,
+                    [keep](Frame*) { keep->busy.store(false, std::memory_order_release); });
   }
 
   std::vector<std::shared_ptr<Slot>> m_slots;

@@ -44,8 +44,8 @@ QImage FrameConverter::toPreview(const Frame& frame, QSize target, int rotation)
   if (!validFrame(frame) || target.isEmpty()) return QImage();
   const bool quarter = rotation == 90 || rotation == 270;
   const QSize size = quarter ? target.transposed() : target;
-  m_preview = contextFor(m_preview, frame, size.width(), size.height(), AV_PIX_FMT_BGRA,
-                         SWS_FAST_BILINEAR);
+  m_preview =
+      contextFor(m_preview, frame, size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR);
   if (!m_preview) return QImage();
   QImage image(size, QImage::Format_RGB32);
   const uint8_t* src[1] = {frame.data.data()};

@@ -19,7 +19,9 @@ STDMETHODIMP FrameSample::GetPointer(BYTE** buffer) {
   return S_OK;
 }
 STDMETHODIMP_(LONG) FrameSample::GetSize() { return m_length; }
-STDMETHODIMP FrameSample::GetTime(REFERENCE_TIME*, REFERENCE_TIME*) { return VFW_E_SAMPLE_TIME_NOT_SET; }
+STDMETHODIMP FrameSample::GetTime(REFERENCE_TIME*, REFERENCE_TIME*) {
+  return VFW_E_SAMPLE_TIME_NOT_SET;
+}
 STDMETHODIMP FrameSample::SetTime(REFERENCE_TIME*, REFERENCE_TIME*) { return E_NOTIMPL; }
 STDMETHODIMP FrameSample::IsSyncPoint() { return S_OK; }
 STDMETHODIMP FrameSample::SetSyncPoint(BOOL) { return E_NOTIMPL; }

@@ -25,8 +25,10 @@ int64_t nowUs() {
 
 FrameStream::FrameStream(std::unique_ptr<CameraSource> source, FramePluginChain& chain,
                          std::shared_ptr<PreviewSink> preview, StreamListener& listener)
-    : m_source(std::move(source)), m_chain(chain), m_preview(std::move(preview)),
-      m_listener(listener) {
+  : m_source(std::move(source)),
+    m_chain(chain),
+    m_preview(std::move(preview)),
+    m_listener(listener) {
   m_thread = std::thread([this] { run(); });
 }
 

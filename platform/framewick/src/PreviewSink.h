@@ -43,13 +43,13 @@ class PreviewSink : public std::enable_shared_from_this<PreviewSink> {
   void updateSurface();  // GUI thread
 
   mutable QMutex m_lock;
-  HWND m_owner = nullptr;     // guarded by m_lock
-  QRect m_ownerRect;          // guarded by m_lock
-  bool m_shown = false;       // guarded by m_lock
-  bool m_pending = false;     // guarded by m_lock: an image waits for paint
-  int m_rotation = 0;         // guarded by m_lock
-  QImage m_image;             // guarded by m_lock
-  QSize m_surfaceSize;        // guarded by m_lock: size of the placed surface
+  HWND m_owner = nullptr;  // guarded by m_lock
+  QRect m_ownerRect;       // guarded by m_lock
+  bool m_shown = false;    // guarded by m_lock
+  bool m_pending = false;  // guarded by m_lock: an image waits for paint
+  int m_rotation = 0;      // guarded by m_lock
+  QImage m_image;          // guarded by m_lock
+  QSize m_surfaceSize;     // guarded by m_lock: size of the placed surface
 
   QPointer<PreviewSurface> m_surface;  // GUI thread only
   HWND m_surfaceOwner = nullptr;       // GUI thread only

@@ -7,7 +7,7 @@
 namespace framewick {
 
 PreviewSurface::PreviewSurface(std::shared_ptr<PreviewSink> sink, QWidget* owner)
-    : QWidget(owner), m_sink(std::move(sink)) {
+  : QWidget(owner), m_sink(std::move(sink)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);

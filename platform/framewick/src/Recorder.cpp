@@ -51,17 +51,17 @@ struct Recorder::Private {
 
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<FramePtr> queue;          // guarded by mutex
-  std::deque<AudioChunk> audioQueue;   // guarded by mutex
-  bool stopping = false;               // guarded by mutex
-  bool microphoneGone = false;         // guarded by mutex
+  std::deque<FramePtr> queue;         // guarded by mutex
+  std::deque<AudioChunk> audioQueue;  // guarded by mutex
+  bool stopping = false;              // guarded by mutex
+  bool microphoneGone = false;        // guarded by mutex
   std::thread thread;
 
   std::atomic<bool> failed{false};
   bool completed = false;  // recorder thread while it runs, then finish()
   std::atomic<int64_t> written{0};
   std::atomic<int64_t> dropped{0};
-  int64_t firstUs = -1;  // recorder thread only
+  int64_t firstUs = -1;              // recorder thread only
   std::atomic<int64_t> lastPts{-1};  // written by the recorder thread only
   bool lastMoved = false;            // recorder thread only
 
@@ -87,14 +87,19 @@ Recorder::~Recorder() {
 QString Recorder::containerFor(const QString& path, int recordType) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("avi")) return QStringLiteral("avi");
-  if (suffix == QLatin1String("mpg") || suffix == QLatin1String("mpeg")) return QStringLiteral("vob");
+  if (suffix == QLatin1String("mpg") || suffix == QLatin1String("mpeg"))
+    return QStringLiteral("vob");
   if (suffix == QLatin1String("mp4")) return QStringLiteral("mp4");
   if (suffix == QLatin1String("wmv")) return QStringLiteral("asf");
   switch (recordType) {
-    case RecordAvi: return QStringLiteral("avi");
-    case RecordMpeg: return QStringLiteral("vob");
-    case RecordMp4: return QStringLiteral("mp4");
-    default: return QStringLiteral("asf");
+    case RecordAvi:
+      return QStringLiteral("avi");
+    case RecordMpeg:
+      return QStringLiteral("vob");
+    case RecordMp4:
+      return QStringLiteral("mp4");
+    default:
+      return QStringLiteral("asf");
   }
 }
 
@@ -295,16 +300,16 @@ void Recorder::Private::complete(bool ok, bool keepFile) {
 // own kernel (same size, no scaling), any other format through libswscale.
 bool Recorder::Private::fillPicture(const Frame& frame) {
   if (encoder->pix_fmt == AV_PIX_FMT_YUV420P) {
-    const nim::Planes420<uint8_t> planes{picture->data[0], picture->data[1], picture->data[2],
-                                         picture->linesize[0], picture->linesize[1],
-                                         frame.width / 2, frame.height / 2};
-    nim::Packed422ToPlanar420(frame.data.data(), frame.stride(), nim::kYuy2Order, planes, frame.width,
-                              frame.height);
+    const nim::Planes420<uint8_t> planes{
+        picture->data[0],     picture->data[1], picture->data[2], picture->linesize[0],
+        picture->linesize[1], frame.width / 2,  frame.height / 2};
+    nim::Packed422ToPlanar420(frame.data.data(), frame.stride(), nim::kYuy2Order, planes,
+                              frame.width, frame.height);
     return true;
   }
-  scaler = sws_getCachedContext(scaler, frame.width, frame.height, AV_PIX_FMT_YUYV422, encoder->width,
-                                encoder->height, encoder->pix_fmt, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                nullptr);
+  scaler = sws_getCachedContext(scaler, frame.width, frame.height, AV_PIX_FMT_YUYV422,
+                                encoder->width, encoder->height, encoder->pix_fmt,
+                                SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler) return false;
   const uint8_t* src[1] = {frame.data.data()};
   const int srcStride[1] = {frame.stride()};
@@ -373,7 +378,7 @@ int Recorder::finish() {
   d->wake.notify_all();
   if (d->thread.joinable()) d->thread.join();
   if (!d->completed) d->complete(false);  // the thread never ran
-  d->queue.clear();  // frames pushed while the thread was ending
+  d->queue.clear();                       // frames pushed while the thread was ending
   d->close();
   return d->failed ? StatusRecordFailed : StatusOk;
 }

@@ -32,10 +32,10 @@ Rgb colourAt(int x, int y, int width, int height) {
 
 // 3 x 5 glyphs, one row per 3 bits, most significant bit on the left.
 const char kGlyphChars[] = "0123456789:. ";
-const uint8_t kGlyphs[][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-    {0, 2, 0, 2, 0}, {0, 0, 0, 0, 2}, {0, 0, 0, 0, 0}};
+const uint8_t kGlyphs[][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                              {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                              {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {0, 2, 0, 2, 0}, {0, 0, 0, 0, 2},
+                              {0, 0, 0, 0, 0}};
 
 const uint8_t* glyphFor(char c) {
   const char* p = std::strchr(kGlyphChars, c);
@@ -143,7 +143,8 @@ void SyntheticCamera::drawBand(Frame& frame, int64_t index) const {
 // "<camera> <frame> <hh:mm:ss.zzz>" in white on black at the bottom left.
 void SyntheticCamera::drawCaption(Frame& frame, int64_t index) const {
   const QByteArray text = QByteArray::number(m_number) + ' ' +
-                          QByteArray::number(static_cast<qlonglong>(index)).rightJustified(6, '0') + ' ' +
+                          QByteArray::number(static_cast<qlonglong>(index)).rightJustified(6, '0') +
+                          ' ' +
                           QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
   const int scale = std::max(1, frame.height / 120);
   const int advance = 4 * scale;

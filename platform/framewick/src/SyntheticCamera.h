@@ -37,7 +37,8 @@ class SyntheticCamera : public CameraSource {
   static TimeCodePlace timeCodePlace(int width, int height) {
     const int scale = std::max(1, height / 120);
     const int blockWidth = std::max(2, width / 80) & ~1;
-    return {std::max(0, width - kTimeCodeBits * blockWidth), blockWidth, height - 8 * scale, 7 * scale};
+    return {std::max(0, width - kTimeCodeBits * blockWidth), blockWidth, height - 8 * scale,
+            7 * scale};
   }
 
  private:

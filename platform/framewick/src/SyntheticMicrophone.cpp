@@ -29,7 +29,8 @@ int16_t SyntheticMicrophone::sampleAt(int64_t index, int sampleRate) {
   const int64_t inSecond = index % sampleRate;
   const double t = double(inSecond) / sampleRate;
   const bool beep = inSecond < sampleRate / 20;
-  const double value = beep ? 0.5 * std::sin(2 * kPi * 1000 * t) : 0.1 * std::sin(2 * kPi * 440 * t);
+  const double value =
+      beep ? 0.5 * std::sin(2 * kPi * 1000 * t) : 0.1 * std::sin(2 * kPi * 440 * t);
   return static_cast<int16_t>(std::lround(value * 32767));
 }
 

@@ -43,7 +43,8 @@ bool queryCapture(const QString& path, Capabilities* out) {
   if (fd < 0) return false;
   v4l2_capability cap = {};
   bool ok = ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
-  const uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+  const uint32_t caps =
+      (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
   ok = ok && (caps & V4L2_CAP_VIDEO_CAPTURE);
   if (ok) {
     out->card = QString::fromUtf8(reinterpret_cast<const char*>(cap.card));
@@ -73,11 +74,13 @@ QString removableOf(const QString& node) {
 }  // namespace
 
 bool builtInByBus(const QString& bus, const QString& removable) {
-  if (!bus.startsWith(QLatin1String("usb-"))) return !bus.isEmpty();  // a camera of the board itself
+  if (!bus.startsWith(QLatin1String("usb-")))
+    return !bus.isEmpty();  // a camera of the board itself
   return removable == QLatin1String("fixed");
 }
 
-DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes, bool builtIn) {
+DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes,
+                      bool builtIn) {
   DeviceInfo d;
   d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(bus, name);
   d.name = name;
@@ -108,7 +111,9 @@ struct V4l2Camera::Private {
   bool decodeInto(Frame& frame);
 };
 
-V4l2Camera::V4l2Camera(const DeviceInfo& device) : d(std::make_unique<Private>()) { d->device = device; }
+V4l2Camera::V4l2Camera(const DeviceInfo& device) : d(std::make_unique<Private>()) {
+  d->device = device;
+}
 
 V4l2Camera::~V4l2Camera() { d->close(); }
 
@@ -121,7 +126,8 @@ QVector<DeviceInfo> V4l2Camera::scan(const QString& root) {
     Capabilities caps;
     const QString path = dir.filePath(node);
     if (!queryCapture(path, &caps)) continue;
-    DeviceInfo d = realCamera(caps.card, caps.bus, caps.sizes, builtInByBus(caps.bus, removableOf(node)));
+    DeviceInfo d =
+        realCamera(caps.card, caps.bus, caps.sizes, builtInByBus(caps.bus, removableOf(node)));
     d.moniker = QStringLiteral("@device:v4l2:%1:%2").arg(caps.bus, path);
     d.path = path;
     found << d;
@@ -148,14 +154,15 @@ bool V4l2Camera::start(QSize size) {
   const QSize source = d->device.sourceSizeFor(size);
   if (source.isEmpty()) return false;
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "video_size",
-              QStringLiteral("%1x%2").arg(source.width()).arg(source.height()).toLatin1().constData(), 0);
+  av_dict_set(
+      &options, "video_size",
+      QStringLiteral("%1x%2").arg(source.width()).arg(source.height()).toLatin1().constData(), 0);
   av_dict_set(&options, "framerate", "30", 0);
   const int opened = avformat_open_input(&d->input, QFile::encodeName(d->device.path).constData(),
                                          format, &options);
   av_dict_free(&options);
-  if (opened < 0 || avformat_find_stream_info(d->input, nullptr) < 0 ||
-      d->input->nb_streams < 1 || !d->openDecoder()) {
+  if (opened < 0 || avformat_find_stream_info(d->input, nullptr) < 0 || d->input->nb_streams < 1 ||
+      !d->openDecoder()) {
     d->close();
     return false;
   }
@@ -166,10 +173,9 @@ bool V4l2Camera::start(QSize size) {
 void V4l2Camera::stop() { d->close(); }
 
 bool V4l2Camera::Private::decodeInto(Frame& frame) {
-  scaler = sws_getCachedContext(scaler, picture->width, picture->height,
-                                static_cast<AVPixelFormat>(picture->format), frame.width,
-                                frame.height, AV_PIX_FMT_YUYV422, SWS_BILINEAR, nullptr,
-                                nullptr, nullptr);
+  scaler = sws_getCachedContext(
+      scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+      frame.width, frame.height, AV_PIX_FMT_YUYV422, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler) return false;
   uint8_t* dst[1] = {frame.data.data()};
   const int dstStride[1] = {frame.stride()};

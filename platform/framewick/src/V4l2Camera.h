@@ -19,7 +19,8 @@ struct DeviceInfo;
 // bus, or on a USB port the firmware calls fixed.
 bool builtInByBus(const QString& bus, const QString& removable);
 // The catalogue entry of a real camera (without its device node).
-DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes, bool builtIn);
+DeviceInfo realCamera(const QString& name, const QString& bus, const QVector<QSize>& sizes,
+                      bool builtIn);
 
 class V4l2Camera : public CameraSource {
  public:

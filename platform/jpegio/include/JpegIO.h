@@ -34,8 +34,8 @@ constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
 struct DecodeResult {
   Decoded status = Decoded::NotJpeg;
-  QImage image;     // Format_RGB32 when done
-  QSize storedSize; // the size the file stores
+  QImage image;      // Format_RGB32 when done
+  QSize storedSize;  // the size the file stores
 };
 
 // The picture of bytes at size: the codec reduces it as far as it can
@@ -50,13 +50,13 @@ QSize storedSize(const QByteArray& bytes);
 enum DensityUnit : uint8_t { AspectOnly = 0, PerInch = 1, PerCentimetre = 2 };
 
 struct EncodeOptions {
-  int quality = 95;                 // 1-100
+  int quality = 95;  // 1-100
   DensityUnit densityUnit = AspectOnly;
   uint16_t xDensity = 1;
   uint16_t yDensity = 1;
-  QByteArray exif;                  // a TIFF-structured EXIF block, or empty
-  QByteArray iccProfile;            // an ICC colour profile (APP2 segments), or empty
-  QByteArray xmp;                   // an XMP packet (its APP1 segment), or empty
+  QByteArray exif;        // a TIFF-structured EXIF block, or empty
+  QByteArray iccProfile;  // an ICC colour profile (APP2 segments), or empty
+  QByteArray xmp;         // an XMP packet (its APP1 segment), or empty
 };
 
 // Encodes image (any format; RGB32 and ARGB32 are read in place) as a

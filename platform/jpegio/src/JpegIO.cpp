@@ -40,8 +40,7 @@ void failed(j_common_ptr codec) {
 
 void message(j_common_ptr codec, int level) {
   auto* manager = reinterpret_cast<ErrorManager*>(codec->err);
-  if (level >= 0)
-    return;  // trace output
+  if (level >= 0) return;  // trace output
   const int code = codec->err->msg_code;
   if (code == JWRN_JPEG_EOF)
     manager->ranOut = true;
@@ -71,12 +70,10 @@ bool looksLikeJpeg(const QByteArray& bytes) {
 // Every coefficient of every component refined to its last bit: the
 // progressive picture is all there.
 bool progressionComplete(const jpeg_decompress_struct& codec) {
-  if (!codec.progressive_mode || !codec.coef_bits)
-    return true;
+  if (!codec.progressive_mode || !codec.coef_bits) return true;
   for (int c = 0; c < codec.num_components; ++c) {
     for (int k = 0; k < DCTSIZE2; ++k) {
-      if (codec.coef_bits[c][k] != 0)
-        return false;
+      if (codec.coef_bits[c][k] != 0) return false;
     }
   }
   return true;
@@ -92,15 +89,13 @@ bool pictureDataComplete(const ErrorManager& errors, bool refined) {
 // The smallest of 1/1, 1/2, 1/4 and 1/8 that keeps both sides at least
 // atLeast's.
 unsigned int scaleDenominator(const jpeg_decompress_struct& codec, const QSize& atLeast) {
-  if (!atLeast.isValid() || atLeast.width() <= 0 || atLeast.height() <= 0)
-    return 1;
+  if (!atLeast.isValid() || atLeast.width() <= 0 || atLeast.height() <= 0) return 1;
   unsigned int denominator = 1;
   while (denominator < 8) {
     const unsigned int next = denominator * 2;
     const unsigned int width = (codec.image_width + next - 1) / next;
     const unsigned int height = (codec.image_height + next - 1) / next;
-    if (width < unsigned(atLeast.width()) || height < unsigned(atLeast.height()))
-      break;
+    if (width < unsigned(atLeast.width()) || height < unsigned(atLeast.height())) break;
     denominator = next;
   }
   return denominator;
@@ -146,7 +141,8 @@ bool oversized(const jpeg_decompress_struct& codec) {
 
 // Decodes into result (with headerOnly, only the stored size); the setjmp
 // frame holds no object with a destructor that a jump could skip.
-void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, DecodeResult* result) {
+void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
+                DecodeResult* result) {
   jpeg_decompress_struct codec;
   ErrorManager errors;
   codec.err = &errors.base;
@@ -166,8 +162,7 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, 
     result->status = Decoded::Done;
     return;
   }
-  if (oversized(codec))
-    return refuse(&codec, Decoded::TooLarge, result);
+  if (oversized(codec)) return refuse(&codec, Decoded::TooLarge, result);
   const bool cmyk = codec.jpeg_color_space == JCS_CMYK || codec.jpeg_color_space == JCS_YCCK;
   codec.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;  // BGRX: QImage::Format_RGB32 in memory
   codec.scale_num = 1;
@@ -182,15 +177,12 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, 
   if (qint64(codec.output_width) * codec.output_height * 4 > kMaxDecoderMemory)
     return refuse(&codec, Decoded::TooLarge, result);
   result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
-  if (result->image.isNull())
-    return refuse(&codec, Decoded::TooLarge, result);
+  if (result->image.isNull()) return refuse(&codec, Decoded::TooLarge, result);
   readRows(&codec, errors, &result->image);
-  if (errors.damaged)
-    return refuse(&codec, Decoded::Corrupt, result);
+  if (errors.damaged) return refuse(&codec, Decoded::Corrupt, result);
   const bool refined = progressionComplete(codec);  // its table goes with the finish
   jpeg_finish_decompress(&codec);
-  if (!pictureDataComplete(errors, refined))
-    return refuse(&codec, Decoded::Corrupt, result);
+  if (!pictureDataComplete(errors, refined)) return refuse(&codec, Decoded::Corrupt, result);
   jpeg_destroy_decompress(&codec);
   result->status = Decoded::Done;
 }
@@ -215,8 +207,7 @@ void startOutput(j_compress_ptr codec) {
 boolean growOutput(j_compress_ptr codec) {
   auto* d = reinterpret_cast<Destination*>(codec->dest);
   const int used = d->out->size();
-  if (used > (1 << 29))
-    ERREXIT(codec, JERR_OUT_OF_MEMORY);
+  if (used > (1 << 29)) ERREXIT(codec, JERR_OUT_OF_MEMORY);
   d->out->resize(used * 2);
   d->base.next_output_byte = reinterpret_cast<JOCTET*>(d->out->data()) + used;
   d->base.free_in_buffer = size_t(d->out->size() - used);
@@ -235,25 +226,19 @@ J_COLOR_SPACE inputSpace(QImage::Format format) {
 }
 
 void writeExif(jpeg_compress_struct* codec, const QByteArray& exif) {
-  if (exif.isEmpty())
-    return;
+  if (exif.isEmpty()) return;
   static const char kHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
   jpeg_write_m_header(codec, JPEG_APP0 + 1, unsigned(sizeof kHeader + exif.size()));
-  for (char c : kHeader)
-    jpeg_write_m_byte(codec, c);
-  for (char c : exif)
-    jpeg_write_m_byte(codec, c);
+  for (char c : kHeader) jpeg_write_m_byte(codec, c);
+  for (char c : exif) jpeg_write_m_byte(codec, c);
 }
 
 void writeXmp(jpeg_compress_struct* codec, const QByteArray& xmp) {
-  if (xmp.isEmpty())
-    return;
+  if (xmp.isEmpty()) return;
   static const char kNamespace[] = "http://ns.adobe.com/xap/1.0/";  // with its terminator
   jpeg_write_m_header(codec, JPEG_APP0 + 1, unsigned(sizeof kNamespace + xmp.size()));
-  for (char c : kNamespace)
-    jpeg_write_m_byte(codec, c);
-  for (char c : xmp)
-    jpeg_write_m_byte(codec, c);
+  for (char c : kNamespace) jpeg_write_m_byte(codec, c);
+  for (char c : xmp) jpeg_write_m_byte(codec, c);
 }
 
 void writeIccProfile(jpeg_compress_struct* codec, const QByteArray& profile) {
@@ -317,8 +302,7 @@ QImage encodable(const QImage& image) {
 
 DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   DecodeResult result;
-  if (!looksLikeJpeg(bytes))
-    return result;
+  if (!looksLikeJpeg(bytes)) return result;
   decodeInto(bytes, size, false, &result);
   if (result.status == Decoded::Done && size.isValid() && result.image.size() != size)
     result.image = result.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -327,8 +311,7 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size) {
 
 QSize storedSize(const QByteArray& bytes) {
   DecodeResult result;
-  if (!looksLikeJpeg(bytes))
-    return QSize();
+  if (!looksLikeJpeg(bytes)) return QSize();
   decodeInto(bytes, QSize(), true, &result);
   return result.status == Decoded::Done ? result.storedSize : QSize();
 }
@@ -339,8 +322,7 @@ QByteArray encode(const QImage& image, const EncodeOptions& options) {
   EncodeOptions bounded = options;
   bounded.quality = qBound(1, options.quality, 100);
   QByteArray out;
-  if (!encodeInto(encodable(image), bounded, &out))
-    return QByteArray();
+  if (!encodeInto(encodable(image), bounded, &out)) return QByteArray();
   return out;
 }
 

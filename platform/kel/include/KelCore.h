@@ -42,64 +42,68 @@ enum : int {
 
 // Picture operations (interface 104).
 enum : int {
-  KelPicSetSize = 0,          // a: const KelSize*
-  KelPicLoad = 1,             // a: const KelLoadBlock*, b: path; 0 = done
-  KelPicSave = 2,             // a: const KelSaveBlock*, b: path; 0 = done
-  KelPicGetSize = 3,          // a: KelSize*
+  KelPicSetSize = 0,  // a: const KelSize*
+  KelPicLoad = 1,     // a: const KelLoadBlock*, b: path; 0 = done
+  KelPicSave = 2,     // a: const KelSaveBlock*, b: path; 0 = done
+  KelPicGetSize = 3,  // a: KelSize*
   KelPicLayerCount = 5,
-  KelPicLayerAt = 6,          // a: 1-based index; borrowed layer or null
-  KelPicInsertLayer = 7,      // a: index, b: layer (reference taken over)
-  KelPicRemoveLayer = 8,      // a: index; the layer, reference to the caller
-  KelPicSelectLayer = 11,     // a: index or -1
+  KelPicLayerAt = 6,       // a: 1-based index; borrowed layer or null
+  KelPicInsertLayer = 7,   // a: index, b: layer (reference taken over)
+  KelPicRemoveLayer = 8,   // a: index; the layer, reference to the caller
+  KelPicSelectLayer = 11,  // a: index or -1
   KelPicGetFlag = 12,
-  KelPicSetFlag = 13,         // a: value
-  KelPicSetAttribute = 14,    // a: const KelPropertyBlock*
-  KelPicGetAttribute = 15,    // a: KelPropertyBlock*; non-zero = found
-  KelPicSetBitDepth = 18,     // a: bits
-  KelPicSetUndoDepth = 20,    // a: steps
-  KelPicEnableUndo = 26,      // a: 0 or 1
+  KelPicSetFlag = 13,       // a: value
+  KelPicSetAttribute = 14,  // a: const KelPropertyBlock*
+  KelPicGetAttribute = 15,  // a: KelPropertyBlock*; non-zero = found
+  KelPicSetBitDepth = 18,   // a: bits
+  KelPicSetUndoDepth = 20,  // a: steps
+  KelPicEnableUndo = 26,    // a: 0 or 1
   KelPicIsUndoEnabled = 27,
   KelPicClearUndo = 32,
-  KelPicUndo = 33,            // >= 0 = done
-  KelPicRedo = 34,            // >= 0 = done
-  KelPicDraw = 35,            // b: const KelDrawBlock*
+  KelPicUndo = 33,  // >= 0 = done
+  KelPicRedo = 34,  // >= 0 = done
+  KelPicDraw = 35,  // b: const KelDrawBlock*
   KelPicSelectedLayer = 36,
-  KelPicUndoEntries = 38,     // a: 0 undo list, 1 redo list; b: KelUndoEntry*
+  KelPicUndoEntries = 38,  // a: 0 undo list, 1 redo list; b: KelUndoEntry*
   KelPicFileKind = 40,
-  KelPicSetTurnedSize = 41,   // a: const KelSize*
-  KelPicSetExif = 48,         // a: const KelPropertyBlock*
-  KelPicGetExif = 49,         // a: KelPropertyBlock*; non-zero = found
+  KelPicSetTurnedSize = 41,  // a: const KelSize*
+  KelPicSetExif = 48,        // a: const KelPropertyBlock*
+  KelPicGetExif = 49,        // a: KelPropertyBlock*; non-zero = found
 };
 
 // Layer operations (interface 105).
 enum : int {
-  KelLaySetRect = 0,          // a: const KelRect*
-  KelLaySetName = 1,          // a: byte length, b: const WCHAR*
-  KelLayGetName = 2,          // a: buffer bytes, b: WCHAR*
-  KelLayMoveRect = 5,         // a: const KelRect*
-  KelLayGetRect = 6,          // a: KelRect*
-  KelLaySetAttr8 = 8, KelLayGetAttr8 = 9,
-  KelLaySetAttr10 = 10, KelLayGetAttr10 = 11,
-  KelLaySetAttr14 = 14, KelLayGetAttr14 = 15,
-  KelLaySetBitDepth = 16,     // a: bits
-  KelLaySetAttr18 = 18, KelLayGetAttr18 = 19,
-  KelLaySetPixels = 21,       // b: const KelPixelBlock*
-  KelLayLinked = 27,          // borrowed layer or null
-  KelLayResample = 34,        // b: const KelResampleBlock*; new layer
-  KelLayCrop = 38,            // b: const KelCropBlock*; new layer
-  KelLayRotate = 41,          // b: const KelRotateBlock*; new layer
-  KelLayFlip = 46,            // a: 0 upside down, 1 left-right; new layer
+  KelLaySetRect = 0,   // a: const KelRect*
+  KelLaySetName = 1,   // a: byte length, b: const WCHAR*
+  KelLayGetName = 2,   // a: buffer bytes, b: WCHAR*
+  KelLayMoveRect = 5,  // a: const KelRect*
+  KelLayGetRect = 6,   // a: KelRect*
+  KelLaySetAttr8 = 8,
+  KelLayGetAttr8 = 9,
+  KelLaySetAttr10 = 10,
+  KelLayGetAttr10 = 11,
+  KelLaySetAttr14 = 14,
+  KelLayGetAttr14 = 15,
+  KelLaySetBitDepth = 16,  // a: bits
+  KelLaySetAttr18 = 18,
+  KelLayGetAttr18 = 19,
+  KelLaySetPixels = 21,  // b: const KelPixelBlock*
+  KelLayLinked = 27,     // borrowed layer or null
+  KelLayResample = 34,   // b: const KelResampleBlock*; new layer
+  KelLayCrop = 38,       // b: const KelCropBlock*; new layer
+  KelLayRotate = 41,     // b: const KelRotateBlock*; new layer
+  KelLayFlip = 46,       // a: 0 upside down, 1 left-right; new layer
 };
 
 // Correction, tool list and undo action operations.
 enum : int {
-  KelCorBindPicture = 8,      // a: picture
-  KelCorAttachTools = 18,     // a: tool list (not retained)
-  KelCorApply = 22,           // a: tool id; non-zero = done
-  KelListAppendTo = 11,       // on the object to append; a: list, b: -1
-  KelActBind = 0,             // a: picture, b: const KelUndoBinding*
-  KelActJoinStep = 1,         // a: KelUndoStep*
-  KelActPushStep = 2,         // a: picture
+  KelCorBindPicture = 8,   // a: picture
+  KelCorAttachTools = 18,  // a: tool list (not retained)
+  KelCorApply = 22,        // a: tool id; non-zero = done
+  KelListAppendTo = 11,    // on the object to append; a: list, b: -1
+  KelActBind = 0,          // a: picture, b: const KelUndoBinding*
+  KelActJoinStep = 1,      // a: KelUndoStep*
+  KelActPushStep = 2,      // a: picture
 };
 
 // Load modes of KelLoadBlock.
@@ -128,29 +132,35 @@ enum : int32_t {
 // Undo callback operations.
 enum : int { KelUndoDiscard = 0, KelUndoUndo = 1, KelUndoRedo = 2 };
 
-struct KelSize { int32_t width; int32_t height; };
+struct KelSize {
+  int32_t width;
+  int32_t height;
+};
 typedef _KELRECT KelRect;
 
 // A signed rational, the platform's form of EXIF rationals.
-struct _KELDIV { int32_t numerator; int32_t denominator; };
+struct _KELDIV {
+  int32_t numerator;
+  int32_t denominator;
+};
 static_assert(sizeof(_KELDIV) == 8, "_KELDIV is two 32-bit words");
 
 struct KelLoadBlock {
-  int32_t size;        // 68
+  int32_t size;  // 68
   int32_t reserved0;
-  int32_t flags;       // 512 for pictures, 0x00FFFFFF for properties
+  int32_t flags;  // 512 for pictures, 0x00FFFFFF for properties
   int32_t one;
   int32_t reserved1;
-  int32_t mode;        // KelLoadWhole, KelLoadFitted, KelLoadProperties
-  int32_t width;       // fitted box
+  int32_t mode;   // KelLoadWhole, KelLoadFitted, KelLoadProperties
+  int32_t width;  // fitted box
   int32_t height;
-  int32_t fit;         // 1 in the fitted mode
+  int32_t fit;  // 1 in the fitted mode
   int32_t reserved[8];
 };
 static_assert(sizeof(KelLoadBlock) == 68, "load block is 68 bytes");
 
 struct KelSaveBlock {
-  int32_t size;        // 40
+  int32_t size;  // 40
   int32_t reserved0;
   int32_t one;
   int32_t option;
@@ -173,7 +183,7 @@ struct KelDrawBlock {
 // Copies pixels (1, 4, 8, 16, 24 or 32 bits, DIB byte order) into a layer.
 // Indexed pixels use palette (RGBQUAD entries); without one they are grey.
 struct KelPixelBlock {
-  int32_t mode;          // 2
+  int32_t mode;  // 2
   const uint8_t* firstRow;
   int32_t left;
   int32_t top;
@@ -223,10 +233,10 @@ struct KelPropertyBlock {
 
 // The last entry of an undo or redo list.
 struct KelUndoEntry {
-  int32_t actions;     // actions in the step
+  int32_t actions;  // actions in the step
   int32_t reserved[2];
-  int32_t flag;        // the flag given when the action was bound
-  KelUndoStep* step;   // null when the list is empty
+  int32_t flag;       // the flag given when the action was bound
+  KelUndoStep* step;  // null when the list is empty
 };
 
 // Called by the history with KelUndoUndo, KelUndoRedo or KelUndoDiscard.
@@ -248,7 +258,7 @@ struct KelThumbnailDescriptor {
   int32_t width;
   int32_t height;
   int32_t rowBytes;
-  uint8_t* pixels;       // first byte of the bottom row
+  uint8_t* pixels;  // first byte of the bottom row
 };
 
 extern "C" {

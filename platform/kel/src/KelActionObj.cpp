@@ -5,13 +5,12 @@
 KelActionObj::KelActionObj() : KelObj(KelTagUndoAction) {}
 
 KelActionObj::KelActionObj(std::function<void(int)> run)
-    : KelObj(KelTagUndoAction), m_internal(std::move(run)) {}
+  : KelObj(KelTagUndoAction), m_internal(std::move(run)) {}
 
 void KelActionObj::run(int operation) {
   if (m_internal) {
     m_internal(operation);
-    if (operation == KelUndoDiscard)
-      release();
+    if (operation == KelUndoDiscard) release();
     return;
   }
   if (m_binding.callback) {
@@ -23,14 +22,12 @@ void KelActionObj::run(int operation) {
 }
 
 intptr_t KelActionObj::call(int interface, int operation, intptr_t a, intptr_t b) {
-  if (interface != KelIfUndoAction)
-    return -1;
+  if (interface != KelIfUndoAction) return -1;
   switch (operation) {
     case KelActBind: {
       auto* picture = dynamic_cast<KelPictureObj*>(kelPointer<KelObj>(a));
       const auto* binding = kelPointer<const KelUndoBinding>(b);
-      if (!picture || !binding)
-        return -1;
+      if (!picture || !binding) return -1;
       m_picture = picture;
       m_binding = *binding;
       return 0;

@@ -15,18 +15,12 @@ namespace {
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
 int kindOfFormat(const QByteArray& format) {
-  if (format == "jpeg" || format == "jpg")
-    return KelKindJpeg;
-  if (format == "bmp")
-    return KelKindBmp;
-  if (format == "tiff" || format == "tif")
-    return KelKindTiff;
-  if (format == "gif")
-    return KelKindGif;
-  if (format == "png")
-    return KelKindPng;
-  if (format == "webp")
-    return KelKindWebp;
+  if (format == "jpeg" || format == "jpg") return KelKindJpeg;
+  if (format == "bmp") return KelKindBmp;
+  if (format == "tiff" || format == "tif") return KelKindTiff;
+  if (format == "gif") return KelKindGif;
+  if (format == "png") return KelKindPng;
+  if (format == "webp") return KelKindWebp;
   return KelKindUnknown;
 }
 
@@ -36,25 +30,23 @@ bool mayCarryExif(int kind) {
 
 QByteArray formatOfPath(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == "jpg" || suffix == "jpeg" || suffix == "jpe" || suffix == "jfif")
-    return "jpeg";
-  if (suffix == "tif" || suffix == "tiff")
-    return "tiff";
+  if (suffix == "jpg" || suffix == "jpeg" || suffix == "jpe" || suffix == "jfif") return "jpeg";
+  if (suffix == "tif" || suffix == "tiff") return "tiff";
   if (suffix == "bmp" || suffix == "png" || suffix == "gif" || suffix == "webp")
     return suffix.toLatin1();
   return QByteArray();
 }
 
 QImage normalised(const QImage& image) {
-  const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  const QImage::Format format =
+      image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   return image.format() == format ? image : image.convertToFormat(format);
 }
 
 QSize fittedSize(const QSize& size, const KelLoadBlock& block) {
   if (block.mode != KelLoadFitted || block.width <= 0 || block.height <= 0 || !size.isValid())
     return size;
-  if (size.width() <= block.width && size.height() <= block.height)
-    return size;  // never enlarged
+  if (size.width() <= block.width && size.height() <= block.height) return size;  // never enlarged
   QSize fitted = size.scaled(block.width, block.height, Qt::KeepAspectRatio);
   return fitted.expandedTo(QSize(1, 1));
 }
@@ -62,12 +54,10 @@ QSize fittedSize(const QSize& size, const KelLoadBlock& block) {
 int loadProperties(const QString& path, KelDecoded* out) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
-  if (!reader.canRead())
-    return KelLoadUndecodable;
+  if (!reader.canRead()) return KelLoadUndecodable;
   out->size = reader.size();
   out->kind = kindOfFormat(reader.format());
-  if (mayCarryExif(out->kind))
-    kelReadExif(QByteArray(), path, &out->exif);
+  if (mayCarryExif(out->kind)) kelReadExif(QByteArray(), path, &out->exif);
   return 0;
 }
 
@@ -76,8 +66,7 @@ int decodeJpeg(const QByteArray& bytes, const KelLoadBlock& block, KelDecoded* o
   const QSize stored = jpegio::storedSize(bytes);
   const QSize wanted = fittedSize(stored, block);
   jpegio::DecodeResult decoded = jpegio::decode(bytes, wanted);
-  if (decoded.status != jpegio::Decoded::Done)
-    return KelLoadUndecodable;
+  if (decoded.status != jpegio::Decoded::Done) return KelLoadUndecodable;
   out->size = decoded.storedSize;
   out->image = decoded.image;
   return 0;
@@ -88,11 +77,9 @@ int decodeOther(QBuffer* buffer, const KelLoadBlock& block, KelDecoded* out) {
   reader.setAutoTransform(false);
   out->size = reader.size();
   const QSize wanted = fittedSize(out->size, block);
-  if (wanted.isValid() && wanted != out->size)
-    reader.setScaledSize(wanted);
+  if (wanted.isValid() && wanted != out->size) reader.setScaledSize(wanted);
   QImage image = reader.read();
-  if (image.isNull())
-    return KelLoadUndecodable;
+  if (image.isNull()) return KelLoadUndecodable;
   if (!out->size.isValid()) {
     out->size = image.size();
     const QSize late = fittedSize(out->size, block);
@@ -105,25 +92,21 @@ int decodeOther(QBuffer* buffer, const KelLoadBlock& block, KelDecoded* out) {
 
 int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-    return KelLoadUnreadable;
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return KelLoadUnreadable;
   const QByteArray bytes = file.readAll();
-  if (bytes.isEmpty())
-    return KelLoadUndecodable;
+  if (bytes.isEmpty()) return KelLoadUndecodable;
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   {
     QImageReader probe(&buffer);
-    if (!probe.canRead())
-      return KelLoadUndecodable;
+    if (!probe.canRead()) return KelLoadUndecodable;
     out->kind = kindOfFormat(probe.format());
   }
   buffer.seek(0);
-  const int result = out->kind == KelKindJpeg ? decodeJpeg(bytes, block, out)
-                                              : decodeOther(&buffer, block, out);
-  if (result == 0 && mayCarryExif(out->kind))
-    kelReadExif(bytes, path, &out->exif);
+  const int result =
+      out->kind == KelKindJpeg ? decodeJpeg(bytes, block, out) : decodeOther(&buffer, block, out);
+  if (result == 0 && mayCarryExif(out->kind)) kelReadExif(bytes, path, &out->exif);
   return result;
 }
 
@@ -158,8 +141,7 @@ int encodeJpeg(const KelEncodeRequest& request, QByteArray* encoded) {
 // states (exiv2 keeps what the writer wrote there).
 QImage withExifResolution(const QImage& image, const KelProperties& properties) {
   int unit = 0, x = 1, y = 1;
-  if (!kelExifDensity(properties, &unit, &x, &y) || unit == jpegio::AspectOnly)
-    return image;
+  if (!kelExifDensity(properties, &unit, &x, &y) || unit == jpegio::AspectOnly) return image;
   const double metresPerUnit = unit == jpegio::PerInch ? 0.0254 : 0.01;
   QImage stated = image;
   stated.setDotsPerMeterX(qRound(x / metresPerUnit));
@@ -171,10 +153,9 @@ int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByte
   QBuffer buffer(encoded);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
-  const QImage image = format == "tiff" ? withExifResolution(request.image, request.exif.properties)
-                                        : request.image;
-  if (!writer.write(image))
-    return KelSaveEncodeFailed;
+  const QImage image =
+      format == "tiff" ? withExifResolution(request.image, request.exif.properties) : request.image;
+  if (!writer.write(image)) return KelSaveEncodeFailed;
   if (format == "tiff" && !kelEmbedExif(encoded, request.exif, request.thumbnailJpeg))
     return KelSaveExifFailed;
   return 0;
@@ -183,26 +164,20 @@ int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByte
 }  // namespace
 
 int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
-  if (path.isEmpty() || !out)
-    return KelLoadBadArguments;
-  if (block.mode == KelLoadProperties)
-    return loadProperties(path, out);
-  if (block.mode != KelLoadWhole && block.mode != KelLoadFitted)
-    return KelLoadBadArguments;
+  if (path.isEmpty() || !out) return KelLoadBadArguments;
+  if (block.mode == KelLoadProperties) return loadProperties(path, out);
+  if (block.mode != KelLoadWhole && block.mode != KelLoadFitted) return KelLoadBadArguments;
   return loadPixels(path, block, out);
 }
 
 int kelSaveFile(const QString& path, const KelEncodeRequest& request) {
-  if (path.isEmpty() || request.image.isNull())
-    return KelSaveBadArguments;
+  if (path.isEmpty() || request.image.isNull()) return KelSaveBadArguments;
   const QByteArray format = formatOfPath(path);
-  if (format.isEmpty())
-    return KelSaveUnknownFormat;
+  if (format.isEmpty()) return KelSaveUnknownFormat;
   QByteArray encoded;
-  const int encodeResult = format == "jpeg" ? encodeJpeg(request, &encoded)
-                                            : encodeOther(format, request, &encoded);
-  if (encodeResult != 0)
-    return encodeResult;
+  const int encodeResult =
+      format == "jpeg" ? encodeJpeg(request, &encoded) : encodeOther(format, request, &encoded);
+  if (encodeResult != 0) return encodeResult;
   // QSaveFile writes beside the target, syncs, then renames over it.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())

@@ -10,8 +10,8 @@
 #include <QString>
 
 struct KelDecoded {
-  QImage image;          // null for a properties-only load
-  QSize size;            // the size the file stores
+  QImage image;  // null for a properties-only load
+  QSize size;    // the size the file stores
   int kind = KelKindUnknown;
   KelExifContents exif;
 };
@@ -23,15 +23,20 @@ int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out)
 
 struct KelEncodeRequest {
   QImage image;
-  int quality = 95;               // JPEG only
-  KelExifContents exif;           // JPEG and TIFF only
-  QByteArray thumbnailJpeg;       // JPEG and TIFF only
+  int quality = 95;          // JPEG only
+  KelExifContents exif;      // JPEG and TIFF only
+  QByteArray thumbnailJpeg;  // JPEG and TIFF only
 };
 
 // Save errors (0 = done). The file appears whole or not at all, and is on
 // the disk (synced) before the save reports done.
-enum : int { KelSaveBadArguments = 1, KelSaveUnknownFormat = 2, KelSaveEncodeFailed = 3,
-             KelSaveExifFailed = 4, KelSaveWriteFailed = 5 };
+enum : int {
+  KelSaveBadArguments = 1,
+  KelSaveUnknownFormat = 2,
+  KelSaveEncodeFailed = 3,
+  KelSaveExifFailed = 4,
+  KelSaveWriteFailed = 5
+};
 
 int kelSaveFile(const QString& path, const KelEncodeRequest& request);
 

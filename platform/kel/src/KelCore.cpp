@@ -43,14 +43,21 @@ int Kel0UninitCore() { return uninitialise(); }
 
 KelObj* Kel0CreateObj(uint32_t tag) {
   switch (tag) {
-    case KelTagPicture: return new KelPictureObj;
-    case KelTagLayer: return new KelLayerObj;
-    case KelTagCorrection: return new KelCorrectionObj;
-    case KelTagToolList: return new KelToolListObj;
-    case KelTagUndoAction: return new KelActionObj;
+    case KelTagPicture:
+      return new KelPictureObj;
+    case KelTagLayer:
+      return new KelLayerObj;
+    case KelTagCorrection:
+      return new KelCorrectionObj;
+    case KelTagToolList:
+      return new KelToolListObj;
+    case KelTagUndoAction:
+      return new KelActionObj;
     case KelToolAutoEnhance:
-    case KelToolAutoFix: return new KelToolObj(tag);
-    default: return nullptr;
+    case KelToolAutoFix:
+      return new KelToolObj(tag);
+    default:
+      return nullptr;
   }
 }
 
@@ -63,12 +70,10 @@ KelObj* Kel0CopyObject(KelObj* object) { return object ? object->clone() : nullp
 uint32_t Kel0GetType(KelObj* object) { return object ? object->tag() : 0; }
 
 intptr_t Kel0Inter(KelObj* object, int interface, int operation, intptr_t a, intptr_t b) {
-  if (!object)
-    return -1;
+  if (!object) return -1;
   if (interface == KelIfToolList && operation == KelListAppendTo) {
     auto* list = dynamic_cast<KelToolListObj*>(kelPointer<KelObj>(a));
-    if (!list || list == object)
-      return -1;
+    if (!list || list == object) return -1;
     list->append(object);
     return 0;
   }

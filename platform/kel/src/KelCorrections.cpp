@@ -7,9 +7,7 @@ namespace {
 
 typedef std::array<uint8_t, 256> Curve;
 
-uint8_t clampByte(double v) {
-  return uint8_t(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
-}
+uint8_t clampByte(double v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : std::lround(v)); }
 
 int luminance(QRgb p) { return (qRed(p) * 77 + qGreen(p) * 150 + qBlue(p) * 29) >> 8; }
 
@@ -17,8 +15,7 @@ template <typename F>
 void forEachPixel(const QImage& image, F f) {
   for (int y = 0; y < image.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      f(row[x]);
+    for (int x = 0; x < image.width(); ++x) f(row[x]);
   }
 }
 
@@ -32,10 +29,8 @@ Curve levelsCurve(const QImage& image, const Curve& red, const Curve& green, con
   const qint64 total = qint64(image.width()) * image.height();
   const qint64 clip = total / 200;
   int low = 0, high = 255;
-  for (qint64 seen = 0; low < 255 && seen + histogram[low] <= clip; ++low)
-    seen += histogram[low];
-  for (qint64 seen = 0; high > 0 && seen + histogram[high] <= clip; --high)
-    seen += histogram[high];
+  for (qint64 seen = 0; low < 255 && seen + histogram[low] <= clip; ++low) seen += histogram[low];
+  for (qint64 seen = 0; high > 0 && seen + histogram[high] <= clip; --high) seen += histogram[high];
   Curve curve;
   const bool stretch = high - low >= 8;
   for (int v = 0; v < 256; ++v) {
@@ -47,15 +42,13 @@ Curve levelsCurve(const QImage& image, const Curve& red, const Curve& green, con
 
 Curve identity() {
   Curve c;
-  for (int v = 0; v < 256; ++v)
-    c[v] = uint8_t(v);
+  for (int v = 0; v < 256; ++v) c[v] = uint8_t(v);
   return c;
 }
 
 Curve gainCurve(double gain) {
   Curve c;
-  for (int v = 0; v < 256; ++v)
-    c[v] = clampByte(v * gain);
+  for (int v = 0; v < 256; ++v) c[v] = clampByte(v * gain);
   return c;
 }
 
@@ -73,24 +66,21 @@ QImage applyCurves(const QImage& source, const Curve& red, const Curve& green, c
 
 Curve chain(const Curve& first, const Curve& then) {
   Curve c;
-  for (int v = 0; v < 256; ++v)
-    c[v] = then[first[v]];
+  for (int v = 0; v < 256; ++v) c[v] = then[first[v]];
   return c;
 }
 
 }  // namespace
 
 QImage kelAutoEnhance(const QImage& image) {
-  if (image.isNull())
-    return image;
+  if (image.isNull()) return image;
   const Curve same = identity();
   const Curve levels = levelsCurve(image, same, same, same, 1.1);
   return applyCurves(image, levels, levels, levels);
 }
 
 QImage kelAutoFix(const QImage& image) {
-  if (image.isNull())
-    return image;
+  if (image.isNull()) return image;
   double sums[3] = {0, 0, 0};
   forEachPixel(image, [&](QRgb p) {
     sums[0] += qRed(p);

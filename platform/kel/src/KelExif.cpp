@@ -126,8 +126,7 @@ QByteArray wideText(const QString& text) {
 QString textOf(const QByteArray& wide) {
   const auto* units = reinterpret_cast<const char16_t*>(wide.constData());
   int length = 0;
-  while (length < wide.size() / 2 && units[length])
-    ++length;
+  while (length < wide.size() / 2 && units[length]) ++length;
   return QString::fromUtf16(units, length);
 }
 
@@ -147,8 +146,7 @@ T valueOf(const QByteArray& bytes, int index = 0) {
 
 QString trimmedTag(const QString& text) {
   QString s = text;
-  while (s.endsWith(QChar(0)) || s.endsWith(QLatin1Char(' ')))
-    s.chop(1);
+  while (s.endsWith(QChar(0)) || s.endsWith(QLatin1Char(' '))) s.chop(1);
   return s;
 }
 
@@ -182,8 +180,7 @@ QByteArray propertyBytes(Kind kind, const Exiv2::Value& value) {
     case Kind::Version:
     case Kind::ByteQuad: {
       QByteArray bytes(4, '\0');
-      for (int i = 0; i < 4 && i < value.count(); ++i)
-        bytes[i] = char(value.toLong(i));
+      for (int i = 0; i < 4 && i < value.count(); ++i) bytes[i] = char(value.toLong(i));
       return bytes;
     }
     case Kind::URational:
@@ -216,8 +213,8 @@ Exiv2::URationalValue unsignedRationals(const QByteArray& bytes, int count) {
 }
 
 void setBytes(Exiv2::ExifData& exif, const char* key, const QByteArray& bytes, Exiv2::TypeId type) {
-  Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()),
-                         Exiv2::invalidByteOrder, type);
+  Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                         long(bytes.size()), Exiv2::invalidByteOrder, type);
   exif[key].setValue(&value);
 }
 
@@ -230,8 +227,7 @@ void setProperty(Exiv2::ExifData& exif, const ExifProperty& property, const QByt
     case Kind::Text:
     case Kind::Reference: {
       const QString text = textOf(bytes);
-      if (!text.isEmpty())
-        exif[property.key] = std::string(text.toUtf8().constData());
+      if (!text.isEmpty()) exif[property.key] = std::string(text.toUtf8().constData());
       return;
     }
     case Kind::Comment: {
@@ -281,32 +277,41 @@ void setProperty(Exiv2::ExifData& exif, const ExifProperty& property, const QByt
 void readProperties(const Exiv2::ExifData& exif, KelExifContents* out) {
   for (const ExifProperty& property : kProperties) {
     const auto it = exif.findKey(Exiv2::ExifKey(property.key));
-    if (it == exif.end() || it->count() == 0)
-      continue;
+    if (it == exif.end() || it->count() == 0) continue;
     out->properties.insert(property.id, propertyBytes(property.kind, it->value()));
   }
   const auto sound = exif.findKey(Exiv2::ExifKey(kSoundFileKey));
-  if (sound != exif.end())
-    out->soundFile = textValue(sound->value());
+  if (sound != exif.end()) out->soundFile = textValue(sound->value());
 }
 
 // IFD0 tags that describe how the old file stored its picture; a saved
 // file describes its own.
 const char* const kEncodingKeys[] = {
-    "Exif.Image.NewSubfileType", "Exif.Image.ImageWidth", "Exif.Image.ImageLength",
-    "Exif.Image.BitsPerSample", "Exif.Image.Compression", "Exif.Image.PhotometricInterpretation",
-    "Exif.Image.StripOffsets", "Exif.Image.SamplesPerPixel", "Exif.Image.RowsPerStrip",
-    "Exif.Image.StripByteCounts", "Exif.Image.PlanarConfiguration", "Exif.Image.YCbCrSubSampling",
-    "Exif.Image.TileWidth", "Exif.Image.TileLength", "Exif.Image.TileOffsets",
-    "Exif.Image.TileByteCounts", "Exif.Image.JPEGInterchangeFormat",
-    "Exif.Image.JPEGInterchangeFormatLength", "Exif.Image.SubIFDs",
+    "Exif.Image.NewSubfileType",
+    "Exif.Image.ImageWidth",
+    "Exif.Image.ImageLength",
+    "Exif.Image.BitsPerSample",
+    "Exif.Image.Compression",
+    "Exif.Image.PhotometricInterpretation",
+    "Exif.Image.StripOffsets",
+    "Exif.Image.SamplesPerPixel",
+    "Exif.Image.RowsPerStrip",
+    "Exif.Image.StripByteCounts",
+    "Exif.Image.PlanarConfiguration",
+    "Exif.Image.YCbCrSubSampling",
+    "Exif.Image.TileWidth",
+    "Exif.Image.TileLength",
+    "Exif.Image.TileOffsets",
+    "Exif.Image.TileByteCounts",
+    "Exif.Image.JPEGInterchangeFormat",
+    "Exif.Image.JPEGInterchangeFormatLength",
+    "Exif.Image.SubIFDs",
 };
 
 // The original's tags without its thumbnail and encoding tags.
 Exiv2::ExifData keptOriginal(const KelExifContents& contents) {
   Exiv2::ExifData exif;
-  if (!contents.original)
-    return exif;
+  if (!contents.original) return exif;
   for (const Exiv2::Exifdatum& datum : *contents.original) {
     if (datum.groupName() == "Thumbnail" ||
         std::any_of(std::begin(kEncodingKeys), std::end(kEncodingKeys),
@@ -322,10 +327,10 @@ Exiv2::ExifData keptOriginal(const KelExifContents& contents) {
 void applyProperties(Exiv2::ExifData& exif, const KelProperties& properties) {
   for (const ExifProperty& property : kProperties) {
     const auto value = properties.constFind(property.id);
-    if (value == properties.constEnd())
-      continue;
+    if (value == properties.constEnd()) continue;
     const auto kept = exif.findKey(Exiv2::ExifKey(property.key));
-    if (kept != exif.end() && kept->count() > 0 && propertyBytes(property.kind, kept->value()) == *value)
+    if (kept != exif.end() && kept->count() > 0 &&
+        propertyBytes(property.kind, kept->value()) == *value)
       continue;
     setProperty(exif, property, *value);
   }
@@ -343,8 +348,7 @@ bool hasGps(const Exiv2::ExifData& exif) {
 // Whether an ICC profile describes sRGB, by its description tag (ASCII
 // in a 'desc' element, UTF-16 in an 'mluc' one).
 bool isSrgbProfile(const QByteArray& profile) {
-  if (profile.size() < 132)
-    return false;
+  if (profile.size() < 132) return false;
   const auto word = [&](int at) {  // big-endian
     quint32 value = 0;
     for (int i = 0; i < 4 && at + i < profile.size(); ++i)
@@ -354,8 +358,7 @@ bool isSrgbProfile(const QByteArray& profile) {
   const quint32 tags = word(128);
   for (quint32 i = 0; i < tags && 132 + i * 12 + 12 <= quint32(profile.size()); ++i) {
     const int entry = int(132 + i * 12);
-    if (profile.mid(entry, 4) != "desc")
-      continue;
+    if (profile.mid(entry, 4) != "desc") continue;
     const QByteArray text = profile.mid(int(word(entry + 4)), int(word(entry + 8)));
     return text.contains("sRGB") || text.contains(QByteArray("\0s\0R\0G\0B", 8));
   }
@@ -383,22 +386,23 @@ void addCameraTags(Exiv2::ExifData& exif, bool jpeg, const QByteArray& iccProfil
   if (jpeg && !hasKey(exif, "Exif.Image.YCbCrPositioning"))
     exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);  // centred
   if (hasGps(exif) && !hasKey(exif, "Exif.GPSInfo.GPSVersionID"))
-    setBytes(exif, "Exif.GPSInfo.GPSVersionID", QByteArray("\x02\x03\x00\x00", 4), Exiv2::unsignedByte);
+    setBytes(exif, "Exif.GPSInfo.GPSVersionID", QByteArray("\x02\x03\x00\x00", 4),
+             Exiv2::unsignedByte);
 }
 
 void addThumbnail(Exiv2::ExifData& exif, const QByteArray& thumbnailJpeg) {
-  if (thumbnailJpeg.isEmpty())
-    return;
+  if (thumbnailJpeg.isEmpty()) return;
   Exiv2::ExifThumb thumb(exif);
   thumb.setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumbnailJpeg.constData()),
-                         long(thumbnailJpeg.size()), Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
+                         long(thumbnailJpeg.size()), Exiv2::URational(72, 1),
+                         Exiv2::URational(72, 1), 2);
 }
 
-Exiv2::ExifData savedExif(const KelExifContents& contents, const QByteArray& thumbnailJpeg, bool jpeg) {
+Exiv2::ExifData savedExif(const KelExifContents& contents, const QByteArray& thumbnailJpeg,
+                          bool jpeg) {
   Exiv2::ExifData exif = keptOriginal(contents);
   applyProperties(exif, contents.properties);
-  if (!exif.empty())
-    addCameraTags(exif, jpeg, contents.iccProfile);
+  if (!exif.empty()) addCameraTags(exif, jpeg, contents.iccProfile);
   addThumbnail(exif, thumbnailJpeg);
   return exif;
 }
@@ -428,12 +432,10 @@ QStringList largeTagsLeftOut(const Exiv2::ExifData& exif, const Exiv2::Blob& enc
 bool encodedWhole(const Exiv2::ExifData& exif, int maxBytes, QByteArray* block,
                   QStringList* leftOut = nullptr) {
   Exiv2::Blob blob;
-  if (!exif.empty())
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  if (!exif.empty()) Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
   *block = QByteArray(reinterpret_cast<const char*>(blob.data()), int(blob.size()));
   const QStringList missing = largeTagsLeftOut(exif, blob);
-  if (leftOut)
-    *leftOut = missing;
+  if (leftOut) *leftOut = missing;
   return missing.isEmpty() && block->size() <= maxBytes;
 }
 
@@ -443,8 +445,7 @@ Exiv2::ExifData originalFirst(const KelExifContents& contents, int maxBytes, QSt
   Exiv2::ExifData exif = keptOriginal(contents);
   QByteArray block;
   for (const ExifProperty& property : kProperties) {
-    if (!contents.properties.contains(property.id))
-      continue;
+    if (!contents.properties.contains(property.id)) continue;
     Exiv2::ExifData trial = exif;
     KelProperties one;
     one.insert(property.id, contents.properties.value(property.id));
@@ -472,8 +473,7 @@ void readProfileAndXmp(Exiv2::Image& image, KelExifContents* out) {
   if (image.iccProfileDefined()) {
     const Exiv2::DataBuf* icc = image.iccProfile();
     const QByteArray profile(reinterpret_cast<const char*>(icc->pData_), int(icc->size_));
-    if (describesRgb(profile))
-      out->iccProfile = profile;
+    if (describesRgb(profile)) out->iccProfile = profile;
   }
   const std::string& xmp = image.xmpPacket();
   out->xmpPacket = QByteArray(xmp.data(), int(xmp.size()));
@@ -522,14 +522,12 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
             ? Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()))
             : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
                                         long(bytes.size()));
-    if (!image.get())
-      return false;
+    if (!image.get()) return false;
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
     out->present = !exif.empty();
     readProperties(exif, out);
-    if (out->present)
-      out->original = std::make_shared<const Exiv2::ExifData>(exif);
+    if (out->present) out->original = std::make_shared<const Exiv2::ExifData>(exif);
     readProfileAndXmp(*image, out);
     return true;
   });
@@ -538,9 +536,9 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
 bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJpeg, int maxBytes,
                   QByteArray* block) {
   return exiv2Guarded("EXIF data not made", QtWarningMsg, [&] {
-    if (encodedWhole(savedExif(contents, thumbnailJpeg, true), maxBytes, block))
-      return true;
-    if (!thumbnailJpeg.isEmpty() && encodedWhole(savedExif(contents, QByteArray(), true), maxBytes, block)) {
+    if (encodedWhole(savedExif(contents, thumbnailJpeg, true), maxBytes, block)) return true;
+    if (!thumbnailJpeg.isEmpty() &&
+        encodedWhole(savedExif(contents, QByteArray(), true), maxBytes, block)) {
       qDebug("kel: EXIF thumbnail left out: the EXIF block would not fit its segment with it");
       return true;
     }
@@ -556,16 +554,15 @@ bool kelExifBlock(const KelExifContents& contents, const QByteArray& thumbnailJp
 }
 
 QByteArray kelXmpPacket(const KelExifContents& contents) {
-  if (contents.xmpPacket.isEmpty())
-    return QByteArray();
-  static const char* const kStale[] = {"Xmp.tiff.Orientation", "Xmp.tiff.ImageWidth", "Xmp.tiff.ImageLength",
-                                       "Xmp.exif.PixelXDimension", "Xmp.exif.PixelYDimension"};
+  if (contents.xmpPacket.isEmpty()) return QByteArray();
+  static const char* const kStale[] = {"Xmp.tiff.Orientation", "Xmp.tiff.ImageWidth",
+                                       "Xmp.tiff.ImageLength", "Xmp.exif.PixelXDimension",
+                                       "Xmp.exif.PixelYDimension"};
   QByteArray packet = contents.xmpPacket;
   exiv2Guarded("XMP packet kept as it was", QtDebugMsg, [&] {
     Exiv2::XmpData xmp;
     const std::string original(contents.xmpPacket.constData(), size_t(contents.xmpPacket.size()));
-    if (Exiv2::XmpParser::decode(xmp, original) != 0)
-      return false;
+    if (Exiv2::XmpParser::decode(xmp, original) != 0) return false;
     bool changed = false;
     for (const char* key : kStale) {
       const auto it = xmp.findKey(Exiv2::XmpKey(key));
@@ -583,12 +580,12 @@ QByteArray kelXmpPacket(const KelExifContents& contents) {
   return packet;
 }
 
-bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QByteArray& thumbnailJpeg) {
+bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents,
+                  const QByteArray& thumbnailJpeg) {
   return exiv2Guarded("EXIF data not written", QtWarningMsg, [&] {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
         reinterpret_cast<const Exiv2::byte*>(encoded->constData()), long(encoded->size()));
-    if (!image.get())
-      return false;
+    if (!image.get()) return false;
     image->setExifData(savedExif(contents, thumbnailJpeg, false));
     if (!contents.iccProfile.isEmpty()) {
       Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte*>(contents.iccProfile.constData()),
@@ -604,8 +601,7 @@ bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QB
     Exiv2::BasicIo& io = image->io();
     io.seek(0, Exiv2::BasicIo::beg);
     Exiv2::DataBuf data = io.read(long(io.size()));
-    if (data.size_ <= 0)
-      return false;
+    if (data.size_ <= 0) return false;
     *encoded = QByteArray(reinterpret_cast<const char*>(data.pData_), int(data.size_));
     return true;
   });
@@ -613,17 +609,16 @@ bool kelEmbedExif(QByteArray* encoded, const KelExifContents& contents, const QB
 
 bool kelExifDensity(const KelProperties& properties, int* unit, int* x, int* y) {
   const auto xs = properties.constFind(11014), ys = properties.constFind(11015);
-  if (xs == properties.constEnd() || ys == properties.constEnd())
-    return false;
+  if (xs == properties.constEnd() || ys == properties.constEnd()) return false;
   const uint16_t exifUnit = properties.contains(11017) ? valueOf<uint16_t>(properties[11017]) : 2;
   const auto density = [](const QByteArray& bytes) {
     const auto r = valueOf<_KELDIV>(bytes);
-    return r.denominator > 0 && r.numerator > 0 ? (int64_t(r.numerator) + r.denominator / 2) / r.denominator
-                                                : int64_t(0);
+    return r.denominator > 0 && r.numerator > 0
+               ? (int64_t(r.numerator) + r.denominator / 2) / r.denominator
+               : int64_t(0);
   };
   const int64_t dx = density(*xs), dy = density(*ys);
-  if (dx < 1 || dy < 1 || dx > 65535 || dy > 65535 || exifUnit < 1 || exifUnit > 3)
-    return false;
+  if (dx < 1 || dy < 1 || dx > 65535 || dy > 65535 || exifUnit < 1 || exifUnit > 3) return false;
   *unit = exifUnit - 1;  // EXIF 1 none, 2 inch, 3 cm; JFIF 0 aspect, 1 inch, 2 cm
   *x = int(dx);
   *y = int(dy);

@@ -17,8 +17,8 @@ typedef QMap<int, QByteArray> KelProperties;
 
 struct KelExifContents {
   KelProperties properties;
-  bool present = false;   // the file carried EXIF data
-  QString soundFile;      // the related sound file named in it, if any
+  bool present = false;  // the file carried EXIF data
+  QString soundFile;     // the related sound file named in it, if any
   // Every tag the file carried, also those the property table does not
   // know; a save keeps them.
   std::shared_ptr<const Exiv2::ExifData> original;
@@ -54,7 +54,8 @@ QByteArray kelXmpPacket(const KelExifContents& exif);
 
 // The same EXIF data, with the colour profile and the XMP packet, put into
 // an encoded TIFF held in memory.
-bool kelEmbedExif(QByteArray* encoded, const KelExifContents& exif, const QByteArray& thumbnailJpeg);
+bool kelEmbedExif(QByteArray* encoded, const KelExifContents& exif,
+                  const QByteArray& thumbnailJpeg);
 
 // The JFIF density that agrees with the properties' XResolution,
 // YResolution and ResolutionUnit: unit 1 per inch, 2 per centimetre, 0 for

@@ -10,8 +10,7 @@ KelObj::~KelObj() { --g_liveObjects; }
 
 int KelObj::release() {
   const int left = --m_refs;
-  if (left == 0)
-    delete this;
+  if (left == 0) delete this;
   return left;
 }
 

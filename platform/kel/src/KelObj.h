@@ -33,12 +33,20 @@ struct KelObj {
 // Releases an object on scope exit.
 struct KelRef {
   explicit KelRef(KelObj* object = nullptr) : obj(object) {}
-  ~KelRef() { if (obj) obj->release(); }
+  ~KelRef() {
+    if (obj) obj->release();
+  }
   KelRef(const KelRef&) = delete;
   KelRef& operator=(const KelRef&) = delete;
-  KelObj* take() { KelObj* o = obj; obj = nullptr; return o; }
+  KelObj* take() {
+    KelObj* o = obj;
+    obj = nullptr;
+    return o;
+  }
   KelObj* obj;
 };
 
 template <typename T>
-inline T* kelPointer(intptr_t word) { return reinterpret_cast<T*>(word); }
+inline T* kelPointer(intptr_t word) {
+  return reinterpret_cast<T*>(word);
+}

@@ -15,8 +15,7 @@ namespace {
 
 // Copies value into the caller's block, at most its length; found = 1.
 intptr_t answer(KelPropertyBlock* block, const QByteArray& value) {
-  if (!block->value || block->length <= 0)
-    return 1;
+  if (!block->value || block->length <= 0) return 1;
   const int count = std::min(block->length, int(value.size()));
   std::memcpy(block->value, value.constData(), size_t(count));
   return 1;
@@ -36,21 +35,18 @@ KelPictureObj::~KelPictureObj() {
 }
 
 void KelPictureObj::clearLayers() {
-  for (KelLayerObj* layer : m_layers)
-    layer->release();
+  for (KelLayerObj* layer : m_layers) layer->release();
   m_layers.clear();
   m_selected = -1;
 }
 
 KelLayerObj* KelPictureObj::layerAt(int index) const {
-  if (index < 1 || index > m_layers.size())
-    return nullptr;
+  if (index < 1 || index > m_layers.size()) return nullptr;
   return m_layers[index - 1];
 }
 
 intptr_t KelPictureObj::call(int interface, int operation, intptr_t a, intptr_t b) {
-  if (interface != KelIfPicture)
-    return -1;
+  if (interface != KelIfPicture) return -1;
   switch (operation) {
     case KelPicSetSize:
     case KelPicSetTurnedSize:
@@ -60,8 +56,7 @@ intptr_t KelPictureObj::call(int interface, int operation, intptr_t a, intptr_t 
     case KelPicSave:
       return save(kelPointer<const KelSaveBlock>(a), kelPointer<const WCHAR>(b));
     case KelPicGetSize:
-      if (!a)
-        return -1;
+      if (!a) return -1;
       *kelPointer<KelSize>(a) = KelSize{m_width, m_height};
       return 0;
     case KelPicLayerCount:
@@ -129,13 +124,11 @@ intptr_t KelPictureObj::setSize(const KelSize* size) {
 }
 
 intptr_t KelPictureObj::load(const KelLoadBlock* block, const WCHAR* path) {
-  if (!block || !path)
-    return KelLoadBadArguments;
+  if (!block || !path) return KelLoadBadArguments;
   const QString filePath = win32::toQString(path);
   KelDecoded decoded;
   const int result = kelLoadFile(filePath, *block, &decoded);
-  if (result != 0)
-    return result;
+  if (result != 0) return result;
   m_history.clear();
   clearLayers();
   m_path = filePath;
@@ -154,13 +147,13 @@ intptr_t KelPictureObj::load(const KelLoadBlock* block, const WCHAR* path) {
 }
 
 intptr_t KelPictureObj::save(const KelSaveBlock* block, const WCHAR* path) {
-  if (!block || !path)
-    return KelSaveBadArguments;
+  if (!block || !path) return KelSaveBadArguments;
   KelEncodeRequest request;
   request.image = composed();
   const auto quality = m_attributes.constFind(KelAttrJpegQuality);
   if (quality != m_attributes.constEnd())
-    std::memcpy(&request.quality, quality->constData(), std::min<size_t>(4, size_t(quality->size())));
+    std::memcpy(&request.quality, quality->constData(),
+                std::min<size_t>(4, size_t(quality->size())));
   request.exif = m_exif;
   request.thumbnailJpeg = thumbnailJpeg();
   return kelSaveFile(win32::toQString(path), request);
@@ -168,23 +161,20 @@ intptr_t KelPictureObj::save(const KelSaveBlock* block, const WCHAR* path) {
 
 QByteArray KelPictureObj::thumbnailJpeg() const {
   const auto handle = m_attributes.constFind(KelAttrExifThumbnail);
-  if (handle == m_attributes.constEnd() || handle->size() < 4)
-    return QByteArray();
+  if (handle == m_attributes.constEnd() || handle->size() < 4) return QByteArray();
   uint32_t value = 0;
   std::memcpy(&value, handle->constData(), 4);
   return value ? kelEncodeThumbnail(kelThumbnailImage(value)) : QByteArray();
 }
 
 QImage KelPictureObj::composed() const {
-  if (m_width <= 0 || m_height <= 0 || m_layers.isEmpty())
-    return QImage();
+  if (m_width <= 0 || m_height <= 0 || m_layers.isEmpty()) return QImage();
   const KelLayerObj* only = m_layers.size() == 1 ? m_layers.first() : nullptr;
   if (only && only->rect().left == 0 && only->rect().top == 0 &&
       only->image().size() == QSize(m_width, m_height))
     return only->image();
   QImage canvas(m_width, m_height, QImage::Format_RGB32);
-  if (canvas.isNull())
-    return QImage();
+  if (canvas.isNull()) return QImage();
   canvas.fill(Qt::white);
   for (const KelLayerObj* layer : m_layers)
     kelDrawOver(&canvas, layer->image(), QPoint(layer->rect().left, layer->rect().top));
@@ -192,8 +182,7 @@ QImage KelPictureObj::composed() const {
 }
 
 intptr_t KelPictureObj::draw(const KelDrawBlock* block) const {
-  if (!block)
-    return -1;
+  if (!block) return -1;
   return kelCopyPixelsOut(composed(), *block) ? 0 : -1;
 }
 
@@ -201,8 +190,7 @@ intptr_t KelPictureObj::draw(const KelDrawBlock* block) const {
 intptr_t KelPictureObj::insertLayer(intptr_t index, KelObj* object) {
   auto* layer = dynamic_cast<KelLayerObj*>(object);
   if (!layer) {
-    if (object)
-      object->release();
+    if (object) object->release();
     return -1;
   }
   if (index < 1 || m_layers.contains(layer)) {
@@ -211,15 +199,13 @@ intptr_t KelPictureObj::insertLayer(intptr_t index, KelObj* object) {
   }
   const int at = int(std::min<intptr_t>(index, m_layers.size() + 1)) - 1;
   m_layers.insert(at, layer);
-  if (m_selected >= at + 1)
-    ++m_selected;
+  if (m_selected >= at + 1) ++m_selected;
   return 0;
 }
 
 intptr_t KelPictureObj::removeLayer(intptr_t index) {
   KelLayerObj* layer = layerAt(int(index));
-  if (!layer)
-    return 0;
+  if (!layer) return 0;
   m_layers.remove(int(index) - 1);
   if (m_selected == index)
     m_selected = -1;
@@ -229,8 +215,7 @@ intptr_t KelPictureObj::removeLayer(intptr_t index) {
 }
 
 intptr_t KelPictureObj::setAttribute(const KelPropertyBlock* block) {
-  if (!block || block->length < 0 || (!block->value && block->length > 0))
-    return -1;
+  if (!block || block->length < 0 || (!block->value && block->length > 0)) return -1;
   const QByteArray value = blockBytes(block);
   if (kelIsExifProperty(block->id))
     m_exif.properties.insert(block->id, value);
@@ -240,17 +225,14 @@ intptr_t KelPictureObj::setAttribute(const KelPropertyBlock* block) {
 }
 
 intptr_t KelPictureObj::getAttribute(KelPropertyBlock* block) {
-  if (!block)
-    return 0;
+  if (!block) return 0;
   if (block->id == KelAttrHasExif) {
     const uint32_t present = m_exif.present ? 1 : 0;
     return answer(block, QByteArray(reinterpret_cast<const char*>(&present), 4));
   }
-  if (block->id == KelAttrAudioFile)
-    return soundFile(block);
+  if (block->id == KelAttrAudioFile) return soundFile(block);
   const auto it = m_attributes.constFind(block->id);
-  if (it != m_attributes.constEnd())
-    return answer(block, *it);
+  if (it != m_attributes.constEnd()) return answer(block, *it);
   return getExif(block);
 }
 
@@ -263,11 +245,9 @@ intptr_t KelPictureObj::setExif(const KelPropertyBlock* block) {
 }
 
 intptr_t KelPictureObj::getExif(KelPropertyBlock* block) const {
-  if (!block)
-    return 0;
+  if (!block) return 0;
   const auto it = m_exif.properties.constFind(block->id);
-  if (it == m_exif.properties.constEnd())
-    return 0;
+  if (it == m_exif.properties.constEnd()) return 0;
   return answer(block, *it);
 }
 
@@ -275,11 +255,9 @@ intptr_t KelPictureObj::getExif(KelPropertyBlock* block) const {
 // copied to a private temporary file whose path is answered; the caller
 // owns that copy.
 intptr_t KelPictureObj::soundFile(KelPropertyBlock* block) {
-  if (m_exif.soundFile.isEmpty() || m_path.isEmpty())
-    return 0;
+  if (m_exif.soundFile.isEmpty() || m_path.isEmpty()) return 0;
   const QString source = QFileInfo(m_path).dir().filePath(m_exif.soundFile);
-  if (m_exif.soundFile.contains('/') || !QFileInfo(source).isFile())
-    return 0;
+  if (m_exif.soundFile.contains('/') || !QFileInfo(source).isFile()) return 0;
   QTemporaryFile copy(QDir::temp().filePath("kel-sound-XXXXXX." + QFileInfo(source).suffix()));
   QFile in(source);
   if (!copy.open() || !in.open(QIODevice::ReadOnly) || copy.write(in.readAll()) != in.size())

@@ -48,6 +48,6 @@ class KelPictureObj : public KelObj {
   QVector<KelLayerObj*> m_layers;  // one reference each
   QHash<int, QByteArray> m_attributes;
   KelExifContents m_exif;
-  QString m_path;                  // the file it was loaded from
+  QString m_path;  // the file it was loaded from
   KelUndoHistory m_history;
 };

@@ -50,8 +50,7 @@ void widenBgrRow(const uint8_t* row, int width, QRgb* out) {
     std::memcpy(&pixel, row, 4);
     out[x] = 0xff000000u | (pixel & 0x00ffffffu);
   }
-  if (width > 0)
-    out[width - 1] = qRgb(row[2], row[1], row[0]);
+  if (width > 0) out[width - 1] = qRgb(row[2], row[1], row[0]);
 }
 
 bool supportedDepth(int bits) {
@@ -61,20 +60,18 @@ bool supportedDepth(int bits) {
 }  // namespace
 
 bool kelCopyPixelsIn(const KelPixelBlock& block, QImage* image) {
-  if (!supportedDepth(block.bitsPerPixel))
-    return false;
-  const QRect target = QRect(QPoint(block.left, block.top), QPoint(block.right - 1, block.bottom - 1))
-                           .intersected(image->rect());
-  if (target.isEmpty())
-    return false;
+  if (!supportedDepth(block.bitsPerPixel)) return false;
+  const QRect target =
+      QRect(QPoint(block.left, block.top), QPoint(block.right - 1, block.bottom - 1))
+          .intersected(image->rect());
+  if (target.isEmpty()) return false;
   for (int y = 0; y < target.height(); ++y) {
     const uint8_t* row = block.firstRow + intptr_t(y) * block.rowStep;
     auto* out = reinterpret_cast<QRgb*>(image->scanLine(target.top() + y)) + target.left();
     if (block.bitsPerPixel == 24) {
       widenBgrRow(row, target.width(), out);
     } else {
-      for (int x = 0; x < target.width(); ++x)
-        out[x] = pixelAt(block, row, x);
+      for (int x = 0; x < target.width(); ++x) out[x] = pixelAt(block, row, x);
     }
   }
   return true;
@@ -86,7 +83,8 @@ bool kelCopyPixelsOut(const QImage& source, const KelDrawBlock& block) {
     return false;
   QImage image = source;
   if (image.width() != block.width || image.height() != block.height)
-    image = image.scaled(block.width, block.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image =
+        image.scaled(block.width, block.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < block.height; ++y) {

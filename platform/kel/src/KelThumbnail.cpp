@@ -9,10 +9,9 @@ namespace {
 // Unlocks the descriptor on scope exit.
 struct LockedDescriptor {
   explicit LockedDescriptor(uint32_t handle)
-      : handle(handle), address(static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, handle, 0))) {}
+    : handle(handle), address(static_cast<KelThumbnailDescriptor*>(kelHeapLock(0, handle, 0))) {}
   ~LockedDescriptor() {
-    if (address)
-      kelHeapUnlock(0, handle, 0);
+    if (address) kelHeapUnlock(0, handle, 0);
   }
   uint32_t handle;
   KelThumbnailDescriptor* address;
@@ -21,8 +20,7 @@ struct LockedDescriptor {
 }  // namespace
 
 QImage kelThumbnailImage(uint32_t descriptorHandle) {
-  if (kelHeapSize(0, descriptorHandle) < sizeof(KelThumbnailDescriptor))
-    return QImage();
+  if (kelHeapSize(0, descriptorHandle) < sizeof(KelThumbnailDescriptor)) return QImage();
   LockedDescriptor locked(descriptorHandle);
   const KelThumbnailDescriptor* d = locked.address;
   if (!d || !d->pixels || d->bitsPerPixel != 24 || d->width <= 0 || d->height <= 0 ||
@@ -33,8 +31,7 @@ QImage kelThumbnailImage(uint32_t descriptorHandle) {
   for (int y = 0; y < d->height; ++y) {
     const uint8_t* in = d->pixels + intptr_t(d->height - 1 - y) * d->rowBytes;
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < d->width; ++x, in += 3)
-      out[x] = qRgb(in[2], in[1], in[0]);
+    for (int x = 0; x < d->width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
   }
   return image;
 }

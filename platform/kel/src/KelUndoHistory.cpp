@@ -10,8 +10,7 @@ void KelUndoHistory::setDepth(int depth) {
 }
 
 int KelUndoHistory::pushStep(KelActionObj* action) {
-  if (!action)
-    return -1;
+  if (!action) return -1;
   if (!m_enabled || m_running) {
     action->run(KelUndoDiscard);
     return -1;
@@ -25,8 +24,7 @@ int KelUndoHistory::pushStep(KelActionObj* action) {
 }
 
 int KelUndoHistory::joinStep(KelUndoStep* step, KelActionObj* action) {
-  if (!action)
-    return -1;
+  if (!action) return -1;
   if (!m_enabled || m_running || !step || m_undo.isEmpty() || m_undo.last() != step) {
     action->run(KelUndoDiscard);
     return -1;
@@ -37,24 +35,20 @@ int KelUndoHistory::joinStep(KelUndoStep* step, KelActionObj* action) {
 }
 
 int KelUndoHistory::undo() {
-  if (!m_enabled || m_running || m_undo.isEmpty())
-    return -1;
+  if (!m_enabled || m_running || m_undo.isEmpty()) return -1;
   KelUndoStep* step = m_undo.takeLast();
   m_running = true;
-  for (int i = step->actions.size() - 1; i >= 0; --i)
-    step->actions[i]->run(KelUndoUndo);
+  for (int i = step->actions.size() - 1; i >= 0; --i) step->actions[i]->run(KelUndoUndo);
   m_running = false;
   m_redo.append(step);
   return 0;
 }
 
 int KelUndoHistory::redo() {
-  if (!m_enabled || m_running || m_redo.isEmpty())
-    return -1;
+  if (!m_enabled || m_running || m_redo.isEmpty()) return -1;
   KelUndoStep* step = m_redo.takeLast();
   m_running = true;
-  for (KelActionObj* action : step->actions)
-    action->run(KelUndoRedo);
+  for (KelActionObj* action : step->actions) action->run(KelUndoRedo);
   m_running = false;
   m_undo.append(step);
   return 0;
@@ -66,8 +60,7 @@ void KelUndoHistory::clear() {
 }
 
 int KelUndoHistory::lastEntry(int which, KelUndoEntry* entry) const {
-  if (!m_enabled)
-    return -1;
+  if (!m_enabled) return -1;
   const QList<KelUndoStep*>& steps = which == 0 ? m_undo : m_redo;
   if (entry) {
     *entry = KelUndoEntry{0, {0, 0}, 0, nullptr};
@@ -82,17 +75,14 @@ int KelUndoHistory::lastEntry(int which, KelUndoEntry* entry) const {
 }
 
 void KelUndoHistory::discard(QList<KelUndoStep*>* steps) {
-  while (!steps->isEmpty())
-    discardStep(steps->takeLast());
+  while (!steps->isEmpty()) discardStep(steps->takeLast());
 }
 
 void KelUndoHistory::discardStep(KelUndoStep* step) {
-  for (int i = step->actions.size() - 1; i >= 0; --i)
-    step->actions[i]->run(KelUndoDiscard);
+  for (int i = step->actions.size() - 1; i >= 0; --i) step->actions[i]->run(KelUndoDiscard);
   delete step;
 }
 
 void KelUndoHistory::trimToDepth() {
-  while (m_undo.size() > m_depth)
-    discardStep(m_undo.takeFirst());
+  while (m_undo.size() > m_depth) discardStep(m_undo.takeFirst());
 }

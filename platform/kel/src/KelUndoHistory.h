@@ -45,5 +45,5 @@ class KelUndoHistory {
   QList<KelUndoStep*> m_redo;  // next redo last
   int m_depth = 20;
   bool m_enabled = false;
-  bool m_running = false;      // an undo or redo is calling actions
+  bool m_running = false;  // an undo or redo is calling actions
 };

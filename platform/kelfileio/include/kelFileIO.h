@@ -36,17 +36,17 @@ struct KelIOStream {
 // Filled by kelIOOpenImage. The caller sets size (1088) and may put a tag
 // of its own at 'tag'; the framework leaves size and tag as they are.
 struct KelIOOpenRecord {
-  uint32_t size;            // 0
-  uint32_t reserved4;       // 4
-  uint32_t formatCode;      // 8: KELIO_FORMAT_JPEG; a plug-in may put its own
-  uint32_t reserved12;      // 12
-  char16_t formatName[260]; // 16: "JPEG"
-  uint8_t reserved536[532]; // 536
-  uint32_t width;           // 0x42C
-  uint32_t height;          // 0x430
-  char tag[4];              // 0x434
-  uint32_t bitsPerPixel;    // 0x438: 24 (colour) or 8 (grey) in the file
-  uint32_t components;      // 0x43C
+  uint32_t size;             // 0
+  uint32_t reserved4;        // 4
+  uint32_t formatCode;       // 8: KELIO_FORMAT_JPEG; a plug-in may put its own
+  uint32_t reserved12;       // 12
+  char16_t formatName[260];  // 16: "JPEG"
+  uint8_t reserved536[532];  // 536
+  uint32_t width;            // 0x42C
+  uint32_t height;           // 0x430
+  char tag[4];               // 0x434
+  uint32_t bitsPerPixel;     // 0x438: 24 (colour) or 8 (grey) in the file
+  uint32_t components;       // 0x43C
 };
 static_assert(sizeof(KelIOOpenRecord) == 1088, "the open record is 1088 bytes");
 static_assert(offsetof(KelIOOpenRecord, width) == 0x42C, "open record width");
@@ -74,17 +74,17 @@ static_assert(offsetof(KelIOReadRecord, quality) == 0x438, "read record quality"
 
 // What a format plug-in tells the framework about itself (GetPlugInfo).
 struct KelIOPlugInInfo {
-  uint32_t size;             // 0: 1080
-  uint32_t interfaceVersion; // 4
-  uint32_t formatId;         // 8
-  uint32_t canRead;          // 12
-  uint32_t canSniff;         // 16
-  uint32_t canWrite;         // 20
-  uint32_t multiImage;       // 24
-  uint32_t imageInfo;        // 28
-  uint64_t reserved;         // 32
-  char16_t formatName[260];  // 40
-  char16_t fileFilter[260];  // 560
+  uint32_t size;              // 0: 1080
+  uint32_t interfaceVersion;  // 4
+  uint32_t formatId;          // 8
+  uint32_t canRead;           // 12
+  uint32_t canSniff;          // 16
+  uint32_t canWrite;          // 20
+  uint32_t multiImage;        // 24
+  uint32_t imageInfo;         // 28
+  uint64_t reserved;          // 32
+  char16_t formatName[260];   // 40
+  char16_t fileFilter[260];   // 560
 };
 static_assert(sizeof(KelIOPlugInInfo) == 1080, "the plug-in descriptor is 1080 bytes");
 static_assert(offsetof(KelIOPlugInInfo, formatName) == 40, "descriptor name");
@@ -103,24 +103,24 @@ enum : uint32_t {
 enum : int32_t {
   KELIO_OK = 0,
   KELIO_E_INVALID_ARG = 2,
-  KELIO_E_NOT_IMAGE = 3,   // no JPEG stream where one should start
-  KELIO_E_TRUNCATED = 4,   // the stream ended inside the image
-  KELIO_E_CORRUPT = 5,     // the decoder refused the data
+  KELIO_E_NOT_IMAGE = 3,  // no JPEG stream where one should start
+  KELIO_E_TRUNCATED = 4,  // the stream ended inside the image
+  KELIO_E_CORRUPT = 5,    // the decoder refused the data
   KELIO_E_NO_MEMORY = 6,
-  KELIO_E_UNSUPPORTED = 7, // format, region, scale or mode not offered
+  KELIO_E_UNSUPPORTED = 7,  // format, region, scale or mode not offered
   KELIO_E_BAD_HANDLE = 8,
-  KELIO_E_STATE = 9,       // e.g. rows before start
+  KELIO_E_STATE = 9,  // e.g. rows before start
 };
 
 // Information item ids delivered by kelIOEnumImageInfo.
 enum : uint32_t {
-  KELIO_INFO_MP_VERSION = 12401,    // u32: the MP format version bytes
-  KELIO_INFO_MP_COUNT = 12402,      // u32: number of images the index claims
-  KELIO_INFO_MP_ENTRIES = 12403,    // the MP entries as stored in the file
-  KELIO_INFO_IMAGE_SIZE = 14001,    // u32 width, u32 height
-  KELIO_INFO_COMPONENTS = 14002,    // u32
-  KELIO_INFO_MP_BYTE_ORDER = 14007, // u32 big-endian flag, u32 MP header position
-  KELIO_INFO_MP_ENTRY = 14008,      // a plug-in's current 16-byte entry
+  KELIO_INFO_MP_VERSION = 12401,     // u32: the MP format version bytes
+  KELIO_INFO_MP_COUNT = 12402,       // u32: number of images the index claims
+  KELIO_INFO_MP_ENTRIES = 12403,     // the MP entries as stored in the file
+  KELIO_INFO_IMAGE_SIZE = 14001,     // u32 width, u32 height
+  KELIO_INFO_COMPONENTS = 14002,     // u32
+  KELIO_INFO_MP_BYTE_ORDER = 14007,  // u32 big-endian flag, u32 MP header position
+  KELIO_INFO_MP_ENTRY = 14008,       // a plug-in's current 16-byte entry
 };
 
 // Called for each item; return 1 to go on, 0 to stop the enumeration.

@@ -32,9 +32,9 @@ struct State {
 
   jpeg_source_mgr source;
   KelIOStream* stream = nullptr;
-  int64_t startPosition = 0; // stream position of the image's first byte
-  uint64_t fetched = 0;      // bytes taken from the stream so far
-  bool endReached = false;   // the stream ran dry inside the image
+  int64_t startPosition = 0;  // stream position of the image's first byte
+  uint64_t fetched = 0;       // bytes taken from the stream so far
+  bool endReached = false;    // the stream ran dry inside the image
   JOCTET buffer[kSourceBufferSize];
 
   bool hasMpIndex = false;
@@ -43,13 +43,13 @@ struct State {
   uint8_t mp[kMaxSegment];
 
   Phase phase = Phase::Empty;
-  bool headerRead = false; // the information stays valid after a failed decode
+  bool headerRead = false;  // the information stays valid after a failed decode
 };
 
 State* stateOf(j_common_ptr cinfo) { return static_cast<State*>(cinfo->client_data); }
 
 void errorExit(j_common_ptr cinfo) { std::longjmp(stateOf(cinfo)->jump, 1); }
-void outputMessage(j_common_ptr) {} // the framework stays quiet
+void outputMessage(j_common_ptr) {}  // the framework stays quiet
 
 // ------------------------------------------------------------- the source
 
@@ -59,7 +59,7 @@ boolean fillInputBuffer(j_decompress_ptr cinfo) {
   State* s = stateOf(reinterpret_cast<j_common_ptr>(cinfo));
   uint32_t n = s->stream->Read(s->stream, s->buffer, kSourceBufferSize);
   if (n > kSourceBufferSize)
-    n = 0; // a stream that claims more than it was asked for is not trusted
+    n = 0;  // a stream that claims more than it was asked for is not trusted
   if (n == 0) {
     // Hand the decoder an end marker so it stops; the image is truncated.
     s->endReached = true;
@@ -78,9 +78,9 @@ boolean fillInputBuffer(j_decompress_ptr cinfo) {
 void skipInputData(j_decompress_ptr cinfo, long count) {
   State* s = stateOf(reinterpret_cast<j_common_ptr>(cinfo));
   while (count > 0 && !s->endReached) {
-    if (s->source.bytes_in_buffer == 0)
-      fillInputBuffer(cinfo);
-    const size_t step = size_t(count) < s->source.bytes_in_buffer ? size_t(count) : s->source.bytes_in_buffer;
+    if (s->source.bytes_in_buffer == 0) fillInputBuffer(cinfo);
+    const size_t step =
+        size_t(count) < s->source.bytes_in_buffer ? size_t(count) : s->source.bytes_in_buffer;
     s->source.next_input_byte += step;
     s->source.bytes_in_buffer -= step;
     count -= long(step);
@@ -95,8 +95,7 @@ int64_t nextBytePosition(const State* s) {
 
 int readByte(j_decompress_ptr cinfo) {
   State* s = stateOf(reinterpret_cast<j_common_ptr>(cinfo));
-  if (s->source.bytes_in_buffer == 0)
-    fillInputBuffer(cinfo);
+  if (s->source.bytes_in_buffer == 0) fillInputBuffer(cinfo);
   --s->source.bytes_in_buffer;
   return *s->source.next_input_byte++;
 }
@@ -108,19 +107,16 @@ boolean readApp2(j_decompress_ptr cinfo) {
   const int64_t lengthPosition = nextBytePosition(s);
   const int high = readByte(cinfo);
   const int length = (high << 8 | readByte(cinfo)) - 2;
-  if (length < 0)
-    ERREXIT(cinfo, JERR_BAD_LENGTH);
+  if (length < 0) ERREXIT(cinfo, JERR_BAD_LENGTH);
   static const uint8_t kMpfTag[4] = {'M', 'P', 'F', 0};
   uint8_t head[4] = {0, 0, 0, 0};
   int done = 0;
-  for (; done < length && done < 4; ++done)
-    head[done] = uint8_t(readByte(cinfo));
+  for (; done < length && done < 4; ++done) head[done] = uint8_t(readByte(cinfo));
   const bool wanted = !s->hasMpIndex && done == 4 && std::memcmp(head, kMpfTag, 4) == 0;
   uint32_t kept = 0;
   for (; done < length && !s->endReached; ++done) {
     const uint8_t byte = uint8_t(readByte(cinfo));
-    if (wanted)
-      s->mp[kept++] = byte;
+    if (wanted) s->mp[kept++] = byte;
   }
   if (wanted && !s->endReached) {
     s->hasMpIndex = true;
@@ -136,7 +132,7 @@ void createStep(State* s) {
   s->cinfo.err = jpeg_std_error(&s->errors);
   s->errors.error_exit = errorExit;
   s->errors.output_message = outputMessage;
-  s->cinfo.client_data = s; // kept by the create call; errorExit needs it
+  s->cinfo.client_data = s;  // kept by the create call; errorExit needs it
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
   s->cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
@@ -158,27 +154,21 @@ void startStep(State* s) {
   jpeg_start_decompress(&s->cinfo);
 }
 
-
 bool guarded(State* s, void (*step)(State*)) {
-  if (setjmp(s->jump) != 0)
-    return false;
+  if (setjmp(s->jump) != 0) return false;
   step(s);
   return true;
 }
 
 bool readRowGuarded(State* s, JSAMPROW row) {
-  if (setjmp(s->jump) != 0)
-    return false;
+  if (setjmp(s->jump) != 0) return false;
   return jpeg_read_scanlines(&s->cinfo, &row, 1) == 1;
 }
 
 int32_t openFailure(const State* s) {
-  if (s->endReached)
-    return KELIO_E_TRUNCATED;
-  if (s->created && s->errors.msg_code == JERR_NO_SOI)
-    return KELIO_E_NOT_IMAGE;
-  if (s->created && s->errors.msg_code == JERR_OUT_OF_MEMORY)
-    return KELIO_E_NO_MEMORY;
+  if (s->endReached) return KELIO_E_TRUNCATED;
+  if (s->created && s->errors.msg_code == JERR_NO_SOI) return KELIO_E_NOT_IMAGE;
+  if (s->created && s->errors.msg_code == JERR_OUT_OF_MEMORY) return KELIO_E_NO_MEMORY;
   return KELIO_E_CORRUPT;
 }
 
@@ -198,15 +188,14 @@ bool wholeImage(const KelIOReadRecord& r, const jpeg_decompress_struct& cinfo) {
   return r.left == 0 && r.top == 0 && sizeOk;
 }
 
-} // namespace
+}  // namespace
 
 struct KelIODecoder::Private : State {};
 
 KelIODecoder::KelIODecoder() : d(new Private) {}
 
 KelIODecoder::~KelIODecoder() {
-  if (d->created)
-    jpeg_destroy_decompress(&d->cinfo);
+  if (d->created) jpeg_destroy_decompress(&d->cinfo);
 }
 
 int32_t KelIODecoder::open(KelIOStream* stream, KelIOOpenRecord* record) {
@@ -224,23 +213,19 @@ int32_t KelIODecoder::open(KelIOStream* stream, KelIOOpenRecord* record) {
 }
 
 int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
-  if (!d->headerRead)
-    return KELIO_E_STATE;
+  if (!d->headerRead) return KELIO_E_STATE;
   const uint32_t size[2] = {d->cinfo.image_width, d->cinfo.image_height};
   const uint32_t components = uint32_t(d->cinfo.num_components);
   if (!handler(KELIO_INFO_IMAGE_SIZE, sizeof(size), size, context) ||
       !handler(KELIO_INFO_COMPONENTS, sizeof(components), &components, context))
     return KELIO_OK;
   MpIndex index;
-  if (!d->hasMpIndex || !MpIndexParser::parse(d->mp, d->mpSize, index))
-    return KELIO_OK;
+  if (!d->hasMpIndex || !MpIndexParser::parse(d->mp, d->mpSize, index)) return KELIO_OK;
   if (index.hasVersion && !handler(KELIO_INFO_MP_VERSION, 4, &index.version, context))
     return KELIO_OK;
   const uint32_t order[2] = {index.bigEndian ? 1u : 0u, uint32_t(d->mpHeaderPosition)};
-  if (!handler(KELIO_INFO_MP_BYTE_ORDER, sizeof(order), order, context))
-    return KELIO_OK;
-  if (index.hasCount && !handler(KELIO_INFO_MP_COUNT, 4, &index.count, context))
-    return KELIO_OK;
+  if (!handler(KELIO_INFO_MP_BYTE_ORDER, sizeof(order), order, context)) return KELIO_OK;
+  if (index.hasCount && !handler(KELIO_INFO_MP_COUNT, 4, &index.count, context)) return KELIO_OK;
   if (index.entries) {
     // Handed over as a block of exactly the item's size.
     const std::vector<uint8_t> entries(index.entries, index.entries + index.entriesSize);
@@ -250,16 +235,13 @@ int32_t KelIODecoder::enumerate(KelIOInfoHandler handler, void* context) const {
 }
 
 int32_t KelIODecoder::start(const KelIOReadRecord& record) {
-  if (d->phase != Phase::Opened)
-    return KELIO_E_STATE;
-  if (record.size < sizeof(KelIOReadRecord))
-    return KELIO_E_INVALID_ARG;
+  if (d->phase != Phase::Opened) return KELIO_E_STATE;
+  if (record.size < sizeof(KelIOReadRecord)) return KELIO_E_INVALID_ARG;
   if (record.pixelFormat != KELIO_PIXELS_RGB24 || record.rowOrder != KELIO_ROWS_TOP_DOWN ||
       record.scaleNumerator != record.scaleDenominator || !wholeImage(record, d->cinfo))
     return KELIO_E_UNSUPPORTED;
   const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
-  if (space == JCS_CMYK || space == JCS_YCCK)
-    return KELIO_E_UNSUPPORTED;
+  if (space == JCS_CMYK || space == JCS_YCCK) return KELIO_E_UNSUPPORTED;
   if (!guarded(d.get(), startStep)) {
     d->phase = Phase::Failed;
     return d->endReached ? KELIO_E_TRUNCATED : KELIO_E_CORRUPT;
@@ -269,8 +251,8 @@ int32_t KelIODecoder::start(const KelIOReadRecord& record) {
 }
 
 int32_t KelIODecoder::readRows(uint8_t* buffer, int32_t rows, int32_t stride) {
-  if (d->phase != Phase::Started || !buffer || rows < 0 ||
-      stride < 0 || uint64_t(stride) < uint64_t(d->cinfo.output_width) * 3)
+  if (d->phase != Phase::Started || !buffer || rows < 0 || stride < 0 ||
+      uint64_t(stride) < uint64_t(d->cinfo.output_width) * 3)
     return -1;
   int32_t delivered = 0;
   while (delivered < rows && d->cinfo.output_scanline < d->cinfo.output_height) {

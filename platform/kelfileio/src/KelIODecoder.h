@@ -8,7 +8,7 @@
 #include "kelFileIO.h"
 
 class KelIODecoder {
-public:
+ public:
   KelIODecoder();
   ~KelIODecoder();
   KelIODecoder(const KelIODecoder&) = delete;
@@ -23,7 +23,7 @@ public:
   // Rows delivered, or -1.
   int32_t readRows(uint8_t* buffer, int32_t rows, int32_t stride);
 
-private:
+ private:
   struct Private;
   std::unique_ptr<Private> d;
 };

@@ -7,8 +7,8 @@
 
 struct KelIOImageTable::Private {
   std::mutex mutex;
-  std::unordered_map<uint32_t, std::unique_ptr<KelIODecoder>> images; // guarded by mutex
-  uint32_t lastHandle = 0;                                            // guarded by mutex
+  std::unordered_map<uint32_t, std::unique_ptr<KelIODecoder>> images;  // guarded by mutex
+  uint32_t lastHandle = 0;                                             // guarded by mutex
 };
 
 KelIOImageTable& KelIOImageTable::instance() {
@@ -21,8 +21,7 @@ KelIOImageTable::~KelIOImageTable() = default;
 
 uint32_t KelIOImageTable::add(std::unique_ptr<KelIODecoder> decoder) {
   std::lock_guard<std::mutex> guard(d->mutex);
-  if (d->images.size() >= UINT32_MAX)
-    return 0;
+  if (d->images.size() >= UINT32_MAX) return 0;
   // Handles count up, skipping 0 and live ones, so a closed handle stays
   // unknown for a long time.
   do {
@@ -43,10 +42,9 @@ bool KelIOImageTable::remove(uint32_t handle) {
   {
     std::lock_guard<std::mutex> guard(d->mutex);
     const auto it = d->images.find(handle);
-    if (it == d->images.end())
-      return false;
+    if (it == d->images.end()) return false;
     gone = std::move(it->second);
     d->images.erase(it);
   }
-  return true; // the decoder is destroyed here, outside the lock
+  return true;  // the decoder is destroyed here, outside the lock
 }

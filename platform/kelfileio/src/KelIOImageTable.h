@@ -8,7 +8,7 @@
 class KelIODecoder;
 
 class KelIOImageTable {
-public:
+ public:
   static KelIOImageTable& instance();
 
   // Takes the decoder; 0 when no handle is left.
@@ -18,7 +18,7 @@ public:
   // The decoder leaves the table and is destroyed; false when unknown.
   bool remove(uint32_t handle);
 
-private:
+ private:
   KelIOImageTable();
   ~KelIOImageTable();
   KelIOImageTable(const KelIOImageTable&) = delete;

@@ -9,9 +9,9 @@
 struct MpIndex {
   bool bigEndian = false;
   bool hasVersion = false;
-  uint32_t version = 0; // the four version bytes as stored
+  uint32_t version = 0;  // the four version bytes as stored
   bool hasCount = false;
-  uint32_t count = 0;   // as the file claims it, unchecked against the table
+  uint32_t count = 0;  // as the file claims it, unchecked against the table
   // The entry table as stored (in the index's byte order), cut to the part
   // that lies inside the segment. Points into the parsed data.
   const uint8_t* entries = nullptr;
@@ -19,7 +19,7 @@ struct MpIndex {
 };
 
 class MpIndexParser {
-public:
+ public:
   // data: the segment's bytes after "MPF\0", starting at the MP header.
   // False when there is no readable header or IFD.
   static bool parse(const uint8_t* data, size_t size, MpIndex& index);

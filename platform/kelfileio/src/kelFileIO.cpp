@@ -9,11 +9,10 @@
 namespace {
 
 void setResult(int32_t* result, int32_t value) {
-  if (result)
-    *result = value;
+  if (result) *result = value;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t kelIOOpenImage(uint32_t formatCode, KelIOStream* stream, KelIOOpenRecord* record,
                         uint32_t mode, int32_t* result) {
@@ -42,26 +41,21 @@ uint32_t kelIOOpenImage(uint32_t formatCode, KelIOStream* stream, KelIOOpenRecor
 
 int32_t kelIOEnumImageInfo(uint32_t image, KelIOInfoHandler handler, void* context) {
   KelIODecoder* decoder = KelIOImageTable::instance().find(image);
-  if (!decoder)
-    return KELIO_E_BAD_HANDLE;
-  if (!handler)
-    return KELIO_E_INVALID_ARG;
+  if (!decoder) return KELIO_E_BAD_HANDLE;
+  if (!handler) return KELIO_E_INVALID_ARG;
   return decoder->enumerate(handler, context);
 }
 
 int32_t kelIOStartReadImage(uint32_t image, const KelIOReadRecord* record) {
   KelIODecoder* decoder = KelIOImageTable::instance().find(image);
-  if (!decoder)
-    return KELIO_E_BAD_HANDLE;
-  if (!record)
-    return KELIO_E_INVALID_ARG;
+  if (!decoder) return KELIO_E_BAD_HANDLE;
+  if (!record) return KELIO_E_INVALID_ARG;
   return decoder->start(*record);
 }
 
 int32_t kelIOReadRows(uint32_t image, void* buffer, int32_t rows, int32_t stride) {
   KelIODecoder* decoder = KelIOImageTable::instance().find(image);
-  if (!decoder)
-    return -1;
+  if (!decoder) return -1;
   return decoder->readRows(static_cast<uint8_t*>(buffer), rows, stride);
 }
 

@@ -17,8 +17,7 @@ int64_t seekTarget(int64_t current, int64_t end, int64_t offset, int32_t origin)
     from = end;
   else if (origin != 0)
     return -1;
-  if ((offset > 0 && from > INT64_MAX - offset) || from + offset < 0)
-    return -1;
+  if ((offset > 0 && from > INT64_MAX - offset) || from + offset < 0) return -1;
   return from + offset;
 }
 
@@ -26,13 +25,12 @@ struct MemoryStream {
   KelIOStream ops;
   const uint8_t* data;
   uint32_t size;
-  int64_t position; // may lie past the end; reads there give 0 bytes
+  int64_t position;  // may lie past the end; reads there give 0 bytes
 };
 
 uint32_t memoryRead(KelIOStream* stream, void* buffer, uint32_t count) {
   auto* s = reinterpret_cast<MemoryStream*>(stream);
-  if (!buffer || s->position >= s->size)
-    return 0;
+  if (!buffer || s->position >= s->size) return 0;
   const uint64_t available = uint64_t(s->size) - uint64_t(s->position);
   const uint32_t n = uint32_t(count < available ? count : available);
   std::memcpy(buffer, s->data + s->position, n);
@@ -45,8 +43,7 @@ uint32_t memoryWrite(KelIOStream*, const void*, uint32_t) { return 0; }
 int64_t memorySeek(KelIOStream* stream, int64_t offset, int32_t origin) {
   auto* s = reinterpret_cast<MemoryStream*>(stream);
   const int64_t target = seekTarget(s->position, s->size, offset, origin);
-  if (target >= 0)
-    s->position = target;
+  if (target >= 0) s->position = target;
   return target;
 }
 
@@ -67,8 +64,7 @@ uint32_t fileWrite(KelIOStream*, const void*, uint32_t) { return 0; }
 int64_t fileSeek(KelIOStream* stream, int64_t offset, int32_t origin) {
   auto* s = reinterpret_cast<FileStream*>(stream);
   const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-  if (whence < 0 || fseeko(s->file, off_t(offset), whence) != 0)
-    return -1;
+  if (whence < 0 || fseeko(s->file, off_t(offset), whence) != 0) return -1;
   return int64_t(ftello(s->file));
 }
 
@@ -78,22 +74,21 @@ void fileRelease(KelIOStream* stream) {
   delete s;
 }
 
-} // namespace
+}  // namespace
 
 KelIOStream* kelIOCreateMemoryStream(const void* data, uint32_t size) {
-  if (!data && size != 0)
-    return nullptr;
-  auto* s = new (std::nothrow) MemoryStream{
-      {memoryRead, memoryWrite, memorySeek, memoryRelease}, static_cast<const uint8_t*>(data), size, 0};
+  if (!data && size != 0) return nullptr;
+  auto* s = new (std::nothrow) MemoryStream{{memoryRead, memoryWrite, memorySeek, memoryRelease},
+                                            static_cast<const uint8_t*>(data),
+                                            size,
+                                            0};
   return s ? &s->ops : nullptr;
 }
 
 KelIOStream* kelIOCreateFileStream(const char* path) {
-  if (!path)
-    return nullptr;
+  if (!path) return nullptr;
   std::FILE* file = std::fopen(path, "rb");
-  if (!file)
-    return nullptr;
+  if (!file) return nullptr;
   auto* s = new (std::nothrow) FileStream{{fileRead, fileWrite, fileSeek, fileRelease}, file};
   if (!s) {
     std::fclose(file);
@@ -103,6 +98,5 @@ KelIOStream* kelIOCreateFileStream(const char* path) {
 }
 
 void kelIODestroyStream(KelIOStream* stream) {
-  if (stream && stream->Release)
-    stream->Release(stream);
+  if (stream && stream->Release) stream->Release(stream);
 }

@@ -12,18 +12,17 @@ struct Block {
   uint32_t locks = 0;
 };
 
-} // namespace
+}  // namespace
 
 struct KelHeapTable::Private {
   std::mutex mutex;
-  std::unordered_map<uint32_t, Block> blocks; // guarded by mutex
-  uint32_t lastHandle = 0;                    // guarded by mutex
+  std::unordered_map<uint32_t, Block> blocks;  // guarded by mutex
+  uint32_t lastHandle = 0;                     // guarded by mutex
 
   // Handles count up and wrap, skipping 0 and live handles, so a freed
   // handle is not handed out again until 2^32 allocations later.
   uint32_t nextFreeHandle() {
-    if (blocks.size() >= UINT32_MAX)
-      return 0;
+    if (blocks.size() >= UINT32_MAX) return 0;
     do {
       ++lastHandle;
     } while (lastHandle == 0 || blocks.count(lastHandle) != 0);
@@ -44,8 +43,7 @@ KelHeapTable::~KelHeapTable() = default;
 uint32_t KelHeapTable::allocate(uint32_t size) {
   // A zero-size block still gets its own address.
   void* memory = std::calloc(size == 0 ? 1 : size, 1);
-  if (!memory)
-    return 0;
+  if (!memory) return 0;
   std::lock_guard<std::mutex> guard(d->mutex);
   const uint32_t handle = d->nextFreeHandle();
   if (handle == 0) {
@@ -59,8 +57,7 @@ uint32_t KelHeapTable::allocate(uint32_t size) {
 void* KelHeapTable::lock(uint32_t handle) {
   std::lock_guard<std::mutex> guard(d->mutex);
   const auto it = d->blocks.find(handle);
-  if (it == d->blocks.end())
-    return nullptr;
+  if (it == d->blocks.end()) return nullptr;
   ++it->second.locks;
   return it->second.memory;
 }
@@ -68,8 +65,7 @@ void* KelHeapTable::lock(uint32_t handle) {
 bool KelHeapTable::unlock(uint32_t handle) {
   std::lock_guard<std::mutex> guard(d->mutex);
   const auto it = d->blocks.find(handle);
-  if (it == d->blocks.end() || it->second.locks == 0)
-    return false;
+  if (it == d->blocks.end() || it->second.locks == 0) return false;
   --it->second.locks;
   return true;
 }
@@ -79,8 +75,7 @@ bool KelHeapTable::release(uint32_t handle) {
   {
     std::lock_guard<std::mutex> guard(d->mutex);
     const auto it = d->blocks.find(handle);
-    if (it == d->blocks.end())
-      return false;
+    if (it == d->blocks.end()) return false;
     memory = it->second.memory;
     d->blocks.erase(it);
   }

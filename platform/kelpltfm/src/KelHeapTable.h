@@ -6,7 +6,7 @@
 #include <memory>
 
 class KelHeapTable {
-public:
+ public:
   static KelHeapTable& instance();
 
   // 0 when out of memory or out of handles.
@@ -18,7 +18,7 @@ public:
   // 0 for an unknown handle.
   uint32_t size(uint32_t handle);
 
-private:
+ private:
   KelHeapTable();
   ~KelHeapTable();
   KelHeapTable(const KelHeapTable&) = delete;

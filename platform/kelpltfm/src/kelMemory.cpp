@@ -4,11 +4,9 @@
 #include <cstring>
 
 void kelMemZero(void* address, uint32_t size) {
-  if (address && size)
-    std::memset(address, 0, size);
+  if (address && size) std::memset(address, 0, size);
 }
 
 void kelMemCopy(void* destination, const void* source, uint32_t size) {
-  if (destination && source && size)
-    std::memmove(destination, source, size);
+  if (destination && source && size) std::memmove(destination, source, size);
 }

@@ -7,11 +7,10 @@ namespace {
 
 bool isEmpty(const _KELRECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-} // namespace
+}  // namespace
 
 int32_t kelRectUnion(_KELRECT* out, const _KELRECT* a, const _KELRECT* b) {
-  if (!out)
-    return 0;
+  if (!out) return 0;
   const _KELRECT none = {0, 0, 0, 0};
   const _KELRECT first = (a && !isEmpty(*a)) ? *a : none;
   const _KELRECT second = (b && !isEmpty(*b)) ? *b : none;

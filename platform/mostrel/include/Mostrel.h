@@ -14,12 +14,12 @@
 // and sets cbSize to its size (28) before the call.
 struct MIMediaBasicInfo {
   DWORD cbSize;
-  LONG width;          // frame size in pixels, turned as players show it
+  LONG width;  // frame size in pixels, turned as players show it
   LONG height;
-  LONG aspectRatioX;   // display aspect ratio, reduced (16 : 9), turned alike
+  LONG aspectRatioX;  // display aspect ratio, reduced (16 : 9), turned alike
   LONG aspectRatioY;
-  LONG duration;       // milliseconds
-  LONG frameRate;      // frames per 1000 seconds (29970 for 29.97 fps); 0 unknown
+  LONG duration;   // milliseconds
+  LONG frameRate;  // frames per 1000 seconds (29970 for 29.97 fps); 0 unknown
 };
 static_assert(sizeof(MIMediaBasicInfo) == 28, "MIMediaBasicInfo is 28 bytes");
 static_assert(offsetof(MIMediaBasicInfo, width) == 4, "width at 4");
@@ -49,8 +49,8 @@ HRESULT VideoPlugin_UnInitialize();
 // and status receives E_POINTER / E_INVALIDARG (bad arguments, info->cbSize
 // below 28), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), E_ABORT (the
 // interrupt callback asked to stop), or E_FAIL (not a video, no decodable
-// picture, a local path that is no regular file). The values of info are filled as far as they could be read,
-// also when no picture came out.
+// picture, a local path that is no regular file). The values of info are filled as far as they
+// could be read, also when no picture came out.
 HGLOBAL MIGetMediaObjectBasicInfo2(LPCWSTR path, MIMediaBasicInfo* info, int width, int height,
                                    HRESULT* status);
 

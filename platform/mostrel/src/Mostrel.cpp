@@ -26,9 +26,7 @@ thread_local InterruptHook t_interrupt;
 QMutex g_initLock;
 int g_initCount = 0;  // guarded by g_initLock
 
-bool isNetworkUrl(const QString& path) {
-  return path.contains(QLatin1String("://"));
-}
+bool isNetworkUrl(const QString& path) { return path.contains(QLatin1String("://")); }
 
 // Network URLs are "scheme://..." texts; everything else is a file path,
 // taken as it is: a backslash is an ordinary character of a name here.
@@ -40,8 +38,7 @@ QString urlOf(const QString& path) {
 // only what is missing or a regular file (through links) goes on.
 bool mayOpen(const QString& path) {
   struct stat status;
-  if (isNetworkUrl(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0)
-    return true;
+  if (isNetworkUrl(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0) return true;
   return S_ISREG(status.st_mode);
 }
 
@@ -58,8 +55,7 @@ extern "C" HRESULT VideoPlugin_Initialize() {
 
 extern "C" HRESULT VideoPlugin_UnInitialize() {
   QMutexLocker locker(&g_initLock);
-  if (g_initCount > 0 && --g_initCount == 0)
-    avformat_network_deinit();
+  if (g_initCount > 0 && --g_initCount == 0) avformat_network_deinit();
   return S_OK;
 }
 
@@ -82,14 +78,12 @@ extern "C" HGLOBAL MIGetMediaObjectBasicInfo2(LPCWSTR path, MIMediaBasicInfo* in
   }
   MostrelReader reader(t_interrupt.callback, t_interrupt.opaque);
   result = reader.open(urlOf(source), info);
-  if (FAILED(result))
-    return nullptr;
+  if (FAILED(result)) return nullptr;
   return reader.thumbnail(width, height, &result);
 }
 
 extern "C" void MIFreeRawImage(HGLOBAL image) {
-  if (image)
-    GlobalFree(image);
+  if (image) GlobalFree(image);
 }
 
 extern "C" void MISetInterruptCallback(MIInterruptCallback callback, void* opaque) {

@@ -20,12 +20,9 @@ namespace {
 const int kMaxPacketsForPicture = 600;
 
 HRESULT statusFromAvError(int error) {
-  if (error == AVERROR_EXIT)
-    return E_ABORT;
-  if (error == AVERROR(ENOENT))
-    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  if (error == AVERROR(ENOMEM))
-    return E_OUTOFMEMORY;
+  if (error == AVERROR_EXIT) return E_ABORT;
+  if (error == AVERROR(ENOENT)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  if (error == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
   return E_FAIL;
 }
 
@@ -33,9 +30,7 @@ LONG clampToLong(int64_t value) {
   return static_cast<LONG>(std::min<int64_t>(std::max<int64_t>(value, 0), INT32_MAX));
 }
 
-bool validAspect(AVRational sampleAspect) {
-  return sampleAspect.num > 0 && sampleAspect.den > 0;
-}
+bool validAspect(AVRational sampleAspect) { return sampleAspect.num > 0 && sampleAspect.den > 0; }
 
 // Size of the picture on screen: the coded size stretched by the sample
 // aspect ratio, height kept.
@@ -44,20 +39,17 @@ void displaySize(int width, int height, AVRational sampleAspect, int* outWidth, 
   *outHeight = height;
   if (validAspect(sampleAspect))
     *outWidth = static_cast<int>(av_rescale(width, sampleAspect.num, sampleAspect.den));
-  if (*outWidth < 1)
-    *outWidth = 1;
+  if (*outWidth < 1) *outWidth = 1;
 }
 
 // The display aspect ratio reduced from the exact products width x sample
 // aspect X : height x sample aspect Y (rounding the stretched width first
 // would turn 720x480 at 32:27 into 853:480 instead of 16:9).
 bool displayAspect(int width, int height, AVRational sampleAspect, int* aspectX, int* aspectY) {
-  if (width <= 0 || height <= 0)
-    return false;
-  if (!validAspect(sampleAspect))
-    sampleAspect = AVRational{1, 1};
-  av_reduce(aspectX, aspectY, int64_t(width) * sampleAspect.num,
-            int64_t(height) * sampleAspect.den, 1 << 20);
+  if (width <= 0 || height <= 0) return false;
+  if (!validAspect(sampleAspect)) sampleAspect = AVRational{1, 1};
+  av_reduce(aspectX, aspectY, int64_t(width) * sampleAspect.num, int64_t(height) * sampleAspect.den,
+            1 << 20);
   return true;
 }
 
@@ -65,26 +57,20 @@ bool displayAspect(int width, int height, AVRational sampleAspect, int* aspectX,
 // stream, from its display matrix.
 int displayRotation(const AVStream* stream) {
   const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-  if (!matrix)
-    return 0;
+  if (!matrix) return 0;
   const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-  if (std::isnan(counterClockwise))
-    return 0;
+  if (std::isnan(counterClockwise)) return 0;
   const int quarters = int(std::lround(-counterClockwise / 90.0)) % 4;
   return (quarters + 4) % 4 * 90;
 }
 
-bool turnsSideways(int rotation) {
-  return rotation == 90 || rotation == 270;
-}
+bool turnsSideways(int rotation) { return rotation == 90 || rotation == 270; }
 
 // The display size fitted into the box, never enlarged; sides at least 1.
-void fitIntoBox(int width, int height, int boxWidth, int boxHeight, int* outWidth,
-                int* outHeight) {
+void fitIntoBox(int width, int height, int boxWidth, int boxHeight, int* outWidth, int* outHeight) {
   *outWidth = width;
   *outHeight = height;
-  if (boxWidth <= 0 || boxHeight <= 0 || (width <= boxWidth && height <= boxHeight))
-    return;
+  if (boxWidth <= 0 || boxHeight <= 0 || (width <= boxWidth && height <= boxHeight)) return;
   if (int64_t(width) * boxHeight >= int64_t(height) * boxWidth) {
     *outWidth = boxWidth;
     *outHeight = static_cast<int>(int64_t(height) * boxWidth / width);
@@ -103,16 +89,15 @@ namespace {
 // The frame scaled to width x height as top-down rows of BGR pixels
 // without padding.
 bool scale(const AVFrame* frame, int width, int height, std::vector<uint8_t>* pixels) {
-  SwsContext* scaler = sws_getContext(frame->width, frame->height,
-                                      static_cast<AVPixelFormat>(frame->format), width, height,
-                                      AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-  if (!scaler)
-    return false;
+  SwsContext* scaler =
+      sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                     height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  if (!scaler) return false;
   pixels->assign(size_t(width) * height * 3, 0);
   uint8_t* planes[4] = {pixels->data(), nullptr, nullptr, nullptr};
   int strides[4] = {width * 3, 0, 0, 0};
-  const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes,
-                             strides);
+  const int rows =
+      sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
   sws_freeContext(scaler);
   return rows == height;
 }
@@ -178,23 +163,20 @@ MostrelReader::~MostrelReader() {
 
 HRESULT MostrelReader::open(const QString& url, MIMediaBasicInfo* info) {
   d->format = avformat_alloc_context();
-  if (!d->format)
-    return E_OUTOFMEMORY;
+  if (!d->format) return E_OUTOFMEMORY;
   d->format->interrupt_callback.callback = &Private::interruptRequested;
   d->format->interrupt_callback.opaque = d.get();
   int error = avformat_open_input(&d->format, url.toUtf8().constData(), nullptr, nullptr);
   if (error < 0)  // avformat_open_input frees the context on failure
     return statusFromAvError(error);
   error = avformat_find_stream_info(d->format, nullptr);
-  if (error < 0)
-    return statusFromAvError(error);
+  if (error < 0) return statusFromAvError(error);
 
   if (d->format->duration != AV_NOPTS_VALUE)
     info->duration = clampToLong(av_rescale(d->format->duration, 1000, AV_TIME_BASE));
 
   d->streamIndex = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (d->streamIndex < 0)
-    return Private::interruptRequested(d.get()) ? E_ABORT : E_FAIL;
+  if (d->streamIndex < 0) return Private::interruptRequested(d.get()) ? E_ABORT : E_FAIL;
   AVStream* stream = d->format->streams[d->streamIndex];
   const AVCodecParameters* parameters = stream->codecpar;
   info->width = parameters->width;
@@ -222,8 +204,7 @@ HRESULT MostrelReader::open(const QString& url, MIMediaBasicInfo* info) {
 
 HGLOBAL MostrelReader::thumbnail(int boxWidth, int boxHeight, HRESULT* status) {
   *status = d->openDecoder();
-  if (FAILED(*status))
-    return nullptr;
+  if (FAILED(*status)) return nullptr;
   AVFrame* frame = av_frame_alloc();
   if (!frame) {
     *status = E_OUTOFMEMORY;
@@ -231,8 +212,7 @@ HGLOBAL MostrelReader::thumbnail(int boxWidth, int boxHeight, HRESULT* status) {
   }
   HGLOBAL dib = nullptr;
   *status = d->decodeFirstPicture(frame);
-  if (SUCCEEDED(*status))
-    dib = d->frameToDib(frame, boxWidth, boxHeight, status);
+  if (SUCCEEDED(*status)) dib = d->frameToDib(frame, boxWidth, boxHeight, status);
   av_frame_free(&frame);
   return dib;
 }
@@ -240,13 +220,10 @@ HGLOBAL MostrelReader::thumbnail(int boxWidth, int boxHeight, HRESULT* status) {
 HRESULT MostrelReader::Private::openDecoder() {
   const AVCodecParameters* parameters = format->streams[streamIndex]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-  if (!decoder)
-    return E_FAIL;
+  if (!decoder) return E_FAIL;
   codec = avcodec_alloc_context3(decoder);
-  if (!codec)
-    return E_OUTOFMEMORY;
-  if (avcodec_parameters_to_context(codec, parameters) < 0)
-    return E_FAIL;
+  if (!codec) return E_OUTOFMEMORY;
+  if (avcodec_parameters_to_context(codec, parameters) < 0) return E_FAIL;
   // One picture is wanted: frame threads would only delay it.
   codec->thread_count = 1;
   return avcodec_open2(codec, decoder, nullptr) < 0 ? E_FAIL : S_OK;
@@ -254,8 +231,7 @@ HRESULT MostrelReader::Private::openDecoder() {
 
 HRESULT MostrelReader::Private::decodeFirstPicture(AVFrame* frame) {
   AVPacket* packet = av_packet_alloc();
-  if (!packet)
-    return E_OUTOFMEMORY;
+  if (!packet) return E_OUTOFMEMORY;
   HRESULT result = E_FAIL;
   bool draining = false;
   for (int packets = 0; packets < kMaxPacketsForPicture; ++packets) {
@@ -273,8 +249,7 @@ HRESULT MostrelReader::Private::decodeFirstPicture(AVFrame* frame) {
         draining = true;
         avcodec_send_packet(codec, nullptr);
       } else {
-        if (packet->stream_index == streamIndex)
-          avcodec_send_packet(codec, packet);
+        if (packet->stream_index == streamIndex) avcodec_send_packet(codec, packet);
         av_packet_unref(packet);
       }
     }
@@ -293,16 +268,14 @@ HRESULT MostrelReader::Private::decodeFirstPicture(AVFrame* frame) {
 HGLOBAL MostrelReader::Private::frameToDib(const AVFrame* frame, int boxWidth, int boxHeight,
                                            HRESULT* status) {
   *status = E_FAIL;
-  if (frame->width <= 0 || frame->height <= 0)
-    return nullptr;
-  AVRational aspect = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio
-                                                         : sampleAspect;
+  if (frame->width <= 0 || frame->height <= 0) return nullptr;
+  AVRational aspect =
+      frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : sampleAspect;
   int displayWidth = 0;
   int displayHeight = 0;
   displaySize(frame->width, frame->height, aspect, &displayWidth, &displayHeight);
   const bool sideways = turnsSideways(rotation);
-  if (sideways)
-    std::swap(displayWidth, displayHeight);
+  if (sideways) std::swap(displayWidth, displayHeight);
   int width = 0;
   int height = 0;
   fitIntoBox(displayWidth, displayHeight, boxWidth, boxHeight, &width, &height);
@@ -310,16 +283,14 @@ HGLOBAL MostrelReader::Private::frameToDib(const AVFrame* frame, int boxWidth, i
   const int scaledWidth = sideways ? height : width;
   const int scaledHeight = sideways ? width : height;
   std::vector<uint8_t> scaled;
-  if (!scale(frame, scaledWidth, scaledHeight, &scaled))
-    return nullptr;
+  if (!scale(frame, scaledWidth, scaledHeight, &scaled)) return nullptr;
 
   const int stride = ((width * 24 + 31) / 32) * 4;
   const SIZE_T imageBytes = SIZE_T(stride) * height;
   HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + imageBytes);
   BYTE* bytes = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
   if (!bytes) {
-    if (dib)
-      GlobalFree(dib);
+    if (dib) GlobalFree(dib);
     *status = E_OUTOFMEMORY;
     return nullptr;
   }

@@ -11,31 +11,25 @@ const quint32 kRedMask = 0x00FF0000u;
 const quint32 kGreenMask = 0x0000FF00u;
 const quint32 kBlueMask = 0x000000FFu;
 
-qint64 strideOf(qint64 width, int bitCount) {
-  return ((width * bitCount + 31) / 32) * 4;
-}
+qint64 strideOf(qint64 width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
 // Entries of the colour table: biClrUsed, or all of them for 0.
 int paletteEntries(const BITMAPINFOHEADER& header) {
-  if (header.biBitCount > 8)
-    return 0;
+  if (header.biBitCount > 8) return 0;
   const int full = 1 << header.biBitCount;
-  if (header.biClrUsed == 0 || header.biClrUsed > DWORD(full))
-    return full;
+  if (header.biClrUsed == 0 || header.biClrUsed > DWORD(full)) return full;
   return int(header.biClrUsed);
 }
 
 bool usualMasks(const QByteArray& bytes, qint64 offset) {
-  if (bytes.size() < offset + 12)
-    return false;
+  if (bytes.size() < offset + 12) return false;
   quint32 masks[3];
   std::memcpy(masks, bytes.constData() + offset, sizeof masks);
   return masks[0] == kRedMask && masks[1] == kGreenMask && masks[2] == kBlueMask;
 }
 
 QRgb paletteColour(const BYTE* palette, int entries, int index) {
-  if (index >= entries)
-    return qRgb(0, 0, 0);
+  if (index >= entries) return qRgb(0, 0, 0);
   const BYTE* quad = palette + index * 4;
   return qRgb(quad[2], quad[1], quad[0]);
 }
@@ -67,12 +61,11 @@ void convertRow(const BYTE* row, int width, int bitCount, const BYTE* palette, i
 
 QImage imageFromPackedDib(const QByteArray& bytes) {
   BITMAPINFOHEADER header{};
-  if (bytes.size() < int(sizeof header))
-    return QImage();
+  if (bytes.size() < int(sizeof header)) return QImage();
   std::memcpy(&header, bytes.constData(), sizeof header);
   const int bitCount = header.biBitCount;
-  const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 ||
-                          bitCount == 32;
+  const bool knownDepth =
+      bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
   const qint64 height = header.biHeight < 0 ? -qint64(header.biHeight) : header.biHeight;
   if (header.biSize < sizeof header || header.biSize > DWORD(bytes.size()) || !knownDepth ||
       header.biWidth <= 0 || height <= 0 || header.biWidth > 32767 || height > 32767)
@@ -80,8 +73,7 @@ QImage imageFromPackedDib(const QByteArray& bytes) {
 
   qint64 offset = header.biSize;
   if (header.biCompression == BI_BITFIELDS && bitCount == 32 && header.biSize == sizeof header) {
-    if (!usualMasks(bytes, offset))
-      return QImage();
+    if (!usualMasks(bytes, offset)) return QImage();
     offset += 12;
   } else if (header.biCompression != BI_RGB) {
     return QImage();
@@ -90,12 +82,10 @@ QImage imageFromPackedDib(const QByteArray& bytes) {
   const BYTE* palette = reinterpret_cast<const BYTE*>(bytes.constData()) + offset;
   offset += qint64(entries) * 4;
   const qint64 stride = strideOf(header.biWidth, bitCount);
-  if (offset + stride * height > bytes.size())
-    return QImage();
+  if (offset + stride * height > bytes.size()) return QImage();
 
   QImage image(header.biWidth, int(height), QImage::Format_RGB32);
-  if (image.isNull())
-    return QImage();
+  if (image.isNull()) return QImage();
   const BYTE* pixels = reinterpret_cast<const BYTE*>(bytes.constData()) + offset;
   const bool bottomUp = header.biHeight > 0;
   for (int y = 0; y < height; ++y) {
@@ -110,8 +100,7 @@ QImage imageFromDib(HGLOBAL dib) {
   const SIZE_T size = GlobalSize(dib);
   const void* data = size ? GlobalLock(dib) : nullptr;
   if (!data || size > SIZE_T(INT32_MAX)) {
-    if (data)
-      GlobalUnlock(dib);
+    if (data) GlobalUnlock(dib);
     return QImage();
   }
   const QByteArray bytes(static_cast<const char*>(data), int(size));
@@ -120,18 +109,16 @@ QImage imageFromDib(HGLOBAL dib) {
 }
 
 HGLOBAL dibFromImage(const QImage& image, bool withAlpha) {
-  if (image.isNull())
-    return nullptr;
-  const QImage source = image.convertToFormat(withAlpha ? QImage::Format_ARGB32
-                                                        : QImage::Format_RGB32);
+  if (image.isNull()) return nullptr;
+  const QImage source =
+      image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   const int bitCount = withAlpha ? 32 : 24;
   const qint64 stride = strideOf(source.width(), bitCount);
   const qint64 imageBytes = stride * source.height();
   HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + imageBytes);
   BYTE* bytes = dib ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
   if (!bytes) {
-    if (dib)
-      GlobalFree(dib);
+    if (dib) GlobalFree(dib);
     return nullptr;
   }
   BITMAPINFOHEADER header{};
@@ -150,8 +137,7 @@ HGLOBAL dibFromImage(const QImage& image, bool withAlpha) {
       *out++ = BYTE(qBlue(in[x]));
       *out++ = BYTE(qGreen(in[x]));
       *out++ = BYTE(qRed(in[x]));
-      if (withAlpha)
-        *out++ = BYTE(qAlpha(in[x]));
+      if (withAlpha) *out++ = BYTE(qAlpha(in[x]));
     }
   }
   GlobalUnlock(dib);
@@ -159,13 +145,11 @@ HGLOBAL dibFromImage(const QImage& image, bool withAlpha) {
 }
 
 HGLOBAL globalFromBytes(const QByteArray& bytes) {
-  if (bytes.isEmpty())
-    return nullptr;
+  if (bytes.isEmpty()) return nullptr;
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(bytes.size()));
   void* data = memory ? GlobalLock(memory) : nullptr;
   if (!data) {
-    if (memory)
-      GlobalFree(memory);
+    if (memory) GlobalFree(memory);
     return nullptr;
   }
   std::memcpy(data, bytes.constData(), SIZE_T(bytes.size()));

@@ -22,8 +22,7 @@ quvex::PainterResolver g_resolver;  // guarded by g_resolverLock
 
 // size fitted into the box, aspect kept, never enlarged; sides at least 1.
 QSize fitted(const QSize& size, int boxWidth, int boxHeight) {
-  if (boxWidth <= 0 || boxHeight <= 0 ||
-      (size.width() <= boxWidth && size.height() <= boxHeight))
+  if (boxWidth <= 0 || boxHeight <= 0 || (size.width() <= boxWidth && size.height() <= boxHeight))
     return size;
   return size.scaled(boxWidth, boxHeight, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
@@ -55,8 +54,7 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
   const QSize storedTarget = turnsQuarter(turn) ? target.transposed() : target;
   const jpegio::DecodeResult decoded = jpegio::decode(bytes, storedTarget);
   *status = decoded.status;
-  if (decoded.status != jpegio::Decoded::Done)
-    return QImage();
+  if (decoded.status != jpegio::Decoded::Done) return QImage();
   *originalSize = upright;
   return turnedUpright(decoded.image, turn);
 }
@@ -68,14 +66,12 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
 QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* originalSize,
                   const QByteArray& format = QByteArray()) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QImage();
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
   const QByteArray bytes = file.readAll();
   if (format.isEmpty() && jpegio::storedSize(bytes).isValid()) {
     jpegio::Decoded status = jpegio::Decoded::NotJpeg;
     const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize, &status);
-    if (status != jpegio::Decoded::Unsupported)
-      return image;
+    if (status != jpegio::Decoded::Unsupported) return image;
   }
   QBuffer buffer;
   buffer.setData(bytes);
@@ -83,8 +79,7 @@ QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* origi
   QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
   QImage image = reader.read();
-  if (image.isNull())
-    return QImage();
+  if (image.isNull()) return QImage();
   *originalSize = image.size();
   const QSize target = fitted(image.size(), boxWidth, boxHeight);
   if (target != image.size())
@@ -96,11 +91,9 @@ QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* origi
 // or empty when the file is no BMP that can be read.
 QByteArray packedDibOfBmpFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray();
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   const QByteArray bytes = file.readAll();
-  if (bytes.size() <= int(sizeof(BITMAPFILEHEADER)) || !bytes.startsWith("BM"))
-    return QByteArray();
+  if (bytes.size() <= int(sizeof(BITMAPFILEHEADER)) || !bytes.startsWith("BM")) return QByteArray();
   const QByteArray dib = bytes.mid(sizeof(BITMAPFILEHEADER));
   return quvex::imageFromPackedDib(dib).isNull() ? QByteArray() : dib;
 }
@@ -110,8 +103,7 @@ QByteArray packedDibOfBmpFile(const QString& path) {
 extern "C" HGLOBAL ZqDibDuplicate(HGLOBAL dib) {
   const SIZE_T size = dib ? GlobalSize(dib) : 0;
   const void* source = size ? GlobalLock(dib) : nullptr;
-  if (!source)
-    return nullptr;
+  if (!source) return nullptr;
   HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
   void* target = copy ? GlobalLock(copy) : nullptr;
   if (target) {
@@ -125,11 +117,9 @@ extern "C" HGLOBAL ZqDibDuplicate(HGLOBAL dib) {
 }
 
 extern "C" HGLOBAL ZqDibResampleHQ(HGLOBAL dib, int width, int height) {
-  if (!dib || width < 1 || height < 1)
-    return nullptr;
+  if (!dib || width < 1 || height < 1) return nullptr;
   const QImage image = quvex::imageFromDib(dib);
-  if (image.isNull())
-    return nullptr;
+  if (image.isNull()) return nullptr;
   return quvex::dibFromImage(
       image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
 }
@@ -137,44 +127,36 @@ extern "C" HGLOBAL ZqDibResampleHQ(HGLOBAL dib, int width, int height) {
 extern "C" HGLOBAL ZqOpenFileThumbnail(LPCWSTR path, int width, int height, int* originalWidth,
                                        int* originalHeight) {
   QSize original;
-  const QImage image = path ? readFitted(win32::toQString(path), width, height, &original)
-                            : QImage();
-  if (originalWidth)
-    *originalWidth = original.width() > 0 ? original.width() : 0;
-  if (originalHeight)
-    *originalHeight = original.height() > 0 ? original.height() : 0;
+  const QImage image =
+      path ? readFitted(win32::toQString(path), width, height, &original) : QImage();
+  if (originalWidth) *originalWidth = original.width() > 0 ? original.width() : 0;
+  if (originalHeight) *originalHeight = original.height() > 0 ? original.height() : 0;
   return quvex::dibFromImage(image, false);
 }
 
 extern "C" HGLOBAL ZqLoadPngFile(LPCWSTR path) {
-  if (!path)
-    return nullptr;
+  if (!path) return nullptr;
   QImageReader reader(win32::toQString(path), "png");
   return quvex::dibFromImage(reader.read(), true);
 }
 
 extern "C" HGLOBAL ZqLoadBmpFileThumbnail(LPCWSTR path, int width, int height) {
-  if (!path)
-    return nullptr;
+  if (!path) return nullptr;
   const QString file = win32::toQString(path);
-  if (width <= 0 && height <= 0)
-    return quvex::globalFromBytes(packedDibOfBmpFile(file));
+  if (width <= 0 && height <= 0) return quvex::globalFromBytes(packedDibOfBmpFile(file));
   QSize original;
   return quvex::dibFromImage(readFitted(file, width, height, &original, "bmp"), false);
 }
 
 extern "C" BOOL ZqDibGetSize(HGLOBAL dib, int* width, int* height) {
   const QImage image = dib ? quvex::imageFromDib(dib) : QImage();
-  if (width)
-    *width = image.width() > 0 ? image.width() : 0;
-  if (height)
-    *height = image.height() > 0 ? image.height() : 0;
+  if (width) *width = image.width() > 0 ? image.width() : 0;
+  if (height) *height = image.height() > 0 ? image.height() : 0;
   return image.isNull() ? FALSE : TRUE;
 }
 
 extern "C" BOOL ZqDibDisplay(HDC dc, LPCRECT rect, HGLOBAL dib, int, int, DWORD) {
-  if (!dc || !rect || !dib)
-    return FALSE;
+  if (!dc || !rect || !dib) return FALSE;
   quvex::PainterResolver resolver;
   {
     QMutexLocker locker(&g_resolverLock);
@@ -182,8 +164,7 @@ extern "C" BOOL ZqDibDisplay(HDC dc, LPCRECT rect, HGLOBAL dib, int, int, DWORD)
   }
   QPainter* painter = resolver ? resolver(dc) : nullptr;
   const QImage image = quvex::imageFromDib(dib);
-  if (!painter || image.isNull())
-    return FALSE;
+  if (!painter || image.isNull()) return FALSE;
   const QRect target(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
   painter->drawImage(target, image);
   return TRUE;

@@ -75,7 +75,8 @@ HWND proxyFor(qint64 pid, quint64 handle, const QString& socketPath) {
   for (; index < g_remotes.size(); ++index)
     if (g_remotes.at(index).pid == pid && g_remotes.at(index).handle == handle) break;
   if (index == g_remotes.size()) g_remotes.append({pid, handle, socketPath});
-  return reinterpret_cast<HWND>(static_cast<quintptr>(kRemoteTag | static_cast<quint64>(index + 1)));
+  return reinterpret_cast<HWND>(
+      static_cast<quintptr>(kRemoteTag | static_cast<quint64>(index + 1)));
 }
 
 int remainingMs(const QElapsedTimer& clock, int timeoutMs) {
@@ -125,7 +126,8 @@ RequestStatus exchange(const QString& socketPath, const QByteArray& payload, int
   frame += payload;
   qint64 sent = 0;
   while (sent < frame.size()) {
-    const ssize_t n = ::send(fd, frame.constData() + sent, static_cast<size_t>(frame.size() - sent), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, frame.constData() + sent, static_cast<size_t>(frame.size() - sent),
+                             MSG_NOSIGNAL);
     if (n > 0) {
       sent += n;
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -145,9 +147,12 @@ RequestStatus exchange(const QString& socketPath, const QByteArray& payload, int
     if (!waitFor(fd, POLLIN, clock, timeoutMs)) return RequestStatus::TimedOut;
     char buffer[4096];
     const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (n > 0) received.append(buffer, static_cast<int>(n));
-    else if (n == 0) return RequestStatus::NoPeer;  // peer closed early
-    else if (errno != EAGAIN && errno != EINTR) return RequestStatus::NoPeer;
+    if (n > 0)
+      received.append(buffer, static_cast<int>(n));
+    else if (n == 0)
+      return RequestStatus::NoPeer;  // peer closed early
+    else if (errno != EAGAIN && errno != EINTR)
+      return RequestStatus::NoPeer;
   }
   *reply = received.mid(4, static_cast<int>(expected));
   return RequestStatus::Ok;
@@ -162,9 +167,14 @@ bool requestTo(HWND window, const QByteArray& payload, int timeoutMs, QByteArray
     return false;
   }
   switch (exchange(remote.socketPath, payload, timeoutMs, reply)) {
-    case RequestStatus::Ok: return true;
-    case RequestStatus::TimedOut: SetLastError(ERROR_TIMEOUT); return false;
-    case RequestStatus::NoPeer: SetLastError(ERROR_INVALID_WINDOW_HANDLE); return false;
+    case RequestStatus::Ok:
+      return true;
+    case RequestStatus::TimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    case RequestStatus::NoPeer:
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
   }
   return false;
 }
@@ -243,7 +253,8 @@ class WindowServer : public QObject {
       in >> className >> title;
       QList<quint64> handles;
       for (QWidget* w : topLevelWindows()) {
-        if (!className.isNull() && windowClassName(w).compare(className, Qt::CaseInsensitive) != 0) continue;
+        if (!className.isNull() && windowClassName(w).compare(className, Qt::CaseInsensitive) != 0)
+          continue;
         if (!title.isNull() && w->windowTitle().compare(title, Qt::CaseInsensitive) != 0) continue;
         handles.append(static_cast<quint64>(reinterpret_cast<quintptr>(handleOf(w))));
       }
@@ -266,8 +277,11 @@ class WindowServer : public QObject {
                               bytes.isEmpty() ? nullptr : bytes.data()};
       if (isCopyData) lParam = reinterpret_cast<qint64>(&copyData);
       if (op == QLatin1String("post"))
-        return encode(PostMessageW(window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE, qint64(0));
-      const MSG m{window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam), 0, {0, 0}};
+        return encode(PostMessageW(window, message, static_cast<WPARAM>(wParam),
+                                   static_cast<LPARAM>(lParam)) != FALSE,
+                      qint64(0));
+      const MSG m{window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam),
+                  0,      {0, 0}};
       return encode(true, static_cast<qint64>(deliverLocal(m)));
     }
     QString command;
@@ -316,7 +330,8 @@ QString sessionRuntimeFolder() {
   const QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (base.isEmpty()) return QString();
   struct stat st {};
-  if (::stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return QString();
+  if (::stat(QFile::encodeName(base).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return QString();
   if (st.st_uid != getuid() || (st.st_mode & 077) != 0) {
     warnOnce(warned, "XDG_RUNTIME_DIR belongs to another user or is open to others; not used");
     return QString();
@@ -360,8 +375,8 @@ bool isRemoteHandle(HWND window) {
 bool remotePost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   QByteArray reply;
   return requestTo(window,
-                   encode(QStringLiteral("post"), remoteHandleOf(window), quint32(message), quint64(wParam),
-                          qint64(lParam), false, quint64(0), QByteArray()),
+                   encode(QStringLiteral("post"), remoteHandleOf(window), quint32(message),
+                          quint64(wParam), qint64(lParam), false, quint64(0), QByteArray()),
                    kRequestTimeoutMs, &reply);
 }
 
@@ -374,14 +389,17 @@ bool remoteSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD t
     const auto* copyData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     isCopyData = true;
     dwData = copyData->dwData;
-    bytes = QByteArray(static_cast<const char*>(copyData->lpData), static_cast<int>(copyData->cbData));
+    bytes =
+        QByteArray(static_cast<const char*>(copyData->lpData), static_cast<int>(copyData->cbData));
   }
-  const int timeoutMs = timeout == INFINITE ? -1 : static_cast<int>(qMin<DWORD>(timeout, INT32_MAX));
+  const int timeoutMs =
+      timeout == INFINITE ? -1 : static_cast<int>(qMin<DWORD>(timeout, INT32_MAX));
   QByteArray reply;
-  if (!requestTo(window,
-                 encode(QStringLiteral("send"), remoteHandleOf(window), quint32(message), quint64(wParam),
-                        qint64(isCopyData ? 0 : lParam), isCopyData, dwData, bytes),
-                 timeoutMs, &reply))
+  if (!requestTo(
+          window,
+          encode(QStringLiteral("send"), remoteHandleOf(window), quint32(message), quint64(wParam),
+                 qint64(isCopyData ? 0 : lParam), isCopyData, dwData, bytes),
+          timeoutMs, &reply))
     return false;
   QDataStream in(reply);
   bool found = false;
@@ -397,15 +415,16 @@ bool remoteSend(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD t
 
 bool remoteState(HWND window, RemoteWindowState* state) {
   QByteArray reply;
-  if (!requestTo(window, encode(QStringLiteral("state"), remoteHandleOf(window)), kRequestTimeoutMs, &reply))
+  if (!requestTo(window, encode(QStringLiteral("state"), remoteHandleOf(window)), kRequestTimeoutMs,
+                 &reply))
     return false;
   QDataStream in(reply);
   in.setVersion(QDataStream::Qt_5_15);
   in >> state->exists;
   if (!state->exists) return true;
   qint32 l, t, r, b, w, h;
-  in >> state->visible >> state->minimized >> state->maximized >> state->enabled >> l >> t >> r >> b >> w >> h >>
-      state->title >> state->className >> state->threadId >> state->processId;
+  in >> state->visible >> state->minimized >> state->maximized >> state->enabled >> l >> t >> r >>
+      b >> w >> h >> state->title >> state->className >> state->threadId >> state->processId;
   state->frame = RECT{l, t, r, b};
   state->client = RECT{0, 0, w, h};
   return in.status() == QDataStream::Ok;
@@ -413,7 +432,8 @@ bool remoteState(HWND window, RemoteWindowState* state) {
 
 bool remoteCommand(HWND window, const QString& command, int argument) {
   QByteArray reply;
-  if (!requestTo(window, encode(QStringLiteral("cmd"), remoteHandleOf(window), command, qint32(argument)),
+  if (!requestTo(window,
+                 encode(QStringLiteral("cmd"), remoteHandleOf(window), command, qint32(argument)),
                  kRequestTimeoutMs, &reply))
     return false;
   QDataStream in(reply);
@@ -428,7 +448,8 @@ QList<HWND> findRemoteWindows(const QString& className, const QString& title) {
   if (windowsFolder().isEmpty()) return found;
   const QDir folder(windowsFolder());
   const qint64 self = GetCurrentProcessId();
-  for (const QString& entry : folder.entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)) {
+  for (const QString& entry :
+       folder.entryList({QStringLiteral("*.sock")}, QDir::System | QDir::Files)) {
     bool ok = false;
     const qint64 pid = entry.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
     if (!ok || pid == self) continue;

@@ -17,10 +17,14 @@ namespace {
 
 DWORD OrientationOf(QScreen* screen, Qt::ScreenOrientation orientation) {
   switch (screen->angleBetween(screen->nativeOrientation(), orientation)) {
-    case 90: return DMDO_90;
-    case 180: return DMDO_180;
-    case 270: return DMDO_270;
-    default: return DMDO_DEFAULT;
+    case 90:
+      return DMDO_90;
+    case 180:
+      return DMDO_180;
+    case 270:
+      return DMDO_270;
+    default:
+      return DMDO_DEFAULT;
   }
 }
 
@@ -33,10 +37,10 @@ class DesktopEvents : public QObject {
     connect(application, &QGuiApplication::screenRemoved, this, &DesktopEvents::DisplayChanged);
     for (QScreen* screen : QGuiApplication::screens()) Watch(screen);
 #ifdef ZELO_HAVE_DBUS
-    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
-                                         QStringLiteral("/org/freedesktop/login1"),
-                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                         QStringLiteral("PrepareForSleep"), this, SLOT(PrepareForSleep(bool)));
+    QDBusConnection::systemBus().connect(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+        SLOT(PrepareForSleep(bool)));
 #endif
   }
 
@@ -53,13 +57,15 @@ class DesktopEvents : public QObject {
  private:
   void Watch(QScreen* screen) {
     screen->setOrientationUpdateMask(Qt::PortraitOrientation | Qt::LandscapeOrientation |
-                                     Qt::InvertedPortraitOrientation | Qt::InvertedLandscapeOrientation);
+                                     Qt::InvertedPortraitOrientation |
+                                     Qt::InvertedLandscapeOrientation);
     connect(screen, &QScreen::geometryChanged, this, &DesktopEvents::DisplayChanged);
     QPointer<QScreen> watched(screen);
-    connect(screen, &QScreen::orientationChanged, this, [watched](Qt::ScreenOrientation orientation) {
-      if (watched && watched == QGuiApplication::primaryScreen())
-        win32::setDisplayOrientation(OrientationOf(watched, orientation));
-    });
+    connect(screen, &QScreen::orientationChanged, this,
+            [watched](Qt::ScreenOrientation orientation) {
+              if (watched && watched == QGuiApplication::primaryScreen())
+                win32::setDisplayOrientation(OrientationOf(watched, orientation));
+            });
   }
 
   void DisplayChanged() { PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, 0); }

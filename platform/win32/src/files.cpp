@@ -56,7 +56,10 @@ bool writeHidden(const QString& path, bool hidden) {
     return true;
   }
   if (errno == ENOENT) return false;
-  if (hidden) sideTable().paths.insert(key); else sideTable().paths.remove(key);
+  if (hidden)
+    sideTable().paths.insert(key);
+  else
+    sideTable().paths.remove(key);
   return true;
 }
 
@@ -78,7 +81,8 @@ QString fuseDriverOf(const QString& path) {
     // id parent major:minor root mount-point options... - type source ...
     const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(' '));
     const int separator = fields.indexOf(QStringLiteral("-"));
-    if (fields.size() < 3 || fields[2] != device || separator < 0 || separator + 1 >= fields.size()) continue;
+    if (fields.size() < 3 || fields[2] != device || separator < 0 || separator + 1 >= fields.size())
+      continue;
     const QString type = fields[separator + 1];
     return type.section(QLatin1Char('.'), 1);
   }
@@ -92,7 +96,8 @@ QString volumeTypeName(const QString& path, long type) {
   if (type == kFuseMagic) {
     const QString driver = fuseDriverOf(path);
     if (driver == QLatin1String("exfat")) return QStringLiteral("exFAT");
-    if (driver == QLatin1String("fusefat") || driver == QLatin1String("vfat") || driver == QLatin1String("msdos"))
+    if (driver == QLatin1String("fusefat") || driver == QLatin1String("vfat") ||
+        driver == QLatin1String("msdos"))
       return QStringLiteral("FAT32");
   }
   return QStringLiteral("NTFS");
@@ -111,12 +116,23 @@ QString toNativePath(const QString& path) {
 QString knownFolderPath(int csidl, bool create) {
   QString path;
   switch (csidl & 0xff) {
-    case CSIDL_MYPICTURES: path = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); break;
-    case CSIDL_MYVIDEO: path = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation); break;
-    case CSIDL_MYMUSIC: path = QStandardPaths::writableLocation(QStandardPaths::MusicLocation); break;
-    case CSIDL_LOCAL_APPDATA: path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
-    case CSIDL_APPDATA: path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
-    default: return QString();
+    case CSIDL_MYPICTURES:
+      path = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+      break;
+    case CSIDL_MYVIDEO:
+      path = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+      break;
+    case CSIDL_MYMUSIC:
+      path = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+      break;
+    case CSIDL_LOCAL_APPDATA:
+      path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+      break;
+    case CSIDL_APPDATA:
+      path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+      break;
+    default:
+      return QString();
   }
   if (path.isEmpty()) return QString();
   if (create && !QDir().mkpath(path)) return QString();
@@ -140,7 +156,8 @@ QString ownPrivateFolder(const QString& path) {
 }  // namespace detail
 
 QString privateTempFolder() {
-  return detail::ownPrivateFolder(QDir::tempPath() + QStringLiteral("/zelo-") + QString::number(getuid()));
+  return detail::ownPrivateFolder(QDir::tempPath() + QStringLiteral("/zelo-") +
+                                  QString::number(getuid()));
 }
 
 }  // namespace win32
@@ -163,7 +180,8 @@ BOOL PathStripToRootW(LPWSTR path) {
   if (p.isEmpty() || !p.startsWith(QLatin1Char('/'))) return FALSE;
   // Walk up while the parent lies on the same device.
   QString current = QFileInfo(p).absoluteFilePath();
-  while (!QFileInfo::exists(current) && current != QLatin1String("/")) current = QFileInfo(current).path();
+  while (!QFileInfo::exists(current) && current != QLatin1String("/"))
+    current = QFileInfo(current).path();
   struct stat st {};
   if (stat(QFile::encodeName(current).constData(), &st) != 0) return FALSE;
   while (current != QLatin1String("/")) {
@@ -229,8 +247,9 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller, PULARGE_INT
 }
 
 BOOL GetVolumeInformationW(LPCWSTR rootPath, LPWSTR volumeName, DWORD volumeNameSize,
-                           LPDWORD serialNumber, LPDWORD maxComponentLength, LPDWORD fileSystemFlags,
-                           LPWSTR fileSystemName, DWORD fileSystemNameSize) {
+                           LPDWORD serialNumber, LPDWORD maxComponentLength,
+                           LPDWORD fileSystemFlags, LPWSTR fileSystemName,
+                           DWORD fileSystemNameSize) {
   const QString p = pathOf(rootPath);
   struct statfs fs {};
   if (p.isEmpty() || statfs(QFile::encodeName(p).constData(), &fs) != 0) {

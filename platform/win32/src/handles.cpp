@@ -11,7 +11,7 @@ namespace {
 struct HandleTable {
   QMutex lock;
   QHash<quintptr, std::shared_ptr<win32::KernelObject>> objects;  // guarded by lock
-  quintptr next = 0x1000;                                          // guarded by lock
+  quintptr next = 0x1000;                                         // guarded by lock
 };
 
 HandleTable& handleTable() {

@@ -29,7 +29,8 @@ QString posixToLanguageName(QString name) {
   const QString modifier = at >= 0 ? name.mid(at + 1) : QString();
   const int cut = name.indexOf(QRegExp(QStringLiteral("[.@]")));
   if (cut >= 0) name.truncate(cut);
-  if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")) return QString();
+  if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+    return QString();
   QStringList parts = name.split(QLatin1Char('_'));
   if (modifier == QLatin1String("latin")) parts.insert(1, QStringLiteral("Latn"));
   return parts.join(QLatin1Char('-'));
@@ -38,9 +39,9 @@ QString posixToLanguageName(QString name) {
 // The display languages the system falls back to from a language of the same
 // family: each language's main region.
 const char* const kDisplayLanguages[] = {
-    "bg-BG", "cs-CZ", "da-DK", "de-DE", "el-GR", "en-US", "es-ES", "et-EE", "fi-FI",
-    "fr-FR", "hi-IN", "hr-HR", "hu-HU", "it-IT", "ja-JP", "ko-KR", "lt-LT", "lv-LV",
-    "nb-NO", "nl-NL", "pl-PL", "pt-BR", "pt-PT", "ro-RO", "ru-RU", "sk-SK", "sl-SI",
+    "bg-BG",      "cs-CZ", "da-DK", "de-DE", "el-GR", "en-US", "es-ES", "et-EE", "fi-FI",
+    "fr-FR",      "hi-IN", "hr-HR", "hu-HU", "it-IT", "ja-JP", "ko-KR", "lt-LT", "lv-LV",
+    "nb-NO",      "nl-NL", "pl-PL", "pt-BR", "pt-PT", "ro-RO", "ru-RU", "sk-SK", "sl-SI",
     "sr-Latn-RS", "sv-SE", "th-TH", "tr-TR", "zh-CN", "zh-TW"};
 
 // Families whose fallback is not simply the first display language of the
@@ -52,7 +53,8 @@ QString specialFallback(const QString& primary, const QStringList& rest) {
                                                               : QStringLiteral("zh-CN");
   if (primary == QLatin1String("pt"))
     return rest.isEmpty() || has("BR") ? QStringLiteral("pt-BR") : QStringLiteral("pt-PT");
-  if (primary == QLatin1String("no") || primary == QLatin1String("nn")) return QStringLiteral("nb-NO");
+  if (primary == QLatin1String("no") || primary == QLatin1String("nn"))
+    return QStringLiteral("nb-NO");
   return QString();
 }
 
@@ -144,7 +146,8 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
   return TRUE;
 }
 
-BOOL GetThreadPreferredUILanguages(DWORD flags, PULONG numLanguages, PZZWSTR buffer, PULONG bufferSize) {
+BOOL GetThreadPreferredUILanguages(DWORD flags, PULONG numLanguages, PZZWSTR buffer,
+                                   PULONG bufferSize) {
   if (!numLanguages || !bufferSize || !(flags & MUI_LANGUAGE_NAME)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -41,7 +41,7 @@ class BusEvent : public QEvent {
  public:
   enum Kind { Post, Send, Quit };
   BusEvent(Kind kind, const MSG& message, std::shared_ptr<PendingSend> pending = nullptr)
-      : QEvent(type()), kind(kind), message(message), pending(std::move(pending)) {}
+    : QEvent(type()), kind(kind), message(message), pending(std::move(pending)) {}
   static QEvent::Type type() {
     static const QEvent::Type t = static_cast<QEvent::Type>(QEvent::registerEventType());
     return t;
@@ -100,8 +100,8 @@ MessageBus* bus() {
 }
 
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m{window, message, wParam, lParam,
-        static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()), {0, 0}};
+  MSG m{window, message, wParam, lParam, static_cast<DWORD>(QDateTime::currentMSecsSinceEpoch()),
+        {0, 0}};
   return m;
 }
 
@@ -116,15 +116,16 @@ bool sendAcrossThreads(const MSG& message, DWORD timeout, LRESULT* result) {
   pending->message = message;
   if (message.message == WM_COPYDATA && message.lParam) {
     const auto* source = reinterpret_cast<const COPYDATASTRUCT*>(message.lParam);
-    pending->copyBytes = QByteArray(static_cast<const char*>(source->lpData),
-                                    static_cast<int>(source->cbData));
+    pending->copyBytes =
+        QByteArray(static_cast<const char*>(source->lpData), static_cast<int>(source->cbData));
     pending->copyData = {source->dwData, source->cbData, pending->copyBytes.data()};
     pending->message.lParam = reinterpret_cast<LPARAM>(&pending->copyData);
   }
   QCoreApplication::postEvent(target, new BusEvent(BusEvent::Send, pending->message, pending));
-  const bool answered = timeout == INFINITE
-                            ? (pending->done.acquire(), true)
-                            : pending->done.tryAcquire(1, static_cast<int>(qMin<DWORD>(timeout, INT32_MAX)));
+  const bool answered =
+      timeout == INFINITE
+          ? (pending->done.acquire(), true)
+          : pending->done.tryAcquire(1, static_cast<int>(qMin<DWORD>(timeout, INT32_MAX)));
   if (!answered) {
     pending->abandoned = true;
     SetLastError(ERROR_TIMEOUT);
@@ -227,7 +228,8 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   }
   QCoreApplication::postEvent(
-      target, new win32::BusEvent(win32::BusEvent::Post, win32::makeMessage(window, message, wParam, lParam)));
+      target, new win32::BusEvent(win32::BusEvent::Post,
+                                  win32::makeMessage(window, message, wParam, lParam)));
   return TRUE;
 }
 
@@ -271,7 +273,8 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
   }
   win32::MessageBus* target = win32::bus();
   if (target && threadId == win32::detail::guiThreadId()) {
-    if (message == WM_QUIT) QCoreApplication::postEvent(target, new win32::BusEvent(win32::BusEvent::Quit, m));
+    if (message == WM_QUIT)
+      QCoreApplication::postEvent(target, new win32::BusEvent(win32::BusEvent::Quit, m));
     return TRUE;
   }
   SetLastError(ERROR_INVALID_THREAD_ID);

@@ -17,12 +17,10 @@
 
 #include <memory>
 
-
-
 namespace {
 
 struct Module {
-  QString key;   // canonical .so path, or the lower-case built-in name
+  QString key;  // canonical .so path, or the lower-case built-in name
   void* dl = nullptr;
   bool builtIn = false;
   int refs = 0;
@@ -35,8 +33,8 @@ struct ModuleTable {
   // Apart from lock, which is held while a library loads (seconds for a
   // large one): finding the program's folder never waits for a load.
   QMutex programPathLock;
-  QString programPathOverride;  // guarded by programPathLock
-  bool fakesInitialised = false;                         // guarded by lock
+  QString programPathOverride;    // guarded by programPathLock
+  bool fakesInitialised = false;  // guarded by lock
 };
 
 // Never destroyed: the system modules stay pinned in it until the process
@@ -53,7 +51,8 @@ void installDefaultFakes(ModuleTable& t) {
   auto publish = [&t](const char* module, const char* name, void* function) {
     t.fakeExports[QLatin1String(module)][QByteArray(name).toLower()] = function;
   };
-  publish("kernel32", "GetThreadPreferredUILanguages", reinterpret_cast<void*>(&GetThreadPreferredUILanguages));
+  publish("kernel32", "GetThreadPreferredUILanguages",
+          reinterpret_cast<void*>(&GetThreadPreferredUILanguages));
   publish("kernel32", "PowerCreateRequest", reinterpret_cast<void*>(&PowerCreateRequest));
   publish("kernel32", "PowerSetRequest", reinterpret_cast<void*>(&PowerSetRequest));
   publish("kernel32", "PowerClearRequest", reinterpret_cast<void*>(&PowerClearRequest));
@@ -221,7 +220,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   FARPROC result = nullptr;
   if (m->builtIn) {
     if (!IS_INTRESOURCE(procName))
-      result = reinterpret_cast<FARPROC>(t.fakeExports.value(m->key).value(QByteArray(procName).toLower()));
+      result = reinterpret_cast<FARPROC>(
+          t.fakeExports.value(m->key).value(QByteArray(procName).toLower()));
   } else if (IS_INTRESOURCE(procName)) {
     result = lookupOrdinal(m, static_cast<WORD>(reinterpret_cast<ULONG_PTR>(procName)));
   } else {
@@ -251,7 +251,8 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   const QString name = win32::toQString(moduleName);
   QString folder, base;
   splitDllPath(name, &folder, &base);
-  const QString key = isBuiltInName(base.toLower()) ? base.toLower() : win32::resolveLibraryPath(name);
+  const QString key =
+      isBuiltInName(base.toLower()) ? base.toLower() : win32::resolveLibraryPath(name);
   ModuleTable& t = table();
   QMutexLocker locker(&t.lock);
   Module* m = t.byKey.value(key);

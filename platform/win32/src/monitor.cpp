@@ -17,16 +17,22 @@
 namespace {
 
 QMutex g_lock;
-bool g_overridden = false;                  // guarded by g_lock
-QVector<win32::MonitorLayout> g_override;     // guarded by g_lock
+bool g_overridden = false;                              // guarded by g_lock
+QVector<win32::MonitorLayout> g_override;               // guarded by g_lock
 uint32_t g_topology = DISPLAYCONFIG_TOPOLOGY_INTERNAL;  // guarded by g_lock
-DWORD g_orientation = DMDO_DEFAULT;         // guarded by g_lock
+DWORD g_orientation = DMDO_DEFAULT;                     // guarded by g_lock
 
-RECT toRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+RECT toRect(const QRect& r) {
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
-QRect fromRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top)); }
+QRect fromRect(const RECT& r) {
+  return QRect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+}
 
-HMONITOR handleFor(int index) { return reinterpret_cast<HMONITOR>(static_cast<quintptr>(index + 1)); }
+HMONITOR handleFor(int index) {
+  return reinterpret_cast<HMONITOR>(static_cast<quintptr>(index + 1));
+}
 
 int indexOf(HMONITOR monitor, int count) {
   const auto index = static_cast<int>(reinterpret_cast<quintptr>(monitor)) - 1;
@@ -40,8 +46,10 @@ int primaryIndex(const QVector<win32::MonitorLayout>& list) {
 }
 
 qint64 squaredDistance(const QRect& r, const QPoint& p) {
-  const qint64 dx = p.x() < r.left() ? r.left() - p.x() : (p.x() > r.right() ? p.x() - r.right() : 0);
-  const qint64 dy = p.y() < r.top() ? r.top() - p.y() : (p.y() > r.bottom() ? p.y() - r.bottom() : 0);
+  const qint64 dx =
+      p.x() < r.left() ? r.left() - p.x() : (p.x() > r.right() ? p.x() - r.right() : 0);
+  const qint64 dy =
+      p.y() < r.top() ? r.top() - p.y() : (p.y() > r.bottom() ? p.y() - r.bottom() : 0);
   return dx * dx + dy * dy;
 }
 
@@ -81,9 +89,7 @@ HMONITOR monitorForRect(const QRect& rect, DWORD flags) {
   return nullptr;
 }
 
-void announceDisplayChange() {
-  PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, 0);
-}
+void announceDisplayChange() { PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, 0); }
 
 }  // namespace
 
@@ -204,19 +210,28 @@ int GetSystemMetrics(int index) {
   QRect virtualScreen;
   for (const win32::MonitorLayout& layout : list) virtualScreen |= layout.geometry;
   switch (index) {
-    case SM_CXSCREEN: return primary >= 0 ? list.at(primary).geometry.width() : 0;
-    case SM_CYSCREEN: return primary >= 0 ? list.at(primary).geometry.height() : 0;
-    case SM_XVIRTUALSCREEN: return virtualScreen.x();
-    case SM_YVIRTUALSCREEN: return virtualScreen.y();
-    case SM_CXVIRTUALSCREEN: return virtualScreen.width();
-    case SM_CYVIRTUALSCREEN: return virtualScreen.height();
-    case SM_CMONITORS: return list.size();
-    default: return 0;
+    case SM_CXSCREEN:
+      return primary >= 0 ? list.at(primary).geometry.width() : 0;
+    case SM_CYSCREEN:
+      return primary >= 0 ? list.at(primary).geometry.height() : 0;
+    case SM_XVIRTUALSCREEN:
+      return virtualScreen.x();
+    case SM_YVIRTUALSCREEN:
+      return virtualScreen.y();
+    case SM_CXVIRTUALSCREEN:
+      return virtualScreen.width();
+    case SM_CYVIRTUALSCREEN:
+      return virtualScreen.height();
+    case SM_CMONITORS:
+      return list.size();
+    default:
+      return 0;
   }
 }
 
 LONG GetDisplayConfigBufferSizes(uint32_t flags, uint32_t* pathCount, uint32_t* modeCount) {
-  if (!pathCount || !modeCount || !(flags & (QDC_ALL_PATHS | QDC_ONLY_ACTIVE_PATHS | QDC_DATABASE_CURRENT)))
+  if (!pathCount || !modeCount ||
+      !(flags & (QDC_ALL_PATHS | QDC_ONLY_ACTIVE_PATHS | QDC_DATABASE_CURRENT)))
     return ERROR_INVALID_PARAMETER;
   if (win32::displayTopology() == 0) return ERROR_NOT_SUPPORTED;
   const auto count = static_cast<uint32_t>(qMax(1, win32::monitors().size()));
@@ -247,10 +262,12 @@ BOOL EnumDisplayDevicesW(LPCWSTR, DWORD index, DISPLAY_DEVICEW* info, DWORD) {
   if (!info || info->cb < sizeof(DISPLAY_DEVICEW)) return FALSE;
   const QVector<win32::MonitorLayout> list = win32::monitors();
   if (static_cast<int>(index) >= qMax(1, list.size())) return FALSE;
-  std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0, sizeof(DISPLAY_DEVICEW) - sizeof(DWORD));
+  std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0,
+              sizeof(DISPLAY_DEVICEW) - sizeof(DWORD));
   win32::wcopy(info->DeviceName, 32, QStringLiteral("\\\\.\\DISPLAY%1").arg(index + 1));
   win32::wcopy(info->DeviceString, 128, QStringLiteral("Display"));
-  info->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (index == 0 ? DISPLAY_DEVICE_PRIMARY_DEVICE : 0);
+  info->StateFlags =
+      DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (index == 0 ? DISPLAY_DEVICE_PRIMARY_DEVICE : 0);
   return TRUE;
 }
 

@@ -30,8 +30,10 @@ QString fileSafeName(const QString& name) {
   QString safe;
   for (char c : utf8) {
     const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || u == '.' || u == '-' || u == '_') safe.append(QLatin1Char(c));
-    else safe.append(QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper());
+    if (std::isalnum(u) || u == '.' || u == '-' || u == '_')
+      safe.append(QLatin1Char(c));
+    else
+      safe.append(QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper());
   }
   if (safe.startsWith(QLatin1Char('.'))) safe.prepend(QStringLiteral("%2E")).remove(3, 1);
   if (safe.size() > kMaxFileName) {
@@ -119,14 +121,15 @@ class Mutex : public win32::KernelObject {
   int m_ownerFd;
   std::mutex m_lock;
   std::condition_variable m_free;
-  DWORD m_owner = 0;     // guarded by m_lock: owning thread id, 0 when free
-  int m_recursion = 0;   // guarded by m_lock
+  DWORD m_owner = 0;    // guarded by m_lock: owning thread id, 0 when free
+  int m_recursion = 0;  // guarded by m_lock
 };
 
 // Serialises the "does the name exist" test between processes.
 class GuardLock {
  public:
-  explicit GuardLock(const QString& folder) : m_fd(openLockFile(folder + QStringLiteral("/.guard"))) {
+  explicit GuardLock(const QString& folder)
+    : m_fd(openLockFile(folder + QStringLiteral("/.guard"))) {
     if (m_fd >= 0) flockRetry(m_fd, LOCK_EX);
   }
   ~GuardLock() {
@@ -190,8 +193,10 @@ HANDLE CreateMutexW(void*, BOOL initialOwner, LPCWSTR name) {
   const QString text = win32::toQString(name);
   bool existed = false;
   std::shared_ptr<Mutex> mutex;
-  if (text.isEmpty()) mutex = std::make_shared<Mutex>(-1, -1);
-  else mutex = openNamed(text, true, &existed);
+  if (text.isEmpty())
+    mutex = std::make_shared<Mutex>(-1, -1);
+  else
+    mutex = openNamed(text, true, &existed);
   if (!mutex) return nullptr;
   if (initialOwner && !existed) mutex->own();
   HANDLE handle = win32::registerHandle(mutex);

@@ -83,10 +83,14 @@ class PowerRequest : public win32::KernelObject {
  private:
   bool* flagFor(POWER_REQUEST_TYPE type) {
     switch (type) {
-      case PowerRequestDisplayRequired: return &m_display;
-      case PowerRequestSystemRequired: return &m_system;
-      case PowerRequestAwayModeRequired: return &m_awayMode;
-      case PowerRequestExecutionRequired: return &m_execution;
+      case PowerRequestDisplayRequired:
+        return &m_display;
+      case PowerRequestSystemRequired:
+        return &m_system;
+      case PowerRequestAwayModeRequired:
+        return &m_awayMode;
+      case PowerRequestExecutionRequired:
+        return &m_execution;
     }
     return nullptr;
   }
@@ -106,7 +110,8 @@ class PowerRequest : public win32::KernelObject {
 
 HANDLE PowerCreateRequest(PREASON_CONTEXT context) {
   if (!context || context->Version != POWER_REQUEST_CONTEXT_VERSION ||
-      !(context->Flags & (POWER_REQUEST_CONTEXT_SIMPLE_STRING | POWER_REQUEST_CONTEXT_DETAILED_STRING))) {
+      !(context->Flags &
+        (POWER_REQUEST_CONTEXT_SIMPLE_STRING | POWER_REQUEST_CONTEXT_DETAILED_STRING))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }

@@ -91,7 +91,8 @@ bool spawn(const QString& program, const QStringList& args, const QString& folde
   posix_spawn_file_actions_init(&actions);
   const QByteArray dir = QFile::encodeName(folder);
   if (!folder.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-  const int rc = posix_spawn(pid, storage.first().constData(), &actions, nullptr, argv.data(), environ);
+  const int rc =
+      posix_spawn(pid, storage.first().constData(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0;
 }
@@ -123,10 +124,17 @@ QStringList splitCommandLine(const QString& commandLine) {
     const QChar c = commandLine.at(i);
     if (c == QLatin1Char('\\')) {
       int slashes = 0;
-      while (i < commandLine.size() && commandLine.at(i) == QLatin1Char('\\')) { ++slashes; ++i; }
+      while (i < commandLine.size() && commandLine.at(i) == QLatin1Char('\\')) {
+        ++slashes;
+        ++i;
+      }
       if (i < commandLine.size() && commandLine.at(i) == QLatin1Char('"')) {
         current += QString(slashes / 2, QLatin1Char('\\'));
-        if (slashes % 2) { current += QLatin1Char('"'); } else { inQuotes = !inQuotes; }
+        if (slashes % 2) {
+          current += QLatin1Char('"');
+        } else {
+          inQuotes = !inQuotes;
+        }
       } else {
         current += QString(slashes, QLatin1Char('\\'));
         --i;
@@ -150,8 +158,8 @@ QStringList splitCommandLine(const QString& commandLine) {
 
 }  // namespace win32
 
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD,
-                    LPVOID, LPCWSTR currentDirectory, STARTUPINFOW*,
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD, LPVOID,
+                    LPCWSTR currentDirectory, STARTUPINFOW*,
                     PROCESS_INFORMATION* processInformation) {
   QString program = win32::toQString(applicationName);
   QStringList args = win32::splitCommandLine(win32::toQString(commandLine));
@@ -187,10 +195,14 @@ DWORD WaitForInputIdle(HANDLE process, DWORD) {
 
 HANDLE GetStdHandle(DWORD which) {
   switch (which) {
-    case STD_INPUT_HANDLE: return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDIN_FILENO) + 1);
-    case STD_OUTPUT_HANDLE: return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDOUT_FILENO) + 1);
-    case STD_ERROR_HANDLE: return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDERR_FILENO) + 1);
-    default: return INVALID_HANDLE_VALUE;
+    case STD_INPUT_HANDLE:
+      return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDIN_FILENO) + 1);
+    case STD_OUTPUT_HANDLE:
+      return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDOUT_FILENO) + 1);
+    case STD_ERROR_HANDLE:
+      return reinterpret_cast<HANDLE>(static_cast<intptr_t>(STDERR_FILENO) + 1);
+    default:
+      return INVALID_HANDLE_VALUE;
   }
 }
 
@@ -225,9 +237,11 @@ bool showSelectedOnDesktop(const QString& file) {
   if (!QCoreApplication::instance()) return false;
   const QString service = QStringLiteral("org.freedesktop.FileManager1");
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return false;
-  QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                     service, QStringLiteral("ShowItems"));
+  if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
+    return false;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                     service, QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
   return bus.send(call);
 #else
@@ -255,7 +269,8 @@ win32::ShellTarget win32::shellTarget(const QString& file, const QString& parame
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, INT showCommand) {
   win32::ShellExecuteCall call{win32::toQString(operation), win32::toQString(file),
-                               win32::toQString(parameters), win32::toQString(directory), showCommand};
+                               win32::toQString(parameters), win32::toQString(directory),
+                               showCommand};
   {
     QMutexLocker locker(&processState().lock);
     processState().shellLog.append(call);
@@ -270,7 +285,8 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
   pid_t pid = 0;
   bool started = false;
   if (info.isFile() && info.isExecutable()) {
-    started = spawn(info.absoluteFilePath(), win32::splitCommandLine(call.parameters), call.directory, &pid);
+    started = spawn(info.absoluteFilePath(), win32::splitCommandLine(call.parameters),
+                    call.directory, &pid);
   } else {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) return result(SE_ERR_NOASSOC);

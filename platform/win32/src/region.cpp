@@ -56,17 +56,29 @@ int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode) {
   QMutexLocker locker(&t.lock);
   const quintptr dst = reinterpret_cast<quintptr>(destination);
   const quintptr ka = reinterpret_cast<quintptr>(a), kb = reinterpret_cast<quintptr>(b);
-  if (!t.regions.contains(dst) || !t.regions.contains(ka) || (mode != RGN_COPY && !t.regions.contains(kb)))
+  if (!t.regions.contains(dst) || !t.regions.contains(ka) ||
+      (mode != RGN_COPY && !t.regions.contains(kb)))
     return ERROR_REGION;
   const QRegion ra = t.regions.value(ka), rb = t.regions.value(kb);
   QRegion result;
   switch (mode) {
-    case RGN_AND: result = ra.intersected(rb); break;
-    case RGN_OR: result = ra.united(rb); break;
-    case RGN_XOR: result = ra.xored(rb); break;
-    case RGN_DIFF: result = ra.subtracted(rb); break;
-    case RGN_COPY: result = ra; break;
-    default: return ERROR_REGION;
+    case RGN_AND:
+      result = ra.intersected(rb);
+      break;
+    case RGN_OR:
+      result = ra.united(rb);
+      break;
+    case RGN_XOR:
+      result = ra.xored(rb);
+      break;
+    case RGN_DIFF:
+      result = ra.subtracted(rb);
+      break;
+    case RGN_COPY:
+      result = ra;
+      break;
+    default:
+      return ERROR_REGION;
   }
   t.regions[dst] = result;
   return kindOf(result);

@@ -26,8 +26,8 @@ const HWND kDesktop = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x10010));
 QHash<int, bool> g_keyOverrides;  // GUI thread only
 HWND g_recordedFocus = nullptr;   // GUI thread only: focus given to a non-widget window
 
-using win32::detail::widgetForHandle;
 using win32::detail::handleOf;
+using win32::detail::widgetForHandle;
 
 QWidget* widgetOrFail(HWND window) {
   QWidget* w = widgetForHandle(window);
@@ -108,8 +108,10 @@ HWND hwndOf(QWidget* widget) {
 QWidget* widgetOf(HWND window) { return detail::widgetForHandle(window); }
 
 void setKeyStateOverride(int virtualKey, int down) {
-  if (down < 0) g_keyOverrides.remove(virtualKey);
-  else g_keyOverrides.insert(virtualKey, down != 0);
+  if (down < 0)
+    g_keyOverrides.remove(virtualKey);
+  else
+    g_keyOverrides.insert(virtualKey, down != 0);
 }
 
 namespace detail {
@@ -201,14 +203,17 @@ HWND SetParent(HWND child, HWND newParent) {
   const bool asChild = (static_cast<DWORD>(liveStyle(w)) & WS_CHILD) != 0;
   if (parent) {
     w->setProperty(kForeignParentProperty, QVariant());
-    if (asChild) w->setParent(parent, Qt::Widget);
-    else w->setParent(parent, w->windowFlags() | Qt::Window);
+    if (asChild)
+      w->setParent(parent, Qt::Widget);
+    else
+      w->setParent(parent, w->windowFlags() | Qt::Window);
   } else {
     // A native window that is no widget of ours (another process or the
     // desktop): recorded, the widget stays a top-level window.
     if (w->parentWidget()) w->setParent(nullptr, w->windowFlags() | Qt::Window);
-    w->setProperty(kForeignParentProperty,
-                   newParent ? QVariant::fromValue(reinterpret_cast<quintptr>(newParent)) : QVariant());
+    w->setProperty(
+        kForeignParentProperty,
+        newParent ? QVariant::fromValue(reinterpret_cast<quintptr>(newParent)) : QVariant());
   }
   if (wasVisible) w->show();
   return previous;
@@ -227,7 +232,8 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
   }
   QWidget* w = widgetOrFail(window);
   if (!w) return FALSE;
-  *rect = toRect(w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+  *rect =
+      toRect(w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
   return TRUE;
 }
 
@@ -284,17 +290,27 @@ BOOL ShowWindow(HWND window, int command) {
   if (!w) return FALSE;
   const bool wasVisible = w->isVisible();
   switch (command) {
-    case SW_HIDE: w->hide(); break;
+    case SW_HIDE:
+      w->hide();
+      break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: w->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWMINNOACTIVE:
+      w->showMinimized();
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->showMaximized();
+      break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-      if (w->isWindow()) w->showNormal();
-      else w->show();
+      if (w->isWindow())
+        w->showNormal();
+      else
+        w->show();
       break;
-    default: w->show(); break;
+    default:
+      w->show();
+      break;
   }
   return wasVisible ? TRUE : FALSE;
 }
@@ -307,7 +323,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
     const QRect frame = w->frameGeometry();
     const QRect client = w->geometry();
     w->setGeometry(x + (client.x() - frame.x()), y + (client.y() - frame.y()),
-                   width - (frame.width() - client.width()), height - (frame.height() - client.height()));
+                   width - (frame.width() - client.width()),
+                   height - (frame.height() - client.height()));
   } else {
     w->setGeometry(x, y, width, height);
   }
@@ -327,8 +344,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     MoveWindow(window, nx, ny, nw, nh, !(flags & SWP_NOREDRAW));
   }
   if (!(flags & SWP_NOZORDER)) {
-    if (insertAfter == HWND_BOTTOM) w->lower();
-    else w->raise();
+    if (insertAfter == HWND_BOTTOM)
+      w->lower();
+    else
+      w->raise();
   }
   if (flags & SWP_SHOWWINDOW) w->show();
   if (flags & SWP_HIDEWINDOW) w->hide();
@@ -349,13 +368,18 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
   QWidget* w = widgetOrFail(window);
   if (!w) return 0;
   const LONG previous = GetWindowLongW(window, index);
-  if (index == GWL_STYLE) w->setProperty(kStyleProperty, static_cast<int>(value));
-  else if (index == GWL_EXSTYLE) w->setProperty(kExStyleProperty, static_cast<int>(value));
-  else return 0;
+  if (index == GWL_STYLE)
+    w->setProperty(kStyleProperty, static_cast<int>(value));
+  else if (index == GWL_EXSTYLE)
+    w->setProperty(kExStyleProperty, static_cast<int>(value));
+  else
+    return 0;
   return previous;
 }
 
-LONG SetWindowLongA(HWND window, int index, LONG value) { return SetWindowLongW(window, index, value); }
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+  return SetWindowLongW(window, index, value);
+}
 
 HWND GetFocus() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
@@ -471,8 +495,10 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
   }
   QWidget* w = widgetOrFail(window);
   if (!w) return FALSE;
-  if (rect) w->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
-  else w->update();
+  if (rect)
+    w->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
+  else
+    w->update();
   return TRUE;
 }
 
@@ -551,9 +577,12 @@ SHORT GetKeyState(int virtualKey) {
     down = it.value();
   } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-    if (virtualKey == VK_SHIFT) down = mods & Qt::ShiftModifier;
-    else if (virtualKey == VK_CONTROL) down = mods & Qt::ControlModifier;
-    else if (virtualKey == VK_MENU) down = mods & Qt::AltModifier;
+    if (virtualKey == VK_SHIFT)
+      down = mods & Qt::ShiftModifier;
+    else if (virtualKey == VK_CONTROL)
+      down = mods & Qt::ControlModifier;
+    else if (virtualKey == VK_MENU)
+      down = mods & Qt::AltModifier;
   }
   return down ? static_cast<SHORT>(-128) : 0;
 }

@@ -26,16 +26,13 @@ int mediaClassOf(const char* upnpClass) {
 // it cannot be read. A time without a zone is the server's local time,
 // taken as ours (both sit on the same local network, as a rule).
 int64_t secondsOf(const char* date) {
-  if (!date || !*date)
-    return 0;
+  if (!date || !*date) return 0;
   std::string iso = date;
-  if (iso.find('T') == std::string::npos)
-    iso += "T00:00:00";
+  if (iso.find('T') == std::string::npos) iso += "T00:00:00";
   GTimeZone* local = g_time_zone_new_local();
   GDateTime* time = g_date_time_new_from_iso8601(iso.c_str(), local);
   g_time_zone_unref(local);
-  if (!time)
-    return 0;
+  if (!time) return 0;
   const int64_t seconds = g_date_time_to_unix(time);
   g_date_time_unref(time);
   return seconds;
@@ -90,7 +87,8 @@ void addResources(GUPnPDIDLLiteObject* object, YrlFakeEntry* entry) {
     out.width = gupnp_didl_lite_resource_get_width(resource);
     out.height = gupnp_didl_lite_resource_get_height(resource);
     out.duration = int(gupnp_didl_lite_resource_get_duration(resource));
-    out.protocolInfo = rawAttribute(gupnp_didl_lite_resource_get_xml_node(resource), "protocolInfo");
+    out.protocolInfo =
+        rawAttribute(gupnp_didl_lite_resource_get_xml_node(resource), "protocolInfo");
     // Unknown values come as -1 from the parser.
     out.size = out.size < 0 ? 0 : out.size;
     out.width = out.width < 0 ? 0 : out.width;

@@ -101,12 +101,12 @@ struct Request {
   std::vector<YrlFakeEntry> entries;  // pages gathered so far
   unsigned total = 0;
   // GLib thread only:
-  size_t limit = 0;      // most objects to gather
-  guint next = 0;        // StartingIndex of the next page
-  guint pageSize = 0;    // RequestedCount of the next page
-  guint narrowUntil = 0;  // pages stay narrowed until this index
-  unsigned pages = 0;    // pages asked for
-  int failures = 0;      // failed pages in a row
+  size_t limit = 0;                 // most objects to gather
+  guint next = 0;                   // StartingIndex of the next page
+  guint pageSize = 0;               // RequestedCount of the next page
+  guint narrowUntil = 0;            // pages stay narrowed until this index
+  unsigned pages = 0;               // pages asked for
+  int failures = 0;                 // failed pages in a row
   GCancellable* pending = nullptr;  // the page in flight
   GSource* timer = nullptr;         // its time limit
 
@@ -161,8 +161,7 @@ class YrlNetworkAgent : public YrlBackend {
   int searchCapabilities(void* handle, int* capabilities) override {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_servers.find(handle);
-    if (it == m_servers.end())
-      return YRL_E_UNKNOWN_SERVER;
+    if (it == m_servers.end()) return YRL_E_UNKNOWN_SERVER;
     *capabilities = it->second.searchCapabilities;
     return YRL_OK;
   }
@@ -172,8 +171,7 @@ class YrlNetworkAgent : public YrlBackend {
     auto request = std::make_shared<Request>();
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_servers.find(params.serverHandle) == m_servers.end())
-        return YRL_E_UNKNOWN_SERVER;
+      if (m_servers.find(params.serverHandle) == m_servers.end()) return YRL_E_UNKNOWN_SERVER;
       request->id = ++m_lastRequest;
       request->callback = callback;
       request->context = context;
@@ -196,9 +194,8 @@ class YrlNetworkAgent : public YrlBackend {
     std::unique_lock<std::mutex> lock(m_mutex);
     dropRequestsLocked(context);
     if (std::this_thread::get_id() != m_thread.get_id()) {
-      m_changed.wait(lock, [&] {
-        return !m_inCallback || (context && m_callbackContext != context);
-      });
+      m_changed.wait(lock,
+                     [&] { return !m_inCallback || (context && m_callbackContext != context); });
       dropRequestsLocked(context);  // what the awaited callback issued meanwhile
     }
     return YRL_OK;
@@ -259,13 +256,13 @@ class YrlNetworkAgent : public YrlBackend {
       return;
     }
     m_manager = gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
-    g_signal_connect(m_manager, "context-available",
-                     G_CALLBACK(+[](GUPnPContextManager* manager, GUPnPContext* context,
-                                    gpointer self) {
-                       GUPnPControlPoint* point = static_cast<YrlNetworkAgent*>(self)->watch(context);
-                       gupnp_context_manager_manage_control_point(manager, point);
-                     }),
-                     this);
+    g_signal_connect(
+        m_manager, "context-available",
+        G_CALLBACK(+[](GUPnPContextManager* manager, GUPnPContext* context, gpointer self) {
+          GUPnPControlPoint* point = static_cast<YrlNetworkAgent*>(self)->watch(context);
+          gupnp_context_manager_manage_control_point(manager, point);
+        }),
+        this);
   }
 
   GUPnPControlPoint* watch(GUPnPContext* context) {
@@ -302,8 +299,7 @@ class YrlNetworkAgent : public YrlBackend {
       g_object_unref(point);
     }
     m_points.clear();
-    for (GUPnPContext* context : m_ownedContexts)
-      g_object_unref(context);
+    for (GUPnPContext* context : m_ownedContexts) g_object_unref(context);
     m_ownedContexts.clear();
     if (m_manager) {
       g_signal_handlers_disconnect_by_data(m_manager, this);
@@ -315,18 +311,15 @@ class YrlNetworkAgent : public YrlBackend {
       std::lock_guard<std::mutex> lock(m_mutex);
       gone.swap(m_servers);
     }
-    for (auto& server : gone)
-      g_clear_object(&server.second.directory);
+    for (auto& server : gone) g_clear_object(&server.second.directory);
   }
 
   void deviceAppeared(GUPnPDeviceProxy* proxy) {
     GUPnPDeviceInfo* info = GUPNP_DEVICE_INFO(proxy);
     const char* udn = gupnp_device_info_get_udn(info);
-    if (!udn || handleOf(udn))
-      return;  // the same server seen on another interface
+    if (!udn || handleOf(udn)) return;  // the same server seen on another interface
     GUPnPServiceInfo* directory = gupnp_device_info_get_service(info, kContentDirectory);
-    if (!directory)
-      return;
+    if (!directory) return;
     char* name = gupnp_device_info_get_friendly_name(info);
     Server server;
     server.udn = udn;
@@ -376,8 +369,7 @@ class YrlNetworkAgent : public YrlBackend {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto it = m_servers.find(handle);
-      if (it == m_servers.end())
-        return;
+      if (it == m_servers.end()) return;
       it->second.searchCapabilities = classSearch ? YRL_SEARCH_CLASS : 0;
       name = it->second.name;
     }
@@ -387,8 +379,7 @@ class YrlNetworkAgent : public YrlBackend {
   void deviceWent(GUPnPDeviceProxy* proxy) {
     const char* udn = gupnp_device_info_get_udn(GUPNP_DEVICE_INFO(proxy));
     void* handle = udn ? handleOf(udn) : nullptr;
-    if (!handle)
-      return;
+    if (!handle) return;
     Server server;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -408,12 +399,10 @@ class YrlNetworkAgent : public YrlBackend {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       for (const auto& request : m_requests) {
-        if (request.second->server == handle)
-          ids.push_back(request.first);
+        if (request.second->server == handle) ids.push_back(request.first);
       }
     }
-    for (uint64_t id : ids)
-      deliver(id, YRL_E_UNKNOWN_SERVER);
+    for (uint64_t id : ids) deliver(id, YRL_E_UNKNOWN_SERVER);
   }
 
   void announceAll() {
@@ -422,8 +411,7 @@ class YrlNetworkAgent : public YrlBackend {
       std::lock_guard<std::mutex> lock(m_mutex);
       servers = m_servers;
     }
-    for (const auto& server : servers)
-      announce(server.first, server.second.name, 1);
+    for (const auto& server : servers) announce(server.first, server.second.name, 1);
   }
 
   void announce(void* handle, const std::string& name, int added) {
@@ -434,8 +422,7 @@ class YrlNetworkAgent : public YrlBackend {
       callback = m_serverCallback;
       context = m_serverContext;
     }
-    if (!callback)
-      return;
+    if (!callback) return;
     UPnPDeviceInfo device{};
     device.serverHandle = handle;
     std::strncpy(device.name, name.c_str(), kUPnPDeviceNameMax);
@@ -445,8 +432,7 @@ class YrlNetworkAgent : public YrlBackend {
   void* handleOf(const std::string& udn) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& server : m_servers) {
-      if (server.second.udn == udn)
-        return server.first;
+      if (server.second.udn == udn) return server.first;
     }
     return nullptr;
   }
@@ -465,12 +451,10 @@ class YrlNetworkAgent : public YrlBackend {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto found = m_requests.find(id);
-      if (found == m_requests.end())
-        return;  // cancelled
+      if (found == m_requests.end()) return;  // cancelled
       request = found->second;
       auto server = m_servers.find(request->server);
-      if (server != m_servers.end())
-        directory = server->second.directory;
+      if (server != m_servers.end()) directory = server->second.directory;
     }
     if (!directory) {
       deliver(id, YRL_E_UNKNOWN_SERVER);
@@ -539,9 +523,8 @@ class YrlNetworkAgent : public YrlBackend {
     // folder, ...): asking again would not change it. Other failures (an
     // answer that cannot be read, an object too large for the reader, the
     // server failing on one object) may pass in smaller pages.
-    const bool conclusive =
-        error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-                  (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
+    const bool conclusive = error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                                      (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
     const int code = error ? (error->code > 0 ? error->code : kActionFailed) : kActionFailed;
     g_clear_error(&error);
     std::vector<YrlFakeEntry> page;
@@ -549,8 +532,7 @@ class YrlNetworkAgent : public YrlBackend {
     const bool parsed = answered && didl && parseDidl(didl, &page, &objects);
     g_free(didl);
     std::shared_ptr<Request> request = requestOf(id);
-    if (!request)
-      return;  // cancelled
+    if (!request) return;  // cancelled
     request->stopTimer();
     if (parsed)
       pageArrived(id, *request, std::move(page), objects, total);
@@ -560,16 +542,14 @@ class YrlNetworkAgent : public YrlBackend {
       pageFailed(id, *request, code);
   }
 
-  void pageArrived(uint64_t id, Request& request, std::vector<YrlFakeEntry> page,
-                   unsigned objects, guint total) {
+  void pageArrived(uint64_t id, Request& request, std::vector<YrlFakeEntry> page, unsigned objects,
+                   guint total) {
     const guint asked = request.pageSize;
     request.failures = 0;
     request.next += objects;
-    if (request.next >= request.narrowUntil)
-      request.pageSize = kPageSize;
+    if (request.next >= request.narrowUntil) request.pageSize = kPageSize;
     const size_t room = request.limit - request.entries.size();
-    if (page.size() > room)
-      page.resize(room);
+    if (page.size() > room) page.resize(room);
     bool more = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -622,8 +602,7 @@ class YrlNetworkAgent : public YrlBackend {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto found = m_requests.find(id);
-      if (found == m_requests.end())
-        return;
+      if (found == m_requests.end()) return;
       request = found->second;
       m_requests.erase(found);
       m_inCallback = true;

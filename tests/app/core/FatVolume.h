@@ -22,12 +22,15 @@ class FatVolume {
       m_whyNot = QStringLiteral("mkfs.vfat could not make a FAT image (dosfstools missing?)");
       return;
     }
-    m_mounted = run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
-                                              QStringLiteral("loop"), image, folder}) ||
-                run(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, folder});
+    m_mounted = run(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                     QStringLiteral("loop"), image, folder}) ||
+                run(QStringLiteral("fusefat"),
+                    {QStringLiteral("-o"), QStringLiteral("rw+"), image, folder});
     if (!m_mounted)
-      m_whyNot = QStringLiteral("no FAT volume could be mounted: neither a loop mount (root, a kernel with vfat) "
-                                "nor fusefat (FUSE access) is available here");
+      m_whyNot = QStringLiteral(
+          "no FAT volume could be mounted: neither a loop mount (root, a kernel with vfat) "
+          "nor fusefat (FUSE access) is available here");
   }
   ~FatVolume() {
     if (!m_mounted) return;

@@ -21,7 +21,8 @@ class PrivateSystemBus {
   bool start() {
     if (m_daemon.state() == QProcess::Running) return true;
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
     if (!m_daemon.waitForReadyRead(10000)) return false;
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_daemon.readLine().trimmed());
     QDBusConnection logind =
@@ -32,9 +33,9 @@ class PrivateSystemBus {
   // logind's PrepareForSleep(sleeping), sent from logind's name.
   bool announceSleep(bool sleeping) {
     QDBusConnection logind(QStringLiteral("logind"));
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                     QStringLiteral("org.freedesktop.login1.Manager"),
-                                                     QStringLiteral("PrepareForSleep"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"));
     signal << sleeping;
     return logind.send(signal);
   }

@@ -21,8 +21,10 @@ class ProgramFolder {
     const QDir bin(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")));
     const QDir here(m_dir.path());
     for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (entry == QLatin1String("Camera.conf")) QFile::copy(bin.filePath(entry), here.filePath(entry));
-      else QFile::link(bin.filePath(entry), here.filePath(entry));
+      if (entry == QLatin1String("Camera.conf"))
+        QFile::copy(bin.filePath(entry), here.filePath(entry));
+      else
+        QFile::link(bin.filePath(entry), here.filePath(entry));
     }
     QFile::setPermissions(here.filePath(QStringLiteral("Camera.conf")),
                           QFile::ReadOwner | QFile::WriteOwner);
@@ -40,7 +42,8 @@ class ProgramFolder {
   void setConf(const QString& key, const QVariant& value) {
     ReleaseCameraConf();
     {
-      QSettings conf(QDir(m_dir.path()).filePath(QStringLiteral("Camera.conf")), QSettings::IniFormat);
+      QSettings conf(QDir(m_dir.path()).filePath(QStringLiteral("Camera.conf")),
+                     QSettings::IniFormat);
       conf.setValue(key, value);
     }
     ReleaseCameraConf();
@@ -54,7 +57,8 @@ class ProgramFolder {
 inline bool ConfigureEngine(const QString& json) {
   HMODULE engine = LoadLibraryW(u"Framewick.dll");
   if (!engine) return false;
-  auto configure = reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
+  auto configure =
+      reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
   const bool done = configure && configure(json.toUtf8().constData()) == 0;
   FreeLibrary(engine);
   return done;

@@ -14,7 +14,8 @@ class SmallVolume {
   SmallVolume(const QString& folder, int kilobytes) : m_folder(folder) {
     QDir().mkpath(folder);
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    m_mounted = mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    m_mounted =
+        mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
   }
   ~SmallVolume() {
     if (m_mounted) umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);

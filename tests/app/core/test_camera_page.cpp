@@ -108,7 +108,9 @@ class FakeHost final : public IOrvPluginHost {
 
 FakeHost* g_fakeHost = nullptr;
 
-HRESULT CreateFakeHost(IUnknown*, REFIID riid, void** ppv) { return g_fakeHost->QueryInterface(riid, ppv); }
+HRESULT CreateFakeHost(IUnknown*, REFIID riid, void** ppv) {
+  return g_fakeHost->QueryInterface(riid, ppv);
+}
 
 }  // namespace
 
@@ -175,7 +177,7 @@ class TestCameraPage : public QObject {
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
   std::unique_ptr<FatVolume> m_fatVideos;  // unmounted once the page is gone
-  QProcess m_systemBus;  // a private bus in the system bus's place
+  QProcess m_systemBus;                    // a private bus in the system bus's place
   QVector<MessageBoxCall> m_boxes;
   int m_boxAnswer = 1;
 };
@@ -187,10 +189,11 @@ void TestCameraPage::init() {
   configure(OneCameraConfig());
   m_boxes.clear();
   m_boxAnswer = 1;
-  COrvCameraMainPage::SetMessageBoxHandler([this](int buttons, const QString& title, const QString& text) {
-    m_boxes.append({buttons, title, text});
-    return m_boxAnswer;
-  });
+  COrvCameraMainPage::SetMessageBoxHandler(
+      [this](int buttons, const QString& title, const QString& text) {
+        m_boxes.append({buttons, title, text});
+        return m_boxAnswer;
+      });
   QFile::remove(CDeviceConfigInfoMgr().FilePath());
   // The first-run GPS prompt is modal; only its own test lets it show.
   const int firstRunDone = 0;
@@ -211,7 +214,9 @@ void TestCameraPage::cleanup() {
 
 // The message bus library reads the bus addresses once, at its first use
 // by anyone: the private system bus is set before any page exists.
-void TestCameraPage::initTestCase() { QVERIFY2(startPrivateSystemBus(), "no private message bus could be started"); }
+void TestCameraPage::initTestCase() {
+  QVERIFY2(startPrivateSystemBus(), "no private message bus could be started");
+}
 
 void TestCameraPage::cleanupTestCase() {
   if (m_systemBus.state() == QProcess::NotRunning) return;
@@ -222,12 +227,14 @@ void TestCameraPage::cleanupTestCase() {
 // A message bus of the test's own, taken as the system bus from here on.
 bool TestCameraPage::startPrivateSystemBus() {
   if (m_systemBus.state() == QProcess::Running) return true;
-  m_systemBus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+  m_systemBus.start(
+      QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
   if (!m_systemBus.waitForReadyRead(5000)) return false;
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.readLine().trimmed());
   // logind's stand-in owns its name before anyone listens for it.
-  QDBusConnection logind = QDBusConnection::connectToBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("logind"));
+  QDBusConnection logind =
+      QDBusConnection::connectToBus(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("logind"));
   return logind.isConnected() && logind.registerService(QStringLiteral("org.freedesktop.login1"));
 }
 
@@ -244,7 +251,8 @@ void TestCameraPage::sendPrepareForSleep(bool sleeping) {
 void TestCameraPage::configure(const QString& json) {
   HMODULE engine = LoadLibraryW(u"Framewick.dll");
   QVERIFY(engine);
-  auto configureFn = reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
+  auto configureFn =
+      reinterpret_cast<FramewickTestConfigureFn>(GetProcAddress(engine, FRAMEWICK_TEST_CONFIGURE));
   QVERIFY(configureFn);
   QCOMPARE(configureFn(json.toUtf8().constData()), 0);
   FreeLibrary(engine);
@@ -285,7 +293,8 @@ void TestCameraPage::startsInPhotoModeWithOneCamera() {
 }
 
 void TestCameraPage::videoArgumentHidesTakePhotoAndStartsVideo() {
-  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QStringLiteral("/CaptureVideo|/x"));
+  m_page =
+      new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QStringLiteral("/CaptureVideo|/x"));
   QVERIFY(bar()->get_btnTakeAPhoto()->isHidden());
   m_page->SetModeString(QStringLiteral("/CaptureVideo|/x"));
   m_page->show();
@@ -406,7 +415,8 @@ void TestCameraPage::standbyThenResumeEndsThePendingCountdown() {
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
   QVERIFY(!m_page->IsCountdownActive());
-  for (QPushButton* button : {bar()->get_btnTakeAPhoto(), bar()->get_btnSetting(), bar()->get_btnVideo()})
+  for (QPushButton* button :
+       {bar()->get_btnTakeAPhoto(), bar()->get_btnSetting(), bar()->get_btnVideo()})
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
   QTest::qWait(1200);
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
@@ -414,7 +424,7 @@ void TestCameraPage::standbyThenResumeEndsThePendingCountdown() {
 
 // A limit of 4096 MB or more wraps to a tiny number of bytes in 32 bits.
 void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
-  m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), kWrappingLimit);  
+  m_folder->setConf(QStringLiteral("Record/LimitPhotoFreeSpace"), kWrappingLimit);
   makePage();
   m_page->btnTakeAPhotoClicked();
   QCOMPARE(m_boxes.size(), 1);
@@ -466,7 +476,8 @@ void TestCameraPage::recordingHidesFileAndStopShowsIt() {
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
   QCOMPARE(m_page->GetLastVideoFile(), file);
   QVERIFY(QFile::exists(file));
-  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY(
+      !(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
 }
@@ -480,8 +491,9 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   const QString cut = videos.filePath(QStringLiteral("2026_01_02_03_04_09_123.mp4"));
   const QString usersOwn = videos.filePath(QStringLiteral("holiday.mp4"));
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30",
-                                          "-t", "2", "-c:v", "mpeg4", "-y", playable});
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "2",
+                "-c:v", "mpeg4", "-y", playable});
   QVERIFY(ffmpeg.waitForFinished(30000));
   QCOMPARE(ffmpeg.exitCode(), 0);
   // Cut before its index, as an index-at-the-end file is by a crash.
@@ -575,7 +587,8 @@ void TestCameraPage::deletingPageWhileRecordingFinishesTheFile() {
   m_page = nullptr;
   QVERIFY(QFile::exists(file));
   QVERIFY(QFileInfo(file).size() > 0);
-  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY(
+      !(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
 }
 
 void TestCameraPage::closeWhileRecordingAsksAndNoKeepsRecording() {
@@ -617,13 +630,14 @@ void TestCameraPage::slideFromVideoToPhotoSwitchesMode() {
   QPushButton* photo = bar()->get_btnPhoto();
   QVERIFY(video->isChecked());
   // Released outside both buttons: nothing changes.
-  QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-500, -500), video->mapToGlobal(QPoint(-500, -500)),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent outside(QEvent::MouseButtonRelease, QPointF(-500, -500),
+                      video->mapToGlobal(QPoint(-500, -500)), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QCoreApplication::sendEvent(video, &outside);
   QVERIFY(video->isChecked());
   const QPoint overPhoto = photo->mapToGlobal(photo->rect().center());
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(video->mapFromGlobal(overPhoto)), QPointF(overPhoto),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(video->mapFromGlobal(overPhoto)),
+                      QPointF(overPhoto), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(video, &release);
   QVERIFY(photo->isChecked());
   QVERIFY(!bar()->get_btnTakeAPhoto()->isHidden());
@@ -659,7 +673,8 @@ void TestCameraPage::libraryButtonHandsOverToFolderOrSelection() {
   QCOMPARE(win32::shellExecuteLog()[0].file, QStringLiteral("explorer.exe"));
   QString selected = m_page->GetLastPhotoFile();
   selected.replace(QLatin1Char('/'), QLatin1Char('\\'));
-  QCOMPARE(win32::shellExecuteLog()[0].parameters, QStringLiteral(" /select,\"") + selected + QLatin1Char('"'));
+  QCOMPARE(win32::shellExecuteLog()[0].parameters,
+           QStringLiteral(" /select,\"") + selected + QLatin1Char('"'));
   QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOWNORMAL);
 }
 
@@ -717,7 +732,8 @@ void TestCameraPage::recordingOnFatSplitsAtTheStopSize() {
     void* dib = nullptr;
     if (!m_page->GetDeviceManager()->GetStillImage(0, &dib) || !dib) return QByteArray();
     const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
-    const qint64 rows = qint64((header->biWidth * header->biBitCount + 31) / 32 * 4) * qAbs(header->biHeight);
+    const qint64 rows =
+        qint64((header->biWidth * header->biBitCount + 31) / 32 * 4) * qAbs(header->biHeight);
     const QByteArray bytes(static_cast<const char*>(dib), int(header->biSize + rows));
     CoTaskMemFree(dib);
     return bytes;
@@ -787,8 +803,10 @@ void TestCameraPage::screenRotationOfTheDesktopReachesThePage() {
   win32::startDesktopEvents();
   makePage();
   HMODULE engine = LoadLibraryW(u"Framewick.dll");
-  auto clearLog = reinterpret_cast<FramewickTestClearLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_CLEAR_LOG));
-  auto commandLog = reinterpret_cast<FramewickTestCommandLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_COMMAND_LOG));
+  auto clearLog =
+      reinterpret_cast<FramewickTestClearLogFn>(GetProcAddress(engine, FRAMEWICK_TEST_CLEAR_LOG));
+  auto commandLog = reinterpret_cast<FramewickTestCommandLogFn>(
+      GetProcAddress(engine, FRAMEWICK_TEST_COMMAND_LOG));
   QVERIFY(clearLog && commandLog);
   clearLog();
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -798,7 +816,8 @@ void TestCameraPage::screenRotationOfTheDesktopReachesThePage() {
                 QByteArray log(1 << 16, 0);
                 commandLog(log.data(), log.size());
                 return log;
-              }()).contains(QLatin1String("2097 ")));
+              }())
+                  .contains(QLatin1String("2097 ")));
   emit screen->orientationChanged(screen->nativeOrientation());
   QTRY_COMPARE(GetDisplayOrientation(), 0);
   FreeLibrary(engine);
@@ -809,13 +828,15 @@ void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {
   bar()->get_btnRecord()->setChecked(true);
   const QString file = m_page->GetCurrentRecordFile();
   HMODULE engine = LoadLibraryW(u"Framewick.dll");
-  auto lose = reinterpret_cast<FramewickTestSimulateLossFn>(GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_LOSS));
+  auto lose = reinterpret_cast<FramewickTestSimulateLossFn>(
+      GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_LOSS));
   QVERIFY(lose);
   QCOMPARE(lose(0), 0);
   FreeLibrary(engine);
   QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 5000);
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
-  QVERIFY(!(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY(
+      !(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));
 }
 
 void TestCameraPage::firstRunShowsTheGpsPrompt() {
@@ -838,7 +859,9 @@ void TestCameraPage::embeddedPageReportsToItsHost() {
   g_fakeHost = &host;
   auto* factory = new com::ClassFactory(&CreateFakeHost);
   DWORD cookie = 0;
-  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER,
+                                 REGCLS_MULTIPLEUSE, &cookie),
+           S_OK);
   factory->Release();
 
   m_page = new COrvCameraMainPage(42, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
@@ -855,7 +878,8 @@ void TestCameraPage::embeddedPageReportsToItsHost() {
   host.log.clear();
   win32::clearShellExecuteLog();
   m_page->btnGotoLibraryClicked();
-  QCOMPARE(host.log, QStringList{QStringLiteral("SwitchToPlugin({43D8A468-F100-4082-A13E-20D417246D89},/ViewPhotoRoll)")});
+  QCOMPARE(host.log, QStringList{QStringLiteral(
+                         "SwitchToPlugin({43D8A468-F100-4082-A13E-20D417246D89},/ViewPhotoRoll)")});
   QVERIFY(win32::shellExecuteLog().isEmpty());
 
   host.log.clear();

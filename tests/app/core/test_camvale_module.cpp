@@ -136,11 +136,13 @@ void TestCamvaleModule::activityRestartsTheIdleTime() {
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY2(sinceActivity.isValid(), "the server ended before the activity");
   // Waits never end early, so this bound holds however busy the machine.
-  QVERIFY2(sinceActivity.elapsed() >= idleMs - 20, qPrintable(QString::number(sinceActivity.elapsed())));
+  QVERIFY2(sinceActivity.elapsed() >= idleMs - 20,
+           qPrintable(QString::number(sinceActivity.elapsed())));
 }
 
 void TestCamvaleModule::programRegistersAndUnregistersFromTheCommandLine() {
-  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  const QString program =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(QFile::exists(program));
   QCOMPARE(QProcess::execute(program, {QStringLiteral("/RegServerPerUser")}), 0);
   com::setRegistryFilePath(QString());  // read the file anew
@@ -153,7 +155,8 @@ void TestCamvaleModule::programRegistersAndUnregistersFromTheCommandLine() {
 // A start with "-Embedding" serves COM calls without a window of its own;
 // "/Embedding" is an ordinary start with that mode string.
 void TestCamvaleModule::serverStartShowsNoWindow() {
-  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  const QString program =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
   win32::wcopy(title, 100, GetStringById(20));

@@ -53,13 +53,20 @@ class TestFormsLanguage : public QObject {
 void TestFormsLanguage::buildCodes_data() {
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("code");
-  QTest::newRow("German") << "de-DE" << "de";
-  QTest::newRow("Brazilian") << "pt-BR" << "pt-BR";
-  QTest::newRow("Portugal") << "pt-PT" << "pt-PT";
-  QTest::newRow("Taiwan") << "zh-TW" << "zh-TW";
-  QTest::newRow("Serbian Latin") << "sr-Latn-RS" << "sr-Latn";
-  QTest::newRow("Norwegian") << "nb-NO" << "nb";
-  QTest::newRow("English") << "en-US" << "en";
+  QTest::newRow("German") << "de-DE"
+                          << "de";
+  QTest::newRow("Brazilian") << "pt-BR"
+                             << "pt-BR";
+  QTest::newRow("Portugal") << "pt-PT"
+                            << "pt-PT";
+  QTest::newRow("Taiwan") << "zh-TW"
+                          << "zh-TW";
+  QTest::newRow("Serbian Latin") << "sr-Latn-RS"
+                                 << "sr-Latn";
+  QTest::newRow("Norwegian") << "nb-NO"
+                             << "nb";
+  QTest::newRow("English") << "en-US"
+                           << "en";
 }
 
 void TestFormsLanguage::buildCodes() {
@@ -84,11 +91,16 @@ void TestFormsLanguage::buildFollowsTheTextLanguage() {
 void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage_data() {
   QTest::addColumn<QString>("lang");
   QTest::addColumn<QString>("forms");
-  QTest::newRow("Austrian desktop") << "de_AT.UTF-8" << "/lang/de/libPavisk.so";
-  QTest::newRow("Canadian French") << "fr_CA.UTF-8" << "/lang/fr/libPavisk.so";
-  QTest::newRow("Taiwan") << "zh_TW.UTF-8" << "/lang/zh-TW/libPavisk.so";
-  QTest::newRow("English") << "en_GB.UTF-8" << "/bin/libPavisk.so";
-  QTest::newRow("no language") << "C.UTF-8" << "/bin/libPavisk.so";
+  QTest::newRow("Austrian desktop") << "de_AT.UTF-8"
+                                    << "/lang/de/libPavisk.so";
+  QTest::newRow("Canadian French") << "fr_CA.UTF-8"
+                                   << "/lang/fr/libPavisk.so";
+  QTest::newRow("Taiwan") << "zh_TW.UTF-8"
+                          << "/lang/zh-TW/libPavisk.so";
+  QTest::newRow("English") << "en_GB.UTF-8"
+                           << "/bin/libPavisk.so";
+  QTest::newRow("no language") << "C.UTF-8"
+                               << "/bin/libPavisk.so";
 }
 
 // The real program, started as a COM server (no window), maps the forms
@@ -128,7 +140,9 @@ void TestFormsLanguage::textsOfARegionalDesktop() {
 void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish_data() {
   QTest::addColumn<QByteArray>("build");
   QTest::newRow("empty") << QByteArray();
-  QTest::newRow("not a library") << QByteArray("\x7f" "ELF but nothing more than a few words\n");
+  QTest::newRow("not a library") << QByteArray(
+      "\x7f"
+      "ELF but nothing more than a few words\n");
 }
 
 // A program folder like the real one, but with a German forms build that
@@ -141,12 +155,14 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
   const QDir bin(binFolder());
   const QDir here(folder.path());
   for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-    if (entry != QLatin1String("lang")) QVERIFY(QFile::link(bin.filePath(entry), here.filePath(entry)));
+    if (entry != QLatin1String("lang"))
+      QVERIFY(QFile::link(bin.filePath(entry), here.filePath(entry)));
   QVERIFY(here.mkpath(QStringLiteral("lang/de")));
   const QDir languages(bin.filePath(QStringLiteral("lang")));
   for (const QString& entry : languages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
     if (entry != QLatin1String("de"))
-      QVERIFY(QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
+      QVERIFY(
+          QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
   QFile damaged(here.filePath(QStringLiteral("lang/de/libPavisk.so")));
   QVERIFY(damaged.open(QIODevice::WriteOnly));
   damaged.write(build);
@@ -154,15 +170,18 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
 
   QProcess program;
   QProcessEnvironment environment = environmentWithLang(QStringLiteral("de_DE.UTF-8"));
-  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"), here.filePath(QStringLiteral("ZeloCamera")));
+  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"),
+                     here.filePath(QStringLiteral("ZeloCamera")));
   program.setProcessEnvironment(environment);
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("/RegServerPerUser")});
   QVERIFY(program.waitForStarted());
   QVERIFY(program.waitForFinished(60000));
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QVERIFY2(program.exitCode() == 0, qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(errors)));
-  QVERIFY2(errors.contains(QStringLiteral("lang/de/libPavisk.so does not load")), qPrintable(errors));
+  QVERIFY2(program.exitCode() == 0,
+           qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(errors)));
+  QVERIFY2(errors.contains(QStringLiteral("lang/de/libPavisk.so does not load")),
+           qPrintable(errors));
 }
 
 QTEST_MAIN(TestFormsLanguage)

@@ -19,8 +19,10 @@ class EnvironmentScope {
  public:
   ~EnvironmentScope() {
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-      if (it.value().isNull()) qunsetenv(it.key().constData());
-      else qputenv(it.key().constData(), it.value());
+      if (it.value().isNull())
+        qunsetenv(it.key().constData());
+      else
+        qputenv(it.key().constData(), it.value());
     }
   }
   void set(const char* name, const QString& value) {
@@ -34,7 +36,8 @@ class EnvironmentScope {
 
  private:
   void save(const char* name) {
-    if (!m_saved.contains(name)) m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+    if (!m_saved.contains(name))
+      m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
   }
   QMap<QByteArray, QByteArray> m_saved;
 };
@@ -77,11 +80,15 @@ void TestInstanceMutex::names_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("global");
   QTest::addColumn<QString>("local");
-  QTest::newRow("windows path") << 6 << "C:\\Apps\\Cam.exe" << "Global\\c__apps_cam.exe"
+  QTest::newRow("windows path") << 6 << "C:\\Apps\\Cam.exe"
+                                << "Global\\c__apps_cam.exe"
                                 << "c__apps_cam.exelocal";
-  QTest::newRow("our path") << 6 << "/opt/Zelo/ZeloCamera" << "Global\\_opt_zelo_zelocamera"
+  QTest::newRow("our path") << 6 << "/opt/Zelo/ZeloCamera"
+                            << "Global\\_opt_zelo_zelocamera"
                             << "_opt_zelo_zelocameralocal";
-  QTest::newRow("before 5.0") << 4 << "C:\\Apps\\Cam.exe" << "c__apps_cam.exe" << "c__apps_cam.exelocal";
+  QTest::newRow("before 5.0") << 4 << "C:\\Apps\\Cam.exe"
+                              << "c__apps_cam.exe"
+                              << "c__apps_cam.exelocal";
 }
 
 void TestInstanceMutex::names() {
@@ -111,7 +118,8 @@ void TestInstanceMutex::secondGuardSeesTheFirst() {
 }
 
 void TestInstanceMutex::secondStartHandsOverAndEnds() {
-  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  const QString program =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
   win32::wcopy(title, 100, GetStringById(20));
@@ -166,7 +174,8 @@ void TestInstanceMutex::refusedPrivateFolderWithoutRuntimeFolderStillStarts() {
   EnvironmentScope environment;
   refuseTheUsualPlaces(environment, scratch);
   if (QTest::currentTestFailed()) return;
-  const QString program = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  const QString program =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
   win32::wcopy(title, 100, GetStringById(20));
@@ -175,8 +184,8 @@ void TestInstanceMutex::refusedPrivateFolderWithoutRuntimeFolderStillStarts() {
   first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   first.start(program, QStringList());
   QVERIFY(first.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr || first.state() != QProcess::Running,
-                           30000);
+  QTRY_VERIFY_WITH_TIMEOUT(
+      FindWindowW(u"QWidget", title) != nullptr || first.state() != QProcess::Running, 30000);
   QCOMPARE(first.state(), QProcess::Running);
 
   QProcess second;

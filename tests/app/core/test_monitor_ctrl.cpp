@@ -72,7 +72,9 @@ void TestMonitorCtrl::monitorRectKinds() {
   window.setGeometry(1500, 100, 300, 200);
   CMonitorCtrl control;
   RECT rect = {7, 7, 7, 7};
-  QCOMPARE(control.GetWindowMonitorRect(win32::hwndOf(&window), MONITOR_DEFAULTTONEAREST, &rect, kind) != 0, ok);
+  QCOMPARE(control.GetWindowMonitorRect(win32::hwndOf(&window), MONITOR_DEFAULTTONEAREST, &rect,
+                                        kind) != 0,
+           ok);
   QVERIFY(sameRect(rect, ok ? rectOf(expected) : RECT{7, 7, 7, 7}));
 }
 
@@ -141,8 +143,9 @@ void TestMonitorCtrl::powerRequestResultsCheckedAndClosed() {
   QFETCH(QByteArray, missing);
   if (missing == "PowerSetRequest") {
     // An entry that answers failure.
-    win32::setFakeExport(QStringLiteral("kernel32"), missing,
-                         reinterpret_cast<void*>(+[](HANDLE, POWER_REQUEST_TYPE) -> BOOL { return FALSE; }));
+    win32::setFakeExport(
+        QStringLiteral("kernel32"), missing,
+        reinterpret_cast<void*>(+[](HANDLE, POWER_REQUEST_TYPE) -> BOOL { return FALSE; }));
   } else {
     win32::removeFakeExport(QStringLiteral("kernel32"), missing);
   }
@@ -222,14 +225,16 @@ void TestMonitorCtrl::fatVolumeIsNotNtfs() {
   const QString mountPoint = dir.filePath(QStringLiteral("fat"));
   FatVolume fat(mountPoint, 8);
   if (!fat.ok()) QSKIP(qPrintable(fat.whyNot()));
-  const auto onVolume = [](const QString& path) { return IsNtfsVolume(reinterpret_cast<const WCHAR*>(path.utf16())); };
+  const auto onVolume = [](const QString& path) {
+    return IsNtfsVolume(reinterpret_cast<const WCHAR*>(path.utf16()));
+  };
   QVERIFY(!onVolume(mountPoint + QStringLiteral("/x.mp4")));
   QVERIFY(!onVolume(mountPoint + QStringLiteral("/not/made/yet/x.mp4")));
   QVERIFY(onVolume(dir.filePath(QStringLiteral("x.mp4"))));
   WCHAR fileSystem[MAX_PATH] = {0};
   const QString root = mountPoint + QLatin1Char('/');
-  QVERIFY(GetVolumeInformationW(reinterpret_cast<const WCHAR*>(root.utf16()), nullptr, 0, nullptr, nullptr, nullptr,
-                                fileSystem, MAX_PATH));
+  QVERIFY(GetVolumeInformationW(reinterpret_cast<const WCHAR*>(root.utf16()), nullptr, 0, nullptr,
+                                nullptr, nullptr, fileSystem, MAX_PATH));
   QCOMPARE(QString::fromUtf16(fileSystem), QStringLiteral("FAT32"));
 }
 

@@ -53,7 +53,8 @@ QRect PreviewGeometryIn(QWidget* owner) {
 }
 
 bool IsHidden(const QString& file) {
-  return (GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN) != 0;
+  return (GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) &
+          FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 int StoredSupportGps() {
@@ -158,8 +159,10 @@ void TestPageDesktop::panelsStandAboveTheFullScreenWindow() {
   const QList<WId> stack = ClientStacking();
   const int fullScreenAt = stack.indexOf(fullScreen()->winId());
   QVERIFY(fullScreenAt >= 0);
-  QVERIFY2(stack.indexOf(captureBar->winId()) > fullScreenAt, "capture bar beneath the full screen");
-  QVERIFY2(stack.indexOf(cameraSwitch->winId()) > fullScreenAt, "camera switch beneath the full screen");
+  QVERIFY2(stack.indexOf(captureBar->winId()) > fullScreenAt,
+           "capture bar beneath the full screen");
+  QVERIFY2(stack.indexOf(cameraSwitch->winId()) > fullScreenAt,
+           "camera switch beneath the full screen");
 }
 
 void TestPageDesktop::escStopsRecordingInThePageAndLeavesFullScreen() {
@@ -190,7 +193,8 @@ bool TestPageDesktop::announceSleepUntilThePageSleeps() {
   CDeviceManager* devices = m_page->GetDeviceManager();
   for (int attempt = 0; attempt < 20; ++attempt) {
     if (!m_systemBus.announceSleep(true)) return false;
-    if (QTest::qWaitFor([&] { return !devices->IsInputReady(m_page->GetCurrentDevice()); }, 1000)) return true;
+    if (QTest::qWaitFor([&] { return !devices->IsInputReady(m_page->GetCurrentDevice()); }, 1000))
+      return true;
   }
   return false;
 }
@@ -218,7 +222,8 @@ void TestPageDesktop::sleepAndWakeWhileRecordingFinishTheFile() {
   QVERIFY2(!IsHidden(file), "the recording was not finished");
 
   QVERIFY(m_systemBus.announceSleep(false));
-  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(m_page->GetCurrentDevice()), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(m_page->GetCurrentDevice()),
+                           10000);
   QCOMPARE(m_page->IsCaptureReady(), 1);
   // Woken in the windowed view: the picture fills its frame again.
   QWidget* frame = m_page->GetVideoFrame();
@@ -310,11 +315,14 @@ void TestPageDesktop::cameraSwitchInTheWindowedViewKeepsThePreviewInItsFrame() {
   makePage();
   leaveFullScreen();
   QWidget* frame = m_page->GetVideoFrame();
-  QVERIFY2(frame->mapToGlobal(QPoint(0, 0)) != QPoint(0, 0), "the frame must not sit at the screen's origin");
+  QVERIFY2(frame->mapToGlobal(QPoint(0, 0)) != QPoint(0, 0),
+           "the frame must not sit at the screen's origin");
   QTRY_COMPARE(PreviewGeometryIn(frame), frame->rect());
   for (bool forward : {true, false, true}) {
-    if (forward) m_page->btnForwardClicked(true);
-    else m_page->btnBackwardClicked(true);
+    if (forward)
+      m_page->btnForwardClicked(true);
+    else
+      m_page->btnBackwardClicked(true);
     QCOMPARE(m_page->IsCaptureReady(), 1);
     QTRY_COMPARE(PreviewGeometryIn(frame), frame->rect());
   }
@@ -354,7 +362,9 @@ void TestPageDesktop::altF4WhileRecordingAsksTheQuestion() {
 void TestPageDesktop::snapshotOfAPreparedPageLooksAsTheShownPage() {
   const QSize size(640, 400);
   IOrvPlugin* plugin = nullptr;
-  QCOMPARE(COrvCameraPlugin::CreateInstance(nullptr, IID_IOrvPlugin, reinterpret_cast<void**>(&plugin)), S_OK);
+  QCOMPARE(
+      COrvCameraPlugin::CreateInstance(nullptr, IID_IOrvPlugin, reinterpret_cast<void**>(&plugin)),
+      S_OK);
   SAFEARRAY* jpeg = nullptr;
   QCOMPARE(plugin->GetPageSnapshot(&jpeg, VARIANT_TRUE, size.width(), size.height(), 0), S_OK);
   QVERIFY(jpeg);
@@ -383,10 +393,12 @@ void TestPageDesktop::snapshotOfAPreparedPageLooksAsTheShownPage() {
     qint64 difference = 0;
     for (int y = 0; y < size.height(); ++y) {
       const QRgb a = snapshot.pixel(x, y), b = shown.pixel(x, y);
-      difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+      difference +=
+          qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
     }
     const double mean = double(difference) / (3.0 * size.height());
-    QVERIFY2(mean < 12.0, qPrintable(QStringLiteral("column %1 differs by %2 on average").arg(x).arg(mean)));
+    QVERIFY2(mean < 12.0,
+             qPrintable(QStringLiteral("column %1 differs by %2 on average").arg(x).arg(mean)));
   }
 }
 

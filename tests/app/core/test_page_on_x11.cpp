@@ -39,7 +39,9 @@ class TestPageOnX11 : public QObject {
   void clicksMadeDuringABlockAreDropped();
 
  private:
-  QStringList pictures() const { return QDir(GetMyPicturesPath()).entryList(QDir::Files | QDir::Hidden); }
+  QStringList pictures() const {
+    return QDir(GetMyPicturesPath()).entryList(QDir::Files | QDir::Hidden);
+  }
 
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
@@ -52,8 +54,8 @@ namespace {
 std::thread ClickLater(QPoint at, int delayMs) {
   return std::thread([at, delayMs] {
     QThread::msleep(static_cast<unsigned long>(delayMs));
-    const QByteArray command =
-        "xdotool mousemove " + QByteArray::number(at.x()) + " " + QByteArray::number(at.y()) + " click 1";
+    const QByteArray command = "xdotool mousemove " + QByteArray::number(at.x()) + " " +
+                               QByteArray::number(at.y()) + " click 1";
     QVERIFY(std::system(command.constData()) == 0);
   });
 }
@@ -64,7 +66,8 @@ QImage WaitPicture(const QString& name) {
 
 bool SameInsideMask(const QImage& frame, const QImage& shown, const QImage& mask) {
   if (frame.size() != shown.size() || frame.size() != mask.size()) return false;
-  const QImage a = frame.convertToFormat(QImage::Format_RGB32), b = shown.convertToFormat(QImage::Format_RGB32);
+  const QImage a = frame.convertToFormat(QImage::Format_RGB32),
+               b = shown.convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x)
       if (qGray(mask.pixel(x, y)) != 0 && a.pixel(x, y) != b.pixel(x, y)) return false;
@@ -94,7 +97,8 @@ class ServerShape {
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
       auto* name = xcb_get_property_reply(
           m_connection,
-          xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr);
+          xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+          nullptr);
       if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name)),
                              xcb_get_property_value_length(name)) == title)
         found = children[i];
@@ -106,7 +110,8 @@ class ServerShape {
 
   QRegion BoundingShape(xcb_window_t window) {
     auto* reply = xcb_shape_get_rectangles_reply(
-        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING),
+        nullptr);
     if (!reply) return QRegion();
     QRegion region;
     const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
@@ -156,7 +161,8 @@ void TestPageOnX11::waitIndicatorPaintsWhileGuiThreadIsBlocked() {
   QVERIFY(CWaitWindow::IsIndicatorVisible());
 
   const QImage first = WaitPicture(QStringLiteral("Loading_1.png"));
-  const QRect area(QPoint(100 + (400 - first.width()) / 2, 100 + (300 - first.height()) / 2), first.size());
+  const QRect area(QPoint(100 + (400 - first.width()) / 2, 100 + (300 - first.height()) / 2),
+                   first.size());
   const QImage shown = QGuiApplication::primaryScreen()
                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                            .toImage()
@@ -199,7 +205,8 @@ void TestPageOnX11::waitIndicatorTakesTheShapeOfItsMask() {
   QVERIFY(outside > 0);  // the mask does cut something away
 
   const QPoint origin(100 + (400 - mask.width()) / 2, 100 + (300 - mask.height()) / 2);
-  const QImage corner = QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 1, 1).toImage();
+  const QImage corner =
+      QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(), 1, 1).toImage();
   QCOMPARE(QColor(corner.pixel(0, 0)), QColor(0, 128, 0));
 }
 

@@ -118,7 +118,8 @@ void TestWaitWindow::privateFontsFromFontList() {
     QCOMPARE(CPrivateFonts::RegisteredCount(), 0);
   }
   // A font file of the system, when one is there, registers and goes again.
-  const QStringList candidates = {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")};
+  const QStringList candidates = {
+      QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")};
   QString font;
   for (const QString& c : candidates)
     if (QFile::exists(c)) font = c;
@@ -145,7 +146,8 @@ void TestWaitWindow::shippedFontsCarryTheFormsFamilies() {
     QFontDatabase::removeApplicationFont(id);
   }
   families.sort();
-  QCOMPARE(families, (QStringList{QStringLiteral("ZedUdir-Heavy"), QStringLiteral("ZedUdir-Medium")}));
+  QCOMPARE(families,
+           (QStringList{QStringLiteral("ZedUdir-Heavy"), QStringLiteral("ZedUdir-Medium")}));
 }
 
 QTEST_MAIN(TestWaitWindow)

@@ -81,28 +81,54 @@ void* makeStillImage() {
 }
 
 int answer(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
-  auto writeInt = [](intptr_t p, int v) { if (p) *reinterpret_cast<int*>(p) = v; };
+  auto writeInt = [](intptr_t p, int v) {
+    if (p) *reinterpret_cast<int*>(p) = v;
+  };
   switch (code) {
-    case 1: writeInt(p1, g_script.videoDevices.size()); break;
-    case 2: writeInt(p1, g_script.audioDevices.size()); break;
+    case 1:
+      writeInt(p1, g_script.videoDevices.size());
+      break;
+    case 2:
+      writeInt(p1, g_script.audioDevices.size());
+      break;
     case 3: {
       const int i = *reinterpret_cast<int*>(p1);
-      *reinterpret_cast<void**>(p2) = i < g_script.videoDevices.size() ? &g_script.videoDevices[i] : nullptr;
+      *reinterpret_cast<void**>(p2) =
+          i < g_script.videoDevices.size() ? &g_script.videoDevices[i] : nullptr;
       break;
     }
     case 4: {
       const int i = *reinterpret_cast<int*>(p1);
-      *reinterpret_cast<void**>(p2) = i < g_script.audioDevices.size() ? &g_script.audioDevices[i] : nullptr;
+      *reinterpret_cast<void**>(p2) =
+          i < g_script.audioDevices.size() ? &g_script.audioDevices[i] : nullptr;
       break;
     }
-    case 2016: *reinterpret_cast<void**>(p1) = makeStillImage(); writeInt(p2, 48 + 24); break;
-    case 2045: writeInt(p1, g_script.recording); break;
-    case 2031: if (!g_script.statusByCode.value(2031)) g_script.recording = 1; break;
-    case 2032: g_script.recording = 0; break;
-    case 2071: g_script.optionFlags = *reinterpret_cast<int*>(p1); break;
-    case 2072: writeInt(p1, g_script.optionFlags); break;
-    case 2091: writeInt(p1, g_script.videoWidth); writeInt(p2, g_script.videoHeight); break;
-    case 3058: writeInt(p1, g_script.capabilities.size()); break;
+    case 2016:
+      *reinterpret_cast<void**>(p1) = makeStillImage();
+      writeInt(p2, 48 + 24);
+      break;
+    case 2045:
+      writeInt(p1, g_script.recording);
+      break;
+    case 2031:
+      if (!g_script.statusByCode.value(2031)) g_script.recording = 1;
+      break;
+    case 2032:
+      g_script.recording = 0;
+      break;
+    case 2071:
+      g_script.optionFlags = *reinterpret_cast<int*>(p1);
+      break;
+    case 2072:
+      writeInt(p1, g_script.optionFlags);
+      break;
+    case 2091:
+      writeInt(p1, g_script.videoWidth);
+      writeInt(p2, g_script.videoHeight);
+      break;
+    case 3058:
+      writeInt(p1, g_script.capabilities.size());
+      break;
     case 3064: {
       const int i = *reinterpret_cast<int*>(p1);
       auto* out = reinterpret_cast<int*>(p2);
@@ -115,10 +141,14 @@ int answer(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
       if (!g_script.interfacesAvailable) return 1;
       const GUID& iid = *reinterpret_cast<const GUID*>(p1);
       void** out = reinterpret_cast<void**>(p2);
-      if (iid == IID_IFramewickFlip) *out = static_cast<IFramewickFlip*>(&g_flip);
-      else if (iid == IID_IFramewickCameraProperty) *out = static_cast<IFramewickCameraProperty*>(&g_property);
-      else if (iid == IID_IFramewickShutterSound) *out = static_cast<IFramewickShutterSound*>(&g_sound);
-      else return 1;
+      if (iid == IID_IFramewickFlip)
+        *out = static_cast<IFramewickFlip*>(&g_flip);
+      else if (iid == IID_IFramewickCameraProperty)
+        *out = static_cast<IFramewickCameraProperty*>(&g_property);
+      else if (iid == IID_IFramewickShutterSound)
+        *out = static_cast<IFramewickShutterSound*>(&g_sound);
+      else
+        return 1;
       break;
     }
     default:
@@ -129,7 +159,9 @@ int answer(int code, intptr_t p1, intptr_t p2, intptr_t p3) {
   return g_script.statusByCode.value(code, 0);
 }
 
-const VideoDeviceRecord* video(const void* record) { return static_cast<const VideoDeviceRecord*>(record); }
+const VideoDeviceRecord* video(const void* record) {
+  return static_cast<const VideoDeviceRecord*>(record);
+}
 int tagOf(const void* record) { return video(record)->block1048[0]; }
 
 }  // namespace
@@ -191,7 +223,8 @@ FAKE_EXPORT intptr_t InitCaptureObject(int) { return g_nextHandle++; }
 
 FAKE_EXPORT void UnInitCaptureObject(int, intptr_t) {}
 
-FAKE_EXPORT int FramewickInterface(intptr_t handle, int code, intptr_t p1, intptr_t p2, intptr_t p3) {
+FAKE_EXPORT int FramewickInterface(intptr_t handle, int code, intptr_t p1, intptr_t p2,
+                                   intptr_t p3) {
   FakeCall call{handle, code, {p1, p2, p3}, {0, 0, 0}};
   if (code != 2016 && code != 3 && code != 4 && code != 2116 && code != 2060)
     for (int i = 0; i < 3; ++i) call.deref[i] = readIntIfPointer(call.p[i]);
@@ -215,20 +248,29 @@ FAKE_EXPORT int FakeGrabwellIsDigitalTuner(const void* r) { return tagOf(r) == k
 FAKE_EXPORT int FakeGrabwellHasPairedAudio(const void* r) { return tagOf(r) == kTagPairedAudio; }
 FAKE_EXPORT int FakeGrabwellIsAnalogTuner(const void* r) { return tagOf(r) == kTagAnalogTuner; }
 FAKE_EXPORT int FakeGrabwellIsAnalogCapture(const void* r) { return tagOf(r) == kTagAnalogCapture; }
-FAKE_EXPORT int FakeGrabwellIsDVDevice(const void* r) { return tagOf(r) == kTagDV || tagOf(r) == kTagDVVariant; }
+FAKE_EXPORT int FakeGrabwellIsDVDevice(const void* r) {
+  return tagOf(r) == kTagDV || tagOf(r) == kTagDVVariant;
+}
 FAKE_EXPORT int FakeGrabwellIsDVVariant(const void* r) { return tagOf(r) == kTagDVVariant; }
-FAKE_EXPORT int FakeGrabwellSetFlag(int flags, int bit, int on) { return on ? flags | bit : flags & ~bit; }
+FAKE_EXPORT int FakeGrabwellSetFlag(int flags, int bit, int on) {
+  return on ? flags | bit : flags & ~bit;
+}
 FAKE_EXPORT int FakeGrabwellHasCapability(const void* r) { return video(r)->block1048[1] != 0; }
 
 FAKE_EXPORT const ZeloOrdinalExport* ZeloOrdinalTable() {
-  static const ZeloOrdinalExport table[] = {
-      {1, "FakeGrabwellCanUseAudio"},     {2, "FakeGrabwellMatchDevice"},
-      {3, "FakeGrabwellMatchAudioEntry"}, {4, "FakeGrabwellMatchVideoEntry"},
-      {5, "FakeGrabwellIsDigitalTuner"},  {6, "FakeGrabwellHasPairedAudio"},
-      {7, "FakeGrabwellIsAnalogTuner"},   {8, "FakeGrabwellIsAnalogCapture"},
-      {33, "FakeGrabwellIsDVDevice"},     {34, "FakeGrabwellIsDVVariant"},
-      {36, "FakeGrabwellSetFlag"},        {37, "FakeGrabwellHasCapability"},
-      {0, nullptr}};
+  static const ZeloOrdinalExport table[] = {{1, "FakeGrabwellCanUseAudio"},
+                                            {2, "FakeGrabwellMatchDevice"},
+                                            {3, "FakeGrabwellMatchAudioEntry"},
+                                            {4, "FakeGrabwellMatchVideoEntry"},
+                                            {5, "FakeGrabwellIsDigitalTuner"},
+                                            {6, "FakeGrabwellHasPairedAudio"},
+                                            {7, "FakeGrabwellIsAnalogTuner"},
+                                            {8, "FakeGrabwellIsAnalogCapture"},
+                                            {33, "FakeGrabwellIsDVDevice"},
+                                            {34, "FakeGrabwellIsDVVariant"},
+                                            {36, "FakeGrabwellSetFlag"},
+                                            {37, "FakeGrabwellHasCapability"},
+                                            {0, nullptr}};
   return table;
 }
 

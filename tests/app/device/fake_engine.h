@@ -33,10 +33,10 @@ struct FakeEngineScript {
   QVector<VideoDeviceRecord> videoDevices;
   QVector<AudioDeviceRecord> audioDevices;
   QVector<QPair<int, int>> capabilities;
-  QMap<int, int> statusByCode;   // default 0
-  QMap<int, int> resultByCode;   // value written through a result pointer
-  int recording = 0;             // answer of 2045
-  int optionFlags = 0;           // answer of 2072, updated by 2071
+  QMap<int, int> statusByCode;              // default 0
+  QMap<int, int> resultByCode;              // value written through a result pointer
+  int recording = 0;                        // answer of 2045
+  int optionFlags = 0;                      // answer of 2072, updated by 2071
   int videoWidth = 640, videoHeight = 480;  // answer of 2091
   bool interfacesAvailable = true;
   int flickerValue = 1;

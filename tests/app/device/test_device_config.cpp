@@ -157,8 +157,9 @@ void TestDeviceConfig::hostileFileReadsAsZero() {
   CDeviceConfigInfoMgr config;
   QFile file(config.FilePath());
   QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("CaptureDelay=abc\nRecordQuality=99999999999999999999\nFlip=maybe\n"
-             "PreviewQualityInward=1e9\nScheduleRecordTime=x\n[General\nDeviceID=\n");
+  file.write(
+      "CaptureDelay=abc\nRecordQuality=99999999999999999999\nFlip=maybe\n"
+      "PreviewQualityInward=1e9\nScheduleRecordTime=x\n[General\nDeviceID=\n");
   file.close();
   int value = -1;
   config.GetCaptureDelay(&value);
@@ -193,7 +194,8 @@ void TestDeviceConfig::failedWriteIsReportedAndLogged() {
   QVERIFY2(!config.TakeWriteFailure(), "a write that worked reported as failed");
   QVERIFY(QFile::remove(config.FilePath()));
   QVERIFY(QDir().mkdir(config.FilePath()));
-  const QRegularExpression warning(QStringLiteral("SupportGPS could not be written to .*DeviceConfig\\.ini"));
+  const QRegularExpression warning(
+      QStringLiteral("SupportGPS could not be written to .*DeviceConfig\\.ini"));
   QTest::ignoreMessage(QtWarningMsg, warning);
   const int off = 0;
   config.SetSupportGPS(&off);

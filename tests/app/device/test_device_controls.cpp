@@ -47,7 +47,9 @@ class TestDeviceControls : public QObject {
   void teletextWithoutEngine();
 };
 
-void TestDeviceControls::initTestCase() { win32::setProgramPathOverride(FAKE_DEVICE_DIR "/ZeloCamera"); }
+void TestDeviceControls::initTestCase() {
+  win32::setProgramPathOverride(FAKE_DEVICE_DIR "/ZeloCamera");
+}
 
 void TestDeviceControls::init() { fakeReset(); }
 
@@ -55,24 +57,58 @@ void TestDeviceControls::wrapperShapes_data() {
   QTest::addColumn<WrapperCase>("wrapper");
   const POINT origin = {0, 0};
   static POINT topLeft = origin;
-  QTest::newRow("2000 initialize") << WrapperCase{[](CWebCam& c) { return c.Initialize(); }, 2000, "000", {}};
-  QTest::newRow("2014 start preview") << WrapperCase{[](CWebCam& c) { return c.StartPreview(0, 1); }, 2014, "pp0", {0, 1}};
-  QTest::newRow("2006 video rect") << WrapperCase{[](CWebCam& c) { return c.SetVideoRect(&topLeft, 320, 240); }, 2006, "-pp", {0, 320, 240}};
-  QTest::newRow("2031 start record drops a4") << WrapperCase{[](CWebCam& c) { return c.StartRecord(0, 1, 0, 9); }, 2031, "ppp", {0, 1, 0}};
-  QTest::newRow("2029 record type") << WrapperCase{[](CWebCam& c) { c.SetRecordType(21, 0); return 0; }, 2029, "pp0", {21, 0}};
-  QTest::newRow("2062 notify message") << WrapperCase{[](CWebCam& c) { c.SetNotifyMessage(1125); return 0; }, 2062, "p00", {1125}};
-  QTest::newRow("2071 option flags") << WrapperCase{[](CWebCam& c) { return c.SetOptionFlags(0x2012); }, 2071, "p00", {0x2012}};
-  QTest::newRow("2101 plug-in position") << WrapperCase{[](CWebCam& c) { return c.PositionFramePlugin(u"NIMFLIPDLL.dll", -1); }, 2101, "-p0", {0, -1}};
-  QTest::newRow("3027 capture size") << WrapperCase{[](CWebCam& c) { return c.SetCaptureSize(1280, 720); }, 3027, "pp0", {1280, 720}};
-  QTest::newRow("3032 bitrate") << WrapperCase{[](CWebCam& c) { return c.SetVideoBitrate(1, 1536000, 1536000); }, 3032, "ppp", {1, 1536000, 1536000}};
-  QTest::newRow("3026 by value") << WrapperCase{[](CWebCam& c) { return c.Command3026(7); }, 3026, "v00", {7}};
-  QTest::newRow("3059 two values") << WrapperCase{[](CWebCam& c) { return c.Command3059(3, 4); }, 3059, "vv0", {3, 4}};
-  QTest::newRow("3038 address and values") << WrapperCase{[](CWebCam& c) { return c.Command3038(5, 6, 7); }, 3038, "pvv", {5, 6, 7}};
-  QTest::newRow("3061 still callback") << WrapperCase{[](CWebCam& c) { return c.SetStillCallback(nullptr); }, 3061, "000", {}};
-  QTest::newRow("3062 trigger still") << WrapperCase{[](CWebCam& c) { return c.TriggerStill(); }, 3062, "000", {}};
-  QTest::newRow("4052 xp renderer") << WrapperCase{[](CWebCam& c) { return c.SetXPRenderer(2, 0); }, 4052, "pp0", {2, 0}};
-  QTest::newRow("2093 two addresses") << WrapperCase{[](CWebCam& c) { return c.Command2093(8, 9); }, 2093, "pp0", {8, 9}};
-  QTest::newRow("2054 three values") << WrapperCase{[](CWebCam& c) { return c.Command2054(1, 2, 3); }, 2054, "vvv", {1, 2, 3}};
+  QTest::newRow("2000 initialize")
+      << WrapperCase{[](CWebCam& c) { return c.Initialize(); }, 2000, "000", {}};
+  QTest::newRow("2014 start preview")
+      << WrapperCase{[](CWebCam& c) { return c.StartPreview(0, 1); }, 2014, "pp0", {0, 1}};
+  QTest::newRow("2006 video rect") << WrapperCase{
+      [](CWebCam& c) { return c.SetVideoRect(&topLeft, 320, 240); }, 2006, "-pp", {0, 320, 240}};
+  QTest::newRow("2031 start record drops a4")
+      << WrapperCase{[](CWebCam& c) { return c.StartRecord(0, 1, 0, 9); }, 2031, "ppp", {0, 1, 0}};
+  QTest::newRow("2029 record type") << WrapperCase{[](CWebCam& c) {
+                                                     c.SetRecordType(21, 0);
+                                                     return 0;
+                                                   },
+                                                   2029,
+                                                   "pp0",
+                                                   {21, 0}};
+  QTest::newRow("2062 notify message") << WrapperCase{[](CWebCam& c) {
+                                                        c.SetNotifyMessage(1125);
+                                                        return 0;
+                                                      },
+                                                      2062,
+                                                      "p00",
+                                                      {1125}};
+  QTest::newRow("2071 option flags")
+      << WrapperCase{[](CWebCam& c) { return c.SetOptionFlags(0x2012); }, 2071, "p00", {0x2012}};
+  QTest::newRow("2101 plug-in position")
+      << WrapperCase{[](CWebCam& c) { return c.PositionFramePlugin(u"NIMFLIPDLL.dll", -1); },
+                     2101,
+                     "-p0",
+                     {0, -1}};
+  QTest::newRow("3027 capture size") << WrapperCase{
+      [](CWebCam& c) { return c.SetCaptureSize(1280, 720); }, 3027, "pp0", {1280, 720}};
+  QTest::newRow("3032 bitrate") << WrapperCase{
+      [](CWebCam& c) { return c.SetVideoBitrate(1, 1536000, 1536000); },
+      3032,
+      "ppp",
+      {1, 1536000, 1536000}};
+  QTest::newRow("3026 by value") << WrapperCase{
+      [](CWebCam& c) { return c.Command3026(7); }, 3026, "v00", {7}};
+  QTest::newRow("3059 two values")
+      << WrapperCase{[](CWebCam& c) { return c.Command3059(3, 4); }, 3059, "vv0", {3, 4}};
+  QTest::newRow("3038 address and values")
+      << WrapperCase{[](CWebCam& c) { return c.Command3038(5, 6, 7); }, 3038, "pvv", {5, 6, 7}};
+  QTest::newRow("3061 still callback")
+      << WrapperCase{[](CWebCam& c) { return c.SetStillCallback(nullptr); }, 3061, "000", {}};
+  QTest::newRow("3062 trigger still")
+      << WrapperCase{[](CWebCam& c) { return c.TriggerStill(); }, 3062, "000", {}};
+  QTest::newRow("4052 xp renderer")
+      << WrapperCase{[](CWebCam& c) { return c.SetXPRenderer(2, 0); }, 4052, "pp0", {2, 0}};
+  QTest::newRow("2093 two addresses")
+      << WrapperCase{[](CWebCam& c) { return c.Command2093(8, 9); }, 2093, "pp0", {8, 9}};
+  QTest::newRow("2054 three values")
+      << WrapperCase{[](CWebCam& c) { return c.Command2054(1, 2, 3); }, 2054, "vvv", {1, 2, 3}};
 }
 
 void TestDeviceControls::wrapperShapes() {
@@ -209,7 +245,10 @@ void TestDeviceControls::teletextNavigation() {
   CTeletext* teletext = tuner.CreateTeletext();
   QVERIFY(teletext);
   int page = 0, sub = 0;
-  auto current = [&] { teletext->GetPage(&page, &sub); return qMakePair(page, sub); };
+  auto current = [&] {
+    teletext->GetPage(&page, &sub);
+    return qMakePair(page, sub);
+  };
   QCOMPARE(current(), qMakePair(0x100, 1));
   QCOMPARE(teletext->GoToPage(0x899, 5), 0);
   QCOMPARE(teletext->NextPage(), 0);
@@ -244,7 +283,11 @@ void TestDeviceControls::teletextFollowLink() {
   struct LinkEngine {
     static int call(intptr_t, int code, intptr_t p1, intptr_t, intptr_t) {
       if (code == 2021) {
-        struct Request { int32_t key; int32_t* page; int32_t* sub; };
+        struct Request {
+          int32_t key;
+          int32_t* page;
+          int32_t* sub;
+        };
         auto* request = reinterpret_cast<Request*>(p1);
         *request->page = 0x200 + request->key;
       }

@@ -147,7 +147,8 @@ void TestDeviceEngine::stillByTrigger() {
 
 void TestDeviceEngine::recordIntoEveryType_data() {
   QTest::addColumn<QString>("extension");
-  for (const char* extension : {".avi", ".mpg", ".mp4", ".wmv"}) QTest::newRow(extension) << extension;
+  for (const char* extension : {".avi", ".mpg", ".mp4", ".wmv"})
+    QTest::newRow(extension) << extension;
 }
 
 void TestDeviceEngine::recordIntoEveryType() {

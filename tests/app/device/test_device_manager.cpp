@@ -84,7 +84,8 @@ void TestDeviceManager::cleanup() {
   ReleaseCameraConf();
 }
 
-CDeviceManager* TestDeviceManager::openManager(const QVector<VideoDeviceRecord>& devices, int index) {
+CDeviceManager* TestDeviceManager::openManager(const QVector<VideoDeviceRecord>& devices,
+                                               int index) {
   fakeScript().videoDevices = devices;
   m_manager = new CDeviceManager;
   if (m_manager->EnumerateDevices(0) != 1) return nullptr;
@@ -93,7 +94,8 @@ CDeviceManager* TestDeviceManager::openManager(const QVector<VideoDeviceRecord>&
 }
 
 void TestDeviceManager::enumerationKeepsWebcamsLastFirst() {
-  fakeScript().videoDevices = {fakeVideo("cam0", "Zero", kTagWebcam), fakeVideo("tuner", "Tuner", kTagAnalogTuner),
+  fakeScript().videoDevices = {fakeVideo("cam0", "Zero", kTagWebcam),
+                               fakeVideo("tuner", "Tuner", kTagAnalogTuner),
                                fakeVideo("cam2", "Two", kTagWebcam)};
   CDeviceManager manager;
   QCOMPARE(manager.EnumerateDevices(0), 1);
@@ -127,7 +129,8 @@ void TestDeviceManager::listLookups() {
   QCOMPARE(list.GetDevice(0, &record), 1);
   QVERIFY(!record);
   QCOMPARE(list.SetVideoDevices(nullptr, 1), 0);
-  const VideoDeviceRecord devices[] = {fakeVideo("a", "A", kTagWebcam), fakeVideo("b", "B", kTagWebcam)};
+  const VideoDeviceRecord devices[] = {fakeVideo("a", "A", kTagWebcam),
+                                       fakeVideo("b", "B", kTagWebcam)};
   QCOMPARE(list.SetVideoDevices(devices, 2), 1);
   QCOMPARE(list.GetDevice(-1, &record), 1);
   QVERIFY(!record);
@@ -285,7 +288,8 @@ void TestDeviceManager::flickerAndShutterSound() {
   m_manager->SetShutterSound();
   m_manager->PlayShutterSound();
   QVERIFY(fakeInterfaceLog().contains("property set 13,2"));
-  QVERIFY(fakeInterfaceLog().contains(QStringLiteral("sound file ") + FAKE_DEVICE_DIR + "/TakePhoto.wav"));
+  QVERIFY(fakeInterfaceLog().contains(QStringLiteral("sound file ") + FAKE_DEVICE_DIR +
+                                      "/TakePhoto.wav"));
   QCOMPARE(fakeInterfaceLog().last(), QStringLiteral("sound play"));
 }
 
@@ -390,7 +394,8 @@ void TestDeviceManager::remainingSeconds() {
   QCOMPARE(m_manager->GetRemainingRecordSeconds(0, 0), qint64(0));
   QCOMPARE(m_manager->GetRemainingRecordSeconds(3, 1000000000), qint64(0));
   // Large volumes need 64-bit arithmetic.
-  QCOMPARE(m_manager->GetRemainingRecordSeconds(0, Q_INT64_C(8000000000000)), qint64(8000000000000 / 1614600) * 8);
+  QCOMPARE(m_manager->GetRemainingRecordSeconds(0, Q_INT64_C(8000000000000)),
+           qint64(8000000000000 / 1614600) * 8);
 }
 
 void TestDeviceManager::recordTypeByVersion() {
@@ -470,7 +475,7 @@ void TestDeviceManager::snapshotOfGivenImageWithGps() {
   QByteArray dib = solidDib(32, 24);
   const QString path = QDir::home().filePath("given.bmp");
   QCOMPARE(m_manager->SaveSnapshot(0, dib.data(), win32::wptr(path)), 1);
-  QCOMPARE(fakeImagesHandedOut(), 0);  // nothing pulled from the engine
+  QCOMPARE(fakeImagesHandedOut(), 0);            // nothing pulled from the engine
   QCOMPARE(QImage(path).size(), QSize(64, 48));  // scaled to the capture size
   // The caller's image is left as it was.
   QCOMPARE(dib.at(int(sizeof(BITMAPINFOHEADER))), char(0x40));

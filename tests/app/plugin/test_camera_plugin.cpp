@@ -307,9 +307,11 @@ void CameraPluginTest::registrationScripts() {
   const QString classKey = QStringLiteral("CLSID\\{C18C74E8-5648-4172-B03C-744D111B2D25}");
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, classKey, QString()),
            QStringLiteral("OrvPlugIn Class"));
-  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\LocalServer32"), QString()),
+  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\LocalServer32"),
+                               QString()),
            QStringLiteral("/opt/zelo/ZeloCamera"));
-  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, QStringLiteral("Camvale.OrvPlugIn\\CurVer"), QString()),
+  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, QStringLiteral("Camvale.OrvPlugIn\\CurVer"),
+                               QString()),
            QStringLiteral("Camvale.OrvPlugIn.1"));
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, QStringLiteral("AppID\\OrvCamera.EXE"),
                                QStringLiteral("AppID")),

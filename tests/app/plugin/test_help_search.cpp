@@ -23,8 +23,9 @@ namespace {
 const char* const kHit = "background-color: rgb(160, 255, 255);";
 
 QString page(const QString& title, const QString& body) {
-  return QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                        "charset=utf-8\" /><title>%1</title></head><body class=\"main\">%2</body></html>")
+  return QStringLiteral(
+             "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+             "charset=utf-8\" /><title>%1</title></head><body class=\"main\">%2</body></html>")
       .arg(title, body);
 }
 
@@ -39,7 +40,6 @@ QString readFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return QString();
   return QString::fromUtf8(file.readAll());
 }
-
 
 qint64 ThreadCpuMilliseconds() {
   timespec now{};
@@ -122,7 +122,8 @@ class HelpSearchTest : public QObject {
  private:
   HelpWebView* makePane(const QString& language);
   QString resultPage(int n) const {
-    return QDir(HelpWebView::TempFolder()).filePath(QStringLiteral("Result.%1.$search.$tmp.htm").arg(n));
+    return QDir(HelpWebView::TempFolder())
+        .filePath(QStringLiteral("Result.%1.$search.$tmp.htm").arg(n));
   }
   QString copyOf(const QString& base, int n) const {
     return QDir(HelpWebView::TempFolder())
@@ -152,7 +153,8 @@ void HelpSearchTest::init() {
 
 void HelpSearchTest::cleanup() {
   delete m_hostWindow;
-  for (const QString& name : QDir(m_folder.path()).entryList(QDir::Files)) QFile::remove(m_folder.filePath(name));
+  for (const QString& name : QDir(m_folder.path()).entryList(QDir::Files))
+    QFile::remove(m_folder.filePath(name));
 }
 
 HelpWebView* HelpSearchTest::makePane(const QString& language) {
@@ -179,8 +181,9 @@ void HelpSearchTest::languageRule() {
 }
 
 void HelpSearchTest::charsetFromTheStartPage() {
-  writeFile(m_folder.filePath("CameraOverview.html"),
-            "<html><head><meta content=\"text/html; CHARSET = iso-8859-1\"><title>t</title></head><body></body></html>");
+  writeFile(
+      m_folder.filePath("CameraOverview.html"),
+      "<html><head><meta content=\"text/html; CHARSET = iso-8859-1\"><title>t</title></head><body></body></html>");
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
   QCOMPARE(pane->Charset(), QStringLiteral("iso-8859-1"));
 }
@@ -190,16 +193,36 @@ void HelpSearchTest::matching_data() {
   QTest::addColumn<QString>("body");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("hits");
-  QTest::newRow("word: only the word") << "en-US" << "<p>Photo mode. The model.</p>" << "mode" << 1;
-  QTest::newRow("substring: both") << "ja-JP" << "<p>Photo mode. The model.</p>" << "mode" << 2;
-  QTest::newRow("dot stands for itself") << "en-US" << "<p>a.b and axb</p>" << "a.b" << 1;
-  QTest::newRow("invalid expression") << "en-US" << "<p>a(b</p>" << "a(b" << 0;
-  QTest::newRow("case ignored") << "en-US" << "<p>Timer and TIMER</p>" << "timer" << 2;
-  QTest::newRow("not in attributes") << "ja-JP" << "<p title=\"flash\">x</p>" << "flash" << 0;
-  QTest::newRow("not in entities") << "ja-JP" << "<p>fish &amp; chips</p>" << "amp" << 0;
-  QTest::newRow("not in scripts") << "ja-JP" << "<script>var flash;</script><p>x</p>" << "flash" << 0;
-  QTest::newRow("not after the body") << "ja-JP" << "<p>x</p></body><p>flash</p>" << "flash" << 0;
-  QTest::newRow("three in one page") << "en-US" << "<p>GPS on; GPS off; GPS.</p>" << "GPS" << 3;
+  QTest::newRow("word: only the word") << "en-US"
+                                       << "<p>Photo mode. The model.</p>"
+                                       << "mode" << 1;
+  QTest::newRow("substring: both") << "ja-JP"
+                                   << "<p>Photo mode. The model.</p>"
+                                   << "mode" << 2;
+  QTest::newRow("dot stands for itself") << "en-US"
+                                         << "<p>a.b and axb</p>"
+                                         << "a.b" << 1;
+  QTest::newRow("invalid expression") << "en-US"
+                                      << "<p>a(b</p>"
+                                      << "a(b" << 0;
+  QTest::newRow("case ignored") << "en-US"
+                                << "<p>Timer and TIMER</p>"
+                                << "timer" << 2;
+  QTest::newRow("not in attributes") << "ja-JP"
+                                     << "<p title=\"flash\">x</p>"
+                                     << "flash" << 0;
+  QTest::newRow("not in entities") << "ja-JP"
+                                   << "<p>fish &amp; chips</p>"
+                                   << "amp" << 0;
+  QTest::newRow("not in scripts") << "ja-JP"
+                                  << "<script>var flash;</script><p>x</p>"
+                                  << "flash" << 0;
+  QTest::newRow("not after the body") << "ja-JP"
+                                      << "<p>x</p></body><p>flash</p>"
+                                      << "flash" << 0;
+  QTest::newRow("three in one page") << "en-US"
+                                     << "<p>GPS on; GPS off; GPS.</p>"
+                                     << "GPS" << 3;
 }
 
 void HelpSearchTest::matching() {
@@ -216,7 +239,8 @@ void HelpSearchTest::matching() {
 }
 
 void HelpSearchTest::firstHitAnchoredOnePerPage() {
-  writeFile(m_folder.filePath("Timer.html"), page("Self-timer", "<p>timer one, timer two, timer three</p>"));
+  writeFile(m_folder.filePath("Timer.html"),
+            page("Self-timer", "<p>timer one, timer two, timer three</p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
   pane->DoSearch("timer");
   const QString copy = readFile(copyOf("Timer", 1));
@@ -234,9 +258,11 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   pane->DoSearch("zebra");
   const QString result = readFile(resultPage(1));
   QCOMPARE(result.count(QStringLiteral("<p class=\"bodyText\">")), 1);
-  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) + QStringLiteral("</p>")));
+  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) +
+                          QStringLiteral("</p>")));
   QVERIFY(!GetStringById(88).isEmpty());
-  QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(), HelpWebView::FileAddress(resultPage(1)));
+  QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(),
+               HelpWebView::FileAddress(resultPage(1)));
 }
 
 void HelpSearchTest::emptyTextChangesNothing() {
@@ -258,10 +284,14 @@ void HelpSearchTest::emptyMatchPatternsEnd_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("hits");
-  QTest::newRow("alternative with nothing, substring") << "ja-JP" << "o|" << 2;
-  QTest::newRow("empty group, substring") << "ja-JP" << "()" << 0;
-  QTest::newRow("alternative with nothing, word") << "en-US" << "on|" << 1;
-  QTest::newRow("empty group, word") << "en-US" << "()" << 0;
+  QTest::newRow("alternative with nothing, substring") << "ja-JP"
+                                                       << "o|" << 2;
+  QTest::newRow("empty group, substring") << "ja-JP"
+                                          << "()" << 0;
+  QTest::newRow("alternative with nothing, word") << "en-US"
+                                                  << "on|" << 1;
+  QTest::newRow("empty group, word") << "en-US"
+                                     << "()" << 0;
 }
 
 void HelpSearchTest::emptyMatchPatternsEnd() {
@@ -281,7 +311,8 @@ void HelpSearchTest::emptyMatchPatternsEnd() {
 void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   const QString words = QStringLiteral("word ").repeated(400);
   for (const char* name : {"A.html", "B.html", "C.html"})
-    writeFile(m_folder.filePath(name), page(name, QStringLiteral("<p>%1</p><p>%1 QQ</p>").arg(words)));
+    writeFile(m_folder.filePath(name),
+              page(name, QStringLiteral("<p>%1</p><p>%1 QQ</p>").arg(words)));
   std::unique_ptr<HelpWebView> pane(makePane("ja-JP"));
   // Time the thread itself spent, so a busy machine does not count.
   const qint64 before = ThreadCpuMilliseconds();
@@ -301,16 +332,19 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
 // results. The budget is the thread's own processor time now.
 void HelpSearchTest::busyMachineLosesNoHits() {
   const int pages = 8;
-  const QString filler = QStringLiteral("<p><i>Kies</i> een <b>stand</b> voor de <a href=\"#x\">camera</a>.</p>\n")
-                             .repeated(150);
+  const QString filler =
+      QStringLiteral("<p><i>Kies</i> een <b>stand</b> voor de <a href=\"#x\">camera</a>.</p>\n")
+          .repeated(150);
   for (int i = 0; i < pages; ++i)
     writeFile(m_folder.filePath(QStringLiteral("Instellingen%1.html").arg(i)),
-              page(QStringLiteral("Instellingen %1").arg(i), filler + QStringLiteral("<p>De instellingen.</p>")));
+              page(QStringLiteral("Instellingen %1").arg(i),
+                   filler + QStringLiteral("<p>De instellingen.</p>")));
   std::unique_ptr<HelpWebView> pane(makePane("nl-NL"));
   const qint64 alone = ThreadCpuMilliseconds();
   pane->DoSearch(QStringLiteral("instellingen"));
   qInfo("search of %d pages: %lld ms of processor time", pages, ThreadCpuMilliseconds() - alone);
-  for (int i = 0; i < pages; ++i) QVERIFY(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 1)));
+  for (int i = 0; i < pages; ++i)
+    QVERIFY(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 1)));
   {
     CrowdedProcessor crowded(32);
     if (!crowded.pinned()) QSKIP("this thread cannot be moved to one processor");
@@ -321,7 +355,8 @@ void HelpSearchTest::busyMachineLosesNoHits() {
   }
   const QString result = readFile(resultPage(2));
   for (int i = 0; i < pages; ++i) {
-    QVERIFY2(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 2)), qPrintable(QString::number(i)));
+    QVERIFY2(QFile::exists(copyOf(QStringLiteral("Instellingen%1").arg(i), 2)),
+             qPrintable(QString::number(i)));
     QVERIFY(result.contains(QStringLiteral(">Instellingen %1</a>").arg(i)));
   }
 }
@@ -354,10 +389,11 @@ void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
   writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
   QTemporaryDir work;
   QTemporaryDir openTemp;
-  const QString openFolder = QDir(openTemp.path()).filePath(QStringLiteral("zelo-%1").arg(getuid()));
+  const QString openFolder =
+      QDir(openTemp.path()).filePath(QStringLiteral("zelo-%1").arg(getuid()));
   QVERIFY(QDir().mkpath(openFolder));
-  QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                        QFile::ExeOther);
+  QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadOther | QFile::ExeOther);
   const QString oldTemp = qEnvironmentVariable("TMPDIR");
   const QString oldWorking = QDir::currentPath();
   qputenv("TMPDIR", QFile::encodeName(openTemp.path()));
@@ -381,9 +417,10 @@ void HelpSearchTest::linksReachTheHelpFolder() {
   writeFile(m_folder.filePath("Orv_Help.css"), "body{}");
   writeFile(m_folder.filePath("images/shot.png"), "png");
   writeFile(m_folder.filePath("Links.html"),
-            page("Links", "<p>photo <img src=\"images/shot.png\"> <a href = \"CameraOverview.html\">x</a>"
-                          " <a href=\"http://example.invalid/photo\">y</a> <img src=\"IMAGES\\shot.png\">"
-                          " <a href=\"cameraoverview.HTML\">z</a> <a href=\"images\">w</a></p>"));
+            page("Links",
+                 "<p>photo <img src=\"images/shot.png\"> <a href = \"CameraOverview.html\">x</a>"
+                 " <a href=\"http://example.invalid/photo\">y</a> <img src=\"IMAGES\\shot.png\">"
+                 " <a href=\"cameraoverview.HTML\">z</a> <a href=\"images\">w</a></p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
   pane->DoSearch("photo");
   const QString copy = readFile(copyOf("Links", 1));
@@ -395,8 +432,9 @@ void HelpSearchTest::linksReachTheHelpFolder() {
   QVERIFY(copy.contains("src=\"" + base + "IMAGES\\shot.png\""));
   QVERIFY(copy.contains("href=\"" + base + "cameraoverview.HTML\""));
   QVERIFY(copy.contains("href=\"images\""));
-  QVERIFY(readFile(resultPage(1)).contains(
-      "<link href=\"" + HelpWebView::FileAddress(m_folder.path() + "/") + "Orv_Help.css\""));
+  QVERIFY(readFile(resultPage(1))
+              .contains("<link href=\"" + HelpWebView::FileAddress(m_folder.path() + "/") +
+                        "Orv_Help.css\""));
 }
 
 // A file name goes into the link pattern as literal text: its "." must not
@@ -423,7 +461,8 @@ void HelpSearchTest::navigationReportedOnChange() {
   pane->DoSearch("video");
   QTRY_COMPARE(m_registered->host.calls, QStringList{"SetHelpNavigation(-1,0)"});
   pane->Back();
-  QTRY_COMPARE(m_registered->host.calls, (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
+  QTRY_COMPARE(m_registered->host.calls,
+               (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
 }
 
 void HelpSearchTest::shippedHelpLinksTogetherAndIsSearchable() {

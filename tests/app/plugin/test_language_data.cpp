@@ -12,17 +12,17 @@
 namespace {
 
 const char* const kLanguageFolders[] = {
-    "bg-BG", "cs-CZ", "da-DK", "de-DE", "el-GR", "es-ES", "et-EE", "fi-FI", "fr-FR",
-    "hi-IN", "hr-HR", "hu-HU", "it-IT", "ja-JP", "ko-KR", "lt-LT", "lv-LV", "nb-NO",
-    "nl-NL", "pl-PL", "pt-BR", "pt-PT", "ro-RO", "ru-RU", "sk-SK", "sl-SI", "sr-Latn-RS",
-    "sv-SE", "th-TH", "tr-TR", "zh-CN", "zh-TW"};
+    "bg-BG", "cs-CZ", "da-DK",      "de-DE", "el-GR", "es-ES", "et-EE", "fi-FI",
+    "fr-FR", "hi-IN", "hr-HR",      "hu-HU", "it-IT", "ja-JP", "ko-KR", "lt-LT",
+    "lv-LV", "nb-NO", "nl-NL",      "pl-PL", "pt-BR", "pt-PT", "ro-RO", "ru-RU",
+    "sk-SK", "sl-SI", "sr-Latn-RS", "sv-SE", "th-TH", "tr-TR", "zh-CN", "zh-TW"};
 
 const char* const kStringFiles[] = {"Camera.xml", "TolvaneRes.xml"};
 
 // Texts every language may keep as in English: the program's name, a pure
 // number format and technical names.
-const QStringList kSameEverywhere = {
-    "ZeloCamera", "%1:%2:%3", "sRGB", "%1 GB free", "%1 MB free", "%1 KB free"};
+const QStringList kSameEverywhere = {"ZeloCamera", "%1:%2:%3",   "sRGB",
+                                     "%1 GB free", "%1 MB free", "%1 KB free"};
 
 // Further texts a language writes as English does (loanwords, units, names),
 // one a line in same-as-english/<language>.txt beside this test.
@@ -33,18 +33,22 @@ QStringList sameAsEnglish(const QString& language) {
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString programFolder() { return QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QLatin1Char('/'); }
+QString programFolder() {
+  return QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QLatin1Char('/');
+}
 
 QHash<int, QString> readTexts(const QString& path) {
   QHash<int, QString> texts;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return texts;
   QDomDocument document;
-  if (!document.setContent(&file) || document.documentElement().tagName() != QLatin1String("Kestrum"))
+  if (!document.setContent(&file) ||
+      document.documentElement().tagName() != QLatin1String("Kestrum"))
     return texts;
   for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("String"));
        !e.isNull(); e = e.nextSiblingElement(QStringLiteral("String")))
-    texts.insert(e.attribute(QStringLiteral("Value")).toInt(), e.attribute(QStringLiteral("Title")));
+    texts.insert(e.attribute(QStringLiteral("Value")).toInt(),
+                 e.attribute(QStringLiteral("Title")));
   return texts;
 }
 
@@ -137,8 +141,10 @@ void LanguageDataTest::stringFiles() {
     const QHash<int, QString> texts = readTexts(path);
     for (auto it = english.cbegin(); it != english.cend(); ++it) {
       const QString where = QStringLiteral("%1 id %2").arg(path).arg(it.key());
-      QVERIFY2(texts.contains(it.key()) && !texts[it.key()].isEmpty(), qPrintable(where + " missing"));
-      QVERIFY2(placeholders(texts[it.key()]) == placeholders(it.value()), qPrintable(where + " placeholders"));
+      QVERIFY2(texts.contains(it.key()) && !texts[it.key()].isEmpty(),
+               qPrintable(where + " missing"));
+      QVERIFY2(placeholders(texts[it.key()]) == placeholders(it.value()),
+               qPrintable(where + " placeholders"));
       QVERIFY2(texts[it.key()] != it.value() || allowed.contains(it.value()),
                qPrintable(where + " is English: " + it.value()));
     }
@@ -155,7 +161,8 @@ void LanguageDataTest::helpPages() {
   QCOMPARE(help.entryList(QStringList("*.html"), QDir::Files), pages);
   QVERIFY(help.exists("Orv_Help.css"));
   const QSet<QString> reachable = reachablePages(help, QStringLiteral("CameraOverview.html"));
-  for (const QString& page : pages) QVERIFY2(reachable.contains(page), qPrintable(language + "/" + page));
+  for (const QString& page : pages)
+    QVERIFY2(reachable.contains(page), qPrintable(language + "/" + page));
 
   HelpWebView pane(win32::hwndOf(&m_hostWindow), help.filePath("CameraOverview.html"),
                    QStringList(help.path()), language);
@@ -166,9 +173,9 @@ void LanguageDataTest::helpPages() {
              qPrintable(language + "/" + page + " has an English title"));
     const QString word = longestWord(title);
     pane.DoSearch(word);
-    const QString result = readFile(QDir(HelpWebView::TempFolder())
-                                        .filePath(QStringLiteral("Result.%1.$search.$tmp.htm")
-                                                      .arg(pane.SearchCount())));
+    const QString result = readFile(
+        QDir(HelpWebView::TempFolder())
+            .filePath(QStringLiteral("Result.%1.$search.$tmp.htm").arg(pane.SearchCount())));
     QVERIFY2(result.contains(QStringLiteral(">%1</a>").arg(title)),
              qPrintable(language + "/" + page + ": no hit for " + word));
   }

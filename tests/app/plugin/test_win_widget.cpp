@@ -20,8 +20,10 @@ BOOL fakeGetGestureInfo(LPARAM, void*) { return TRUE; }
 BOOL fakeCloseGestureInfoHandle(LPARAM) { return TRUE; }
 
 void publishGestureFunctions(bool all) {
-  win32::setFakeExport("user32.dll", "GetGestureInfo", reinterpret_cast<void*>(&fakeGetGestureInfo));
-  win32::setFakeExport("user32.dll", "SetGestureConfig", reinterpret_cast<void*>(&fakeSetGestureConfig));
+  win32::setFakeExport("user32.dll", "GetGestureInfo",
+                       reinterpret_cast<void*>(&fakeGetGestureInfo));
+  win32::setFakeExport("user32.dll", "SetGestureConfig",
+                       reinterpret_cast<void*>(&fakeSetGestureConfig));
   if (all)
     win32::setFakeExport("user32.dll", "CloseGestureInfoHandle",
                          reinterpret_cast<void*>(&fakeCloseGestureInfoHandle));
@@ -58,7 +60,8 @@ void WinWidgetTest::becomesChildOfItsParent() {
   QWinWidget widget(win32::hwndOf(&host));
   QCOMPARE(widget.parentWidget(), &host);
   QCOMPARE(widget.parentWindow(), win32::hwndOf(&host));
-  QCOMPARE(GetWindowLongW(win32::hwndOf(&widget), GWL_STYLE) & (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+  QCOMPARE(GetWindowLongW(win32::hwndOf(&widget), GWL_STYLE) &
+               (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
            WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
 }
 

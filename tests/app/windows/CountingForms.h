@@ -61,20 +61,30 @@ class Factory final : public IUIFactory {
   IExitFullButton* create_ExitFullButton() override { return m_inner->create_ExitFullButton(); }
   IFirstPopup* create_FirstPopup() override { return m_inner->create_FirstPopup(); }
   IFrameDetail* create_FrameDetail() override { return m_inner->create_FrameDetail(); }
-  IfrmResizeButtonClass* create_frmResizeButtonClass() override { return m_inner->create_frmResizeButtonClass(); }
+  IfrmResizeButtonClass* create_frmResizeButtonClass() override {
+    return m_inner->create_frmResizeButtonClass();
+  }
   IFullScreenWnd* create_FullScreenWnd() override { return m_inner->create_FullScreenWnd(); }
-  IGreenTipsWidgetClass* create_GreenTipsWidgetClass() override { return m_inner->create_GreenTipsWidgetClass(); }
+  IGreenTipsWidgetClass* create_GreenTipsWidgetClass() override {
+    return m_inner->create_GreenTipsWidgetClass();
+  }
   IMessageBoxClass* create_MessageBoxClass() override {
     IMessageBoxClass* form = m_inner->create_MessageBoxClass();
     return form ? new MessageBoxForm(form) : nullptr;
   }
   IRecSnapForm* create_RecSnapForm() override { return m_inner->create_RecSnapForm(); }
   IRecordDetail* create_RecordDetail() override { return m_inner->create_RecordDetail(); }
-  ISelectDeviceClass* create_SelectDeviceClass() override { return m_inner->create_SelectDeviceClass(); }
-  ICTextInPutWidgetClass* create_CTextInPutWidgetClass() override { return m_inner->create_CTextInPutWidgetClass(); }
+  ISelectDeviceClass* create_SelectDeviceClass() override {
+    return m_inner->create_SelectDeviceClass();
+  }
+  ICTextInPutWidgetClass* create_CTextInPutWidgetClass() override {
+    return m_inner->create_CTextInPutWidgetClass();
+  }
   ITitlebarWidget* create_TitlebarWidget() override { return m_inner->create_TitlebarWidget(); }
   IToolbar* create_Toolbar() override { return m_inner->create_Toolbar(); }
-  IWebCamWidgetClass* create_WebCamWidgetClass() override { return m_inner->create_WebCamWidgetClass(); }
+  IWebCamWidgetClass* create_WebCamWidgetClass() override {
+    return m_inner->create_WebCamWidgetClass();
+  }
 
  private:
   IUIFactory* m_inner;
@@ -101,7 +111,8 @@ extern "C" IUIFactory* create_UIFactory(const char16_t* fileName, int reserved1,
 
 extern "C" void destroy_UIFactory(IUIFactory* factory) {
   using Destroy = void (*)(IUIFactory*);
-  static const auto library = reinterpret_cast<Destroy>(counting::LibraryEntry("destroy_UIFactory"));
+  static const auto library =
+      reinterpret_cast<Destroy>(counting::LibraryEntry("destroy_UIFactory"));
   auto* counted = static_cast<counting::Factory*>(factory);
   if (!counted) return;
   if (library) library(counted->inner());

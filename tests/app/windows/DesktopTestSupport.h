@@ -22,10 +22,11 @@ inline QList<WId> ClientStacking() {
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
   if (!atom) return stack;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 4096),
-      nullptr);
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom,
+                                              XCB_ATOM_WINDOW, 0, 4096),
+                             nullptr);
   std::free(atom);
   if (!reply) return stack;
   const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -40,7 +41,8 @@ inline QPoint ServerPosition(QWidget* widget) {
   xcb_connection_t* connection = QX11Info::connection();
   xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
       connection,
-      xcb_translate_coordinates(connection, xcb_window_t(widget->winId()), QX11Info::appRootWindow(), 0, 0),
+      xcb_translate_coordinates(connection, xcb_window_t(widget->winId()),
+                                QX11Info::appRootWindow(), 0, 0),
       nullptr);
   if (!reply) return QPoint(-1, -1);
   const QPoint position(reply->dst_x, reply->dst_y);
@@ -50,7 +52,8 @@ inline QPoint ServerPosition(QWidget* widget) {
 
 // Types a key into whatever window has the display's input focus.
 inline bool TypeKey(const char* key) {
-  return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)}) == 0;
+  return QProcess::execute(QStringLiteral("xdotool"),
+                           {QStringLiteral("key"), QLatin1String(key)}) == 0;
 }
 
 // Whether a window manager runs on the display (it names its check window
@@ -62,7 +65,8 @@ inline bool WindowManagerRunning() {
       connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
   if (!atom) return false;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
+      connection,
+      xcb_get_property(connection, 0, QX11Info::appRootWindow(), atom->atom, XCB_ATOM_WINDOW, 0, 1),
       nullptr);
   std::free(atom);
   const bool running = reply && xcb_get_property_value_length(reply) > 0;
@@ -88,7 +92,8 @@ inline QPoint ServerPositionOf(QWidget* widget, const QPoint& point) {
 // Clicks the left button at a point of the root window, with the display's
 // own pointer.
 inline bool ClickAt(const QPoint& root) {
-  return QProcess::execute(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(root.x()),
-                            QString::number(root.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+  return QProcess::execute(
+             QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(root.x()),
+              QString::number(root.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }

@@ -64,7 +64,8 @@ class RegisteredHost {
     CoInitialize(nullptr);
     s_host = &host;
     auto* factory = new com::ClassFactory(&Create);
-    CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &m_cookie);
+    CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                          &m_cookie);
     factory->Release();
   }
   ~RegisteredHost() {

@@ -223,10 +223,11 @@ void CapturePanelsTest::recordStateAndFocus() {
   QVERIFY(bar.Form()->get_btnRecord()->isEnabled());
   bar.SetRecordFocus(true);
   const QString style = bar.Form()->get_btnRecord()->styleSheet();
-  QVERIFY(style.contains(QStringLiteral("QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);}")));
+  QVERIFY(style.contains(QStringLiteral(
+      "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_focus.png);}")));
   bar.SetRecordFocus(false);
-  QVERIFY(bar.Form()->get_btnRecord()->styleSheet().contains(
-      QStringLiteral("QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);}")));
+  QVERIFY(bar.Form()->get_btnRecord()->styleSheet().contains(QStringLiteral(
+      "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);}")));
   bar.DisableButtons(true);
   QVERIFY(!bar.Form()->get_btnRecord()->isEnabled());
 }
@@ -262,7 +263,8 @@ void CapturePanelsTest::recordingOverlayBlanksAfterHide() {
   overlay.SetDetailText("Recording", "00:01:02", "left", "right");
   overlay.show();
   const QPoint g = anchor.mapToGlobal(QPoint(0, 0));
-  QCOMPARE(overlay.pos(), QPoint(g.x() - overlay.width(), g.y() + anchor.height() - overlay.height() / 2));
+  QCOMPARE(overlay.pos(),
+           QPoint(g.x() - overlay.width(), g.y() + anchor.height() - overlay.height() / 2));
   overlay.hide();
   QCOMPARE(overlay.Form()->get_labelDetail2_1()->text(), QStringLiteral(" "));
   QCOMPARE(overlay.Form()->get_labelTitle()->text(), QStringLiteral("Recording"));

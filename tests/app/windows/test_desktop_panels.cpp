@@ -50,11 +50,14 @@ struct PageWindows {
     fullScreen = new CFullScreenWnd(videoFrame, page.get());
     captureBar = new CFunctionBtnCat(fullScreen, page.get(), fullScreen);
     cameraSwitch = new CSelectDeviceCat(videoFrame, page.get(), page.get(), 0);
-    QObject::connect(fullScreen, &CFullScreenWnd::signalFullScreenSwithed, fullScreen, [this](BOOL on) {
-      captureBar->setVisible(on != FALSE);
-      if (on) cameraSwitch->SetAnchor(fullScreen, fullScreen, true);
-      else cameraSwitch->SetAnchor(videoFrame, page.get(), false);
-    });
+    QObject::connect(fullScreen, &CFullScreenWnd::signalFullScreenSwithed, fullScreen,
+                     [this](BOOL on) {
+                       captureBar->setVisible(on != FALSE);
+                       if (on)
+                         cameraSwitch->SetAnchor(fullScreen, fullScreen, true);
+                       else
+                         cameraSwitch->SetAnchor(videoFrame, page.get(), false);
+                     });
   }
   ~PageWindows() {
     delete cameraSwitch;
@@ -93,8 +96,10 @@ void DesktopPanelsTest::panelsStandAboveTheFullScreenWindow() {
   const QList<WId> stack = ClientStacking();
   const int fullScreenAt = stack.indexOf(w.fullScreen->winId());
   QVERIFY(fullScreenAt >= 0);
-  QVERIFY2(stack.indexOf(w.captureBar->winId()) > fullScreenAt, "capture bar beneath the full screen");
-  QVERIFY2(stack.indexOf(w.cameraSwitch->winId()) > fullScreenAt, "camera switch beneath the full screen");
+  QVERIFY2(stack.indexOf(w.captureBar->winId()) > fullScreenAt,
+           "capture bar beneath the full screen");
+  QVERIFY2(stack.indexOf(w.cameraSwitch->winId()) > fullScreenAt,
+           "camera switch beneath the full screen");
 }
 
 // The tool bar and (outside full screen) the camera switch live inside the
@@ -162,7 +167,8 @@ void DesktopPanelsTest::maskBackdropFollowsTheStacking() {
     ScreenMaskDlg mask(page.get());
     mask.TakeBackdrop();
     const QImage backdrop = mask.Backdrop().toImage();
-    QCOMPARE(QColor(backdrop.pixel(backdrop.rect().center())), top->palette().color(QPalette::Window));
+    QCOMPARE(QColor(backdrop.pixel(backdrop.rect().center())),
+             top->palette().color(QPalette::Window));
   }
 }
 

@@ -155,7 +155,8 @@ void SettingsDialogTest::okThatCannotStoreTellsThePage() {
   dialog.Form()->get_spinBox_DelayTime()->setValue(5);
   dialog.btnOKClicked();
   QVERIFY(QDir().rmdir(path));
-  QVERIFY2(page.log.contains(QStringLiteral("ReportSettingsNotSaved")), qPrintable(page.log.join(' ')));
+  QVERIFY2(page.log.contains(QStringLiteral("ReportSettingsNotSaved")),
+           qPrintable(page.log.join(' ')));
 }
 
 void SettingsDialogTest::sizeSelection_data() {
@@ -288,8 +289,8 @@ void SettingsDialogTest::numberFieldsShowTheirWidestValue() {
     option.rect = field->rect();
     option.subControls = QStyle::SC_All;
     option.frame = field->hasFrame();
-    const QRect number =
-        field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, field);
+    const QRect number = field->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                        QStyle::SC_SpinBoxEditField, field);
     const int widest = field->fontMetrics().horizontalAdvance(QString::number(field->maximum()));
     QVERIFY2(number.width() >= widest, qPrintable(field->objectName()));
   }
@@ -362,9 +363,11 @@ void SettingsDialogTest::cornersAreRounded() {
   const QRegion shape = dialog.mask();
   const QRect r = dialog.rect();
   for (const QPoint& corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
-    QVERIFY2(!shape.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
-  for (const QPoint& inside : {r.center(), QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
-                               QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
+    QVERIFY2(!shape.contains(corner),
+             qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+  for (const QPoint& inside :
+       {r.center(), QPoint(r.center().x(), r.top()), QPoint(r.center().x(), r.bottom()),
+        QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
     QVERIFY(shape.contains(inside));
 }
 

@@ -73,21 +73,16 @@ Q_DECLARE_METATYPE(WindowMaker)
 
 void WindowPatternTest::escReachesThePageAndKeepsTheWindow_data() {
   QTest::addColumn<WindowMaker>("make");
-  QTest::newRow("capture bar") << WindowMaker([](COrvCameraMainPage* p) -> QWidget* {
-    return new CFunctionBtnCat(nullptr, p, p);
-  });
-  QTest::newRow("camera switch") << WindowMaker([](COrvCameraMainPage* p) -> QWidget* {
-    return new CSelectDeviceCat(nullptr, p, p, 0);
-  });
-  QTest::newRow("snapshot overlay") << WindowMaker([](COrvCameraMainPage* p) -> QWidget* {
-    return new CSnapDetailCat(nullptr, p);
-  });
-  QTest::newRow("recording overlay") << WindowMaker([](COrvCameraMainPage* p) -> QWidget* {
-    return new CRecordDetailCat(nullptr, p);
-  });
-  QTest::newRow("about panel") << WindowMaker([](COrvCameraMainPage* p) -> QWidget* {
-    return new CAboutDetailCat(nullptr, p);
-  });
+  QTest::newRow("capture bar") << WindowMaker(
+      [](COrvCameraMainPage* p) -> QWidget* { return new CFunctionBtnCat(nullptr, p, p); });
+  QTest::newRow("camera switch") << WindowMaker(
+      [](COrvCameraMainPage* p) -> QWidget* { return new CSelectDeviceCat(nullptr, p, p, 0); });
+  QTest::newRow("snapshot overlay") << WindowMaker(
+      [](COrvCameraMainPage* p) -> QWidget* { return new CSnapDetailCat(nullptr, p); });
+  QTest::newRow("recording overlay") << WindowMaker(
+      [](COrvCameraMainPage* p) -> QWidget* { return new CRecordDetailCat(nullptr, p); });
+  QTest::newRow("about panel") << WindowMaker(
+      [](COrvCameraMainPage* p) -> QWidget* { return new CAboutDetailCat(nullptr, p); });
 }
 
 void WindowPatternTest::escReachesThePageAndKeepsTheWindow() {
@@ -129,19 +124,55 @@ void WindowPatternTest::flagsAndBackground_data() {
   auto row = [](const char* name, WindowMaker make, bool top, bool frameless, bool translucent) {
     QTest::newRow(name) << make << top << frameless << translucent;
   };
-  row("About panel", [](COrvCameraMainPage* p) -> QWidget* { return new CAboutDetailCat(nullptr, p); }, true, true, true);
-  row("settings dialog", [](COrvCameraMainPage* p) -> QWidget* { return new CDeviceSettingDlg(p, p); }, true, true, false);
-  row("exit overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CExitFullButtonCat(nullptr, p, p); }, true, true, true);
-  row("GPS prompt", [](COrvCameraMainPage* p) -> QWidget* { return new CFirstPopup(p, p); }, true, true, true);
-  row("snapshot overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CSnapDetailCat(nullptr, p); }, true, true, true);
-  row("full-screen window", [](COrvCameraMainPage* p) -> QWidget* { return new CFullScreenWnd(nullptr, p); }, true, true, false);
-  row("message box", [](COrvCameraMainPage* p) -> QWidget* { return new CMessageBox(p, nullptr); }, true, true, true);
-  row("capture bar", [](COrvCameraMainPage* p) -> QWidget* { return new CFunctionBtnCat(nullptr, p, p); }, true, true, true);
-  row("recording overlay", [](COrvCameraMainPage* p) -> QWidget* { return new CRecordDetailCat(nullptr, p); }, true, true, true);
-  row("camera switch", [](COrvCameraMainPage* p) -> QWidget* { return new CSelectDeviceCat(nullptr, p, p, 0); }, true, false, true);
-  row("text pad", [](COrvCameraMainPage* p) -> QWidget* { return new CTextInPutWidget(QRect(), p); }, true, true, true);
-  row("title bar", [](COrvCameraMainPage* p) -> QWidget* { return new TitlebarWidget(p); }, false, false, false);
-  row("tool bar", [](COrvCameraMainPage* p) -> QWidget* { return new CToolbarWidget(nullptr, p, 0); }, false, true, true);
+  row(
+      "About panel",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CAboutDetailCat(nullptr, p); }, true, true,
+      true);
+  row(
+      "settings dialog",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CDeviceSettingDlg(p, p); }, true, true,
+      false);
+  row(
+      "exit overlay",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CExitFullButtonCat(nullptr, p, p); }, true,
+      true, true);
+  row(
+      "GPS prompt", [](COrvCameraMainPage* p) -> QWidget* { return new CFirstPopup(p, p); }, true,
+      true, true);
+  row(
+      "snapshot overlay",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CSnapDetailCat(nullptr, p); }, true, true,
+      true);
+  row(
+      "full-screen window",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CFullScreenWnd(nullptr, p); }, true, true,
+      false);
+  row(
+      "message box", [](COrvCameraMainPage* p) -> QWidget* { return new CMessageBox(p, nullptr); },
+      true, true, true);
+  row(
+      "capture bar",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CFunctionBtnCat(nullptr, p, p); }, true,
+      true, true);
+  row(
+      "recording overlay",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CRecordDetailCat(nullptr, p); }, true,
+      true, true);
+  row(
+      "camera switch",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CSelectDeviceCat(nullptr, p, p, 0); },
+      true, false, true);
+  row(
+      "text pad",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CTextInPutWidget(QRect(), p); }, true,
+      true, true);
+  row(
+      "title bar", [](COrvCameraMainPage* p) -> QWidget* { return new TitlebarWidget(p); }, false,
+      false, false);
+  row(
+      "tool bar",
+      [](COrvCameraMainPage* p) -> QWidget* { return new CToolbarWidget(nullptr, p, 0); }, false,
+      true, true);
 }
 
 void WindowPatternTest::flagsAndBackground() {

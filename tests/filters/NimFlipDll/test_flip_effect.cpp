@@ -166,8 +166,8 @@ void TestFlipEffect::uninitializedExportsRefuse() {
 
 // Mended fault: another holder's Uninitialize destroyed the shared effect.
 void TestFlipEffect::secondHolderUninitializeKeepsSharedEffect() {
-  QCOMPARE(FlipEffectInitialize(), 0);  // holder of filter 1
-  QCOMPARE(FlipEffectInitialize(), 0);  // holder of filter 2
+  QCOMPARE(FlipEffectInitialize(), 0);    // holder of filter 1
+  QCOMPARE(FlipEffectInitialize(), 0);    // holder of filter 2
   QCOMPARE(FlipEffectUninitialize(), 0);  // filter 2 lets go
   QVERIFY(FlipEffectIsInitialized());
   Bytes frame = randomFrame(8, 2, 7);

@@ -225,8 +225,9 @@ void TestNimSource::fastFramesAreDroppedToFollowTheRate() {
     QCOMPARE(rig.push(QByteArray(kSize, 1)), S_OK);
   }
   const int expected = static_cast<int>((clock.time() - start) / kFrame30);
-  QVERIFY2(std::abs(rig.sink->sampleCount() - expected) <= 1,
-           qPrintable(QString("%1 delivered, %2 expected").arg(rig.sink->sampleCount()).arg(expected)));
+  QVERIFY2(
+      std::abs(rig.sink->sampleCount() - expected) <= 1,
+      qPrintable(QString("%1 delivered, %2 expected").arg(rig.sink->sampleCount()).arg(expected)));
 }
 
 void TestNimSource::frameRateOutOfRangeIgnored_data() {

@@ -19,8 +19,9 @@ FAKE_EXPORT int VxColorSpaceConv(FakeVexloImage* output, FakeVexloImage* input) 
   g_last.output = *output;
   g_last.inputAligned = (reinterpret_cast<uintptr_t>(input->data) % 16) == 0;
   const int rows = std::abs(output->height);
-  const int bytes = output->kind == 1 || output->kind == 2 ? rows * output->stride
-                                                           : rows * output->width * output->bitsPerPixel / 8;
+  const int bytes = output->kind == 1 || output->kind == 2
+                        ? rows * output->stride
+                        : rows * output->width * output->bitsPerPixel / 8;
   std::memset(output->data, 0x5A, static_cast<size_t>(bytes));
   return 0;
 }

@@ -51,7 +51,7 @@ struct Rig {
   Held<dshow::GraphSink> sink{dshow::GraphSink::create()};
 
   explicit Rig(bool withVexlo = false)
-      : filter(withVexlo ? vexloStage.createFilter(module) : module.create(CLSID_NimTransform)) {
+    : filter(withVexlo ? vexloStage.createFilter(module) : module.create(CLSID_NimTransform)) {
     graph.addFilter(source, "source");
     graph.addFilter(filter, "transform");
     graph.addFilter(sink, "sink");
@@ -131,9 +131,12 @@ QByteArray turnReference(const QByteArray& in, int w, int h, int degrees) {
     for (int m = 0; m < outW / 2; ++m) {
       const bool even = y % 2 == 0;
       QPoint chroma;
-      if (degrees == 90) chroma = turnSource(90, w, h, even ? 2 * m : 2 * m + 1, y);
-      else if (degrees == 270) chroma = turnSource(270, w, h, even ? 2 * m + 1 : 2 * m, y);
-      else chroma = turnSource(180, w, h, 2 * m, y ^ 1);
+      if (degrees == 90)
+        chroma = turnSource(90, w, h, even ? 2 * m : 2 * m + 1, y);
+      else if (degrees == 270)
+        chroma = turnSource(270, w, h, even ? 2 * m + 1 : 2 * m, y);
+      else
+        chroma = turnSource(180, w, h, 2 * m, y ^ 1);
       out[y * 2 * outW + 4 * m + 1] = byteAt(chroma, 1);
       out[y * 2 * outW + 4 * m + 3] = byteAt(chroma, 3);
     }
@@ -141,7 +144,9 @@ QByteArray turnReference(const QByteArray& in, int w, int h, int degrees) {
   return out;
 }
 
-QByteArray rotate90Reference(const QByteArray& in, int w, int h) { return turnReference(in, w, h, 90); }
+QByteArray rotate90Reference(const QByteArray& in, int w, int h) {
+  return turnReference(in, w, h, 90);
+}
 
 // A packed 4:2:2 frame mirrored left to right; lumaFirst: YUY2, else UYVY.
 QByteArray mirrorReference(const QByteArray& in, int w, int h, bool lumaFirst) {
@@ -247,16 +252,17 @@ void TestNimTransform::negotiation_data() {
 
   QTest::newRow("yuy2 to yuy2") << int(YUY2) << false << kW << kH << -1 << true << int(YUY2)
                                 << DWORD(MAKEFOURCC('Y', 'U', 'Y', '2'));
-  QTest::newRow("yuy2 info2 to rgb24") << int(YUY2) << true << kW << kH << int(RGB24) << true
-                                       << int(RGB24) << DWORD(0);
-  QTest::newRow("rgb32 to i420") << int(RGB32) << false << 320 << 240 << int(I420) << true << int(I420)
-                                 << DWORD(MAKEFOURCC('I', '4', '2', '0'));
-  QTest::newRow("yv12 to uyvy") << int(YV12) << false << 320 << 240 << int(UYVY) << true << int(UYVY)
-                                << DWORD(MAKEFOURCC('U', 'Y', 'V', 'Y'));
-  QTest::newRow("unsupported subtype") << int(UNSUPPORTED) << false << kW << kH << -1 << false << 0
-                                       << DWORD(0);
+  QTest::newRow("yuy2 info2 to rgb24")
+      << int(YUY2) << true << kW << kH << int(RGB24) << true << int(RGB24) << DWORD(0);
+  QTest::newRow("rgb32 to i420") << int(RGB32) << false << 320 << 240 << int(I420) << true
+                                 << int(I420) << DWORD(MAKEFOURCC('I', '4', '2', '0'));
+  QTest::newRow("yv12 to uyvy") << int(YV12) << false << 320 << 240 << int(UYVY) << true
+                                << int(UYVY) << DWORD(MAKEFOURCC('U', 'Y', 'V', 'Y'));
+  QTest::newRow("unsupported subtype")
+      << int(UNSUPPORTED) << false << kW << kH << -1 << false << 0 << DWORD(0);
   QTest::newRow("zero width") << int(YUY2) << false << 0 << kH << -1 << false << 0 << DWORD(0);
-  QTest::newRow("top-down input") << int(RGB24) << false << kW << -kH << -1 << false << 0 << DWORD(0);
+  QTest::newRow("top-down input") << int(RGB24) << false << kW << -kH << -1 << false << 0
+                                  << DWORD(0);
 }
 
 void TestNimTransform::negotiation() {
@@ -529,9 +535,12 @@ void TestNimTransform::rotationChangedWhileStreaming_data() {
     QTest::newRow(name + ", 90 to 0") << int(YUY2) << out << 90 << 0 << false << QSize(34, 66);
   }
   // Other kinds are never turned: their frames keep the input's size.
-  QTest::newRow("rgb24 to i420, 0 to 90") << int(RGB24) << int(I420) << 0 << 90 << false << portrait;
-  QTest::newRow("rgb24 to yuy2, 90 to 0") << int(RGB24) << int(YUY2) << 90 << 0 << false << portrait;
-  QTest::newRow("rgb32 to rgb24, 270 to 0") << int(RGB32) << int(RGB24) << 270 << 0 << false << portrait;
+  QTest::newRow("rgb24 to i420, 0 to 90")
+      << int(RGB24) << int(I420) << 0 << 90 << false << portrait;
+  QTest::newRow("rgb24 to yuy2, 90 to 0")
+      << int(RGB24) << int(YUY2) << 90 << 0 << false << portrait;
+  QTest::newRow("rgb32 to rgb24, 270 to 0")
+      << int(RGB32) << int(RGB24) << 270 << 0 << false << portrait;
 }
 
 // The output connection was made for one size; frames of another size
@@ -730,7 +739,7 @@ void TestNimTransform::frameEventsAndDeliverSwitch() {
   QCOMPARE(output->GetSnapshot(&memory), S_OK);
   const QByteArray bitmap = globalBytes(memory);
   GlobalFree(memory);
-  QCOMPARE(static_cast<unsigned char>(bitmap[40]), 0u);             // bottom row, left pixel
+  QCOMPARE(static_cast<unsigned char>(bitmap[40]), 0u);                   // bottom row, left pixel
   QCOMPARE(static_cast<unsigned char>(bitmap[40 + 3 * (kW - 1)]), 254u);  // right pixel
 
   QCOMPARE(output->SetDeliver(TRUE), S_OK);
@@ -903,7 +912,8 @@ void TestNimTransform::vexloReceivesTheTwelvePairsWhenPresent() {
   HMODULE vexlo = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.utf16()));
   QVERIFY(vexlo);
   auto lastCall = reinterpret_cast<FakeVexloLastCallFn>(GetProcAddress(vexlo, "FakeVexloLastCall"));
-  auto callCount = reinterpret_cast<FakeVexloCallCountFn>(GetProcAddress(vexlo, "FakeVexloCallCount"));
+  auto callCount =
+      reinterpret_cast<FakeVexloCallCountFn>(GetProcAddress(vexlo, "FakeVexloCallCount"));
   QCOMPARE(callCount(), 1);
   const FakeVexloCall* call = lastCall();
   QCOMPARE(call->input.kind, 4);

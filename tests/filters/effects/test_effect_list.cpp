@@ -15,7 +15,8 @@ class Probe {
  public:
   explicit Probe(const char16_t* path) : m_module(LoadLibraryW(path)) {
     if (!m_module) return;
-    auto fn = reinterpret_cast<EffectProbeStateFn>(GetProcAddress(m_module, EFFECT_PROBE_STATE_EXPORT));
+    auto fn =
+        reinterpret_cast<EffectProbeStateFn>(GetProcAddress(m_module, EFFECT_PROBE_STATE_EXPORT));
     m_state = fn ? fn() : nullptr;
     if (m_state) *m_state = EffectProbeState();
   }
@@ -41,10 +42,14 @@ IMediaSample* asSample(EffectProbeFrame* frame) { return reinterpret_cast<IMedia
 QString order(const CEffectList& list) {
   QString tags;
   for (int i = 0; i < list.Count(); ++i) {
-    if (list.At(i)->IsPath(kA)) tags += 'A';
-    else if (list.At(i)->IsPath(kB)) tags += 'B';
-    else if (list.At(i)->IsPath(kC)) tags += 'C';
-    else tags += '?';
+    if (list.At(i)->IsPath(kA))
+      tags += 'A';
+    else if (list.At(i)->IsPath(kB))
+      tags += 'B';
+    else if (list.At(i)->IsPath(kC))
+      tags += 'C';
+    else
+      tags += '?';
   }
   return tags;
 }
@@ -164,7 +169,8 @@ void TestEffectList::addingSamePathTwiceKeepsOneHolder() {
 
 void TestEffectList::pathsDifferingInCaseShareOneModule() {
   Probe probe(kA);
-  const QString absolute = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/EffectProbeA.dll");
+  const QString absolute =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/EffectProbeA.dll");
   CEffectList list;
   QCOMPARE(list.Add(kA, nullptr), S_OK);
   QCOMPARE(list.Add(u"EFFECTPROBEA.dll", nullptr), S_OK);

@@ -49,21 +49,25 @@ struct NamedMask {
 };
 
 // The masks of the wide conversion paths, each compared with the plain one.
-constexpr NamedMask kConversionMasks[] = {{"SSE2", kSse2Mask},       {"SSE4.1", kSse41Mask},
-                                          {"AVX2", kAvx2Mask},       {"AVX-512", kAvx512Mask},
-                                          {"AVX-512 on SSE2", kAvx512OnSse2Mask}, {"widest", kWidestMask}};
+constexpr NamedMask kConversionMasks[] = {{"SSE2", kSse2Mask},
+                                          {"SSE4.1", kSse41Mask},
+                                          {"AVX2", kAvx2Mask},
+                                          {"AVX-512", kAvx512Mask},
+                                          {"AVX-512 on SSE2", kAvx512OnSse2Mask},
+                                          {"widest", kWidestMask}};
 
 // True when the processor and system have every path the mask names (read
 // while no mask is forced).
 inline bool processorHasPaths(int mask) {
-  const int extensions = CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
+  const int extensions =
+      CPU_FEATURE_KERNEL_SSE41 | CPU_FEATURE_KERNEL_AVX2 | CPU_FEATURE_KERNEL_AVX512;
   return (mask & extensions & ~nim::KernelFeatureMask()) == 0;
 }
 
 // Skips a test row whose mask names a path this processor lacks: forcing
 // the mask would quietly run a narrower path instead.
-#define SKIP_WITHOUT_PATHS(mask)                                                  \
-  do {                                                                            \
+#define SKIP_WITHOUT_PATHS(mask)                                                   \
+  do {                                                                             \
     if (!processorHasPaths(mask)) QSKIP("the processor lacks a path of the mask"); \
   } while (false)
 

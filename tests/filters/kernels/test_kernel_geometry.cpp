@@ -17,8 +17,11 @@ struct Packed {
   PackedYuvOrder o;
 
   Packed(int width, int height, PackedYuvOrder order = kYuy2Order)
-      : bytes(FrameSize(FRAME_YUY2, width, height)), w(width), h(height),
-        stride(FrameStride(FRAME_YUY2, width)), o(order) {}
+    : bytes(FrameSize(FRAME_YUY2, width, height)),
+      w(width),
+      h(height),
+      stride(FrameStride(FRAME_YUY2, width)),
+      o(order) {}
   uint8_t* mp(int x, int y) { return bytes.data() + y * stride + (x / 2) * 4; }
   uint8_t& luma(int x, int y) { return mp(x, y)[(x & 1) ? o.y1 : o.y0]; }
   uint8_t& u(int x, int y) { return mp(x, y)[o.u]; }
@@ -63,9 +66,16 @@ Packed referenceRotation(Packed in, int degrees) {
   const bool quarter = degrees != 180;
   Packed out(quarter ? in.h : in.w, quarter ? in.w : in.h);
   auto source = [&](int x, int y, int* sx, int* sy) {
-    if (degrees == 90) { *sx = in.w - 1 - y; *sy = x; }
-    else if (degrees == 270) { *sx = y; *sy = in.h - 1 - x; }
-    else { *sx = in.w - 1 - x; *sy = in.h - 1 - y; }
+    if (degrees == 90) {
+      *sx = in.w - 1 - y;
+      *sy = x;
+    } else if (degrees == 270) {
+      *sx = y;
+      *sy = in.h - 1 - x;
+    } else {
+      *sx = in.w - 1 - x;
+      *sy = in.h - 1 - y;
+    }
   };
   for (int y = 0; y < out.h; ++y)
     for (int x = 0; x < out.w; ++x) {
@@ -74,9 +84,12 @@ Packed referenceRotation(Packed in, int degrees) {
       out.luma(x, y) = in.luma(sx, sy);
       const int left = x & ~1, right = std::min(left + 1, out.w - 1);
       int cx, cy;
-      if (degrees == 90) source((y % 2 == 0) ? left : right, y, &cx, &cy);
-      else if (degrees == 270) source((y % 2 == 0) ? right : left, y, &cx, &cy);
-      else source(left, std::min(y ^ 1, out.h - 1), &cx, &cy);
+      if (degrees == 90)
+        source((y % 2 == 0) ? left : right, y, &cx, &cy);
+      else if (degrees == 270)
+        source((y % 2 == 0) ? right : left, y, &cx, &cy);
+      else
+        source(left, std::min(y ^ 1, out.h - 1), &cx, &cy);
       out.u(x, y) = in.u(cx, cy);
       out.v(x, y) = in.v(cx, cy);
     }
@@ -134,11 +147,13 @@ void TestKernelGeometry::rotationMatchesReference_data() {
   QTest::addColumn<int>("w");
   QTest::addColumn<int>("h");
   QTest::addColumn<int>("mask");
-  const int sizes[][2] = {{2, 2}, {4, 2}, {6, 4}, {16, 8}, {16, 9}, {24, 18}, {34, 10}, {5, 3}, {3, 7}, {17, 9}};
+  const int sizes[][2] = {{2, 2},   {4, 2},   {6, 4}, {16, 8}, {16, 9},
+                          {24, 18}, {34, 10}, {5, 3}, {3, 7},  {17, 9}};
   for (int mask : {kScalarMask, kSse2Mask})
     for (int degrees : {90, 180, 270})
       for (const auto& s : sizes)
-        QTest::addRow("mask %d %d %dx%d", mask, degrees, s[0], s[1]) << degrees << s[0] << s[1] << mask;
+        QTest::addRow("mask %d %d %dx%d", mask, degrees, s[0], s[1])
+            << degrees << s[0] << s[1] << mask;
 }
 
 void TestKernelGeometry::rotationMatchesReference() {
@@ -170,8 +185,8 @@ void TestKernelGeometry::rotation90OfFourByTwo() {
   QVERIFY(RotateYuy2(frame.bytes.data(), 4, 2, frame.stride, 90, &out));
   QCOMPARE(out.width, 2);
   QCOMPARE(out.height, 4);
-  QCOMPARE(int(out.data[0]), 3);   // output (0, 0) is input (3, 0)
-  QCOMPARE(int(out.data[2]), 13);  // output (1, 0) is input (3, 1)
+  QCOMPARE(int(out.data[0]), 3);               // output (0, 0) is input (3, 0)
+  QCOMPARE(int(out.data[2]), 13);              // output (1, 0) is input (3, 1)
   QCOMPARE(int(out.data[3 * out.stride]), 0);  // output (0, 3) is input (0, 0)
   FreeRotatedFrame(&out);
 }
@@ -194,7 +209,8 @@ void TestKernelGeometry::mirrorYuy2SmallRows_data() {
   QTest::addColumn<QList<int>>("row");
   QTest::addColumn<QList<int>>("expected");
   for (int mask : {kScalarMask, kMmxMask, kSse2Mask}) {
-    QTest::addRow("mask %d one macropixel", mask) << mask << QList<int>{1, 2, 3, 4} << QList<int>{3, 2, 1, 4};
+    QTest::addRow("mask %d one macropixel", mask)
+        << mask << QList<int>{1, 2, 3, 4} << QList<int>{3, 2, 1, 4};
     QTest::addRow("mask %d three macropixels", mask)
         << mask << QList<int>{1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24}
         << QList<int>{23, 22, 21, 24, 13, 12, 11, 14, 3, 2, 1, 4};

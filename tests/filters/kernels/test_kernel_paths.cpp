@@ -23,8 +23,9 @@ struct Size {
 // Small, odd, block-sized and block-and-a-bit sizes (blocks of 8, 16 and 32
 // pixels); 255 has the widest blocks of its mirror meet in the middle of an
 // odd row.
-const Size kSizes[] = {{1, 1}, {2, 2}, {3, 5}, {6, 3}, {16, 2}, {17, 9}, {24, 3}, {32, 4}, {57, 4},
-                       {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17}, {255, 3}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
+const Size kSizes[] = {{1, 1},   {2, 2},  {3, 5},  {6, 3},  {16, 2},  {17, 9},   {24, 3},
+                       {32, 4},  {57, 4}, {34, 7}, {64, 8}, {66, 10}, {130, 11}, {96, 17},
+                       {255, 3}, {48, 3}, {63, 6}, {80, 5}, {98, 4}};
 
 const int kKinds[] = {FRAME_RGB24, FRAME_RGB32, FRAME_YV12, FRAME_YUY2, FRAME_I420, FRAME_UYVY};
 
@@ -62,7 +63,9 @@ Bytes rotateWith(int mask, int degrees, const Bytes& frame, int w, int h) {
 class AlignedFrame {
  public:
   AlignedFrame(const Bytes& content, size_t misalign)
-      : m_block(AllocateAligned(content.size() + 16)), m_data(m_block + misalign), m_size(content.size()) {
+    : m_block(AllocateAligned(content.size() + 16)),
+      m_data(m_block + misalign),
+      m_size(content.size()) {
     std::memcpy(m_data, content.data(), m_size);
   }
   ~AlignedFrame() { FreeAligned(m_block); }
@@ -82,7 +85,9 @@ class AlignedFrame {
 bool isPacked422(int kind) { return kind == FRAME_YUY2 || kind == FRAME_UYVY; }
 int everyLumaWidth(int kind) { return isPacked422(kind) ? 256 : 128; }
 int everyLumaRows(int kind) { return isPacked422(kind) ? 1 : 2; }
-int everyLumaValue(int kind, int row, int x) { return (row % everyLumaRows(kind)) * everyLumaWidth(kind) + x; }
+int everyLumaValue(int kind, int row, int x) {
+  return (row % everyLumaRows(kind)) * everyLumaWidth(kind) + x;
+}
 
 // Such a frame for U from firstU to firstU + uCount - 1 and every V.
 Bytes everyLumaFrame(int kind, int firstU, int uCount, int* height) {
@@ -105,7 +110,8 @@ Bytes everyLumaFrame(int kind, int firstU, int uCount, int* height) {
   }
   const Planes420<uint8_t> p = PlanarLayout(kind, frame.data(), w, *height);
   for (int r = 0; r < *height; ++r)
-    for (int x = 0; x < w; ++x) p.y[static_cast<size_t>(r) * p.yStride + x] = uint8_t(everyLumaValue(kind, r, x));
+    for (int x = 0; x < w; ++x)
+      p.y[static_cast<size_t>(r) * p.yStride + x] = uint8_t(everyLumaValue(kind, r, x));
   for (int r = 0; r < pairs; ++r) {
     std::memset(p.u + static_cast<size_t>(r) * p.chromaStride, firstU + r / 256, p.chromaWidth);
     std::memset(p.v + static_cast<size_t>(r) * p.chromaStride, r % 256, p.chromaWidth);
@@ -144,7 +150,8 @@ void TestKernelPaths::conversionPathsAgree_data() {
           QTest::addRow("%s %s to %s %dx%d", m.name, kindName(in), kindName(out), s.w, s.h)
               << m.mask << in << out << s.w << s.h << s.h;
           if (IsRgbKind(out))
-            QTest::addRow("%s %s to %s %dx%d top-down", m.name, kindName(in), kindName(out), s.w, s.h)
+            QTest::addRow("%s %s to %s %dx%d top-down", m.name, kindName(in), kindName(out), s.w,
+                          s.h)
                 << m.mask << in << out << s.w << s.h << -s.h;
         }
 }
@@ -160,7 +167,9 @@ void TestKernelPaths::conversionPathsAgree() {
   const Bytes in = randomBytes(FrameSize(inKind, w, h), quint32(w * 131 + h));
   const Bytes plain = convertWith(kScalarMask, inKind, outKind, in, w, h, outHeight);
   const int tolerance = allowedDifference(mask, inKind, outKind);
-  QCOMPARE(firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain, tolerance), -1L);
+  QCOMPARE(
+      firstDifference(convertWith(mask, inKind, outKind, in, w, h, outHeight), plain, tolerance),
+      -1L);
 }
 
 void TestKernelPaths::orientationPathsAgree_data() {
@@ -275,7 +284,8 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
     Bytes out(FrameSize(outKind, w, h));
     {
       ForcedFeatureMask forced(mask);
-      ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w, -h, BitsPerPixel(outKind));
+      ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w, -h,
+                   BitsPerPixel(outKind));
     }
     for (int r = 0; r < h; ++r) {
       const int pair = r / everyLumaRows(inKind);
@@ -285,11 +295,19 @@ void TestKernelPaths::everyYuvValueGivesThePixelFormula() {
         uint8_t expected[3];
         YuvToRgbPixel(y, u, v, expected);
         const uint8_t* got = &out[(static_cast<size_t>(r) * w + x) * rgbBytes];
-        if (std::abs(got[0] - expected[0]) > tolerance || std::abs(got[1] - expected[1]) > tolerance ||
+        if (std::abs(got[0] - expected[0]) > tolerance ||
+            std::abs(got[1] - expected[1]) > tolerance ||
             std::abs(got[2] - expected[2]) > tolerance || (rgbBytes == 4 && got[3] != 255))
           QFAIL(qPrintable(QString("Y %1 U %2 V %3: %4 %5 %6, not %7 %8 %9")
-                               .arg(y).arg(u).arg(v).arg(got[0]).arg(got[1]).arg(got[2])
-                               .arg(expected[0]).arg(expected[1]).arg(expected[2])));
+                               .arg(y)
+                               .arg(u)
+                               .arg(v)
+                               .arg(got[0])
+                               .arg(got[1])
+                               .arg(got[2])
+                               .arg(expected[0])
+                               .arg(expected[1])
+                               .arg(expected[2])));
       }
     }
   }

@@ -22,13 +22,13 @@ struct YuvRgbCase {
 
 // Worked out from the 16.16 formulas (arithmetic shift, then clamping).
 const YuvRgbCase kYuvRgbCases[] = {
-    {16, 128, 128, 0, 0, 0},        // black
-    {235, 128, 128, 254, 254, 254}, // white stays just below 255
-    {235, 240, 240, 255, 120, 255}, // saturated chroma clamps B and R
-    {0, 0, 0, 0, 135, 0},           // full range: B is -277, below the table
-    {255, 255, 255, 255, 125, 255}, // full range: B is 534, above the table
-    {81, 90, 240, 0, 0, 254},       // red
-    {145, 54, 34, 0, 255, 0},       // green
+    {16, 128, 128, 0, 0, 0},         // black
+    {235, 128, 128, 254, 254, 254},  // white stays just below 255
+    {235, 240, 240, 255, 120, 255},  // saturated chroma clamps B and R
+    {0, 0, 0, 0, 135, 0},            // full range: B is -277, below the table
+    {255, 255, 255, 255, 125, 255},  // full range: B is 534, above the table
+    {81, 90, 240, 0, 0, 254},        // red
+    {145, 54, 34, 0, 255, 0},        // green
 };
 
 struct RgbYuvCase {
@@ -38,12 +38,9 @@ struct RgbYuvCase {
 
 // For a pair (4:2:2) or block (4:2:0) of equal pixels both shifts agree.
 const RgbYuvCase kRgbYuvCases[] = {
-    {"black", 0, 0, 0, 16, 128, 128},
-    {"white", 255, 255, 255, 234, 128, 128},
-    {"blue", 255, 0, 0, 40, 239, 109},
-    {"green", 0, 255, 0, 144, 53, 34},
-    {"red", 0, 0, 255, 81, 90, 239},
-    {"negative sum rounds down", 1, 2, 3, 17, 127, 128},
+    {"black", 0, 0, 0, 16, 128, 128},  {"white", 255, 255, 255, 234, 128, 128},
+    {"blue", 255, 0, 0, 40, 239, 109}, {"green", 0, 255, 0, 144, 53, 34},
+    {"red", 0, 0, 255, 81, 90, 239},   {"negative sum rounds down", 1, 2, 3, 17, 127, 128},
 };
 
 Bytes frameBuffer(int kind, int w, int h, uint8_t fill = 0xAA) {
@@ -111,7 +108,8 @@ void TestKernelPixels::yuvToRgb() {
 
 void TestKernelPixels::rgbToYuv_data() {
   QTest::addColumn<int>("index");
-  for (size_t i = 0; i < std::size(kRgbYuvCases); ++i) QTest::newRow(kRgbYuvCases[i].name) << int(i);
+  for (size_t i = 0; i < std::size(kRgbYuvCases); ++i)
+    QTest::newRow(kRgbYuvCases[i].name) << int(i);
 }
 
 void TestKernelPixels::rgbToYuv() {
@@ -167,7 +165,9 @@ void TestKernelPixels::packedToRgbPathsGiveTableValues() {
   }
 }
 
-void TestKernelPixels::rgbToPackedPathsGiveTableValues_data() { packedToRgbPathsGiveTableValues_data(); }
+void TestKernelPixels::rgbToPackedPathsGiveTableValues_data() {
+  packedToRgbPathsGiveTableValues_data();
+}
 
 void TestKernelPixels::rgbToPackedPathsGiveTableValues() {
   QFETCH(int, mask);
@@ -190,7 +190,8 @@ void TestKernelPixels::rgbToPackedPathsGiveTableValues() {
   for (int k = 0; k < width / 2; ++k) {
     const RgbYuvCase& c = kRgbYuvCases[k % std::size(kRgbYuvCases)];
     const uint8_t* mp = out.data() + 4 * k;
-    QCOMPARE(QList<int>({mp[o.y0], mp[o.u], mp[o.y1], mp[o.v]}), QList<int>({c.y, c.u422, c.y, c.v422}));
+    QCOMPARE(QList<int>({mp[o.y0], mp[o.u], mp[o.y1], mp[o.v]}),
+             QList<int>({c.y, c.u422, c.y, c.v422}));
   }
 }
 
@@ -206,7 +207,7 @@ void TestKernelPixels::yv12ToI420ExchangesChromaPlanes() {
   QVERIFY(ConvertFrame(FRAME_YV12, FRAME_I420, yv12.data(), i420.data(), w, h, 12, w, h, 12));
   for (int i = 0; i < w * h; ++i) QCOMPARE(int(i420[i]), i);
   for (int i = 0; i < 4; ++i) {
-    QCOMPARE(int(i420[w * h + i]), 200 + i);          // U plane first in I420
+    QCOMPARE(int(i420[w * h + i]), 200 + i);  // U plane first in I420
     QCOMPARE(int(i420[w * h * 5 / 4 + i]), 100 + i);
   }
 }
@@ -268,7 +269,8 @@ void TestKernelPixels::rgbToRgbAddsAndDropsAlpha() {
   QCOMPARE(int(rgb32[12]), 50);
 
   Bytes topDown = frameBuffer(FRAME_RGB24, 3, 2, 0);
-  QVERIFY(ConvertFrame(FRAME_RGB32, FRAME_RGB24, rgb32.data(), topDown.data(), 3, 2, 32, 3, -2, 24));
+  QVERIFY(
+      ConvertFrame(FRAME_RGB32, FRAME_RGB24, rgb32.data(), topDown.data(), 3, 2, 32, 3, -2, 24));
   QCOMPARE(QList<int>({topDown[0], topDown[1], topDown[2]}), QList<int>({50, 51, 52}));
   QCOMPARE(QList<int>({topDown[12], topDown[13], topDown[14]}), QList<int>({10, 11, 12}));
 }
@@ -297,8 +299,8 @@ void TestKernelPixels::rgbToRgbRowsLandInOrder() {
   Bytes in(FrameSize(inKind, w, h));
   for (int r = 0; r < h; ++r) std::memset(&in[static_cast<size_t>(r) * inStride], 10 + r, inStride);
   Bytes out = frameBuffer(outKind, w, outRows);
-  QVERIFY(ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w, outHeight,
-                       BitsPerPixel(outKind)));
+  QVERIFY(ConvertFrame(inKind, outKind, in.data(), out.data(), w, h, BitsPerPixel(inKind), w,
+                       outHeight, BitsPerPixel(outKind)));
   for (int stored = 0; stored < outRows; ++stored) {
     const int source = outHeight < 0 ? outRows - 1 - stored : stored;
     const int expected = source < h ? 10 + source : 0xAA;

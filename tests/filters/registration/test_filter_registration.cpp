@@ -19,7 +19,9 @@ namespace {
 
 typedef HRESULT (*ServerCall)();
 
-QString classKey(const CLSID& clsid) { return QStringLiteral("CLSID\\") + com::guidToString(clsid); }
+QString classKey(const CLSID& clsid) {
+  return QStringLiteral("CLSID\\") + com::guidToString(clsid);
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ void TestFilterRegistration::registerCreateUnregister() {
   QCOMPARE(module.fn<ServerCall>("DllRegisterServer")(), S_OK);
   const QString key = classKey(*clsid);
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key, QString()), className);
-  const QString server = com::registryString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", QString());
+  const QString server =
+      com::registryString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", QString());
   QVERIFY2(server.endsWith("/lib" + library + ".so"), qPrintable(server));
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key + "\\InprocServer32", "ThreadingModel"),
            QString("Both"));

@@ -35,7 +35,8 @@ class Held {
 
 // A video type with a VIDEOINFOHEADER (or VIDEOINFOHEADER2, aspect 4:3)
 // block describing a width x height frame of bits per pixel.
-inline CMediaType videoType(const GUID& subtype, LONG width, LONG height, WORD bits, bool info2 = false) {
+inline CMediaType videoType(const GUID& subtype, LONG width, LONG height, WORD bits,
+                            bool info2 = false) {
   CMediaType mt(&MEDIATYPE_Video);
   mt.SetSubtype(&subtype);
   const ULONG imageSize = static_cast<ULONG>(std::abs(height)) * ((width * bits + 31) / 32 * 4);
@@ -43,7 +44,8 @@ inline CMediaType videoType(const GUID& subtype, LONG width, LONG height, WORD b
   BITMAPINFOHEADER* header = nullptr;
   if (info2) {
     mt.SetFormatType(&FORMAT_VideoInfo2);
-    auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER2)));
+    auto* info =
+        reinterpret_cast<VIDEOINFOHEADER2*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER2)));
     info->AvgTimePerFrame = 333333;
     info->dwPictAspectRatioX = 4;
     info->dwPictAspectRatioY = 3;
@@ -91,7 +93,8 @@ class FilterModule {
   IBaseFilter* create(REFCLSID clsid) const {
     auto getClassObject = fn<GetClassObjectFn>("DllGetClassObject");
     IClassFactory* factory = nullptr;
-    if (!getClassObject || FAILED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+    if (!getClassObject ||
+        FAILED(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
       return nullptr;
     IBaseFilter* filter = nullptr;
     factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter));

@@ -17,11 +17,9 @@
 namespace {
 
 // Root ignores permission bits, so a root run also marks the file immutable.
-bool setImmutable(const QString& path, bool immutable)
-{
+bool setImmutable(const QString& path, bool immutable) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   int flags = 0;
   bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
   if (ok) {
@@ -32,59 +30,49 @@ bool setImmutable(const QString& path, bool immutable)
   return ok;
 }
 
-bool makeReadOnly(const QString& path)
-{
+bool makeReadOnly(const QString& path) {
   if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
     return false;
   return ::geteuid() != 0 || setImmutable(path, true);
 }
 
-void makeWritable(const QString& path)
-{
-  if (::geteuid() == 0)
-    setImmutable(path, false);
+void makeWritable(const QString& path) {
+  if (::geteuid() == 0) setImmutable(path, false);
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-} // namespace
+}  // namespace
 
 class TestDbBadFiles : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init();
   void cleanup();
   void notADatabaseFailsEveryOperation();
   void readOnlyDatabaseFailsWritesAndKeepsReads();
 
-private:
+ private:
   TagListDB m_tags;
   ImageThumbnailSmallDB m_thumbnails;
   VideoInfoDB m_videos;
   QList<SQLiteDatabase*> tables() { return {&m_tags, &m_thumbnails, &m_videos}; }
 };
 
-void TestDbBadFiles::init()
-{
-  dbtest::removeDataFolders();
-}
+void TestDbBadFiles::init() { dbtest::removeDataFolders(); }
 
-void TestDbBadFiles::cleanup()
-{
+void TestDbBadFiles::cleanup() {
   // After a failed check the files must still be removable.
-  for (SQLiteDatabase* table : tables())
-    makeWritable(table->getDatabasePath());
+  for (SQLiteDatabase* table : tables()) makeWritable(table->getDatabasePath());
 }
 
-void TestDbBadFiles::notADatabaseFailsEveryOperation()
-{
+void TestDbBadFiles::notADatabaseFailsEveryOperation() {
   for (SQLiteDatabase* table : tables()) {
     QFile file(table->getDatabasePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
   }
-  for (SQLiteDatabase* table : tables())
-    table->openConnection();
+  for (SQLiteDatabase* table : tables()) table->openConnection();
 
   for (SQLiteDatabase* table : tables()) {
     QVERIFY(!table->isTableCreated(table->getTableName()));
@@ -105,16 +93,14 @@ void TestDbBadFiles::notADatabaseFailsEveryOperation()
   QVERIFY(!m_videos.insertRecord(&video));
   QCOMPARE(video.id, 12);
 
-  for (SQLiteDatabase* table : tables())
-    table->closeConnection();
+  for (SQLiteDatabase* table : tables()) table->closeConnection();
   // The files are left as they were.
   QFile file(m_tags.getDatabasePath());
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
 }
 
-void TestDbBadFiles::readOnlyDatabaseFailsWritesAndKeepsReads()
-{
+void TestDbBadFiles::readOnlyDatabaseFailsWritesAndKeepsReads() {
   for (SQLiteDatabase* table : tables()) {
     QVERIFY(table->openConnection());
     QVERIFY(table->createTable());
@@ -123,18 +109,15 @@ void TestDbBadFiles::readOnlyDatabaseFailsWritesAndKeepsReads()
   DBImageThumbnail thumbnail;
   thumbnail.fullPath = "/p/a.jpg";
   QVERIFY(m_thumbnails.insertRecord(&thumbnail));
-  for (SQLiteDatabase* table : tables())
-    table->closeConnection();
+  for (SQLiteDatabase* table : tables()) table->closeConnection();
 
   for (SQLiteDatabase* table : tables()) {
     if (!makeReadOnly(table->getDatabasePath())) {
-      for (SQLiteDatabase* t : tables())
-        makeWritable(t->getDatabasePath());
+      for (SQLiteDatabase* t : tables()) makeWritable(t->getDatabasePath());
       QSKIP("cannot make a file read-only here");
     }
   }
-  for (SQLiteDatabase* table : tables())
-    table->openConnection();
+  for (SQLiteDatabase* table : tables()) table->openConnection();
 
   QVERIFY(m_tags.createTable());
   QVERIFY(!m_tags.insertRecord("new"));

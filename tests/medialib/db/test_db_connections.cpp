@@ -16,22 +16,18 @@
 
 namespace {
 
-QString connectionOf(SQLiteDatabase& table, quint32 threadId)
-{
+QString connectionOf(SQLiteDatabase& table, quint32 threadId) {
   return table.getConnectionName() + QString::number(threadId);
 }
 
-bool registered(const QString& name)
-{
-  return QSqlDatabase::connectionNames().contains(name);
-}
+bool registered(const QString& name) { return QSqlDatabase::connectionNames().contains(name); }
 
-} // namespace
+}  // namespace
 
 class TestDbConnections : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init();
   void connectionIsNamedAfterPrefixAndThreadId();
   void databasePathIsInThePhotoDataFolder();
@@ -45,13 +41,9 @@ private slots:
   void lockedDatabaseIsReportedBusyNotMissing();
 };
 
-void TestDbConnections::init()
-{
-  dbtest::removeDataFolders();
-}
+void TestDbConnections::init() { dbtest::removeDataFolders(); }
 
-void TestDbConnections::connectionIsNamedAfterPrefixAndThreadId()
-{
+void TestDbConnections::connectionIsNamedAfterPrefixAndThreadId() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   const QString expected = QStringLiteral("ImageInfo") + QString::number(QueryCurrentThreadId());
@@ -61,8 +53,7 @@ void TestDbConnections::connectionIsNamedAfterPrefixAndThreadId()
   QVERIFY(!registered(expected));
 }
 
-void TestDbConnections::databasePathIsInThePhotoDataFolder()
-{
+void TestDbConnections::databasePathIsInThePhotoDataFolder() {
   ImageInfoDB table;
   QCOMPARE(table.getDatabasePath(), GetOrvPhotoDataPath() + QStringLiteral("/ImageInfo.db"));
   QVERIFY(table.getDatabasePath().endsWith(QStringLiteral("/Nimbrel/OrvPhoto/ImageInfo.db")));
@@ -74,8 +65,7 @@ void TestDbConnections::databasePathIsInThePhotoDataFolder()
   table.closeConnection();
 }
 
-void TestDbConnections::opensNestPerThread()
-{
+void TestDbConnections::opensNestPerThread() {
   ImageInfoDB table;
   const QString name = connectionOf(table, QueryCurrentThreadId());
   QVERIFY(table.openConnection());
@@ -90,8 +80,7 @@ void TestDbConnections::opensNestPerThread()
   QVERIFY(!table.getDatabase().isValid());
 }
 
-void TestDbConnections::closeWithoutOpenChangesNothing()
-{
+void TestDbConnections::closeWithoutOpenChangesNothing() {
   ImageInfoDB table;
   TagListDB otherTable;
   QVERIFY(otherTable.openConnection());
@@ -101,8 +90,7 @@ void TestDbConnections::closeWithoutOpenChangesNothing()
   otherTable.closeConnection();
 }
 
-void TestDbConnections::threadsHaveIndependentConnections()
-{
+void TestDbConnections::threadsHaveIndependentConnections() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -142,13 +130,12 @@ void TestDbConnections::threadsHaveIndependentConnections()
 
   QVERIFY(workerConnectionOpenAfterMainClosed);
   QVERIFY(!registered(connectionOf(table, workerId)));
-  QCOMPARE(dbtest::scalar(table.getDatabasePath(),
-                          QStringLiteral("select fullPath from ImageInfo")).toString(),
+  QCOMPARE(dbtest::scalar(table.getDatabasePath(), QStringLiteral("select fullPath from ImageInfo"))
+               .toString(),
            QStringLiteral("/w/worker.jpg"));
 }
 
-void TestDbConnections::recordOperationWithoutOpenFails()
-{
+void TestDbConnections::recordOperationWithoutOpenFails() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -162,8 +149,7 @@ void TestDbConnections::recordOperationWithoutOpenFails()
 
 // A connection whose open failed stayed registered, and the next
 // openConnection() on the thread said true without opening anything.
-void TestDbConnections::regression_failedOpenReportedAsSuccessLater()
-{
+void TestDbConnections::regression_failedOpenReportedAsSuccessLater() {
   ImageInfoDB table;
   // A folder where the database file belongs cannot be opened as a database.
   QVERIFY(QDir().mkpath(table.getDatabasePath()));
@@ -182,11 +168,9 @@ void TestDbConnections::regression_failedOpenReportedAsSuccessLater()
   QVERIFY(!registered(name));
 }
 
-
 // Two threads insert into one table, each on its own connection; a writer
 // that meets the other's commit must wait for it, never drop its row.
-void TestDbConnections::concurrentThreadWritersLoseNoRow()
-{
+void TestDbConnections::concurrentThreadWritersLoseNoRow() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -221,8 +205,7 @@ void TestDbConnections::concurrentThreadWritersLoseNoRow()
 // takes its own values and sees the batch's earlier writes, two texts never
 // stand in for each other, nothing shows outside before the batch ends,
 // and writes after it commit by themselves.
-void TestDbConnections::writeBatchRunsItsKeptStatementsInOneCommit()
-{
+void TestDbConnections::writeBatchRunsItsKeptStatementsInOneCommit() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -261,8 +244,7 @@ void TestDbConnections::writeBatchRunsItsKeptStatementsInOneCommit()
 // A database held locked by someone else: the table is reported busy, not
 // missing, nothing is created, and one operation spends one wait in all,
 // not one per statement.
-void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing()
-{
+void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());

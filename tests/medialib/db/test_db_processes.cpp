@@ -35,30 +35,25 @@ const char kReadOnlyCountOption[] = "--count-rows-read-only";
 const int kNoPrivateMount = 77;
 const int kFolderStillWritable = 78;
 
-int countRows(ImageInfoDB* table)
-{
+int countRows(ImageInfoDB* table) {
   QSqlQuery query(table->getDatabase());
-  if (!query.exec(QStringLiteral("select count(*) from ImageInfo")) || !query.next())
-    return -1;
+  if (!query.exec(QStringLiteral("select count(*) from ImageInfo")) || !query.next()) return -1;
   return query.value(0).toInt();
 }
 
 // Child: waits for the go file, then inserts count rows from first on, each
 // in its own transaction as the library's single writes do.
-int insertRows(const QString& goFile, int first, int count)
-{
+int insertRows(const QString& goFile, int first, int count) {
   ImageInfoDB table;
   table.openConnection();
   QElapsedTimer waited;
   waited.start();
-  while (!QFile::exists(goFile) && waited.elapsed() < 60000)
-    QThread::msleep(1);
+  while (!QFile::exists(goFile) && waited.elapsed() < 60000) QThread::msleep(1);
   int failed = 0;
   for (int i = first; i < first + count; ++i) {
     DBImageInfo row;
     row.fullPath = QStringLiteral("/p/%1.jpg").arg(i);
-    if (!table.insertRecord(&row))
-      ++failed;
+    if (!table.insertRecord(&row)) ++failed;
   }
   table.closeConnection();
   std::printf("%d\n", failed);
@@ -68,8 +63,7 @@ int insertRows(const QString& goFile, int first, int count)
 // Makes the photo data folder read-only for this process alone: a private
 // read-only bind mount, which binds root too. Without the privilege for
 // that, the parent has taken the write permission away instead.
-int makeDataFolderReadOnly()
-{
+int makeDataFolderReadOnly() {
   const QByteArray folder = QFile::encodeName(GetOrvPhotoDataPath());
   if (geteuid() == 0) {
     if (unshare(CLONE_NEWNS) != 0 ||
@@ -83,10 +77,8 @@ int makeDataFolderReadOnly()
 
 // Child: opens the photo side as the program does and prints the number of
 // photo rows it reads.
-int countRowsReadOnly()
-{
-  if (const int refused = makeDataFolderReadOnly())
-    return refused;
+int countRowsReadOnly() {
+  if (const int refused = makeDataFolderReadOnly()) return refused;
   DatabaseService* service = getDatabaseService();
   service->Initialize(true);
   std::printf("%d\n", countRows(service->getImageInfoDB()));
@@ -94,8 +86,7 @@ int countRowsReadOnly()
   return 0;
 }
 
-void insertPhotos(ImageInfoDB* table, int count)
-{
+void insertPhotos(ImageInfoDB* table, int count) {
   for (int i = 0; i < count; ++i) {
     DBImageInfo row;
     row.fullPath = QStringLiteral("/kept/%1.jpg").arg(i);
@@ -104,36 +95,31 @@ void insertPhotos(ImageInfoDB* table, int count)
 }
 
 // Copies every file of the folder from into to (made when missing).
-void copyFolder(const QString& from, const QString& to)
-{
+void copyFolder(const QString& from, const QString& to) {
   QDir().mkpath(to);
   for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden))
     QVERIFY(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));
 }
 
-} // namespace
+}  // namespace
 
 class TestDbProcesses : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init();
   void concurrentWritersLoseNoRow();
   void readOnlyFolderStillReads_data();
   void readOnlyFolderStillReads();
 };
 
-void TestDbProcesses::init()
-{
-  dbtest::removeDataFolders();
-}
+void TestDbProcesses::init() { dbtest::removeDataFolders(); }
 
 // Two processes insert into one table, each on its own connection; a
 // writer that meets the other's commit must wait for it, never drop its
 // row. (Threads of one process also take turns inside the process; two
 // processes have only SQLite's locking between them.)
-void TestDbProcesses::concurrentWritersLoseNoRow()
-{
+void TestDbProcesses::concurrentWritersLoseNoRow() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -142,9 +128,9 @@ void TestDbProcesses::concurrentWritersLoseNoRow()
   const QString goFile = gate.filePath("go");
   QProcess writers[2];
   for (int i = 0; i < 2; ++i) {
-    writers[i].start(QCoreApplication::applicationFilePath(),
-                     {kInsertOption, goFile, QString::number(i * perProcess),
-                      QString::number(perProcess)});
+    writers[i].start(
+        QCoreApplication::applicationFilePath(),
+        {kInsertOption, goFile, QString::number(i * perProcess), QString::number(perProcess)});
     QVERIFY(writers[i].waitForStarted());
   }
   QThread::msleep(200);  // both children at their gate
@@ -159,8 +145,7 @@ void TestDbProcesses::concurrentWritersLoseNoRow()
   table.closeConnection();
 }
 
-void TestDbProcesses::readOnlyFolderStillReads_data()
-{
+void TestDbProcesses::readOnlyFolderStillReads_data() {
   QTest::addColumn<bool>("copiedWhileOpen");
   // The writers closed the catalogue; the folder became read-only later.
   QTest::newRow("closed catalogue") << false;
@@ -170,8 +155,7 @@ void TestDbProcesses::readOnlyFolderStillReads_data()
   QTest::newRow("copy with its log") << true;
 }
 
-void TestDbProcesses::readOnlyFolderStillReads()
-{
+void TestDbProcesses::readOnlyFolderStillReads() {
   QFETCH(bool, copiedWhileOpen);
   const int photos = 25;
   QTemporaryDir backupHome;
@@ -190,34 +174,28 @@ void TestDbProcesses::readOnlyFolderStillReads()
     service->UnInitialize();
   }
   const QString readOnlyHome = environment.value("XDG_DATA_HOME");
-  if (copiedWhileOpen)
-    QVERIFY(QFile::exists(readOnlyHome + "/Nimbrel/OrvPhoto/ImageInfo.db-wal"));
+  if (copiedWhileOpen) QVERIFY(QFile::exists(readOnlyHome + "/Nimbrel/OrvPhoto/ImageInfo.db-wal"));
 
   QProcess reader;
   reader.setProcessEnvironment(environment);
   // Without the privilege of a private mount the write permission goes.
   const bool root = geteuid() == 0;
-  const QString folder = copiedWhileOpen ? readOnlyHome + "/Nimbrel/OrvPhoto"
-                                         : GetOrvPhotoDataPath();
-  if (!root)
-    QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+  const QString folder =
+      copiedWhileOpen ? readOnlyHome + "/Nimbrel/OrvPhoto" : GetOrvPhotoDataPath();
+  if (!root) QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
   reader.start(QCoreApplication::applicationFilePath(), {kReadOnlyCountOption});
   QVERIFY(reader.waitForFinished(60000));
-  if (!root)
-    chmod(QFile::encodeName(folder).constData(), 0755);
-  if (reader.exitCode() == kNoPrivateMount)
-    QSKIP("no private read-only mount can be made here");
+  if (!root) chmod(QFile::encodeName(folder).constData(), 0755);
+  if (reader.exitCode() == kNoPrivateMount) QSKIP("no private read-only mount can be made here");
   QCOMPARE(reader.exitCode(), 0);
   QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray::number(photos));
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 5 && qstrcmp(argv[1], kInsertOption) == 0)
     return insertRows(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
-  if (argc == 2 && qstrcmp(argv[1], kReadOnlyCountOption) == 0)
-    return countRowsReadOnly();
+  if (argc == 2 && qstrcmp(argv[1], kReadOnlyCountOption) == 0) return countRowsReadOnly();
   TestDbProcesses test;
   return QTest::qExec(&test, argc, argv);
 }

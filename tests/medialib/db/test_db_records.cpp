@@ -13,7 +13,7 @@
 class TestDbRecords : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void photoRowsStartUnstoredWithRatingThreeAndNoPosition();
   void addressStartsWithNoPosition();
   void albumsStartWithRatingThreeAndNoSlideShowChoice();
@@ -21,8 +21,7 @@ private slots:
   void videoCopiesCarryEveryField();
 };
 
-void TestDbRecords::photoRowsStartUnstoredWithRatingThreeAndNoPosition()
-{
+void TestDbRecords::photoRowsStartUnstoredWithRatingThreeAndNoPosition() {
   const DBImageInfo local;
   QCOMPARE(local.id, 0);
   QCOMPARE(local.mediaRating, 3);
@@ -40,8 +39,7 @@ void TestDbRecords::photoRowsStartUnstoredWithRatingThreeAndNoPosition()
   QCOMPARE(online.altitude, -10000000.0);
 }
 
-void TestDbRecords::addressStartsWithNoPosition()
-{
+void TestDbRecords::addressStartsWithNoPosition() {
   const DBAddressInfo address;
   QCOMPARE(address.count, 0);
   QCOMPARE(address.latitude, 10000.0);
@@ -49,8 +47,7 @@ void TestDbRecords::addressStartsWithNoPosition()
   QCOMPARE(address.altitude, -10000000.0);
 }
 
-void TestDbRecords::albumsStartWithRatingThreeAndNoSlideShowChoice()
-{
+void TestDbRecords::albumsStartWithRatingThreeAndNoSlideShowChoice() {
   const DBAlbumInfo album;
   QCOMPARE(album.albumRating, 3);
   QCOMPARE(album.ssDuration, -1);
@@ -61,8 +58,7 @@ void TestDbRecords::albumsStartWithRatingThreeAndNoSlideShowChoice()
   QCOMPARE(DBOnlineAlbumInfo().albumRating, 3);
 }
 
-void TestDbRecords::videoRowsStartWholeFileWithRatingZero()
-{
+void TestDbRecords::videoRowsStartWholeFileWithRatingZero() {
   const DBVideoInfo video;
   QCOMPARE(video.id, 0);
   QCOMPARE(video.markIn, -1);
@@ -75,8 +71,7 @@ void TestDbRecords::videoRowsStartWholeFileWithRatingZero()
 namespace {
 
 // A video row whose every field differs from its default.
-DBVideoInfo everyFieldSet()
-{
+DBVideoInfo everyFieldSet() {
   DBVideoInfo video;
   video.reserved1 = 7;
   video.reserved2 = 8;
@@ -111,28 +106,28 @@ DBVideoInfo everyFieldSet()
 }
 
 // The fields of a video row in order, as text, for comparing whole rows.
-QStringList fieldsOf(const DBVideoInfo& v)
-{
+QStringList fieldsOf(const DBVideoInfo& v) {
   QStringList fields;
   for (const QVariant& value :
-       {QVariant(v.reserved1), QVariant(v.reserved2), QVariant(v.id), QVariant(v.name),
-        QVariant(v.description), QVariant(v.fullPath), QVariant(v.fileSize), QVariant(v.format),
-        QVariant(v.createDate), QVariant(v.accessDate), QVariant(v.modifyDate), QVariant(v.rating),
-        QVariant(v.resolutionX), QVariant(v.resolutionY), QVariant(v.duration),
-        QVariant(v.aspectRatioX), QVariant(v.aspectRatioY), QVariant(v.artist), QVariant(v.genre),
-        QVariant(v.thumbnail), QVariant(v.year), QVariant(v.lastPlayed), QVariant(v.mostPlayed),
-        QVariant(v.fIsDeleted), QVariant(v.fIsEdited), QVariant(v.originalPath),
-        QVariant(v.fIsCaptured), QVariant(v.markIn), QVariant(v.markOut)})
+       {QVariant(v.reserved1),    QVariant(v.reserved2),    QVariant(v.id),
+        QVariant(v.name),         QVariant(v.description),  QVariant(v.fullPath),
+        QVariant(v.fileSize),     QVariant(v.format),       QVariant(v.createDate),
+        QVariant(v.accessDate),   QVariant(v.modifyDate),   QVariant(v.rating),
+        QVariant(v.resolutionX),  QVariant(v.resolutionY),  QVariant(v.duration),
+        QVariant(v.aspectRatioX), QVariant(v.aspectRatioY), QVariant(v.artist),
+        QVariant(v.genre),        QVariant(v.thumbnail),    QVariant(v.year),
+        QVariant(v.lastPlayed),   QVariant(v.mostPlayed),   QVariant(v.fIsDeleted),
+        QVariant(v.fIsEdited),    QVariant(v.originalPath), QVariant(v.fIsCaptured),
+        QVariant(v.markIn),       QVariant(v.markOut)})
     fields << value.toString();
   return fields;
 }
 
-} // namespace
+}  // namespace
 
 // Copy and assignment carry every field, the base integers included; every
 // field is set away from its default, so a field left out shows.
-void TestDbRecords::videoCopiesCarryEveryField()
-{
+void TestDbRecords::videoCopiesCarryEveryField() {
   const DBVideoInfo video = everyFieldSet();
   const QStringList expected = fieldsOf(video);
   const QStringList defaults = fieldsOf(DBVideoInfo());

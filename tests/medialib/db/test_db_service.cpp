@@ -15,14 +15,10 @@
 
 namespace {
 
-DatabaseService* service()
-{
-  return getDatabaseService();
-}
+DatabaseService* service() { return getDatabaseService(); }
 
 // Connection names the given thread has registered, sorted.
-QStringList connectionsOf(quint32 threadId)
-{
+QStringList connectionsOf(quint32 threadId) {
   QStringList names;
   for (const QString& name : QSqlDatabase::connectionNames()) {
     if (name.endsWith(QString::number(threadId)) && !name.startsWith(QStringLiteral("inspect")))
@@ -33,12 +29,26 @@ QStringList connectionsOf(quint32 threadId)
 }
 
 const QStringList kPhotoConnections = [] {
-  QStringList names = {"AlbumFileList", "AlbumInfo", "ImageInfo", "ImageThumbnail_Mini",
-                       "ImageThumbnail_Small", "ImageThumbnail_Medium", "ImageThumbnail_Large",
-                       "ImageFaceInfo", "PeopleFace", "PeopleGroup", "PeopleGroupPeopleList",
-                       "PeopleInfo", "OnlineAlbumFileList", "OnlineAlbumInfo", "OnlineImageInfo",
-                       "OnlineImageThumbnail_Mini", "OnlineImageThumbnail_Small",
-                       "OnlineImageThumbnail_Medium", "OnlineImageThumbnail_Large", "AddrList",
+  QStringList names = {"AlbumFileList",
+                       "AlbumInfo",
+                       "ImageInfo",
+                       "ImageThumbnail_Mini",
+                       "ImageThumbnail_Small",
+                       "ImageThumbnail_Medium",
+                       "ImageThumbnail_Large",
+                       "ImageFaceInfo",
+                       "PeopleFace",
+                       "PeopleGroup",
+                       "PeopleGroupPeopleList",
+                       "PeopleInfo",
+                       "OnlineAlbumFileList",
+                       "OnlineAlbumInfo",
+                       "OnlineImageInfo",
+                       "OnlineImageThumbnail_Mini",
+                       "OnlineImageThumbnail_Small",
+                       "OnlineImageThumbnail_Medium",
+                       "OnlineImageThumbnail_Large",
+                       "AddrList",
                        "TagList"};
   names.sort();
   return names;
@@ -46,29 +56,27 @@ const QStringList kPhotoConnections = [] {
 
 const QStringList kVideoConnections = {"VideoInfo", "VideoPlayList", "VideoPlayListMappingInfo"};
 
-QStringList tablesIn(const QString& path)
-{
+QStringList tablesIn(const QString& path) {
   QStringList names;
-  for (const dbtest::Row& row : dbtest::rows(path,
-           "select name from sqlite_master where type='table' and name not like 'sqlite_%'"))
+  for (const dbtest::Row& row : dbtest::rows(
+           path, "select name from sqlite_master where type='table' and name not like 'sqlite_%'"))
     names << row.first().toString();
   names.sort();
   return names;
 }
 
-QStringList databaseFilesIn(const QString& folder)
-{
+QStringList databaseFilesIn(const QString& folder) {
   QStringList files = QDir(folder).entryList({"*.db"}, QDir::Files);
   files.sort();
   return files;
 }
 
-} // namespace
+}  // namespace
 
 class TestDbService : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init();
   void cleanup();
   void oneServiceForEveryThread();
@@ -85,18 +93,11 @@ private slots:
   void initializeDoesNotWaitForAWriter();
 };
 
-void TestDbService::init()
-{
-  dbtest::removeDataFolders();
-}
+void TestDbService::init() { dbtest::removeDataFolders(); }
 
-void TestDbService::cleanup()
-{
-  QCOMPARE(connectionsOf(QueryCurrentThreadId()), QStringList());
-}
+void TestDbService::cleanup() { QCOMPARE(connectionsOf(QueryCurrentThreadId()), QStringList()); }
 
-void TestDbService::oneServiceForEveryThread()
-{
+void TestDbService::oneServiceForEveryThread() {
   DatabaseService* elsewhere = nullptr;
   dbtest::onOtherThread([&] { elsewhere = getDatabaseService(); });
   QVERIFY(getDatabaseService());
@@ -106,23 +107,24 @@ void TestDbService::oneServiceForEveryThread()
   QVERIFY(getDatabaseService()->getVideoPlayListDB());
 }
 
-void TestDbService::photoSideCreatesItsFilesAndTables_data()
-{
+void TestDbService::photoSideCreatesItsFilesAndTables_data() {
   QTest::addColumn<QStringList>("tables");
-  QTest::newRow("ImageInfo.db") << QStringList{"AddrList", "ImageInfo", "PeopleGroup", "PeopleGroupPeopleList", "TagList"};
+  QTest::newRow("ImageInfo.db") << QStringList{"AddrList", "ImageInfo", "PeopleGroup",
+                                               "PeopleGroupPeopleList", "TagList"};
   QTest::newRow("PhotoAlbumInfo.db") << QStringList{"AlbumFileList", "AlbumInfo"};
   QTest::newRow("ImageFaceInfo.db") << QStringList{"ImageFaceInfo"};
   QTest::newRow("MediaInfo.db") << QStringList{"PeopleFace", "PeopleInfo"};
   QTest::newRow("OnlineAlbumInfo.db") << QStringList{"OnlineAlbumFileList", "OnlineAlbumInfo"};
   QTest::newRow("OnlineMediaInfo.db") << QStringList{"OnlineImageInfo"};
   for (const char* size : {"Mini", "Small", "Medium", "Large"}) {
-    QTest::newRow(qPrintable(QStringLiteral("ImageThumbnail_%1.db").arg(size))) << QStringList{"ImageThumbnail"};
-    QTest::newRow(qPrintable(QStringLiteral("OnlineImageThumbnail_%1.db").arg(size))) << QStringList{"OnlineImageThumbnail"};
+    QTest::newRow(qPrintable(QStringLiteral("ImageThumbnail_%1.db").arg(size)))
+        << QStringList{"ImageThumbnail"};
+    QTest::newRow(qPrintable(QStringLiteral("OnlineImageThumbnail_%1.db").arg(size)))
+        << QStringList{"OnlineImageThumbnail"};
   }
 }
 
-void TestDbService::photoSideCreatesItsFilesAndTables()
-{
+void TestDbService::photoSideCreatesItsFilesAndTables() {
   QFETCH(QStringList, tables);
   service()->Initialize(true);
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), kPhotoConnections);
@@ -131,21 +133,22 @@ void TestDbService::photoSideCreatesItsFilesAndTables()
   service()->UnInitialize();
 }
 
-void TestDbService::photoSideLeavesVideoFolderAlone()
-{
+void TestDbService::photoSideLeavesVideoFolderAlone() {
   const QString videoFolder = GetOrvVideoDataPath();
   service()->Initialize(true);
   QCOMPARE(databaseFilesIn(videoFolder), QStringList());
   // A second run finds everything in place: same files, indexes not doubled.
   service()->Initialize(true);
-  QCOMPARE(dbtest::scalar(dbtest::photoFile("ImageInfo.db"),
-                          "select count(*) from sqlite_master where type='index' and name not like 'sqlite_%'").toInt(), 5);
+  QCOMPARE(dbtest::scalar(
+               dbtest::photoFile("ImageInfo.db"),
+               "select count(*) from sqlite_master where type='index' and name not like 'sqlite_%'")
+               .toInt(),
+           5);
   service()->UnInitialize();
   service()->UnInitialize();
 }
 
-void TestDbService::videoSideCreatesOnlyVideoInfo()
-{
+void TestDbService::videoSideCreatesOnlyVideoInfo() {
   const QString photoFolder = GetOrvPhotoDataPath();
   service()->Initialize(false);
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), kVideoConnections);
@@ -153,14 +156,14 @@ void TestDbService::videoSideCreatesOnlyVideoInfo()
   QCOMPARE(tablesIn(dbtest::videoFile("VideoInfo.db")),
            QStringList({"VideoInfo", "VideoPlayList", "VideoPlayListMapping"}));
   QCOMPARE(dbtest::scalar(dbtest::videoFile("VideoInfo.db"),
-                          "select name from sqlite_master where type='index'").toString(),
+                          "select name from sqlite_master where type='index'")
+               .toString(),
            QStringLiteral("IDX_VideoInfo_fullPath"));
   QCOMPARE(databaseFilesIn(photoFolder), QStringList());
   service()->UnInitialize();
 }
 
-void TestDbService::initializeNestsPerThread()
-{
+void TestDbService::initializeNestsPerThread() {
   service()->Initialize(true);
   service()->Initialize(true);
   service()->UnInitialize();
@@ -170,8 +173,7 @@ void TestDbService::initializeNestsPerThread()
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), QStringList());
 }
 
-void TestDbService::sidesNestOnOneThread()
-{
+void TestDbService::sidesNestOnOneThread() {
   service()->Initialize(true);
   service()->Initialize(false);
   service()->UnInitialize();
@@ -180,8 +182,7 @@ void TestDbService::sidesNestOnOneThread()
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), QStringList());
 }
 
-void TestDbService::unInitializeWithoutInitializeChangesNothing()
-{
+void TestDbService::unInitializeWithoutInitializeChangesNothing() {
   quint32 otherId = 0;
   QSemaphore initialized, mayFinish;
   QThread* other = QThread::create([&] {
@@ -204,8 +205,7 @@ void TestDbService::unInitializeWithoutInitializeChangesNothing()
 // The side was one flag for the whole process: a video Initialize on one
 // thread made a photo thread's UnInitialize close the wrong side and leave
 // its own photo connections open.
-void TestDbService::regression_modeSharedBetweenThreads()
-{
+void TestDbService::regression_modeSharedBetweenThreads() {
   service()->Initialize(true);
   quint32 videoThread = 0;
   QSemaphore videoOpened, mayClose, videoClosed;
@@ -235,8 +235,7 @@ void TestDbService::regression_modeSharedBetweenThreads()
   service()->UnInitialize();
 }
 
-void TestDbService::serviceRootLendsNoModelsBeforeTheyExist()
-{
+void TestDbService::serviceRootLendsNoModelsBeforeTheyExist() {
   Tolvane* root = getTolvane();
   QVERIFY(root);
   Tolvane* elsewhere = nullptr;
@@ -264,8 +263,7 @@ void TestDbService::serviceRootLendsNoModelsBeforeTheyExist()
 
 // Another program holds the photo database locked: starting the photo side
 // waits once for it, not once per statement (which took over a minute).
-void TestDbService::lockedDatabaseCostsInitializeOneWait()
-{
+void TestDbService::lockedDatabaseCostsInitializeOneWait() {
   service()->Initialize(true);
   service()->UnInitialize();
   QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
@@ -288,8 +286,7 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait()
 // Another connection is writing (it holds the write lock, as a scan's batch
 // does): the photo side opens without waiting for it, since the tables and
 // indexes exist and making sure of that only reads.
-void TestDbService::initializeDoesNotWaitForAWriter()
-{
+void TestDbService::initializeDoesNotWaitForAWriter() {
   service()->Initialize(true);
   service()->UnInitialize();
   QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");

@@ -13,13 +13,9 @@ using dbtest::scalar;
 
 namespace {
 
-DatabaseService* service()
-{
-  return getDatabaseService();
-}
+DatabaseService* service() { return getDatabaseService(); }
 
-SQLiteDatabase* tableByClass(const QString& className)
-{
+SQLiteDatabase* tableByClass(const QString& className) {
   DatabaseService* s = service();
   const QHash<QString, SQLiteDatabase*> tables = {
       {"AlbumFileListDB", s->getAlbumFileListDB()},
@@ -52,38 +48,33 @@ SQLiteDatabase* tableByClass(const QString& className)
 
 // SQLite keeps a CREATE text as given except that it upper-cases the two
 // leading keywords and joins them with a single blank.
-QString storedForm(QString statement)
-{
+QString storedForm(QString statement) {
   if (statement.startsWith(QStringLiteral("Create  TABLE")))
     statement.replace(0, 13, QStringLiteral("CREATE TABLE"));
-  if (statement.endsWith(QLatin1Char(';')))
-    statement.chop(1);
+  if (statement.endsWith(QLatin1Char(';'))) statement.chop(1);
   return statement;
 }
 
 int rowCount(SQLiteDatabase* table, const QString& where = QString(),
-             const QVariantList& values = {})
-{
+             const QVariantList& values = {}) {
   return scalar(table->getDatabasePath(),
                 QStringLiteral("select count(*) from %1 %2").arg(table->getTableName(), where),
                 values)
       .toInt();
 }
 
-QByteArray someBytes(int seed)
-{
+QByteArray someBytes(int seed) {
   QByteArray bytes(64, '\0');
-  for (int i = 0; i < bytes.size(); ++i)
-    bytes[i] = char((i * 31 + seed) & 0xff);
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + seed) & 0xff);
   return bytes;
 }
 
-} // namespace
+}  // namespace
 
 class TestDbTables : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init();
   void cleanup();
 
@@ -127,59 +118,72 @@ private slots:
   void doublesKeepFullPrecision();
 };
 
-void TestDbTables::init()
-{
+void TestDbTables::init() {
   dbtest::removeDataFolders();
   service()->Initialize(true);
   service()->Initialize(false);
 }
 
-void TestDbTables::cleanup()
-{
+void TestDbTables::cleanup() {
   service()->UnInitialize();
   service()->UnInitialize();
 }
 
-void TestDbTables::tableIdentity_data()
-{
+void TestDbTables::tableIdentity_data() {
   QTest::addColumn<QString>("connection");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("table");
   QTest::addColumn<bool>("video");
 
-  struct Row { const char* cls; const char* connection; const char* file; const char* table; bool video; };
+  struct Row {
+    const char* cls;
+    const char* connection;
+    const char* file;
+    const char* table;
+    bool video;
+  };
   const Row all[] = {
       {"ImageInfoDB", "ImageInfo", "ImageInfo.db", "ImageInfo", false},
-      {"ImageThumbnailMiniDB", "ImageThumbnail_Mini", "ImageThumbnail_Mini.db", "ImageThumbnail", false},
-      {"ImageThumbnailSmallDB", "ImageThumbnail_Small", "ImageThumbnail_Small.db", "ImageThumbnail", false},
-      {"ImageThumbnailMediumDB", "ImageThumbnail_Medium", "ImageThumbnail_Medium.db", "ImageThumbnail", false},
-      {"ImageThumbnailLargeDB", "ImageThumbnail_Large", "ImageThumbnail_Large.db", "ImageThumbnail", false},
+      {"ImageThumbnailMiniDB", "ImageThumbnail_Mini", "ImageThumbnail_Mini.db", "ImageThumbnail",
+       false},
+      {"ImageThumbnailSmallDB", "ImageThumbnail_Small", "ImageThumbnail_Small.db", "ImageThumbnail",
+       false},
+      {"ImageThumbnailMediumDB", "ImageThumbnail_Medium", "ImageThumbnail_Medium.db",
+       "ImageThumbnail", false},
+      {"ImageThumbnailLargeDB", "ImageThumbnail_Large", "ImageThumbnail_Large.db", "ImageThumbnail",
+       false},
       {"TagListDB", "TagList", "ImageInfo.db", "TagList", false},
       {"AddrListDB", "AddrList", "ImageInfo.db", "AddrList", false},
       {"AlbumInfoDB", "AlbumInfo", "PhotoAlbumInfo.db", "AlbumInfo", false},
       {"AlbumFileListDB", "AlbumFileList", "PhotoAlbumInfo.db", "AlbumFileList", false},
       {"PeopleGroupDB", "PeopleGroup", "ImageInfo.db", "PeopleGroup", false},
-      {"PeopleGroupPeopleListDB", "PeopleGroupPeopleList", "ImageInfo.db", "PeopleGroupPeopleList", false},
+      {"PeopleGroupPeopleListDB", "PeopleGroupPeopleList", "ImageInfo.db", "PeopleGroupPeopleList",
+       false},
       {"ImageFaceInfoDB", "ImageFaceInfo", "ImageFaceInfo.db", "ImageFaceInfo", false},
       {"PeopleFaceDB", "PeopleFace", "MediaInfo.db", "PeopleFace", false},
       {"PeopleInfoDB", "PeopleInfo", "MediaInfo.db", "PeopleInfo", false},
       {"VideoInfoDB", "VideoInfo", "VideoInfo.db", "VideoInfo", true},
       {"VideoPlayListDB", "VideoPlayList", "VideoInfo.db", "VideoPlayList", true},
-      {"VideoPlayListMappingDB", "VideoPlayListMappingInfo", "VideoInfo.db", "VideoPlayListMapping", true},
+      {"VideoPlayListMappingDB", "VideoPlayListMappingInfo", "VideoInfo.db", "VideoPlayListMapping",
+       true},
       {"OnlineImageInfoDB", "OnlineImageInfo", "OnlineMediaInfo.db", "OnlineImageInfo", false},
-      {"OnlineImageThumbnailMiniDB", "OnlineImageThumbnail_Mini", "OnlineImageThumbnail_Mini.db", "OnlineImageThumbnail", false},
-      {"OnlineImageThumbnailSmallDB", "OnlineImageThumbnail_Small", "OnlineImageThumbnail_Small.db", "OnlineImageThumbnail", false},
-      {"OnlineImageThumbnailMediumDB", "OnlineImageThumbnail_Medium", "OnlineImageThumbnail_Medium.db", "OnlineImageThumbnail", false},
-      {"OnlineImageThumbnailLargeDB", "OnlineImageThumbnail_Large", "OnlineImageThumbnail_Large.db", "OnlineImageThumbnail", false},
+      {"OnlineImageThumbnailMiniDB", "OnlineImageThumbnail_Mini", "OnlineImageThumbnail_Mini.db",
+       "OnlineImageThumbnail", false},
+      {"OnlineImageThumbnailSmallDB", "OnlineImageThumbnail_Small", "OnlineImageThumbnail_Small.db",
+       "OnlineImageThumbnail", false},
+      {"OnlineImageThumbnailMediumDB", "OnlineImageThumbnail_Medium",
+       "OnlineImageThumbnail_Medium.db", "OnlineImageThumbnail", false},
+      {"OnlineImageThumbnailLargeDB", "OnlineImageThumbnail_Large", "OnlineImageThumbnail_Large.db",
+       "OnlineImageThumbnail", false},
       {"OnlineAlbumInfoDB", "OnlineAlbumInfo", "OnlineAlbumInfo.db", "OnlineAlbumInfo", false},
-      {"OnlineAlbumFileListDB", "OnlineAlbumFileList", "OnlineAlbumInfo.db", "OnlineAlbumFileList", false},
+      {"OnlineAlbumFileListDB", "OnlineAlbumFileList", "OnlineAlbumInfo.db", "OnlineAlbumFileList",
+       false},
   };
   for (const Row& row : all)
     QTest::newRow(row.cls) << row.connection << row.file << row.table << row.video;
 }
 
-void TestDbTables::tableIdentity()
-{
+void TestDbTables::tableIdentity() {
   QFETCH(QString, connection);
   QFETCH(QString, file);
   QFETCH(QString, table);
@@ -193,66 +197,99 @@ void TestDbTables::tableIdentity()
   QCOMPARE(t->getDatabasePath(), t->getDataFolder() + QLatin1Char('/') + file);
 }
 
-void TestDbTables::createStatementsAreStoredExactly_data()
-{
+void TestDbTables::createStatementsAreStoredExactly_data() {
   QTest::addColumn<QString>("statement");
-  QTest::newRow("ImageInfoDB") << "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] INTEGER NULL,[fIsLocalLost] INTEGER NULL)";
-  const QString thumbnails = "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
-  const QString onlineThumbnails = "CREATE TABLE [OnlineImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
+  QTest::newRow("ImageInfoDB")
+      << "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] INTEGER NULL,[fIsLocalLost] INTEGER NULL)";
+  const QString thumbnails =
+      "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
+  const QString onlineThumbnails =
+      "CREATE TABLE [OnlineImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)";
   for (const char* size : {"Mini", "Small", "Medium", "Large"}) {
     QTest::newRow(qPrintable(QStringLiteral("ImageThumbnail%1DB").arg(size))) << thumbnails;
-    QTest::newRow(qPrintable(QStringLiteral("OnlineImageThumbnail%1DB").arg(size))) << onlineThumbnails;
+    QTest::newRow(qPrintable(QStringLiteral("OnlineImageThumbnail%1DB").arg(size)))
+        << onlineThumbnails;
   }
-  QTest::newRow("TagListDB") << "Create  TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT NULL,[count] INTEGER NULL)";
-  QTest::newRow("AddrListDB") << "Create  TABLE [AddrList]([id] integer PRIMARY KEY AUTOINCREMENT NOT NULL,[addr] varchar(260) NOT NULL,[count] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL)";
-  QTest::newRow("AlbumInfoDB") << "CREATE TABLE [AlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[category] TEXT NULL,[ssDuration] INTEGER NULL,[ssColor] INTEGER NULL,[ssTransition] INTEGER NULL,[ssFIsMusicOn] INTEGER NULL,[ssMusicCount] INTEGER NULL,[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER NULL)";
-  QTest::newRow("AlbumFileListDB") << "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
-  QTest::newRow("PeopleGroupDB") << "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)";
-  QTest::newRow("PeopleGroupPeopleListDB") << "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT NULL,[peopleGUID] TEXT NULL)";
-  QTest::newRow("ImageFaceInfoDB") << "CREATE TABLE [ImageFaceInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[nameType] INTEGER NULL,[name] TEXT NULL,[excludingName] TEXT NULL,[PlomaFaceFeature] BLOB NULL,[FaceThumbnail] BLOB NULL)";
-  QTest::newRow("PeopleFaceDB") << "CREATE TABLE [PeopleFace] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[name] TEXT NULL,[FaceThumbnail] BLOB NULL)";
-  QTest::newRow("PeopleInfoDB") << "CREATE TABLE [PeopleInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[email] TEXT NULL,[face] BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)";
-  QTest::newRow("VideoInfoDB") << "CREATE TABLE [VideoInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[format] TEXT NULL,[createDate] TEXT NULL,[accessDate] TEXT NULL,[modifyDate] TEXT NULL,[rating] INTEGER NULL,[resolutionX] INTEGER NULL,[resolutionY] INTEGER NULL,[duration] INTEGER NULL,[aspectRatioX] INTEGER NULL,[aspectRatioY] INTEGER NULL,[artist] TEXT NULL,[genre] TEXT NULL,[thumbnail] BLOB NULL,[year] INTEGER NULL,[lastPlayed] TEXT NULL,[mostPlayed] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsCaptured] INTEGER NULL,[markIn] INTEGER NULL,[markOut] INTEGER NULL)";
-  QTest::newRow("VideoPlayListDB") << "CREATE TABLE [VideoPlayList] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[rating] INTEGER NULL)";
-  QTest::newRow("VideoPlayListMappingDB") << "CREATE TABLE [VideoPlayListMapping] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
-  QTest::newRow("OnlineImageInfoDB") << "CREATE TABLE [OnlineImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] TEXT NULL,[longitude] TEXT NULL,[altitude] TEXT NULL,[address] TEXT NULL,[category] TEXT NULL,[imageId] TEXT NULL,[syncUrl] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsLocalLost] INTEGER NULL)";
-  QTest::newRow("OnlineAlbumInfoDB") << "CREATE TABLE [OnlineAlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)";
-  QTest::newRow("OnlineAlbumFileListDB") << "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
+  QTest::newRow("TagListDB")
+      << "Create  TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT NULL,[count] INTEGER NULL)";
+  QTest::newRow("AddrListDB")
+      << "Create  TABLE [AddrList]([id] integer PRIMARY KEY AUTOINCREMENT NOT NULL,[addr] varchar(260) NOT NULL,[count] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL)";
+  QTest::newRow("AlbumInfoDB")
+      << "CREATE TABLE [AlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[category] TEXT NULL,[ssDuration] INTEGER NULL,[ssColor] INTEGER NULL,[ssTransition] INTEGER NULL,[ssFIsMusicOn] INTEGER NULL,[ssMusicCount] INTEGER NULL,[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER NULL)";
+  QTest::newRow("AlbumFileListDB")
+      << "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
+  QTest::newRow("PeopleGroupDB")
+      << "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)";
+  QTest::newRow("PeopleGroupPeopleListDB")
+      << "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT NULL,[peopleGUID] TEXT NULL)";
+  QTest::newRow("ImageFaceInfoDB")
+      << "CREATE TABLE [ImageFaceInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[nameType] INTEGER NULL,[name] TEXT NULL,[excludingName] TEXT NULL,[PlomaFaceFeature] BLOB NULL,[FaceThumbnail] BLOB NULL)";
+  QTest::newRow("PeopleFaceDB")
+      << "CREATE TABLE [PeopleFace] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[name] TEXT NULL,[FaceThumbnail] BLOB NULL)";
+  QTest::newRow("PeopleInfoDB")
+      << "CREATE TABLE [PeopleInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[email] TEXT NULL,[face] BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)";
+  QTest::newRow("VideoInfoDB")
+      << "CREATE TABLE [VideoInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[format] TEXT NULL,[createDate] TEXT NULL,[accessDate] TEXT NULL,[modifyDate] TEXT NULL,[rating] INTEGER NULL,[resolutionX] INTEGER NULL,[resolutionY] INTEGER NULL,[duration] INTEGER NULL,[aspectRatioX] INTEGER NULL,[aspectRatioY] INTEGER NULL,[artist] TEXT NULL,[genre] TEXT NULL,[thumbnail] BLOB NULL,[year] INTEGER NULL,[lastPlayed] TEXT NULL,[mostPlayed] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsCaptured] INTEGER NULL,[markIn] INTEGER NULL,[markOut] INTEGER NULL)";
+  QTest::newRow("VideoPlayListDB")
+      << "CREATE TABLE [VideoPlayList] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[rating] INTEGER NULL)";
+  QTest::newRow("VideoPlayListMappingDB")
+      << "CREATE TABLE [VideoPlayListMapping] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
+  QTest::newRow("OnlineImageInfoDB")
+      << "CREATE TABLE [OnlineImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] TEXT NULL,[longitude] TEXT NULL,[altitude] TEXT NULL,[address] TEXT NULL,[category] TEXT NULL,[imageId] TEXT NULL,[syncUrl] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsLocalLost] INTEGER NULL)";
+  QTest::newRow("OnlineAlbumInfoDB")
+      << "CREATE TABLE [OnlineAlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)";
+  QTest::newRow("OnlineAlbumFileListDB")
+      << "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)";
 }
 
-void TestDbTables::createStatementsAreStoredExactly()
-{
+void TestDbTables::createStatementsAreStoredExactly() {
   QFETCH(QString, statement);
   SQLiteDatabase* t = tableByClass(QTest::currentDataTag());
   QVERIFY(t);
-  QCOMPARE(scalar(t->getDatabasePath(),
-                  "select sql from sqlite_master where type='table' and name=?",
-                  {t->getTableName()})
-               .toString(),
-           storedForm(statement));
+  QCOMPARE(
+      scalar(t->getDatabasePath(), "select sql from sqlite_master where type='table' and name=?",
+             {t->getTableName()})
+          .toString(),
+      storedForm(statement));
 }
 
-void TestDbTables::indexesArePresent_data()
-{
+void TestDbTables::indexesArePresent_data() {
   QTest::addColumn<QString>("cls");
   QTest::addColumn<QString>("statement");
   const QStringList sizes = {"Mini", "Small", "Medium", "Large"};
-  QTest::newRow("ImageInfo fullPath") << "ImageInfoDB" << "CREATE INDEX [IDX_ImageInfo_fullPath] ON [ImageInfo] ([fullPath] ASC);";
-  QTest::newRow("ImageInfo name") << "ImageInfoDB" << "CREATE INDEX [IDX_ImageInfo_name] ON [ImageInfo] ([name] ASC);";
-  QTest::newRow("ImageInfo date") << "ImageInfoDB" << "CREATE INDEX [IDX_ImageInfo_mediaModifyDate] ON [ImageInfo] ([mediaModifyDate] ASC);";
+  QTest::newRow("ImageInfo fullPath")
+      << "ImageInfoDB"
+      << "CREATE INDEX [IDX_ImageInfo_fullPath] ON [ImageInfo] ([fullPath] ASC);";
+  QTest::newRow("ImageInfo name")
+      << "ImageInfoDB"
+      << "CREATE INDEX [IDX_ImageInfo_name] ON [ImageInfo] ([name] ASC);";
+  QTest::newRow("ImageInfo date")
+      << "ImageInfoDB"
+      << "CREATE INDEX [IDX_ImageInfo_mediaModifyDate] ON [ImageInfo] ([mediaModifyDate] ASC);";
   for (const QString& size : sizes) {
-    QTest::newRow(qPrintable("ImageThumbnail " + size)) << "ImageThumbnail" + size + "DB" << "CREATE INDEX [IDX_ImageThumbnail_fullPath] ON [ImageThumbnail] ([fullPath] ASC);";
-    QTest::newRow(qPrintable("OnlineImageThumbnail " + size)) << "OnlineImageThumbnail" + size + "DB" << "CREATE INDEX [IDX_OnlineImageThumbnail_fullPath] ON [OnlineImageThumbnail] ([fullPath] ASC);";
+    QTest::newRow(qPrintable("ImageThumbnail " + size))
+        << "ImageThumbnail" + size + "DB"
+        << "CREATE INDEX [IDX_ImageThumbnail_fullPath] ON [ImageThumbnail] ([fullPath] ASC);";
+    QTest::newRow(qPrintable("OnlineImageThumbnail " + size))
+        << "OnlineImageThumbnail" + size + "DB"
+        << "CREATE INDEX [IDX_OnlineImageThumbnail_fullPath] ON [OnlineImageThumbnail] ([fullPath] ASC);";
   }
-  QTest::newRow("TagList") << "TagListDB" << "CREATE INDEX [IDX_TagList_tag] ON [TagList] ([tag] ASC);";
-  QTest::newRow("AddrList") << "AddrListDB" << "CREATE INDEX [IDX_AddrList_addr] ON [AddrList] ([addr] ASC);";
-  QTest::newRow("OnlineImageInfo fullPath") << "OnlineImageInfoDB" << "CREATE INDEX [IDX_OnlineImageInfo_fullPath] ON [OnlineImageInfo] ([fullPath] ASC);";
-  QTest::newRow("OnlineImageInfo name") << "OnlineImageInfoDB" << "CREATE INDEX [IDX_OnlineImageInfo_name] ON [OnlineImageInfo] ([name] ASC);";
-  QTest::newRow("OnlineImageInfo date") << "OnlineImageInfoDB" << "CREATE INDEX [IDX_OnlineImageInfo_mediaModifyDate] ON [OnlineImageInfo] ([mediaModifyDate] ASC);";
+  QTest::newRow("TagList") << "TagListDB"
+                           << "CREATE INDEX [IDX_TagList_tag] ON [TagList] ([tag] ASC);";
+  QTest::newRow("AddrList") << "AddrListDB"
+                            << "CREATE INDEX [IDX_AddrList_addr] ON [AddrList] ([addr] ASC);";
+  QTest::newRow("OnlineImageInfo fullPath")
+      << "OnlineImageInfoDB"
+      << "CREATE INDEX [IDX_OnlineImageInfo_fullPath] ON [OnlineImageInfo] ([fullPath] ASC);";
+  QTest::newRow("OnlineImageInfo name")
+      << "OnlineImageInfoDB"
+      << "CREATE INDEX [IDX_OnlineImageInfo_name] ON [OnlineImageInfo] ([name] ASC);";
+  QTest::newRow("OnlineImageInfo date")
+      << "OnlineImageInfoDB"
+      << "CREATE INDEX [IDX_OnlineImageInfo_mediaModifyDate] ON [OnlineImageInfo] ([mediaModifyDate] ASC);";
 }
 
-void TestDbTables::indexesArePresent()
-{
+void TestDbTables::indexesArePresent() {
   QFETCH(QString, cls);
   QFETCH(QString, statement);
   SQLiteDatabase* t = tableByClass(cls);
@@ -261,13 +298,11 @@ void TestDbTables::indexesArePresent()
       rows(t->getDatabasePath(), "select sql from sqlite_master where type='index' and tbl_name=?",
            {t->getTableName()});
   QStringList texts;
-  for (const dbtest::Row& row : stored)
-    texts << row.first().toString();
+  for (const dbtest::Row& row : stored) texts << row.first().toString();
   QVERIFY2(texts.contains(storedForm(statement)), qPrintable(texts.join(" | ")));
 }
 
-void TestDbTables::createTableRunsOnlyWhenMissing()
-{
+void TestDbTables::createTableRunsOnlyWhenMissing() {
   ImageInfoDB* images = service()->getImageInfoDB();
   QVERIFY(images->isTableCreated("ImageInfo"));
   QVERIFY(!images->isTableCreated("NoSuchTable"));
@@ -287,9 +322,11 @@ void TestDbTables::createTableRunsOnlyWhenMissing()
   images->closeConnection();
   dbtest::removeDataFolders();
   QVERIFY(images->openConnection());
-  QVERIFY(images->getDatabase().exec("create table ImageInfo (x)").lastError().type() == QSqlError::NoError);
+  QVERIFY(images->getDatabase().exec("create table ImageInfo (x)").lastError().type() ==
+          QSqlError::NoError);
   QVERIFY(images->createTable());
-  QCOMPARE(scalar(images->getDatabasePath(), "select sql from sqlite_master where name='ImageInfo'").toString(),
+  QCOMPARE(scalar(images->getDatabasePath(), "select sql from sqlite_master where name='ImageInfo'")
+               .toString(),
            QStringLiteral("CREATE TABLE ImageInfo (x)"));
   images->closeConnection();
 
@@ -304,14 +341,13 @@ void TestDbTables::createTableRunsOnlyWhenMissing()
 // The small thumbnail files (rows of ~37 KB) are made with 32 KB pages and
 // copy their log at the same ~4 MB as the other files; a file that exists
 // keeps its page size and rows.
-void TestDbTables::smallThumbnailFilesAreMadeWithLargePages()
-{
+void TestDbTables::smallThumbnailFilesAreMadeWithLargePages() {
   DatabaseService* s = service();
   QCOMPARE(scalar(s->getImageThumbnailSmallDB()->getDatabasePath(), "PRAGMA page_size").toInt(),
            32768);
-  QCOMPARE(scalar(s->getOnlineImageThumbnailSmallDB()->getDatabasePath(), "PRAGMA page_size")
-               .toInt(),
-           32768);
+  QCOMPARE(
+      scalar(s->getOnlineImageThumbnailSmallDB()->getDatabasePath(), "PRAGMA page_size").toInt(),
+      32768);
   QCOMPARE(scalar(s->getImageThumbnailMiniDB()->getDatabasePath(), "PRAGMA page_size").toInt(),
            4096);
   QCOMPARE(scalar(s->getImageInfoDB()->getDatabasePath(), "PRAGMA page_size").toInt(), 4096);
@@ -323,21 +359,21 @@ void TestDbTables::smallThumbnailFilesAreMadeWithLargePages()
   // An older file, made with SQLite's default pages.
   const QString path = s->getImageThumbnailSmallDB()->getDatabasePath();
   s->UnInitialize();
-  for (const char* suffix : {"", "-wal", "-shm"})
-    QFile::remove(path + QLatin1String(suffix));
-  scalar(path, "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] "
-               "TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] "
-               "TEXT NULL)");
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+  scalar(path,
+         "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] "
+         "TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] "
+         "TEXT NULL)");
   scalar(path, "INSERT INTO ImageThumbnail(fullPath) VALUES('/old.jpg')");
   s->Initialize(true);
   QCOMPARE(scalar(path, "PRAGMA page_size").toInt(), 4096);
   QCOMPARE(scalar(path, "select fullPath from ImageThumbnail").toString(), QString("/old.jpg"));
 }
 
-void TestDbTables::videoIndexIsCreatedWhenOpened()
-{
+void TestDbTables::videoIndexIsCreatedWhenOpened() {
   VideoInfoDB* videos = service()->getVideoInfoDB();
-  const QString sql = "select count(*) from sqlite_master where type='index' and name='IDX_VideoInfo_fullPath'";
+  const QString sql =
+      "select count(*) from sqlite_master where type='index' and name='IDX_VideoInfo_fullPath'";
   QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 1);
   service()->UnInitialize();
   QVERIFY(videos->openConnection());
@@ -349,8 +385,7 @@ void TestDbTables::videoIndexIsCreatedWhenOpened()
   QCOMPARE(scalar(videos->getDatabasePath(), sql).toInt(), 1);
 }
 
-void TestDbTables::imageInfoStoresEveryColumnAndDefaults()
-{
+void TestDbTables::imageInfoStoresEveryColumnAndDefaults() {
   ImageInfoDB* images = service()->getImageInfoDB();
   DBImageInfo info;
   info.name = "a.jpg";
@@ -379,7 +414,8 @@ void TestDbTables::imageInfoStoresEveryColumnAndDefaults()
   defaults.fullPath = "/p/default.jpg";
   QVERIFY(images->insertRecord(&defaults));
 
-  const QVector<dbtest::Row> stored = rows(images->getDatabasePath(),
+  const QVector<dbtest::Row> stored = rows(
+      images->getDatabasePath(),
       "select name, fullPath, fileSize, mediaModifyDate, mediaRating, mediaTag, mediaComment, exifDate, "
       "orientation, latitude, longitude, altitude, address, faceDetected, fIsDeleted, fIsEdited, "
       "originalPath, fIsPhotoRoll, fIsLocalLost from ImageInfo order by id");
@@ -413,8 +449,7 @@ void TestDbTables::imageInfoStoresEveryColumnAndDefaults()
   QCOMPARE(d[14], QVariant(0LL));
 }
 
-void TestDbTables::imageInfoKeepsDuplicatePathsAndDeletesThemAll()
-{
+void TestDbTables::imageInfoKeepsDuplicatePathsAndDeletesThemAll() {
   ImageInfoDB* images = service()->getImageInfoDB();
   DBImageInfo info;
   info.fullPath = "/p/twice.jpg";
@@ -430,8 +465,7 @@ void TestDbTables::imageInfoKeepsDuplicatePathsAndDeletesThemAll()
   QCOMPARE(rowCount(images), 1);
 }
 
-void TestDbTables::thumbnailTablesAreIndependent()
-{
+void TestDbTables::thumbnailTablesAreIndependent() {
   DBImageThumbnail thumb;
   thumb.fullPath = "/p/a.jpg";
   thumb.thumbnail = someBytes(1);
@@ -450,8 +484,7 @@ void TestDbTables::thumbnailTablesAreIndependent()
   QCOMPARE(rowCount(service()->getImageThumbnailSmallDB()), 1);
 }
 
-void TestDbTables::thumbnailUpdateRewritesOnlyItsPath()
-{
+void TestDbTables::thumbnailUpdateRewritesOnlyItsPath() {
   ImageThumbnailDB* large = service()->getImageThumbnailLargeDB();
   DBImageThumbnail a;
   a.fullPath = "/p/a.jpg";
@@ -466,8 +499,9 @@ void TestDbTables::thumbnailUpdateRewritesOnlyItsPath()
   a.mediaModifyDate = QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6, 789));
   a.thumbnail = someBytes(2);
   QVERIFY(large->updateRecord(&a));
-  const QVector<dbtest::Row> stored = rows(large->getDatabasePath(),
-      "select fullPath, mediaModifyDate, thumbnail from ImageThumbnail order by id");
+  const QVector<dbtest::Row> stored =
+      rows(large->getDatabasePath(),
+           "select fullPath, mediaModifyDate, thumbnail from ImageThumbnail order by id");
   QCOMPARE(stored[0][1].toDateTime(), a.mediaModifyDate);
   QCOMPARE(stored[0][2].toByteArray(), someBytes(2));
   QCOMPARE(stored[1][2].toByteArray(), someBytes(1));
@@ -481,8 +515,7 @@ void TestDbTables::thumbnailUpdateRewritesOnlyItsPath()
   QCOMPARE(rowCount(large), 1);
 }
 
-void TestDbTables::tagsStartAtOneRenameAndSortByCharacterCode()
-{
+void TestDbTables::tagsStartAtOneRenameAndSortByCharacterCode() {
   TagListDB* tags = service()->getTagListDB();
   QVERIFY(tags->insertRecord("apple"));
   QVERIFY(tags->insertRecord("Zoo"));
@@ -500,8 +533,7 @@ void TestDbTables::tagsStartAtOneRenameAndSortByCharacterCode()
   QCOMPARE(tags->queryRecord(), QStringList({"Yak"}));
 }
 
-void TestDbTables::addressesStartAtOneAndMove()
-{
+void TestDbTables::addressesStartAtOneAndMove() {
   AddrListDB* addresses = service()->getAddrListDB();
   DBAddressInfo info;
   info.addr = "Harbour";
@@ -517,7 +549,8 @@ void TestDbTables::addressesStartAtOneAndMove()
   moved.altitude = 4.5;
   QVERIFY(addresses->updateRecord("Harbour", moved));
   const dbtest::Row r = rows(addresses->getDatabasePath(),
-      "select addr, count, latitude, longitude, altitude from AddrList").value(0);
+                             "select addr, count, latitude, longitude, altitude from AddrList")
+                            .value(0);
   QCOMPARE(r, dbtest::Row({"Old Harbour", 1LL, 2.5, 3.5, 4.5}));
   QCOMPARE(addresses->queryRecord(), QStringList({"Old Harbour"}));
 
@@ -525,8 +558,7 @@ void TestDbTables::addressesStartAtOneAndMove()
   QCOMPARE(rowCount(addresses), 0);
 }
 
-void TestDbTables::albumsStoreDefaultsAndKeepMembershipsOfDeletedHead()
-{
+void TestDbTables::albumsStoreDefaultsAndKeepMembershipsOfDeletedHead() {
   AlbumInfoDB* albums = service()->getAlbumInfoDB();
   AlbumFileListDB* members = service()->getAlbumFileListDB();
   DBAlbumInfo album;
@@ -534,7 +566,8 @@ void TestDbTables::albumsStoreDefaultsAndKeepMembershipsOfDeletedHead()
   album.name = "Trip";
   QVERIFY(albums->insertRecord(&album));
   QCOMPARE(rows(albums->getDatabasePath(),
-                "select albumRating, ssDuration, ssColor, ssTransition, fIsDeleted from AlbumInfo").value(0),
+                "select albumRating, ssDuration, ssColor, ssTransition, fIsDeleted from AlbumInfo")
+               .value(0),
            dbtest::Row({3LL, -1LL, -1LL, -1LL, 0LL}));
 
   DBAlbumFileList member;
@@ -550,8 +583,7 @@ void TestDbTables::albumsStoreDefaultsAndKeepMembershipsOfDeletedHead()
   QCOMPARE(rowCount(members), 0);
 }
 
-void TestDbTables::updateStubsReturnFalseAndChangeNothing()
-{
+void TestDbTables::updateStubsReturnFalseAndChangeNothing() {
   DBAlbumInfo album;
   album.albumGUID = "{A}";
   QVERIFY(service()->getAlbumInfoDB()->insertRecord(&album));
@@ -580,11 +612,11 @@ void TestDbTables::updateStubsReturnFalseAndChangeNothing()
   QVERIFY(!service()->getPeopleInfoDB()->updateRecord(&person));
 }
 
-void TestDbTables::membershipFileIdRoundTripsAndUpdates()
-{
+void TestDbTables::membershipFileIdRoundTripsAndUpdates() {
   for (bool online : {false, true}) {
-    SQLiteDatabase* table = online ? static_cast<SQLiteDatabase*>(service()->getOnlineAlbumFileListDB())
-                                   : service()->getAlbumFileListDB();
+    SQLiteDatabase* table =
+        online ? static_cast<SQLiteDatabase*>(service()->getOnlineAlbumFileListDB())
+               : service()->getAlbumFileListDB();
     DBAlbumFileList local;
     DBOnlineAlbumFileList remote;
     local.albumGUID = remote.albumGUID = "{G}";
@@ -605,8 +637,7 @@ void TestDbTables::membershipFileIdRoundTripsAndUpdates()
   }
 }
 
-void TestDbTables::peopleGroupMembersGoWithTheirGroup()
-{
+void TestDbTables::peopleGroupMembersGoWithTheirGroup() {
   DBPeopleGroup group;
   group.peopleGroupGUID = "{G1}";
   group.name = "Family";
@@ -614,7 +645,8 @@ void TestDbTables::peopleGroupMembersGoWithTheirGroup()
   group.thumbnail = someBytes(3);
   QVERIFY(service()->getPeopleGroupDB()->insertRecord(&group));
   QCOMPARE(rows(service()->getPeopleGroupDB()->getDatabasePath(),
-                "select name, thumbnail, peopleGroupGUID from PeopleGroup").value(0),
+                "select name, thumbnail, peopleGroupGUID from PeopleGroup")
+               .value(0),
            dbtest::Row({"Family", someBytes(3), "{G1}"}));
 
   PeopleGroupPeopleListDB* members = service()->getPeopleGroupPeopleListDB();
@@ -634,8 +666,7 @@ void TestDbTables::peopleGroupMembersGoWithTheirGroup()
   QCOMPARE(rowCount(service()->getPeopleGroupDB()), 0);
 }
 
-void TestDbTables::imageFaceInsertStoresEveryColumn()
-{
+void TestDbTables::imageFaceInsertStoresEveryColumn() {
   ImageFaceInfoDB* faces = service()->getImageFaceInfoDB();
   DBImageFaceInfo face;
   face.fullPath = "/p/a.jpg";
@@ -653,17 +684,17 @@ void TestDbTables::imageFaceInsertStoresEveryColumn()
   QVERIFY(faces->insertRecord(&face));
   QCOMPARE(rows(faces->getDatabasePath(),
                 "select fullPath, fileID, peopleGUID, left, top, right, bottom, nameType, name, "
-                "excludingName, PlomaFaceFeature, FaceThumbnail from ImageFaceInfo").value(0),
-           dbtest::Row({"/p/a.jpg", 4LL, "{P}", 1LL, 2LL, 3LL, 4LL, 2LL, "Ann", "Bob",
-                        someBytes(5), someBytes(6)}));
+                "excludingName, PlomaFaceFeature, FaceThumbnail from ImageFaceInfo")
+               .value(0),
+           dbtest::Row({"/p/a.jpg", 4LL, "{P}", 1LL, 2LL, 3LL, 4LL, 2LL, "Ann", "Bob", someBytes(5),
+                        someBytes(6)}));
 
   const int id = scalar(faces->getDatabasePath(), "select id from ImageFaceInfo").toInt();
   QVERIFY(faces->deleteRecord(id));
   QCOMPARE(rowCount(faces), 0);
 }
 
-void TestDbTables::imageFaceUpdateWritesChosenColumns_data()
-{
+void TestDbTables::imageFaceUpdateWritesChosenColumns_data() {
   QTest::addColumn<int>("flags");
   QTest::addColumn<bool>("result");
   QTest::addColumn<dbtest::Row>("expected");  // fileID, nameType, name, excludingName
@@ -676,8 +707,7 @@ void TestDbTables::imageFaceUpdateWritesChosenColumns_data()
   QTest::newRow("all") << 15 << true << dbtest::Row({3LL, 1LL, "A1", "B2"});
 }
 
-void TestDbTables::imageFaceUpdateWritesChosenColumns()
-{
+void TestDbTables::imageFaceUpdateWritesChosenColumns() {
   QFETCH(int, flags);
   QFETCH(bool, result);
   QFETCH(dbtest::Row, expected);
@@ -695,15 +725,15 @@ void TestDbTables::imageFaceUpdateWritesChosenColumns()
   face.name = "A1";
   face.excludingName = "B2";
   QCOMPARE(faces->updateRecord(&face, flags), result);
-  const QString select = "select fileID, nameType, name, excludingName from ImageFaceInfo where id=?";
+  const QString select =
+      "select fileID, nameType, name, excludingName from ImageFaceInfo where id=?";
   QCOMPARE(rows(faces->getDatabasePath(), select, {face.id}).value(0), expected);
   // The other row is untouched.
   QCOMPARE(rows(faces->getDatabasePath(), select, {face.id - 1}).value(0),
            dbtest::Row({1LL, 0LL, "old", "oldEx"}));
 }
 
-void TestDbTables::peopleFaceMatchesExactRectangleOnly()
-{
+void TestDbTables::peopleFaceMatchesExactRectangleOnly() {
   PeopleFaceDB* faces = service()->getPeopleFaceDB();
   PEOPLE_FACE face;
   face.fullPath = "/p/a.jpg";
@@ -736,8 +766,7 @@ void TestDbTables::peopleFaceMatchesExactRectangleOnly()
   QCOMPARE(rowCount(faces), 0);
 }
 
-void TestDbTables::peopleInfoLeavesFaceEmptyAndDeletesByName()
-{
+void TestDbTables::peopleInfoLeavesFaceEmptyAndDeletesByName() {
   PeopleInfoDB* people = service()->getPeopleInfoDB();
   PEOPLE_INFO person;
   person.name = "Ann";
@@ -747,14 +776,14 @@ void TestDbTables::peopleInfoLeavesFaceEmptyAndDeletesByName()
   QVERIFY(people->insertRecord(&person));
   QVERIFY(people->insertRecord(&person));
   QCOMPARE(rows(people->getDatabasePath(),
-                "select name, email, face is null, description, peopleGUID from PeopleInfo").value(0),
+                "select name, email, face is null, description, peopleGUID from PeopleInfo")
+               .value(0),
            dbtest::Row({"Ann", "ann@example.org", 1LL, "d", "{P}"}));
   QVERIFY(people->deleteRecord("Ann"));
   QCOMPARE(rowCount(people), 0);
 }
 
-void TestDbTables::videoInsertReadsBackNewestIdOfPath()
-{
+void TestDbTables::videoInsertReadsBackNewestIdOfPath() {
   VideoInfoDB* videos = service()->getVideoInfoDB();
   DBVideoInfo video;
   video.fullPath = "/v/a.mp4";
@@ -766,10 +795,13 @@ void TestDbTables::videoInsertReadsBackNewestIdOfPath()
   QVERIFY(videos->insertRecord(&video));
   const int first = video.id;
   QVERIFY(first > 0);
-  QCOMPARE(rows(videos->getDatabasePath(),
-                "select name, fileSize, duration, thumbnail, fIsCaptured, markIn, markOut, rating "
-                "from VideoInfo where id=?", {first}).value(0),
-           dbtest::Row({"a.mp4", Q_INT64_C(6000000000), 61234LL, someBytes(7), 1LL, -1LL, -1LL, 0LL}));
+  QCOMPARE(
+      rows(videos->getDatabasePath(),
+           "select name, fileSize, duration, thumbnail, fIsCaptured, markIn, markOut, rating "
+           "from VideoInfo where id=?",
+           {first})
+          .value(0),
+      dbtest::Row({"a.mp4", Q_INT64_C(6000000000), 61234LL, someBytes(7), 1LL, -1LL, -1LL, 0LL}));
 
   DBVideoInfo range = video;
   range.id = 0;
@@ -780,8 +812,7 @@ void TestDbTables::videoInsertReadsBackNewestIdOfPath()
   QCOMPARE(scalar(videos->getDatabasePath(), "select max(id) from VideoInfo").toInt(), range.id);
 }
 
-void TestDbTables::videoInsertFailureKeepsId()
-{
+void TestDbTables::videoInsertFailureKeepsId() {
   VideoInfoDB* videos = service()->getVideoInfoDB();
   DBVideoInfo video;
   video.id = 77;
@@ -794,8 +825,7 @@ void TestDbTables::videoInsertFailureKeepsId()
 
 // A membership insert that failed still reported the read-back's success and
 // took the id of an older identical row.
-void TestDbTables::regression_failedMembershipInsertReportedAsSuccess()
-{
+void TestDbTables::regression_failedMembershipInsertReportedAsSuccess() {
   DBVideoPlayListMappingInfo entry;
   entry.albumGUID = "{L}";
   entry.fullPath = "/v/a.mp4";
@@ -803,13 +833,13 @@ void TestDbTables::regression_failedMembershipInsertReportedAsSuccess()
   DBVideoPlayListMappingInfo again = entry;
   again.id = 5;
   bool mapped = true;
-  dbtest::onOtherThread([&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
+  dbtest::onOtherThread(
+      [&] { mapped = service()->getVideoPlayListMappingDB()->insertRecord(&again); });
   QVERIFY(!mapped);
   QCOMPARE(again.id, 5);
 }
 
-void TestDbTables::videoDeleteRemovesMarkedRanges()
-{
+void TestDbTables::videoDeleteRemovesMarkedRanges() {
   VideoInfoDB* videos = service()->getVideoInfoDB();
   DBVideoInfo video;
   video.fullPath = "/v/a.mp4";
@@ -823,8 +853,7 @@ void TestDbTables::videoDeleteRemovesMarkedRanges()
   QCOMPARE(rowCount(videos), 1);
 }
 
-void TestDbTables::playListInsertTakesFirstIdOfKey()
-{
+void TestDbTables::playListInsertTakesFirstIdOfKey() {
   VideoPlayListDB* lists = service()->getVideoPlayListDB();
   DBVideoPlayListInfo list;
   list.albumGUID = "{L1}";
@@ -839,13 +868,13 @@ void TestDbTables::playListInsertTakesFirstIdOfKey()
   QVERIFY(lists->insertRecord(&again));
   QCOMPARE(again.id, first);
   QCOMPARE(rowCount(lists), 2);
-  QCOMPARE(rows(lists->getDatabasePath(), "select name, rating, fIsDeleted from VideoPlayList where id=?",
-                {first}).value(0),
+  QCOMPARE(rows(lists->getDatabasePath(),
+                "select name, rating, fIsDeleted from VideoPlayList where id=?", {first})
+               .value(0),
            dbtest::Row({"Holidays", 0LL, 0LL}));
 }
 
-void TestDbTables::playListMappingReadsBackIdAndFileId()
-{
+void TestDbTables::playListMappingReadsBackIdAndFileId() {
   VideoPlayListMappingDB* mapping = service()->getVideoPlayListMappingDB();
   DBVideoPlayListMappingInfo entry;
   entry.albumGUID = "{L1}";
@@ -865,7 +894,9 @@ void TestDbTables::playListMappingReadsBackIdAndFileId()
   entry.fileID = 44;
   QVERIFY(mapping->updateRecord(&entry));
   QCOMPARE(scalar(mapping->getDatabasePath(), "select fileID from VideoPlayListMapping where id=?",
-                  {entry.id}).toInt(), 44);
+                  {entry.id})
+               .toInt(),
+           44);
 
   QVERIFY(mapping->deleteRecord(entry.id));
   QCOMPARE(rowCount(mapping), 1);
@@ -873,8 +904,7 @@ void TestDbTables::playListMappingReadsBackIdAndFileId()
   QCOMPARE(rowCount(mapping), 0);
 }
 
-void TestDbTables::onlinePositionsEndUpAsText()
-{
+void TestDbTables::onlinePositionsEndUpAsText() {
   OnlineImageInfoDB* online = service()->getOnlineImageInfoDB();
   DBOnlineImageInfo info;
   info.fullPath = "http://host/a.jpg";
@@ -885,9 +915,11 @@ void TestDbTables::onlinePositionsEndUpAsText()
   info.syncUrl = "s";
   info.fIsLocalLost = true;
   QVERIFY(online->insertRecord(&info));
-  const dbtest::Row r = rows(online->getDatabasePath(),
-      "select typeof(latitude), latitude, longitude, altitude, category, imageId, syncUrl, "
-      "fIsLocalLost, mediaRating from OnlineImageInfo").value(0);
+  const dbtest::Row r =
+      rows(online->getDatabasePath(),
+           "select typeof(latitude), latitude, longitude, altitude, category, imageId, syncUrl, "
+           "fIsLocalLost, mediaRating from OnlineImageInfo")
+          .value(0);
   QCOMPARE(r.value(0).toString(), QStringLiteral("text"));
   QCOMPARE(r.value(1).toDouble(), 47.25);
   QCOMPARE(r.value(2).toDouble(), -122.5);
@@ -897,8 +929,7 @@ void TestDbTables::onlinePositionsEndUpAsText()
   QCOMPARE(rowCount(online), 0);
 }
 
-void TestDbTables::hostileTextsAreStoredExactly_data()
-{
+void TestDbTables::hostileTextsAreStoredExactly_data() {
   QTest::addColumn<QString>("text");
   QTest::newRow("quotes") << QStringLiteral("O'Brien \"quoted\" ''");
   QTest::newRow("semicolon") << QStringLiteral("a'); DROP TABLE ImageInfo; --");
@@ -908,8 +939,7 @@ void TestDbTables::hostileTextsAreStoredExactly_data()
   QTest::newRow("placeholders") << QStringLiteral("? :name %1 %2");
 }
 
-void TestDbTables::hostileTextsAreStoredExactly()
-{
+void TestDbTables::hostileTextsAreStoredExactly() {
   QFETCH(QString, text);
   ImageInfoDB* images = service()->getImageInfoDB();
   DBImageInfo info;
@@ -917,7 +947,8 @@ void TestDbTables::hostileTextsAreStoredExactly()
   info.fullPath = text;
   info.mediaComment = text;
   QVERIFY(images->insertRecord(&info));
-  QCOMPARE(rows(images->getDatabasePath(), "select name, fullPath, mediaComment from ImageInfo").value(0),
+  QCOMPARE(rows(images->getDatabasePath(), "select name, fullPath, mediaComment from ImageInfo")
+               .value(0),
            dbtest::Row({text, text, text}));
 
   TagListDB* tags = service()->getTagListDB();
@@ -943,8 +974,7 @@ void TestDbTables::hostileTextsAreStoredExactly()
 
 // Names were put into the face update between double quotes: a quote broke
 // the statement and a double-quoted column name was read as that column.
-void TestDbTables::regression_faceUpdateSplicedNamesIntoStatement()
-{
+void TestDbTables::regression_faceUpdateSplicedNamesIntoStatement() {
   ImageFaceInfoDB* faces = service()->getImageFaceInfoDB();
   DBImageFaceInfo face;
   face.fullPath = "/p/a.jpg";
@@ -955,20 +985,23 @@ void TestDbTables::regression_faceUpdateSplicedNamesIntoStatement()
   for (const QString& name : names) {
     face.name = name;
     face.excludingName = name;
-    QVERIFY(faces->updateRecord(&face, ImageFaceInfoDB::UpdateName | ImageFaceInfoDB::UpdateExcludingName));
-    QCOMPARE(rows(faces->getDatabasePath(), "select name, excludingName, fileID from ImageFaceInfo").value(0),
+    QVERIFY(faces->updateRecord(
+        &face, ImageFaceInfoDB::UpdateName | ImageFaceInfoDB::UpdateExcludingName));
+    QCOMPARE(rows(faces->getDatabasePath(), "select name, excludingName, fileID from ImageFaceInfo")
+                 .value(0),
              dbtest::Row({name, name, 0LL}));
   }
 }
 
-void TestDbTables::datesKeepMilliseconds()
-{
+void TestDbTables::datesKeepMilliseconds() {
   const QDateTime when(QDate(2024, 12, 31), QTime(23, 59, 58, 987));
   DBImageInfo photo;
   photo.mediaModifyDate = when;
   QVERIFY(service()->getImageInfoDB()->insertRecord(&photo));
   QCOMPARE(scalar(service()->getImageInfoDB()->getDatabasePath(),
-                  "select mediaModifyDate from ImageInfo").toDateTime(), when);
+                  "select mediaModifyDate from ImageInfo")
+               .toDateTime(),
+           when);
 
   DBVideoInfo video;
   video.fullPath = "/v/a.mp4";
@@ -978,13 +1011,12 @@ void TestDbTables::datesKeepMilliseconds()
   video.lastPlayed = when.addMSecs(3);
   QVERIFY(service()->getVideoInfoDB()->insertRecord(&video));
   const dbtest::Row r = rows(service()->getVideoInfoDB()->getDatabasePath(),
-                             "select createDate, accessDate, modifyDate, lastPlayed from VideoInfo").value(0);
-  for (int i = 0; i < 4; ++i)
-    QCOMPARE(r.value(i).toDateTime(), when.addMSecs(i));
+                             "select createDate, accessDate, modifyDate, lastPlayed from VideoInfo")
+                            .value(0);
+  for (int i = 0; i < 4; ++i) QCOMPARE(r.value(i).toDateTime(), when.addMSecs(i));
 }
 
-void TestDbTables::doublesKeepFullPrecision()
-{
+void TestDbTables::doublesKeepFullPrecision() {
   DBImageInfo photo;
   photo.latitude = 47.123456789012345;
   photo.longitude = -122.98765432109876;
@@ -996,11 +1028,13 @@ void TestDbTables::doublesKeepFullPrecision()
   QVERIFY(service()->getAddrListDB()->insertRecord(address));
 
   const dbtest::Row r = rows(service()->getImageInfoDB()->getDatabasePath(),
-                             "select latitude, longitude, altitude from ImageInfo").value(0);
+                             "select latitude, longitude, altitude from ImageInfo")
+                            .value(0);
   QCOMPARE(r.value(0).toDouble(), photo.latitude);
   QCOMPARE(r.value(1).toDouble(), photo.longitude);
   QCOMPARE(r.value(2).toDouble(), photo.altitude);
-  QCOMPARE(scalar(service()->getAddrListDB()->getDatabasePath(), "select latitude from AddrList").toDouble(),
+  QCOMPARE(scalar(service()->getAddrListDB()->getDatabasePath(), "select latitude from AddrList")
+               .toDouble(),
            photo.latitude);
 }
 

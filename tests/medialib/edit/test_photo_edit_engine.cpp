@@ -33,8 +33,7 @@ KelObj* namedLayer(const QImage& image, int left, int top, const QString& name =
   Kel0Release(holder);
   KelRect rect{left, top, left + image.width(), top + image.height()};
   layer(taken, KelLayMoveRect, &rect);
-  if (!name.isEmpty())
-    layer(taken, KelLaySetName, name.size() * 2 + 2, w(name));
+  if (!name.isEmpty()) layer(taken, KelLaySetName, name.size() * 2 + 2, w(name));
   return taken;
 }
 
@@ -77,7 +76,8 @@ class TestPhotoEditEngine : public QObject {
     QFETCH(QSize, size);
     QFETCH(QRect, second);
     KelPicture* p = pictureOf(dibtest::quadrants(400, 300));
-    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(40, 20), 360, 0, "MyPaintBrushLayer"));
+    picture(p, KelPicInsertLayer, 2,
+            namedLayer(dibtest::quadrants(40, 20), 360, 0, "MyPaintBrushLayer"));
     QCOMPARE(RotateAllLayers(p, angle), 1);
     const KelSize turned = pictureSize(p);
     QCOMPARE(QSize(turned.width, turned.height), size);
@@ -86,7 +86,7 @@ class TestPhotoEditEngine : public QObject {
              QRect(QPoint(0, 0), QPoint(size.width(), size.height())));
     const KelRect r = layerRect(layerAt(p, 2));
     QCOMPARE(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)), second);
-    QCOMPARE(int(picture(p, KelPicSelectedLayer)), 2);  // the paint-brush layer stays selected
+    QCOMPARE(int(picture(p, KelPicSelectedLayer)), 2);   // the paint-brush layer stays selected
     QCOMPARE(RotateAllLayers(p, 360 - angle % 360), 1);  // the undo's turn puts it back
     const KelRect back = layerRect(layerAt(p, 2));
     QCOMPARE(QRect(QPoint(back.left, back.top), QPoint(back.right, back.bottom)),
@@ -119,8 +119,7 @@ class TestPhotoEditEngine : public QObject {
     QCOMPARE(ours.size(), theirs.size());
     int differing = 0;
     for (int y = 0; y < ours.height(); ++y)
-      for (int x = 0; x < ours.width(); ++x)
-        differing += ours.pixel(x, y) != theirs.pixel(x, y);
+      for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != theirs.pixel(x, y);
     QCOMPARE(differing, 0);
     Kel0Release(p);
   }
@@ -137,16 +136,19 @@ class TestPhotoEditEngine : public QObject {
     KelPicture* p = pictureOf(dibtest::quadrants(20, 20));
     layer(layerAt(p, 1), KelLaySetName, 36, w("MyPaintBrushLayer"));
     QCOMPARE(FindPaintBrushLayer(p), -1);  // one layer: never looked for
-    picture(p, KelPicInsertLayer, 2, namedLayer(dibtest::quadrants(4, 4), 0, 0, "mypaintbrushlayer"));
+    picture(p, KelPicInsertLayer, 2,
+            namedLayer(dibtest::quadrants(4, 4), 0, 0, "mypaintbrushlayer"));
     QCOMPARE(FindPaintBrushLayer(p), 1);
     Kel0Release(p);
   }
 
   void cropLayer_data() {
-    QTest::addColumn<QRect>("crop");  // left, top, right, bottom in the layer
+    QTest::addColumn<QRect>("crop");      // left, top, right, bottom in the layer
     QTest::addColumn<QRect>("expected");  // the new layer's rectangle
-    QTest::newRow("inside") << QRect(QPoint(10, 5), QPoint(30, 25)) << QRect(QPoint(0, 0), QPoint(20, 20));
-    QTest::newRow("overlapping") << QRect(QPoint(-10, -10), QPoint(10, 10)) << QRect(QPoint(10, 10), QPoint(20, 20));
+    QTest::newRow("inside") << QRect(QPoint(10, 5), QPoint(30, 25))
+                            << QRect(QPoint(0, 0), QPoint(20, 20));
+    QTest::newRow("overlapping") << QRect(QPoint(-10, -10), QPoint(10, 10))
+                                 << QRect(QPoint(10, 10), QPoint(20, 20));
   }
   void cropLayer() {
     QFETCH(QRect, crop);
@@ -177,8 +179,7 @@ class TestPhotoEditEngine : public QObject {
     GetPictureAttribute(p, KelAttrExifThumbnail, &thumbnail, 4);
     QCOMPARE(thumbnail, KELHANDLE(0));  // the blocks were given back after the save
     Kel0Release(p);
-    if (!exif)
-      return;
+    if (!exif) return;
     auto image = Exiv2::ImageFactory::open(path.toStdString());
     image->readMetadata();
     Exiv2::ExifData& data = image->exifData();
@@ -195,9 +196,9 @@ class TestPhotoEditEngine : public QObject {
   void editedCopyKeepsTagsOfTheOriginal() {
     const QString original = m_dir.filePath("camera.jpg");
     QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", original}));
-    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo", "-SubSecTime=042",
-                                         "-LensInfo=24 70 2.8 4", "-ExposureTime=1/125",
-                                         "-OffsetTime=+02:00", original}));
+    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo",
+                                         "-SubSecTime=042", "-LensInfo=24 70 2.8 4",
+                                         "-ExposureTime=1/125", "-OffsetTime=+02:00", original}));
     RoruriDuzade reader;
     KelPicture* p = reader.ReadPicture(w(original), false);
     QVERIFY(p);
@@ -235,7 +236,8 @@ class TestPhotoEditEngine : public QObject {
     const QImage edited(copy);
     QCOMPARE(edited.size(), QSize(40, 80));
     const QRgb centre = edited.pixel(20, 40);
-    QVERIFY2(qAbs(qRed(centre) - 200) < 24 && qAbs(qGreen(centre) - 40) < 24 && qAbs(qBlue(centre) - 40) < 24,
+    QVERIFY2(qAbs(qRed(centre) - 200) < 24 && qAbs(qGreen(centre) - 40) < 24 &&
+                 qAbs(qBlue(centre) - 40) < 24,
              qPrintable(QString::number(centre, 16)));
   }
 
@@ -245,11 +247,12 @@ class TestPhotoEditEngine : public QObject {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<long>("colourSpace");
     QTest::addColumn<QString>("copyName");
-    QTest::newRow("Adobe RGB") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL << "edited.jpg";
+    QTest::newRow("Adobe RGB") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL
+                               << "edited.jpg";
     QTest::newRow("sRGB") << "/usr/share/color/icc/ghostscript/srgb.icc" << 1L << "edited.jpg";
     QTest::newRow("no profile") << QString() << 1L << "edited.jpg";
-    QTest::newRow("Adobe RGB into TIFF") << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL
-                                         << "edited.tif";
+    QTest::newRow("Adobe RGB into TIFF")
+        << "/usr/share/color/icc/ghostscript/a98.icc" << 0xFFFFL << "edited.tif";
   }
   void editedCopyKeepsColourProfileAndXmp() {
     QFETCH(QString, profile);
@@ -266,8 +269,7 @@ class TestPhotoEditEngine : public QObject {
     QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", original}));
     QStringList tags{"-q", "-overwrite_original", "-XMP-dc:Title=Harbour", "-XMP-xmp:Rating=4",
                      "-XMP-tiff:Orientation#=6"};
-    if (!profile.isEmpty())
-      tags << "-ICC_Profile<=" + profile;
+    if (!profile.isEmpty()) tags << "-ICC_Profile<=" + profile;
     QVERIFY(phototools::run("exiftool", tags << original));
     RoruriDuzade reader;
     KelPicture* p = reader.ReadPicture(w(original), false);
@@ -283,12 +285,15 @@ class TestPhotoEditEngine : public QObject {
     } else {
       QVERIFY(image->iccProfileDefined());
       const Exiv2::DataBuf* icc = image->iccProfile();
-      QCOMPARE(QByteArray(reinterpret_cast<const char*>(icc->pData_), int(icc->size_)), profileBytes);
+      QCOMPARE(QByteArray(reinterpret_cast<const char*>(icc->pData_), int(icc->size_)),
+               profileBytes);
     }
     Exiv2::XmpData& xmp = image->xmpData();
-    QCOMPARE(QString::fromStdString(xmp["Xmp.dc.title"].toString()), QString("lang=\"x-default\" Harbour"));
+    QCOMPARE(QString::fromStdString(xmp["Xmp.dc.title"].toString()),
+             QString("lang=\"x-default\" Harbour"));
     QCOMPARE(xmp["Xmp.xmp.Rating"].toLong(), 4L);
-    QVERIFY(xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) == xmp.end());  // the edit set it anew
+    QVERIFY(xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")) ==
+            xmp.end());  // the edit set it anew
     QCOMPARE(image->exifData()["Exif.Photo.ColorSpace"].toLong(), colourSpace);
   }
 
@@ -315,8 +320,7 @@ class TestPhotoEditEngine : public QObject {
     const QString original = m_dir.filePath("large-exif.jpg");
     QVERIFY(busy.save(original, "JPEG", 90));
     QByteArray contents(size, '\0');
-    for (int i = 0; i < size; ++i)
-      contents[i] = char('a' + i % 26);
+    for (int i = 0; i < size; ++i) contents[i] = char('a' + i % 26);
     {
       auto image = Exiv2::ImageFactory::open(original.toStdString());
       image->readMetadata();
@@ -325,7 +329,8 @@ class TestPhotoEditEngine : public QObject {
         Exiv2::CommentValue comment("charset=Ascii " + contents.toStdString());
         image->exifData()[key.toStdString()].setValue(&comment);
       } else {
-        Exiv2::DataValue note(reinterpret_cast<const Exiv2::byte*>(contents.constData()), long(size));
+        Exiv2::DataValue note(reinterpret_cast<const Exiv2::byte*>(contents.constData()),
+                              long(size));
         image->exifData()[key.toStdString()].setValue(&note);
       }
       image->writeMetadata();
@@ -334,8 +339,7 @@ class TestPhotoEditEngine : public QObject {
       auto image = Exiv2::ImageFactory::open(path.toStdString());
       image->readMetadata();
       const auto it = image->exifData().findKey(Exiv2::ExifKey(key.toStdString()));
-      if (it == image->exifData().end())
-        return QByteArray();
+      if (it == image->exifData().end()) return QByteArray();
       QByteArray bytes(int(it->size()), '\0');
       it->copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::littleEndian);
       return bytes;
@@ -416,8 +420,7 @@ class TestPhotoEditEngine : public QObject {
     }
     QCOMPARE(int(picture(p, KelPicUndoEntries, 0, nullptr)), 1);  // one step
     QCOMPARE(undo->OnUndo(p), 1);
-    for (int i = 1; i <= 3; ++i)
-      QCOMPARE(layerAt(p, i), originals[i - 1]);
+    for (int i = 1; i <= 3; ++i) QCOMPARE(layerAt(p, i), originals[i - 1]);
     QCOMPARE(pictureSize(p).width, 40);
     Kel0Release(p);  // discarding releases each held layer once (checked in cleanup)
   }

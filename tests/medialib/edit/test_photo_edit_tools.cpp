@@ -18,7 +18,9 @@ namespace {
 
 enum Step { Rotate90, Rotate270, Crop, Enhance, Fix };
 
-QImage imageOf(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); }
+QImage imageOf(const QPixmap& pixmap) {
+  return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // A photo with texture, so that every edit changes pixels.
 QImage texture(int width, int height) {
@@ -174,7 +176,9 @@ class TestPhotoEditTools : public QObject {
     QCOMPARE(first, folder + "/Beach.jpg");
     QCOMPARE(QImage(first).size(), QSize(80, 120));
     QVERIFY(tools.SaveFile(second));
-    QVERIFY(QRegularExpression("/\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d{3}\\.jpg$").match(second).hasMatch());
+    QVERIFY(QRegularExpression("/\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d{3}\\.jpg$")
+                .match(second)
+                .hasMatch());
     QVERIFY(QFile::exists(second));
     QVERIFY(QFile::exists(m_photo));  // never written over
   }
@@ -195,8 +199,7 @@ class TestPhotoEditTools : public QObject {
   void tooLongNamesWriteNothing() {
     const QByteArray home = qgetenv("HOME");
     QString deep = m_dir.filePath("h");
-    while (deep.size() < 240)
-      deep += "/" + QString(30, 'd');
+    while (deep.size() < 240) deep += "/" + QString(30, 'd');
     QVERIFY(QDir().mkpath(deep));
     qputenv("HOME", deep.toLocal8Bit());
     CPhotoEditTools tools;
@@ -213,15 +216,19 @@ class TestPhotoEditTools : public QObject {
  private:
   static bool apply(CPhotoEditTools* tools, Step step, QPixmap* pixmap) {
     switch (step) {
-      case Rotate90: return tools->DoRotatePicture(currentPath(tools), 90, *pixmap);
-      case Rotate270: return tools->DoRotatePicture(currentPath(tools), 270, *pixmap);
+      case Rotate90:
+        return tools->DoRotatePicture(currentPath(tools), 90, *pixmap);
+      case Rotate270:
+        return tools->DoRotatePicture(currentPath(tools), 270, *pixmap);
       case Crop: {
         SIZE size{0, 0};
         tools->GetImageSize(&size);
         return tools->DoCrop(QRect(QPoint(5, 7), QPoint(size.cx - 11, size.cy - 3)), *pixmap);
       }
-      case Enhance: return tools->DoAutoEnhance(*pixmap);
-      case Fix: return tools->DoAutoFix(*pixmap);
+      case Enhance:
+        return tools->DoAutoEnhance(*pixmap);
+      case Fix:
+        return tools->DoAutoFix(*pixmap);
     }
     return false;
   }
@@ -233,8 +240,17 @@ class TestPhotoEditTools : public QObject {
     const KelRect rect{left, top, left + image.width(), top + image.height()};
     layer(l, KelLaySetRect, &rect);
     const QImage bgr = image.convertToFormat(QImage::Format_RGB888).rgbSwapped();
-    KelPixelBlock pixels{2, bgr.constBits(), 0, 0, bgr.width(), bgr.height(), 24,
-                         int32_t(bgr.bytesPerLine()), nullptr, 0, 0};
+    KelPixelBlock pixels{2,
+                         bgr.constBits(),
+                         0,
+                         0,
+                         bgr.width(),
+                         bgr.height(),
+                         24,
+                         int32_t(bgr.bytesPerLine()),
+                         nullptr,
+                         0,
+                         0};
     layer(l, KelLaySetPixels, 0, &pixels);
     return l;
   }

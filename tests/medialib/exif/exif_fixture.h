@@ -17,8 +17,7 @@ namespace exiffixture {
 inline bool photo(const QString& path, const std::function<void(Exiv2::ExifData&)>& fill) {
   QImage image(32, 24, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
-  if (!image.save(path, "JPEG"))
-    return false;
+  if (!image.save(path, "JPEG")) return false;
   auto file = Exiv2::ImageFactory::open(path.toStdString());
   file->readMetadata();
   fill(file->exifData());

@@ -40,8 +40,7 @@ QString rationalText(int id, _KELDIV value) {
   ClearExifInfo(&record);
   setRational(&record, id, value);
   CExifPropertyReader reader;
-  if (reader.ImportExifInfo(&record) != 1)
-    return QStringLiteral("not imported");
+  if (reader.ImportExifInfo(&record) != 1) return QStringLiteral("not imported");
   return text(reader.GetPropValueByID(id));
 }
 
@@ -145,13 +144,12 @@ class TestExifPropertyReader : public QObject {
     QCOMPARE(rationalText(id, {numerator, denominator}), expected);
   }
   void everyRationalPropertyTakesEveryExtremePair() {
-    const int rationalIds[] = {11501, 11502, 11511, 11512, 11513, 11514, 11515, 11516,
-                               11517, 11521, 11533, 11539, 11548, 11707};
+    const int rationalIds[] = {11501, 11502, 11511, 11512, 11513, 11514, 11515,
+                               11516, 11517, 11521, 11533, 11539, 11548, 11707};
     const int32_t extremes[] = {INT_MIN, -1, 0, 1, INT_MAX};
     for (int id : rationalIds)
       for (int32_t numerator : extremes)
-        for (int32_t denominator : extremes)
-          rationalText(id, {numerator, denominator});
+        for (int32_t denominator : extremes) rationalText(id, {numerator, denominator});
   }
 
   void positionTexts_data() {
@@ -159,16 +157,17 @@ class TestExifPropertyReader : public QObject {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QVector<int>>("parts");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("minutes in hundredths, N") << 11703 << "N" << QVector<int>{47, 1, 3612, 100, 0, 1}
-                                             << QString::fromUtf8("47°36.1200' N");
+    QTest::newRow("minutes in hundredths, N")
+        << 11703 << "N" << QVector<int>{47, 1, 3612, 100, 0, 1}
+        << QString::fromUtf8("47°36.1200' N");
     QTest::newRow("seconds, S") << 11703 << "S" << QVector<int>{47, 1, 36, 1, 740, 100}
-                               << QString::fromUtf8("47°36'7.40\" S");
+                                << QString::fromUtf8("47°36'7.40\" S");
     QTest::newRow("longitude W") << 11705 << "W" << QVector<int>{122, 1, 19, 1, 5, 1}
                                  << QString::fromUtf8("122°19'5.00\" W");
-    QTest::newRow("other letter adds nothing") << 11705 << "Q" << QVector<int>{8, 1, 0, 1, 0, 1}
-                                               << QString::fromUtf8("8°0'0.00\"");
-    QTest::newRow("no reference, no value") << 11703 << QString() << QVector<int>{1, 1, 0, 1, 0, 1}
-                                            << QString();
+    QTest::newRow("other letter adds nothing")
+        << 11705 << "Q" << QVector<int>{8, 1, 0, 1, 0, 1} << QString::fromUtf8("8°0'0.00\"");
+    QTest::newRow("no reference, no value")
+        << 11703 << QString() << QVector<int>{1, 1, 0, 1, 0, 1} << QString();
   }
   void positionTexts() {
     QFETCH(int, id);
@@ -179,11 +178,9 @@ class TestExifPropertyReader : public QObject {
     ClearExifInfo(&record);
     const ExifRecordField* field = FindExifRecordField(id);
     auto* values = static_cast<_KELDIV*>(ExifRecordFieldAddress(&record, *field));
-    for (int i = 0; i < 3; ++i)
-      values[i] = {parts[2 * i], parts[2 * i + 1]};
+    for (int i = 0; i < 3; ++i) values[i] = {parts[2 * i], parts[2 * i + 1]};
     ExifRecordSetBit(&record, field->bit);
-    if (!reference.isNull())
-      setText(&record, id - 1, reference);
+    if (!reference.isNull()) setText(&record, id - 1, reference);
     CExifPropertyReader reader;
     QCOMPARE(reader.ImportExifInfo(&record), 1);
     QCOMPARE(text(reader.GetPropValueByID(id)), expected);
@@ -250,9 +247,8 @@ class TestExifPropertyReader : public QObject {
       exif["Exif.Image.Model"] = "Only here";
       exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
     }));
-    QVERIFY(exiffixture::photo(second, [](Exiv2::ExifData& exif) {
-      exif["Exif.Image.Make"] = "Second maker";
-    }));
+    QVERIFY(exiffixture::photo(
+        second, [](Exiv2::ExifData& exif) { exif["Exif.Image.Make"] = "Second maker"; }));
     CExifPropertyReader reader;
     QCOMPARE(reader.ImportExifInfo(w(first)), 1);
     QCOMPARE(text(reader.GetPropValueByID(11007)), QString("First maker"));
@@ -280,7 +276,8 @@ class TestExifPropertyReader : public QObject {
       exif["Exif.Image.Make"] = "Maker";
       exif["Exif.Photo.RelatedSoundFile"] = "SND00002.WAV";
     }));
-    QVERIFY(exiffixture::photo(without, [](Exiv2::ExifData& exif) { exif["Exif.Image.Make"] = "Maker"; }));
+    QVERIFY(exiffixture::photo(without,
+                               [](Exiv2::ExifData& exif) { exif["Exif.Image.Make"] = "Maker"; }));
     QFile sound(m_dir.filePath("SND00002.WAV"));
     QVERIFY(sound.open(QIODevice::WriteOnly));
     sound.write("RIFF");

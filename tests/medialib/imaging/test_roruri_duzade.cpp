@@ -55,7 +55,8 @@ QString savedCameraPhoto(const QTemporaryDir& dir, const QString& name, bool wit
   _EXIF_INFORMATION record = cameraRecord(withGps);
   const QString path = dir.filePath(name);
   RoruriDuzade saver;
-  if (saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record, 0, 0, 0) != 1)
+  if (saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record, 0, 0,
+                             0) != 1)
     return QString();
   return path;
 }
@@ -63,11 +64,9 @@ QString savedCameraPhoto(const QTemporaryDir& dir, const QString& name, bool wit
 // The JFIF segment's density: unit, x, y; all -1 without a JFIF segment.
 QVector<int> jfifDensity(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {-1, -1, -1};
+  if (!file.open(QIODevice::ReadOnly)) return {-1, -1, -1};
   const QByteArray head = file.read(20);
-  if (head.size() < 18 || head.mid(6, 5) != QByteArray("JFIF\0", 5))
-    return {-1, -1, -1};
+  if (head.size() < 18 || head.mid(6, 5) != QByteArray("JFIF\0", 5)) return {-1, -1, -1};
   const auto word = [&](int at) { return (uchar(head[at]) << 8) | uchar(head[at + 1]); };
   return {uchar(head[13]), word(14), word(16)};
 }
@@ -126,7 +125,9 @@ class TestRoruriDuzade : public QObject {
     _EXIF_INFORMATION record = cameraRecord(withGps);
     const QString path = m_dir.filePath(withGps ? "gps.jpg" : "nogps.jpg");
     RoruriDuzade saver;
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record, 0, 0, 0), 1);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record,
+                                    0, 0, 0),
+             1);
 
     Exiv2::ExifData exif = exivData(path);
     QCOMPARE(QString::fromStdString(exif["Exif.Image.Make"].toString()), QString("Zelo"));
@@ -141,9 +142,11 @@ class TestRoruriDuzade : public QObject {
     QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 60);
     const bool hasGps = exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")) != exif.end();
     QCOMPARE(hasGps, withGps);
-    QCOMPARE(exif.findKey(Exiv2::ExifKey("Exif.Thumbnail.JPEGInterchangeFormat")) != exif.end(), false);
+    QCOMPARE(exif.findKey(Exiv2::ExifKey("Exif.Thumbnail.JPEGInterchangeFormat")) != exif.end(),
+             false);
     if (withGps) {
-      QCOMPARE(QString::fromStdString(exif["Exif.GPSInfo.GPSLongitudeRef"].toString()), QString("W"));
+      QCOMPARE(QString::fromStdString(exif["Exif.GPSInfo.GPSLongitudeRef"].toString()),
+               QString("W"));
       QCOMPARE(exif["Exif.GPSInfo.GPSLatitude"].toRational(2), Exiv2::Rational(740, 100));
       QCOMPARE(exif["Exif.GPSInfo.GPSAltitudeRef"].toLong(), 0L);
       QCOMPARE(exif["Exif.GPSInfo.GPSAltitude"].toRational(), Exiv2::Rational(56, 1));
@@ -168,15 +171,24 @@ class TestRoruriDuzade : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("withGps");
-    QTest::newRow("ExifVersion") << "Exif.Photo.ExifVersion" << "48 50 51 48" << false;
-    QTest::newRow("ComponentsConfiguration") << "Exif.Photo.ComponentsConfiguration" << "1 2 3 0" << false;
-    QTest::newRow("FlashpixVersion") << "Exif.Photo.FlashpixVersion" << "48 49 48 48" << false;
-    QTest::newRow("ColorSpace") << "Exif.Photo.ColorSpace" << "1" << false;
-    QTest::newRow("PixelXDimension") << "Exif.Photo.PixelXDimension" << "64" << false;
-    QTest::newRow("PixelYDimension") << "Exif.Photo.PixelYDimension" << "48" << false;
-    QTest::newRow("YCbCrPositioning") << "Exif.Image.YCbCrPositioning" << "1" << false;
-    QTest::newRow("GPSVersionID") << "Exif.GPSInfo.GPSVersionID" << "2 3 0 0" << true;
-    QTest::newRow("no GPSVersionID without GPS") << "Exif.GPSInfo.GPSVersionID" << QString() << false;
+    QTest::newRow("ExifVersion") << "Exif.Photo.ExifVersion"
+                                 << "48 50 51 48" << false;
+    QTest::newRow("ComponentsConfiguration") << "Exif.Photo.ComponentsConfiguration"
+                                             << "1 2 3 0" << false;
+    QTest::newRow("FlashpixVersion") << "Exif.Photo.FlashpixVersion"
+                                     << "48 49 48 48" << false;
+    QTest::newRow("ColorSpace") << "Exif.Photo.ColorSpace"
+                                << "1" << false;
+    QTest::newRow("PixelXDimension") << "Exif.Photo.PixelXDimension"
+                                     << "64" << false;
+    QTest::newRow("PixelYDimension") << "Exif.Photo.PixelYDimension"
+                                     << "48" << false;
+    QTest::newRow("YCbCrPositioning") << "Exif.Image.YCbCrPositioning"
+                                      << "1" << false;
+    QTest::newRow("GPSVersionID") << "Exif.GPSInfo.GPSVersionID"
+                                  << "2 3 0 0" << true;
+    QTest::newRow("no GPSVersionID without GPS")
+        << "Exif.GPSInfo.GPSVersionID" << QString() << false;
   }
   void cameraTagsOfASavedPhoto() {
     QFETCH(QString, key);
@@ -342,7 +354,8 @@ class TestRoruriDuzade : public QObject {
     }
     RoruriDuzade reader;
     int outWidth = 0, outHeight = 0;
-    const QByteArray bmp = reader.GetThumbnailUseKelLib(w(path), 256, 256, &outWidth, &outHeight, true);
+    const QByteArray bmp =
+        reader.GetThumbnailUseKelLib(w(path), 256, 256, &outWidth, &outHeight, true);
     const QImage thumbnail = QImage::fromData(bmp, "BMP");
     QCOMPARE(thumbnail.size(), size);
     QVERIFY(dibtest::near(thumbnail.pixel(3, 3), topLeft));
@@ -376,7 +389,8 @@ class TestRoruriDuzade : public QObject {
     RoruriDuzade maker;
     KelPicture* picture = maker.DibDataToPicture(reinterpret_cast<unsigned char*>(dib.data()));
     QVERIFY(picture);
-    const QImage image = QImage::fromData(maker.KelPicture2Bitmap(picture, nullptr, nullptr), "BMP");
+    const QImage image =
+        QImage::fromData(maker.KelPicture2Bitmap(picture, nullptr, nullptr), "BMP");
     // Bottom row (first stored) holds index 0, the top row index 30 % entries.
     const int entries = colours ? int(colours) : 256;
     QCOMPARE(qRed(image.pixel(0, 3)), 0);
@@ -389,7 +403,8 @@ class TestRoruriDuzade : public QObject {
     reinterpret_cast<BITMAPINFOHEADER*>(dib.data())->biClrUsed = 256;
     RoruriDuzade maker;
     KelPicture* picture = maker.DibDataToPicture(reinterpret_cast<unsigned char*>(dib.data()));
-    const QImage image = QImage::fromData(maker.KelPicture2Bitmap(picture, nullptr, nullptr), "BMP");
+    const QImage image =
+        QImage::fromData(maker.KelPicture2Bitmap(picture, nullptr, nullptr), "BMP");
     QCOMPARE(image.pixel(0, 0), 0xffff0000u);
     Kel0Release(picture);
   }
@@ -425,10 +440,13 @@ class TestRoruriDuzade : public QObject {
   }
   void badDibsAreRefused() {
     QFETCH(QByteArray, dib);
-    const QString path = m_dir.filePath(QString("bad-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QString path =
+        m_dir.filePath(QString("bad-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
     RoruriDuzade saver;
     _EXIF_INFORMATION record = cameraRecord(false);
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record, 0, 0, 0), 0);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), &record,
+                                    0, 0, 0),
+             0);
     QVERIFY(!QFile::exists(path));
   }
 
@@ -444,7 +462,9 @@ class TestRoruriDuzade : public QObject {
     QFETCH(QString, path);
     QByteArray dib = dibtest::dib24(dibtest::quadrants(16, 16));
     RoruriDuzade saver;
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), nullptr, 0, 0, 0), 0);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(path), nullptr,
+                                    0, 0, 0),
+             0);
     QVERIFY(!QFileInfo(path).isFile());
     const QString folder = QFileInfo(path).path();
     if (QDir(folder).exists())
@@ -455,7 +475,9 @@ class TestRoruriDuzade : public QObject {
     QByteArray dib = dibtest::dib24(dibtest::quadrants(4, 4));
     RoruriDuzade saver;
     QCOMPARE(saver.SaveBitmaptoFile(nullptr, w(m_dir.filePath("n.jpg")), nullptr, 0, 0, 0), 0);
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), nullptr, nullptr, 0, 0, 0), 0);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), nullptr, nullptr,
+                                    0, 0, 0),
+             0);
     QCOMPARE(saver.SaveImgFile(nullptr, w(m_dir.filePath("n.jpg")), nullptr), 0);
     QVERIFY(saver.KelPicture2Bitmap(nullptr, nullptr, nullptr).isEmpty());
   }
@@ -463,13 +485,16 @@ class TestRoruriDuzade : public QObject {
   void autoEnhanceChangesTheSavedPixels() {
     QImage dull(32, 32, QImage::Format_RGB32);
     dull.fill(qRgb(110, 110, 110));
-    for (int x = 0; x < 32; ++x)
-      dull.setPixel(x, 0, qRgb(100 + x, 100 + x, 100 + x));
+    for (int x = 0; x < 32; ++x) dull.setPixel(x, 0, qRgb(100 + x, 100 + x, 100 + x));
     QByteArray dib = dibtest::dib24(dull);
     RoruriDuzade saver;
     const QString plain = m_dir.filePath("plain.bmp"), enhanced = m_dir.filePath("enhanced.bmp");
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(plain), nullptr, 0, 0, 0), 1);
-    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(enhanced), nullptr, 0, 0, 1), 1);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(plain), nullptr,
+                                    0, 0, 0),
+             1);
+    QCOMPARE(saver.SaveBitmaptoFile(reinterpret_cast<unsigned char*>(dib.data()), w(enhanced),
+                                    nullptr, 0, 0, 1),
+             1);
     QVERIFY(QImage(plain) != QImage(enhanced));
   }
 

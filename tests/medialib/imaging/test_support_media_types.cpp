@@ -28,11 +28,16 @@ class TestSupportMediaTypes : public QObject {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("supported");
-    QTest::newRow(".jpg") << "*.jpg|*.png" << ".jpg" << true;
-    QTest::newRow("JPG upper case") << "*.jpg|*.png" << "JPG" << true;
-    QTest::newRow("across patterns") << "*.jpg|*.png" << "g|*" << true;
-    QTest::newRow("empty text") << "*.jpg|*.png" << "" << true;
-    QTest::newRow(".gif missing") << "*.jpg|*.png" << ".gif" << false;
+    QTest::newRow(".jpg") << "*.jpg|*.png"
+                          << ".jpg" << true;
+    QTest::newRow("JPG upper case") << "*.jpg|*.png"
+                                    << "JPG" << true;
+    QTest::newRow("across patterns") << "*.jpg|*.png"
+                                     << "g|*" << true;
+    QTest::newRow("empty text") << "*.jpg|*.png"
+                                << "" << true;
+    QTest::newRow(".gif missing") << "*.jpg|*.png"
+                                  << ".gif" << false;
   }
   void membershipIsASubstringTestIgnoringCase() {
     QFETCH(QString, list);
@@ -117,14 +122,15 @@ class TestSupportMediaTypes : public QObject {
   void shippedImageTypesOpen() {
     QFETCH(QString, pattern);
     static const QHash<QString, QString> kFormats{
-        {"jpg", "JPEG"}, {"jpeg", "JPEG"}, {"jpe", "JPEG"}, {"jfif", "JPEG"}, {"mpo", "JPEG"},
-        {"png", "PNG"},  {"bmp", "BMP"},   {"dib", "BMP"},  {"gif", "GIF"},   {"tif", "TIFF"},
-        {"tiff", "TIFF"}, {"webp", "WEBP"}, {"ico", "ICO"}, {"tga", "TGA"}};
+        {"jpg", "JPEG"},  {"jpeg", "JPEG"}, {"jpe", "JPEG"}, {"jfif", "JPEG"}, {"mpo", "JPEG"},
+        {"png", "PNG"},   {"bmp", "BMP"},   {"dib", "BMP"},  {"gif", "GIF"},   {"tif", "TIFF"},
+        {"tiff", "TIFF"}, {"webp", "WEBP"}, {"ico", "ICO"},  {"tga", "TGA"}};
     QVERIFY(pattern.startsWith("*."));
     const QString suffix = pattern.mid(2).toLower();
     QVERIFY2(kFormats.contains(suffix), qPrintable("no maker for " + pattern));
     const QString path = m_dir->filePath("picture." + suffix);
-    QVERIFY(phototools::run("convert", {"-size", "48x32", "gradient:red-blue", kFormats[suffix] + ":" + path}));
+    QVERIFY(phototools::run(
+        "convert", {"-size", "48x32", "gradient:red-blue", kFormats[suffix] + ":" + path}));
     RoruriDuzade reader;
     KelPicture* picture = reader.ReadPicture(reinterpret_cast<const WCHAR*>(path.utf16()), false);
     QVERIFY2(picture, qPrintable(pattern + " does not open"));

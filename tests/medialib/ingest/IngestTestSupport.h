@@ -46,8 +46,7 @@ inline bool writePicture(const QString& path, int width, int height) {
 // Moves the file's modification time by seconds.
 inline bool touch(const QString& path, int seconds) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadWrite))
-    return false;
+  if (!file.open(QIODevice::ReadWrite)) return false;
   const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
   return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
 }

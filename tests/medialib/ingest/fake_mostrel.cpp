@@ -60,8 +60,7 @@ HGLOBAL MIGetMediaObjectBasicInfo2(LPCWSTR, Record* info, int, int, HRESULT* sta
 #ifndef FAKE_MOSTREL_PARTIAL
 void MIFreeRawImage(HGLOBAL image) {
   ++g_freed;
-  if (image)
-    GlobalFree(image);
+  if (image) GlobalFree(image);
 }
 #endif
 

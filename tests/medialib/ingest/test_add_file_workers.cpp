@@ -60,13 +60,9 @@ QVector<dbtest::Row> videoRows(const QString& path) {
                       {path});
 }
 
-QString photoInfo() {
-  return getDatabaseService()->getImageInfoDB()->getDatabasePath();
-}
+QString photoInfo() { return getDatabaseService()->getImageInfoDB()->getDatabasePath(); }
 
-QString videoInfo() {
-  return getDatabaseService()->getVideoInfoDB()->getDatabasePath();
-}
+QString videoInfo() { return getDatabaseService()->getVideoInfoDB()->getDatabasePath(); }
 
 const char* const kPhotoUserColumns =
     "select mediaRating, mediaTag, address, fIsDeleted, fIsEdited, name from ImageInfo "
@@ -93,8 +89,7 @@ bool keepsUserValues(const QString& database, const char* sql, const QString& pa
 
 QSize bmpSize(const QVariant& bytes) {
   QImage image;
-  if (!image.loadFromData(bytes.toByteArray(), "BMP"))
-    return QSize();
+  if (!image.loadFromData(bytes.toByteArray(), "BMP")) return QSize();
   return image.size();
 }
 
@@ -117,8 +112,7 @@ int addTwoAlone(int argc, char** argv) {
   QStringList inodes;
   for (const char* name : {"first.jpg", "second.jpg"}) {
     AddFileToPhotoLibrary worker;
-    if (!ingesttest::runToEnd(worker, folder + QLatin1Char('/') + QLatin1String(name)))
-      return 2;
+    if (!ingesttest::runToEnd(worker, folder + QLatin1Char('/') + QLatin1String(name))) return 2;
     inodes << QString::number(inodeOf(log));
   }
   std::printf("%s\n", qPrintable(inodes.join(' ')));
@@ -192,9 +186,9 @@ void TestAddFileWorkers::photoWithoutExif() {
       {service->getImageThumbnailMediumDB(), QSize(256, 192)},
       {service->getImageThumbnailLargeDB(), QSize(384, 288)}};
   for (const auto& table : thumbnails) {
-    const QVector<dbtest::Row> stored = dbtest::rows(
-        table.first->getDatabasePath(), "select thumbnail from ImageThumbnail where fullPath=?",
-        {path});
+    const QVector<dbtest::Row> stored =
+        dbtest::rows(table.first->getDatabasePath(),
+                     "select thumbnail from ImageThumbnail where fullPath=?", {path});
     QCOMPARE(stored.size(), 1);
     QCOMPARE(bmpSize(stored[0][0]), table.second);
   }
@@ -222,11 +216,16 @@ void TestAddFileWorkers::unreadableCoordinateIsNoPosition_data() {
   QTest::addColumn<double>("expectedLatitude");
   QTest::addColumn<double>("expectedLongitude");
   const double west = -(122 + 19 / 60.0 + 55 / 3600.0);
-  QTest::newRow("degrees over 0") << "47/0 36/1 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
-  QTest::newRow("minutes over 0") << "47/1 36/0 9/1" << "122/1 19/1 55/1" << 10000.0 << west;
-  QTest::newRow("seconds over 0") << "47/1 36/1 9/0" << "122/1 19/1 55/1" << 10000.0 << west;
-  QTest::newRow("all zero over 0") << "0/0 0/0 0/0" << "122/1 19/1 55/1" << 10000.0 << west;
-  QTest::newRow("longitude over 0") << "47/1 36/1 9/1" << "122/0 19/0 55/0" << 47.6025 << 10000.0;
+  QTest::newRow("degrees over 0") << "47/0 36/1 9/1"
+                                  << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("minutes over 0") << "47/1 36/0 9/1"
+                                  << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("seconds over 0") << "47/1 36/1 9/0"
+                                  << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("all zero over 0") << "0/0 0/0 0/0"
+                                   << "122/1 19/1 55/1" << 10000.0 << west;
+  QTest::newRow("longitude over 0") << "47/1 36/1 9/1"
+                                    << "122/0 19/0 55/0" << 47.6025 << 10000.0;
 }
 
 void TestAddFileWorkers::unreadableCoordinateIsNoPosition() {
@@ -234,15 +233,18 @@ void TestAddFileWorkers::unreadableCoordinateIsNoPosition() {
   QFETCH(QString, longitude);
   QFETCH(double, expectedLatitude);
   QFETCH(double, expectedLongitude);
-  const QString path = m_dir.filePath(QStringLiteral("broken-gps-%1.jpg").arg(QTest::currentDataTag()));
+  const QString path =
+      m_dir.filePath(QStringLiteral("broken-gps-%1.jpg").arg(QTest::currentDataTag()));
   QVERIFY(ingesttest::writeGpsPhotoAt(path, qPrintable(latitude), qPrintable(longitude)));
   AddFileToPhotoLibrary worker;
   QVERIFY(worker.Start(path));
   QVERIFY(worker.wait(60000));
   const QVector<dbtest::Row> rows = photoRows(path);
   QCOMPARE(rows.size(), 1);
-  QVERIFY2(qAbs(rows[0][4].toDouble() - expectedLatitude) < 1e-6, qPrintable(rows[0][4].toString()));
-  QVERIFY2(qAbs(rows[0][5].toDouble() - expectedLongitude) < 1e-6, qPrintable(rows[0][5].toString()));
+  QVERIFY2(qAbs(rows[0][4].toDouble() - expectedLatitude) < 1e-6,
+           qPrintable(rows[0][4].toString()));
+  QVERIFY2(qAbs(rows[0][5].toDouble() - expectedLongitude) < 1e-6,
+           qPrintable(rows[0][5].toString()));
   // The scanner's reading of the same photo: no text for a broken coordinate.
   QString latitudeText = "unset";
   QString longitudeText = "unset";
@@ -303,8 +305,9 @@ void TestAddFileWorkers::photoRowWaitsForItsThumbnails() {
   const QString path = m_dir.filePath("diskfull.jpg");
   QVERIFY(ingesttest::writePicture(path, 800, 400));
   const QString large = getDatabaseService()->getImageThumbnailLargeDB()->getDatabasePath();
-  dbtest::rows(large, "CREATE TRIGGER diskFull BEFORE INSERT ON ImageThumbnail "
-                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  dbtest::rows(large,
+               "CREATE TRIGGER diskFull BEFORE INSERT ON ImageThumbnail "
+               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   AddFileToPhotoLibrary worker;
   QVERIFY(ingesttest::runToEnd(worker, path));
   dbtest::rows(large, "DROP TRIGGER diskFull");
@@ -555,8 +558,7 @@ void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
 }
 
 int main(int argc, char* argv[]) {
-  if (argc == 3 && qstrcmp(argv[1], kAloneOption) == 0)
-    return addTwoAlone(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], kAloneOption) == 0) return addTwoAlone(argc, argv);
   QTEST_MAIN_IMPL(TestAddFileWorkers)
 }
 #include "test_add_file_workers.moc"

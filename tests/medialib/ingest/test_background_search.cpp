@@ -61,9 +61,7 @@ void TestBackgroundSearch::initTestCase() {
   getDatabaseService()->UnInitialize();
 }
 
-void TestBackgroundSearch::cleanupTestCase() {
-  Kel0UninitCore();
-}
+void TestBackgroundSearch::cleanupTestCase() { Kel0UninitCore(); }
 
 void TestBackgroundSearch::runScansPicturesVideosAndMusic() {
   const QString picture = GetMyPicturesPath() + "/a.jpg";

@@ -44,8 +44,7 @@ int scanUntilKilled(const QString& folder) {
   for (;;) {
     SearchFolder search;
     search.start(folder, false);
-    for (const QString& file : files)
-      ingesttest::touch(folder + QLatin1Char('/') + file, 1);
+    for (const QString& file : files) ingesttest::touch(folder + QLatin1Char('/') + file, 1);
   }
 }
 
@@ -65,9 +64,8 @@ void TestScanKill::killedScanLosesNoCommittedRow() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   for (int i = 0; i < kPictures; ++i)
-    QVERIFY(ingesttest::writePicture(dir.filePath(QStringLiteral("p%1.jpg").arg(i, 4, 10,
-                                                                             QLatin1Char('0'))),
-                                     160, 120));
+    QVERIFY(ingesttest::writePicture(
+        dir.filePath(QStringLiteral("p%1.jpg").arg(i, 4, 10, QLatin1Char('0'))), 160, 120));
   for (int round = 0; round < 3; ++round) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {kScanOption, dir.path()});

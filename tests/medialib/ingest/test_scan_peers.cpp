@@ -105,8 +105,7 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
   QVERIFY(scanner.waitForStarted());
   QElapsedTimer waited;
   waited.start();
-  while (thumbnailRows() == 0 && waited.elapsed() < 60000)
-    QTest::qWait(10);
+  while (thumbnailRows() == 0 && waited.elapsed() < 60000) QTest::qWait(10);
   QVERIFY2(thumbnailRows() > 0, "the scan wrote nothing");
 
   // Rating edits, each its own write, for as long as the scan runs, and
@@ -116,8 +115,7 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
   qint64 openingMs = -2;
   QElapsedTimer clock;
   while (scanner.state() != QProcess::NotRunning) {
-    if (edits.done == 10)
-      openingMs = openPhotoSide();
+    if (edits.done == 10) openingMs = openPhotoSide();
     const int id = 1 + edits.done % kPhotoRows;
     const int rating = 1 + edits.done % 5;
     clock.start();
@@ -153,8 +151,7 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc == 3 && qstrcmp(argv[1], kScanOption) == 0)
-    return scan(QString::fromLocal8Bit(argv[2]));
+  if (argc == 3 && qstrcmp(argv[1], kScanOption) == 0) return scan(QString::fromLocal8Bit(argv[2]));
   TestScanPeers test;
   return QTest::qExec(&test, argc, argv);
 }

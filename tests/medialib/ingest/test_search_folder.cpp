@@ -25,9 +25,7 @@ QString smallThumbnails() {
   return getDatabaseService()->getImageThumbnailSmallDB()->getDatabasePath();
 }
 
-QString videoInfo() {
-  return getDatabaseService()->getVideoInfoDB()->getDatabasePath();
-}
+QString videoInfo() { return getDatabaseService()->getVideoInfoDB()->getDatabasePath(); }
 
 QVector<dbtest::Row> thumbnailRows(const QString& path) {
   return dbtest::rows(smallThumbnails(),
@@ -57,16 +55,15 @@ void setUserColumns(const QString& path) {
                {path});
 }
 
-const dbtest::Row kUserValues = {5, "beach day", "2026-01-02T03:04:05.000", 7, 1, 1,
-                                 "/originals/a.mp4", "My beach"};
+const dbtest::Row kUserValues = {5, "beach day", "2026-01-02T03:04:05.000", 7,
+                                 1, 1,           "/originals/a.mp4",        "My beach"};
 
 // Records the files handed to processFile; stops itself at a chosen file.
 class RecordingSearch : public SearchFolder {
  public:
   bool processFile(QString& folder, QFileInfo& file, bool online) override {
     seen.append(file.fileName());
-    if (seen.size() == stopAt)
-      stop();
+    if (seen.size() == stopAt) stop();
     return SearchFolder::processFile(folder, file, online);
   }
   QStringList seen;
@@ -392,8 +389,7 @@ void TestSearchFolder::fileNameThatIsNotTextIsReported() {
   QVERIFY(search.start(dir, false));
   QCOMPARE(search.seen, QStringList({"good.jpg"}));
   QCOMPARE(dbtest::scalar(smallThumbnails(),
-                          "select count(*) from ImageThumbnail where fullPath like ?",
-                          {dir + "/%"})
+                          "select count(*) from ImageThumbnail where fullPath like ?", {dir + "/%"})
                .toInt(),
            1);
   QCOMPARE(::unlink(badName.constData()), 0);  // Qt cannot name it to remove it
@@ -430,9 +426,9 @@ void TestSearchFolder::onlineModeWritesOnlineTables() {
   SearchFolder search;
   QVERIFY(search.start(dir, true));
   DatabaseService* service = getDatabaseService();
-  const QVector<dbtest::Row> info = dbtest::rows(
-      service->getOnlineImageInfoDB()->getDatabasePath(),
-      "select id, mediaModifyDate from OnlineImageInfo where fullPath=?", {path});
+  const QVector<dbtest::Row> info =
+      dbtest::rows(service->getOnlineImageInfoDB()->getDatabasePath(),
+                   "select id, mediaModifyDate from OnlineImageInfo where fullPath=?", {path});
   QCOMPARE(info.size(), 1);
   QCOMPARE(info[0][1].toDateTime(), QFileInfo(path).lastModified());
   QCOMPARE(dbtest::rows(service->getOnlineImageThumbnailSmallDB()->getDatabasePath(),

@@ -35,16 +35,14 @@ struct Counts {
 Counts fakeCounts() {
   Counts counts;
   auto get = reinterpret_cast<CountsFn>(GetProcAddress(videolib::module(), "FakeMostrel_Counts"));
-  if (get)
-    get(&counts.initialized, &counts.uninitialized, &counts.freed);
+  if (get) get(&counts.initialized, &counts.uninitialized, &counts.freed);
   return counts;
 }
 
 void configureFake(int returnDib, HRESULT status) {
   auto configure =
       reinterpret_cast<ConfigureFn>(GetProcAddress(videolib::module(), "FakeMostrel_Configure"));
-  if (configure)
-    configure(returnDib, status);
+  if (configure) configure(returnDib, status);
 }
 
 HGLOBAL dibClaiming(DWORD sizeImage, SIZE_T pixelBytes) {
@@ -71,8 +69,9 @@ class RefuseThenStallServer : public QObject {
       while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         if (m_connections++ == 0)
           connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
-                          "Connection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                "Connection: close\r\n\r\n");
             socket->disconnectFromHost();
           });
       }
@@ -147,9 +146,7 @@ class TestVideoBasicInfo : public QObject {
   QTemporaryDir m_dir;
 };
 
-void TestVideoBasicInfo::initTestCase() {
-  QVERIFY(m_dir.isValid());
-}
+void TestVideoBasicInfo::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestVideoBasicInfo::cleanup() {
   QCOMPARE(videolib::referenceCount(), 0);
@@ -173,8 +170,8 @@ void TestVideoBasicInfo::libraryStaysLoadedWhileReferenced() {
   VideoLibUninit();
   QVERIFY(!videolib::module());
   int initialized = 0, uninitialized = 0, freed = 0;
-  reinterpret_cast<CountsFn>(GetProcAddress(watcher, "FakeMostrel_Counts"))(
-      &initialized, &uninitialized, &freed);
+  reinterpret_cast<CountsFn>(GetProcAddress(watcher, "FakeMostrel_Counts"))(&initialized,
+                                                                            &uninitialized, &freed);
   QCOMPARE(initialized, 1);
   QCOMPARE(uninitialized, 1);
   FreeLibrary(watcher);
@@ -195,13 +192,12 @@ void TestVideoBasicInfo::referenceCountUnderConcurrentUse() {
         VideoLibUninit();
       }
     });
-  for (std::thread& thread : threads)
-    thread.join();
+  for (std::thread& thread : threads) thread.join();
   QCOMPARE(videolib::referenceCount(), 0);
   QVERIFY(!videolib::module());
   int initialized = 0, uninitialized = 0, freed = 0;
-  reinterpret_cast<CountsFn>(GetProcAddress(watcher, "FakeMostrel_Counts"))(
-      &initialized, &uninitialized, &freed);
+  reinterpret_cast<CountsFn>(GetProcAddress(watcher, "FakeMostrel_Counts"))(&initialized,
+                                                                            &uninitialized, &freed);
   QVERIFY(initialized >= 1);
   QCOMPARE(uninitialized, initialized);
   FreeLibrary(watcher);

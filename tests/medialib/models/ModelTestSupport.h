@@ -25,8 +25,7 @@ namespace modeltest {
 using Row = QVector<QVariant>;
 
 // Every row of sql run on the database file at path, through a private connection.
-inline QVector<Row> rows(const QString& path, const QString& sql, const QVariantList& values = {})
-{
+inline QVector<Row> rows(const QString& path, const QString& sql, const QVariantList& values = {}) {
   static QAtomicInt serial;
   const QString name = QStringLiteral("inspect%1").arg(serial.fetchAndAddRelaxed(1));
   QVector<Row> result;
@@ -36,13 +35,11 @@ inline QVector<Row> rows(const QString& path, const QString& sql, const QVariant
     if (db.open()) {
       QSqlQuery query(db);
       query.prepare(sql);
-      for (const QVariant& value : values)
-        query.addBindValue(value);
+      for (const QVariant& value : values) query.addBindValue(value);
       if (query.exec()) {
         while (query.next()) {
           Row row;
-          for (int i = 0; i < query.record().count(); ++i)
-            row.append(query.value(i));
+          for (int i = 0; i < query.record().count(); ++i) row.append(query.value(i));
           result.append(row);
         }
       }
@@ -52,25 +49,21 @@ inline QVector<Row> rows(const QString& path, const QString& sql, const QVariant
   return result;
 }
 
-inline QVariant scalar(const QString& path, const QString& sql, const QVariantList& values = {})
-{
+inline QVariant scalar(const QString& path, const QString& sql, const QVariantList& values = {}) {
   const QVector<Row> all = rows(path, sql, values);
   return all.isEmpty() || all.first().isEmpty() ? QVariant() : all.first().first();
 }
 
-inline QString photoDb(const QString& name)
-{
+inline QString photoDb(const QString& name) {
   return GetOrvPhotoDataPath() + QLatin1Char('/') + name;
 }
 
-inline QString videoDb(const QString& name)
-{
+inline QString videoDb(const QString& name) {
   return GetOrvVideoDataPath() + QLatin1Char('/') + name;
 }
 
 // BMP file bytes of a plain picture of the given size and colour.
-inline QByteArray bmpBytes(int width, int height, Qt::GlobalColor colour = Qt::red)
-{
+inline QByteArray bmpBytes(int width, int height, Qt::GlobalColor colour = Qt::red) {
   QImage image(width, height, QImage::Format_RGB888);
   image.fill(colour);
   QByteArray bytes;
@@ -81,8 +74,7 @@ inline QByteArray bmpBytes(int width, int height, Qt::GlobalColor colour = Qt::r
 }
 
 inline DBImageInfo photoRow(const QString& path, const QDateTime& date = QDateTime(),
-                            qint64 size = 1000)
-{
+                            qint64 size = 1000) {
   DBImageInfo info;
   info.fullPath = path;
   info.name = QFileInfo(path).fileName();
@@ -91,8 +83,7 @@ inline DBImageInfo photoRow(const QString& path, const QDateTime& date = QDateTi
   return info;
 }
 
-inline DBImageThumbnail thumbnailRow(const QString& path, int box)
-{
+inline DBImageThumbnail thumbnailRow(const QString& path, int box) {
   DBImageThumbnail thumbnail;
   thumbnail.fullPath = path;
   thumbnail.mediaModifyDate = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -102,14 +93,11 @@ inline DBImageThumbnail thumbnailRow(const QString& path, int box)
 }
 
 // Empties every table of a database file.
-inline void clearTables(const QString& path, const QStringList& tables)
-{
-  for (const QString& table : tables)
-    rows(path, QStringLiteral("delete from %1").arg(table));
+inline void clearTables(const QString& path, const QStringList& tables) {
+  for (const QString& table : tables) rows(path, QStringLiteral("delete from %1").arg(table));
 }
 
-inline void clearPhotoTables()
-{
+inline void clearPhotoTables() {
   clearTables(photoDb("ImageInfo.db"), {"ImageInfo", "TagList", "AddrList"});
   clearTables(photoDb("ImageThumbnail_Mini.db"), {"ImageThumbnail"});
   clearTables(photoDb("ImageThumbnail_Small.db"), {"ImageThumbnail"});
@@ -119,4 +107,4 @@ inline void clearPhotoTables()
   clearTables(photoDb("MediaInfo.db"), {"PeopleInfo", "PeopleFace"});
 }
 
-} // namespace modeltest
+}  // namespace modeltest

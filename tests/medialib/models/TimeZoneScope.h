@@ -7,15 +7,13 @@
 #include <time.h>
 
 class TimeZoneScope {
-public:
+ public:
   explicit TimeZoneScope(const char* zone)
-    : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-  {
+    : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
     qputenv("TZ", zone);
     tzset();
   }
-  ~TimeZoneScope()
-  {
+  ~TimeZoneScope() {
     if (m_had)
       qputenv("TZ", m_old);
     else
@@ -23,7 +21,7 @@ public:
     tzset();
   }
 
-private:
+ private:
   QByteArray m_old;
   bool m_had;
 };

@@ -19,37 +19,33 @@
 namespace {
 
 template <typename F>
-bool throughLink(F f)
-{
+bool throughLink(F f) {
   return LibraryCollectionLink::withLink(f);
 }
 
-} // namespace
+}  // namespace
 
 class TestCollectionLink : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   // The scan test writes pictures and rows: the imaging core, the build's
   // program folder and this thread's connections of both sides.
-  void initTestCase()
-  {
+  void initTestCase() {
     Kel0InitCore();
-    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR")
-                                  + QStringLiteral("/ZeloCamera"));
+    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR") +
+                                  QStringLiteral("/ZeloCamera"));
     getDatabaseService()->Initialize(true);
     getDatabaseService()->Initialize(false);
   }
 
-  void cleanupTestCase()
-  {
+  void cleanupTestCase() {
     getDatabaseService()->UnInitialize();
     getDatabaseService()->UnInitialize();
     Kel0UninitCore();
   }
 
-  void handOverReachesCollections()
-  {
+  void handOverReachesCollections() {
     OrvPhotoFiles photos;
     OrvPhotoOnlineFiles onlinePhotos;
     OrvVideoFiles videos;
@@ -90,8 +86,7 @@ private slots:
     LibraryCollectionLink::install(nullptr);
   }
 
-  void missingCollectionReportsFalse()
-  {
+  void missingCollectionReportsFalse() {
     ModelCollectionLink link(nullptr, nullptr, nullptr);
     DBImageInfo photo;
     DBOnlineImageInfo online;
@@ -104,8 +99,7 @@ private slots:
     QVERIFY(!link.updateVideo(video));
   }
 
-  void scannedOnlinePhotoReachesRootCollection()
-  {
+  void scannedOnlinePhotoReachesRootCollection() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("web.jpg");

@@ -13,8 +13,7 @@ namespace {
 const QString kFaceDb = photoDb("ImageFaceInfo.db");
 const QString kMediaDb = photoDb("MediaInfo.db");
 
-DBImageFaceInfo face(const QString& path, int left, const QString& name = QString())
-{
+DBImageFaceInfo face(const QString& path, int left, const QString& name = QString()) {
   DBImageFaceInfo f;
   f.fullPath = path;
   f.fileID = 12;
@@ -28,8 +27,7 @@ DBImageFaceInfo face(const QString& path, int left, const QString& name = QStrin
   return f;
 }
 
-PEOPLE_FACE personFace(const QString& path, int left, const QString& name)
-{
+PEOPLE_FACE personFace(const QString& path, int left, const QString& name) {
   PEOPLE_FACE f;
   f.fullPath = path;
   f.left = left;
@@ -40,8 +38,7 @@ PEOPLE_FACE personFace(const QString& path, int left, const QString& name)
   return f;
 }
 
-PEOPLE_INFO person(const QString& name, int id = 0)
-{
+PEOPLE_INFO person(const QString& name, int id = 0) {
   PEOPLE_INFO info;
   info.id = id;
   info.name = name;
@@ -50,18 +47,17 @@ PEOPLE_INFO person(const QString& name, int id = 0)
   return info;
 }
 
-} // namespace
+}  // namespace
 
 class TestFacesPeople : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
   void init() { clearPhotoTables(); }
 
-  void loadFacesOfPhoto()
-  {
+  void loadFacesOfPhoto() {
     COrvImageFaceInfo faces;
     faces.loadImageFaceInfo("/p/none.jpg");
     QCOMPARE(faces.getFaceCount(), 0);
@@ -88,8 +84,7 @@ private slots:
     QCOMPARE(faces.getFaceInfo(1)->fullPath, QString("/p/c.jpg"));
   }
 
-  void updateAndDeleteTouchFirstMatchOnly()
-  {
+  void updateAndDeleteTouchFirstMatchOnly() {
     COrvImageFaceInfo faces;
     DBImageFaceInfo a = face("/p/a.jpg", 1), twin = face("/p/a.jpg", 1);
     faces.AddImageFaceInfo("", &a);
@@ -106,8 +101,7 @@ private slots:
              0);
   }
 
-  void deleteOfUnknownRectangleAdds()
-  {
+  void deleteOfUnknownRectangleAdds() {
     COrvImageFaceInfo faces;
     DBImageFaceInfo a = face("/p/a.jpg", 1);
     faces.deleteImageFaceInfo("/p/a.jpg", &a);
@@ -117,8 +111,7 @@ private slots:
     QCOMPARE(other.id, 0);  // no match: nothing written
   }
 
-  void personFacesFollowName()
-  {
+  void personFacesFollowName() {
     OrvPeople ann;
     PEOPLE_FACE f1 = personFace("/p/1.jpg", 1, "Ann"), f2 = personFace("/p/2.jpg", 1, "Ann"),
                 other = personFace("/p/1.jpg", 40, "Bob");
@@ -137,8 +130,7 @@ private slots:
     QCOMPARE(ann.GetPeopleFaceCount(), 1);
   }
 
-  void peoplesListAndRows()
-  {
+  void peoplesListAndRows() {
     OrvPeople writer;
     PEOPLE_FACE f1 = personFace("/p/1.jpg", 1, "Ann"), f2 = personFace("/p/2.jpg", 1, "Cy");
     writer.AddPeopleFace(f1.fullPath, &f1);

@@ -13,13 +13,12 @@ namespace {
 const QString kAlbumDb = photoDb("PhotoAlbumInfo.db");
 
 class CancelAlways : public CIsLoadCancled {
-public:
+ public:
   bool isLoadCanceled() override { return true; }
 };
 
 // A library of photos /p/0.jpg .. /p/<n-1>.jpg stored in ImageInfo.
-void fillLibrary(OrvPhotoFiles& files, int n)
-{
+void fillLibrary(OrvPhotoFiles& files, int n) {
   for (int i = 0; i < n; ++i) {
     DBImageInfo info = photoRow(QStringLiteral("/p/%1.jpg").arg(i));
     DBImageThumbnail none;
@@ -29,43 +28,37 @@ void fillLibrary(OrvPhotoFiles& files, int n)
 }
 
 void makeAlbum(OrvPhotoAlbum& album, const QString& guid, OrvPhotoFiles& files,
-               const QList<int>& members)
-{
+               const QList<int>& members) {
   album.m_dbAlbumInfo.albumGUID = guid;
   album.m_dbAlbumInfo.name = guid;
-  for (int i : members)
-    album.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(i));
+  for (int i : members) album.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(i));
 }
 
-QStringList memberPaths(OrvPhotoAlbum* album)
-{
+QStringList memberPaths(OrvPhotoAlbum* album) {
   QStringList paths;
   for (int i = 0; i < album->getPhotoFilesCount(); ++i)
     paths << album->getPhotoFile(i)->m_dbImageInfo.fullPath;
   return paths;
 }
 
-int memberRows(const QString& guid)
-{
+int memberRows(const QString& guid) {
   return scalar(kAlbumDb, "select count(*) from AlbumFileList where albumGUID=?", {guid}).toInt();
 }
 
-} // namespace
+}  // namespace
 
 class TestPhotoAlbums : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
-  void init()
-  {
+  void init() {
     clearPhotoTables();
     clearTables(kAlbumDb, {"AlbumInfo", "AlbumFileList"});
   }
 
-  void membersFollowLibraryEditsAndDeletes()
-  {
+  void membersFollowLibraryEditsAndDeletes() {
     OrvPhotoFiles files;
     fillLibrary(files, 3);
     OrvPhotoAlbum album(&files);
@@ -81,8 +74,7 @@ private slots:
     QCOMPARE(album.getPhotoFilesCount(), 1);
   }
 
-  void addToDbSavesRowsAndLists()
-  {
+  void addToDbSavesRowsAndLists() {
     OrvPhotoFiles files;
     fillLibrary(files, 3);
     OrvPhotoAlbums albums(&files);
@@ -102,8 +94,7 @@ private slots:
     QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 1);
   }
 
-  void loadListsAlbumsWithMembersOnce()
-  {
+  void loadListsAlbumsWithMembersOnce() {
     OrvPhotoFiles files;
     fillLibrary(files, 2);
     {
@@ -123,16 +114,14 @@ private slots:
     QCOMPARE(albums.photoAlbumsCount(), 1);
   }
 
-  void staleMemberRowIsRepairedOnlyWithoutCancel_data()
-  {
+  void staleMemberRowIsRepairedOnlyWithoutCancel_data() {
     QTest::addColumn<bool>("withCancel");
     QTest::addColumn<int>("members");
     QTest::newRow("repair") << false << 1;
     QTest::newRow("cancel object: no repair") << true << 0;
   }
 
-  void staleMemberRowIsRepairedOnlyWithoutCancel()
-  {
+  void staleMemberRowIsRepairedOnlyWithoutCancel() {
     QFETCH(bool, withCancel);
     QFETCH(int, members);
     OrvPhotoFiles files;
@@ -155,8 +144,7 @@ private slots:
     QCOMPARE(albums.photoAlbumsCount(), members);
   }
 
-  void updateStatementWritesChosenFields()
-  {
+  void updateStatementWritesChosenFields() {
     OrvPhotoFiles files;
     fillLibrary(files, 1);
     OrvPhotoAlbums albums(&files);
@@ -171,8 +159,10 @@ private slots:
     album.m_dbAlbumInfo.ssFIsShuffled = true;
     QVERIFY(album.updatePhotoAlbumToDatabase(
         &album, AlbumUpdate::Name | AlbumUpdate::Rating | AlbumUpdate::SlideShow));
-    const Row row = rows(kAlbumDb, "select name, albumRating, description, category, "
-                                   "ssDuration, ssFIsShuffled from AlbumInfo").first();
+    const Row row = rows(kAlbumDb,
+                         "select name, albumRating, description, category, "
+                         "ssDuration, ssFIsShuffled from AlbumInfo")
+                        .first();
     QCOMPARE(row[0].toString(), QString("renamed"));
     QCOMPARE(row[1].toInt(), 5);
     QCOMPARE(row[2].toString(), QString());
@@ -181,8 +171,7 @@ private slots:
     QCOMPARE(row[5].toInt(), 1);
   }
 
-  void memberSyncAloneReturnsFalse()
-  {
+  void memberSyncAloneReturnsFalse() {
     OrvPhotoFiles files;
     fillLibrary(files, 3);
     OrvPhotoAlbums albums(&files);
@@ -193,15 +182,16 @@ private slots:
     album.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(2));
     QVERIFY(!album.updatePhotoAlbumToDatabase(&album, AlbumUpdate::Members));
     QCOMPARE(memberRows("s"), 2);
-    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/0.jpg'")
-                 .toInt(), 0);
-    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/2.jpg'")
-                 .toInt(), 1);
+    QCOMPARE(
+        scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/0.jpg'").toInt(),
+        0);
+    QCOMPARE(
+        scalar(kAlbumDb, "select count(*) from AlbumFileList where fullPath='/p/2.jpg'").toInt(),
+        1);
     QVERIFY(albums.updatePhotoAlbumToDB(&album, AlbumUpdate::Members));
   }
 
-  void listOperationsOnUnknownAlbumStillSignal()
-  {
+  void listOperationsOnUnknownAlbumStillSignal() {
     OrvPhotoAlbums albums(nullptr);
     OrvPhotoAlbum stranger(nullptr);
     stranger.m_dbAlbumInfo.id = 5;
@@ -214,8 +204,7 @@ private slots:
     QCOMPARE(deleted[0][0].value<OrvPhotoAlbum*>(), &stranger);
   }
 
-  void trashKeepsMembersForRestore()
-  {
+  void trashKeepsMembersForRestore() {
     OrvPhotoFiles files;
     fillLibrary(files, 2);
     OrvPhotoAlbums live(&files);
@@ -235,8 +224,7 @@ private slots:
     QCOMPARE(again.getAlbum(0)->getPhotoFilesCount(), 2);
   }
 
-  void deleteFromDbRemovesRows()
-  {
+  void deleteFromDbRemovesRows() {
     OrvPhotoFiles files;
     fillLibrary(files, 2);
     OrvPhotoAlbums albums(&files);
@@ -249,16 +237,14 @@ private slots:
     QCOMPARE(albums.photoAlbumsCount(), 0);
   }
 
-  void viewSetupSortsAndFollows()
-  {
+  void viewSetupSortsAndFollows() {
     OrvPhotoFiles files;
     fillLibrary(files, 3);
     OrvPhotoAlbums albums(&files);
     for (int n : {2, 3, 1}) {
       OrvPhotoAlbum album(&files);
       QList<int> members;
-      for (int i = 0; i < n; ++i)
-        members << i;
+      for (int i = 0; i < n; ++i) members << i;
       makeAlbum(album, QStringLiteral("n%1").arg(n), files, members);
       album.m_dbAlbumInfo.id = n;
       albums.addPhotoAlbum(&album);
@@ -286,8 +272,7 @@ private slots:
 
   // resetModel was emitted while the collection's lock was held; a slot
   // reading the collection then deadlocked.
-  void resetModelEmittedAfterUnlock()
-  {
+  void resetModelEmittedAfterUnlock() {
     OrvPhotoAlbums albums(nullptr);
     OrvPhotoAlbum album(nullptr);
     album.m_dbAlbumInfo.id = 1;
@@ -302,8 +287,7 @@ private slots:
   // The window's centre stayed on entry 900 after the view had shrunk to
   // 450 entries and been set up again, so the sweep read past the entries.
   // An album releases nothing itself: the sanitizer build sees the bad read.
-  void memoryWindowStaysInsideShrunkView()
-  {
+  void memoryWindowStaysInsideShrunkView() {
     OrvPhotoAlbums albums(nullptr);
     for (int id = 1; id <= 1000; ++id) {
       OrvPhotoAlbum album(nullptr);
@@ -317,13 +301,11 @@ private slots:
       albums.deletePhotoAlbum(albums.getAlbum(albums.photoAlbumsCount() - 1));
     QCOMPARE(view.photoAlbumsCount(), 450);
     view.setupDataWithAlbums(&albums, 0, Qt::AscendingOrder);
-    for (int call = 0; call < 30; ++call)
-      view.saveMemory();
+    for (int call = 0; call < 30; ++call) view.saveMemory();
     QCOMPARE(view.photoAlbumsCount(), 450);
   }
 
-  void viewInsertPositions_data()
-  {
+  void viewInsertPositions_data() {
     QTest::addColumn<int>("sortType");
     QTest::addColumn<QList<int>>("expected");
     QTest::newRow("unsorted appends") << 0 << QList<int>{1, 2, 3};
@@ -331,8 +313,7 @@ private slots:
     QTest::newRow("description goes first") << 3 << QList<int>{3, 2, 1};
   }
 
-  void viewInsertPositions()
-  {
+  void viewInsertPositions() {
     QFETCH(int, sortType);
     QFETCH(QList<int>, expected);
     OrvPhotoAlbum a(nullptr), b(nullptr), c(nullptr);

@@ -15,31 +15,29 @@ namespace {
 const QString kInfoDb = photoDb("ImageInfo.db");
 
 class CancelAfter : public CIsLoadCancled {
-public:
+ public:
   explicit CancelAfter(int rows) : m_left(rows) {}
   bool isLoadCanceled() override { return --m_left <= 0; }
 
-private:
+ private:
   int m_left;
 };
 
 struct Thumbnails {
   explicit Thumbnails(const QString& path)
-    : mini(thumbnailRow(path, 64)), small(thumbnailRow(path, 128)),
-      medium(thumbnailRow(path, 256)), large(thumbnailRow(path, 384))
-  {
-  }
+    : mini(thumbnailRow(path, 64)),
+      small(thumbnailRow(path, 128)),
+      medium(thumbnailRow(path, 256)),
+      large(thumbnailRow(path, 384)) {}
   DBImageThumbnail mini, small, medium, large;
 };
 
-bool addToDb(OrvPhotoFiles& files, DBImageInfo info)
-{
+bool addToDb(OrvPhotoFiles& files, DBImageInfo info) {
   Thumbnails t(info.fullPath);
   return files.addPhotoFileToDB(info, t.mini, t.small, t.medium, t.large);
 }
 
-int thumbnailRows(const QString& path)
-{
+int thumbnailRows(const QString& path) {
   int count = 0;
   for (const char* file : {"ImageThumbnail_Mini.db", "ImageThumbnail_Small.db",
                            "ImageThumbnail_Medium.db", "ImageThumbnail_Large.db"})
@@ -48,26 +46,24 @@ int thumbnailRows(const QString& path)
   return count;
 }
 
-OrvPhotoFile itemWithId(int id)
-{
+OrvPhotoFile itemWithId(int id) {
   OrvPhotoFile item;
   item.m_dbImageInfo.id = id;
   item.m_dbImageInfo.fullPath = QStringLiteral("/p/%1.jpg").arg(id);
   return item;
 }
 
-} // namespace
+}  // namespace
 
 class TestPhotoCollection : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
   void init() { clearPhotoTables(); }
 
-  void indexesOutOfRangeGiveNull()
-  {
+  void indexesOutOfRangeGiveNull() {
     OrvPhotoFiles files;
     OrvPhotoFile item = itemWithId(1);
     files.addPhotoFile(&item);
@@ -76,8 +72,7 @@ private slots:
     QVERIFY(files.getPhotoFile(0));
   }
 
-  void addStoresCopiesWithoutCaches()
-  {
+  void addStoresCopiesWithoutCaches() {
     OrvPhotoFiles files;
     QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
     OrvPhotoFile item = itemWithId(7);
@@ -98,8 +93,7 @@ private slots:
     QVERIFY(!files.findPhotoFileByID(8));
   }
 
-  void updateAndDeleteOfUnknownItemsStillSignal()
-  {
+  void updateAndDeleteOfUnknownItemsStillSignal() {
     OrvPhotoFiles files;
     OrvPhotoFile held = itemWithId(1);
     files.addPhotoFile(&held);
@@ -118,8 +112,7 @@ private slots:
 
   // Items sharing an id: look-ups, updates and deletions by id take the
   // first listed one, and the next one after it is removed.
-  void idLookupsFollowListOrder()
-  {
+  void idLookupsFollowListOrder() {
     OrvPhotoFiles files;
     for (int id : {5, 6, 5, 7}) {
       OrvPhotoFile item = itemWithId(id);
@@ -147,8 +140,7 @@ private slots:
   // Removals leave holes that later reads close: after each step of a mixed
   // run of deletes, adds, updates and reads the list must match a plain
   // vector that does the same the obvious way.
-  void mixedChangesMatchPlainList()
-  {
+  void mixedChangesMatchPlainList() {
     OrvPhotoFiles files;
     QVector<int> expected;  // ids in list order
     QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
@@ -159,8 +151,7 @@ private slots:
       expected << id;
       QCOMPARE(added.last()[0].toInt(), expected.size() - 1);
     };
-    for (int id = 0; id < 300; ++id)
-      add(id % 250);  // ids 0 to 49 listed twice
+    for (int id = 0; id < 300; ++id) add(id % 250);  // ids 0 to 49 listed twice
     for (int step = 0; step < 400; ++step) {
       const int id = (step * 37) % 260;
       OrvPhotoFile key = itemWithId(id);
@@ -185,12 +176,10 @@ private slots:
     files.copyBuffer(listed);
     files.unlockBuffer();
     QCOMPARE(listed.size(), expected.size());
-    for (int i = 0; i < listed.size(); ++i)
-      QCOMPARE(listed[i]->m_dbImageInfo.id, expected[i]);
+    for (int i = 0; i < listed.size(); ++i) QCOMPARE(listed[i]->m_dbImageInfo.id, expected[i]);
   }
 
-  void removedItemStaysReadable()
-  {
+  void removedItemStaysReadable() {
     OrvPhotoFiles files;
     OrvPhotoFile item = itemWithId(3);
     files.addPhotoFile(&item);
@@ -200,8 +189,7 @@ private slots:
     QCOMPARE(stored->m_dbImageInfo.id, 3);
   }
 
-  void copyBufferTakesSnapshot()
-  {
+  void copyBufferTakesSnapshot() {
     OrvPhotoFiles files;
     OrvPhotoFile a = itemWithId(1), b = itemWithId(2);
     files.addPhotoFile(&a);
@@ -217,8 +205,7 @@ private slots:
     QCOMPARE(vector[1], files.getPhotoFile(1));
   }
 
-  void queuedSignalsReachViewOnAnotherThread()
-  {
+  void queuedSignalsReachViewOnAnotherThread() {
     OrvPhotoFiles files;
     OrvPhotoFilesSort view(0);
     QThread worker;
@@ -228,8 +215,9 @@ private slots:
     // The view emits on the worker: count on this thread.
     int viewAdded = 0;
     QObject context;
-    connect(&view, &OrvPhotoFilesSort::photoFileAdded, &context,
-            [&viewAdded](OrvPhotoFile*) { ++viewAdded; }, Qt::QueuedConnection);
+    connect(
+        &view, &OrvPhotoFilesSort::photoFileAdded, &context,
+        [&viewAdded](OrvPhotoFile*) { ++viewAdded; }, Qt::QueuedConnection);
     worker.start();
     OrvPhotoFile item = itemWithId(5);
     files.addPhotoFile(&item);
@@ -239,8 +227,7 @@ private slots:
     QCOMPARE(view.getOrvPhotoFile(0), files.getPhotoFile(0));
   }
 
-  void addToDbInsertsRowAndThumbnails()
-  {
+  void addToDbInsertsRowAndThumbnails() {
     OrvPhotoFiles files;
     QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
     QVERIFY(addToDb(files, photoRow("/p/new.jpg")));
@@ -251,8 +238,7 @@ private slots:
     QCOMPARE(thumbnailRows("/p/new.jpg"), 4);
   }
 
-  void addToDbOfUnchangedFileWritesNothing()
-  {
+  void addToDbOfUnchangedFileWritesNothing() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/same.jpg")));
     QSignalSpy added(&files, &OrvPhotoFiles::photoFileAdded);
@@ -265,8 +251,7 @@ private slots:
     QCOMPARE(scalar(kInfoDb, "select name from ImageInfo").toString(), QString("same.jpg"));
   }
 
-  void addToDbOfChangedFileRewritesRow()
-  {
+  void addToDbOfChangedFileRewritesRow() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/c.jpg")));
     QSignalSpy updated(&files, &OrvPhotoFiles::photoFileUpdated);
@@ -281,15 +266,13 @@ private slots:
   // A changed file (here a new size) brings its content facts; what the
   // user gave the photo stays, in the row and in the listed item. Both the
   // library's add and the add-to-library worker's save.
-  void changedFileKeepsUserColumns_data()
-  {
+  void changedFileKeepsUserColumns_data() {
     QTest::addColumn<bool>("workerSave");
     QTest::newRow("add") << false;
     QTest::newRow("worker save") << true;
   }
 
-  void changedFileKeepsUserColumns()
-  {
+  void changedFileKeepsUserColumns() {
     QFETCH(bool, workerSave);
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/u.jpg")));
@@ -311,8 +294,9 @@ private slots:
     else
       QVERIFY(files.addPhotoFileToDB(changed, t.mini, t.small, t.medium, t.large));
 
-    const Row stored = rows(kInfoDb, "select name, mediaRating, mediaTag, mediaComment, address, "
-                                     "originalPath, fileSize, orientation from ImageInfo")
+    const Row stored = rows(kInfoDb,
+                            "select name, mediaRating, mediaTag, mediaComment, address, "
+                            "originalPath, fileSize, orientation from ImageInfo")
                            .value(0);
     const Row expected = {"Beach", 5, "sea", "our day", "Harbour 1", "/originals/u.jpg", 2000, 6};
     QCOMPARE(stored.size(), expected.size());
@@ -328,8 +312,7 @@ private slots:
 
   // Rows keep the local wall clock without an offset: after a change of the
   // process's time zone the same file (same instant) must not look changed.
-  void timeZoneChangeLeavesUnchangedPhotoAlone()
-  {
+  void timeZoneChangeLeavesUnchangedPhotoAlone() {
     const QDateTime modified = QDateTime::fromSecsSinceEpoch(1767323045, Qt::UTC);
     OrvPhotoFiles files;
     {
@@ -350,8 +333,7 @@ private slots:
     QCOMPARE(updated.count(), 1);
   }
 
-  void addToDbBringsBackTrashedPhoto()
-  {
+  void addToDbBringsBackTrashedPhoto() {
     OrvPhotoFiles trash;
     QVERIFY(addToDb(trash, photoRow("/p/t.jpg")));
     rows(kInfoDb, "update ImageInfo set fIsDeleted=1");
@@ -365,8 +347,7 @@ private slots:
     QCOMPARE(library.photoFilesCount(), 1);
   }
 
-  void saveToDbForWorkerDoesNotList()
-  {
+  void saveToDbForWorkerDoesNotList() {
     OrvPhotoFiles files;
     DBImageInfo info = photoRow("/p/w.jpg");
     Thumbnails t(info.fullPath);
@@ -380,8 +361,7 @@ private slots:
     QCOMPARE(updated[0][0].toInt(), -1);
   }
 
-  void updateWritesChosenColumns_data()
-  {
+  void updateWritesChosenColumns_data() {
     QTest::addColumn<quint32>("mask");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("expected");
@@ -393,8 +373,7 @@ private slots:
     QTest::newRow("all") << quint32(PhotoUpdate::All) << "originalPath" << QVariant("/o.jpg");
   }
 
-  void updateWritesChosenColumns()
-  {
+  void updateWritesChosenColumns() {
     QFETCH(quint32, mask);
     QFETCH(QString, column);
     QFETCH(QVariant, expected);
@@ -415,32 +394,29 @@ private slots:
     QCOMPARE(files.getPhotoFile(0)->m_dbImageInfo.name, QString("new name"));
   }
 
-  void updateWithoutKnownBitFails()
-  {
+  void updateWithoutKnownBitFails() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/u.jpg")));
     QVERIFY(!files.updatePhotoFileToDB(files.getPhotoFile(0), 0x10000));
   }
 
   // Positions were written with six significant digits (47.60621 -> 47.6062).
-  void positionsKeepFullPrecision()
-  {
+  void positionsKeepFullPrecision() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/g.jpg")));
     OrvPhotoFile item = *files.getPhotoFile(0);
     item.m_dbImageInfo.latitude = 47.60621;
     item.m_dbImageInfo.longitude = -122.3320708;
     item.m_dbImageInfo.altitude = 56.789012;
-    QVERIFY(files.updatePhotoFileToDB(&item, PhotoUpdate::Latitude | PhotoUpdate::Longitude
-                                                 | PhotoUpdate::Altitude));
+    QVERIFY(files.updatePhotoFileToDB(
+        &item, PhotoUpdate::Latitude | PhotoUpdate::Longitude | PhotoUpdate::Altitude));
     const Row row = rows(kInfoDb, "select latitude, longitude, altitude from ImageInfo").first();
     QCOMPARE(row[0].toDouble(), 47.60621);
     QCOMPARE(row[1].toDouble(), -122.3320708);
     QCOMPARE(row[2].toDouble(), 56.789012);
   }
 
-  void loadsByVariant()
-  {
+  void loadsByVariant() {
     OrvPhotoFiles writer;
     for (const char* path : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
       QVERIFY(addToDb(writer, photoRow(path)));
@@ -467,8 +443,7 @@ private slots:
     QCOMPARE(roll.getPhotoFile(0)->m_dbImageInfo.fullPath, QString("/p/2.jpg"));
   }
 
-  void loadStopsWhenCanceled()
-  {
+  void loadStopsWhenCanceled() {
     OrvPhotoFiles writer;
     for (const char* path : {"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"})
       QVERIFY(addToDb(writer, photoRow(path)));
@@ -478,8 +453,7 @@ private slots:
     QCOMPARE(files.photoFilesCount(), 1);
   }
 
-  void trashMovesUnlistTheItem()
-  {
+  void trashMovesUnlistTheItem() {
     OrvPhotoFiles library;
     QVERIFY(addToDb(library, photoRow("/p/t.jpg")));
     QSignalSpy deleted(&library, &OrvPhotoFiles::photoFileDeleted);
@@ -495,8 +469,7 @@ private slots:
     QCOMPARE(trash.photoFilesCount(), 0);
   }
 
-  void deleteFromDbRemovesRowThumbnailsAndItem()
-  {
+  void deleteFromDbRemovesRowThumbnailsAndItem() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/d.jpg")));
     rows(kInfoDb, "delete from ImageInfo");  // the row is gone already
@@ -507,8 +480,7 @@ private slots:
     QCOMPARE(deleted.count(), 1);
   }
 
-  void saveModifiedPhotoMovesPath_data()
-  {
+  void saveModifiedPhotoMovesPath_data() {
     QTest::addColumn<bool>("backToOriginal");
     QTest::addColumn<int>("edited");
     QTest::addColumn<QString>("originalPath");
@@ -516,8 +488,7 @@ private slots:
     QTest::newRow("back to original") << true << 0 << "";
   }
 
-  void saveModifiedPhotoMovesPath()
-  {
+  void saveModifiedPhotoMovesPath() {
     QFETCH(bool, backToOriginal);
     QFETCH(int, edited);
     QFETCH(QString, originalPath);
@@ -526,8 +497,8 @@ private slots:
     OrvPhotoFile* item = files.getPhotoFile(0);
     QString newPath = "/p/Modified/m.jpg";
     Thumbnails t(newPath);
-    QVERIFY(files.saveModifiedPhoto(item, newPath, backToOriginal, t.mini, t.small, t.medium,
-                                    t.large));
+    QVERIFY(
+        files.saveModifiedPhoto(item, newPath, backToOriginal, t.mini, t.small, t.medium, t.large));
     QCOMPARE(scalar(kInfoDb, "select fullPath from ImageInfo").toString(), newPath);
     QCOMPARE(scalar(kInfoDb, "select fIsEdited from ImageInfo").toInt(), edited);
     QCOMPARE(item->m_dbImageInfo.fullPath, newPath);
@@ -535,8 +506,7 @@ private slots:
     QCOMPARE(thumbnailRows(newPath), 4);
   }
 
-  void lostFileRestoredRewritesRow()
-  {
+  void lostFileRestoredRewritesRow() {
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/l.jpg")));
     rows(kInfoDb, "update ImageInfo set fIsLocalLost=1");
@@ -550,8 +520,7 @@ private slots:
 
   // Rows written inside the transaction reach the file only when it ends,
   // and the connection writes without syncing in between.
-  void bulkWritingInTransaction()
-  {
+  void bulkWritingInTransaction() {
     OrvPhotoFiles files;
     QSqlDatabase own = getDatabaseService()->getImageInfoDB()->getDatabase();
     const auto synchronous = [&own] {
@@ -572,16 +541,14 @@ private slots:
 
   // Removed photos stay allocated until the collection goes, and they kept
   // their decoded thumbnails all that time.
-  void removedPhotoReleasesThumbnails_data()
-  {
+  void removedPhotoReleasesThumbnails_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("deleted from the list") << "list";
     QTest::newRow("sent to the trash") << "trash";
     QTest::newRow("deleted from the library") << "library";
   }
 
-  void removedPhotoReleasesThumbnails()
-  {
+  void removedPhotoReleasesThumbnails() {
     QFETCH(QString, how);
     OrvPhotoFiles files;
     QVERIFY(addToDb(files, photoRow("/p/r.jpg")));

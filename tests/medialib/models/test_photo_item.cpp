@@ -11,39 +11,35 @@ namespace {
 
 const QString kPath = QStringLiteral("/photos/a.jpg");
 
-void storeThumbnail(SQLiteDatabase* table, int width)
-{
+void storeThumbnail(SQLiteDatabase* table, int width) {
   DBImageThumbnail row = thumbnailRow(kPath, width);
   static_cast<ImageThumbnailDB*>(table)->insertRecord(&row);
 }
 
-OrvPhotoFile itemFor(const QString& path)
-{
+OrvPhotoFile itemFor(const QString& path) {
   OrvPhotoFile item;
   item.m_dbImageInfo = photoRow(path);
   return item;
 }
 
-} // namespace
+}  // namespace
 
 class TestPhotoItem : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
   void init() { clearPhotoTables(); }
 
-  void newItemIsEmpty()
-  {
+  void newItemIsEmpty() {
     OrvPhotoFile item;
     QCOMPARE(item.lastSize(), int(OrvPhotoFile::NoSize));
     QCOMPARE(item.m_dbImageInfo.mediaRating, 3);
     QCOMPARE(item.m_dbImageInfo.latitude, 10000.0);
   }
 
-  void thumbnailOfEachSize_data()
-  {
+  void thumbnailOfEachSize_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("width");
     QTest::newRow("mini") << int(OrvPhotoFile::Mini) << 64;
@@ -52,23 +48,25 @@ private slots:
     QTest::newRow("large") << int(OrvPhotoFile::Large) << 384;
   }
 
-  void thumbnailOfEachSize()
-  {
+  void thumbnailOfEachSize() {
     QFETCH(int, size);
     QFETCH(int, width);
     DatabaseService* service = getDatabaseService();
-    SQLiteDatabase* tables[] = {service->getImageThumbnailMiniDB(),
-                                service->getImageThumbnailSmallDB(),
-                                service->getImageThumbnailMediumDB(),
-                                service->getImageThumbnailLargeDB()};
+    SQLiteDatabase* tables[] = {
+        service->getImageThumbnailMiniDB(), service->getImageThumbnailSmallDB(),
+        service->getImageThumbnailMediumDB(), service->getImageThumbnailLargeDB()};
     storeThumbnail(tables[size], width);
     OrvPhotoFile item = itemFor(kPath);
     auto pixmapOf = [size](OrvPhotoFile& photo) {
       switch (size) {
-      case OrvPhotoFile::Mini: return photo.getPixmapMini();
-      case OrvPhotoFile::Small: return photo.getPixmapSmall();
-      case OrvPhotoFile::Medium: return photo.getPixmapMedium();
-      default: return photo.getPixmapLarge();
+        case OrvPhotoFile::Mini:
+          return photo.getPixmapMini();
+        case OrvPhotoFile::Small:
+          return photo.getPixmapSmall();
+        case OrvPhotoFile::Medium:
+          return photo.getPixmapMedium();
+        default:
+          return photo.getPixmapLarge();
       }
     };
     QCOMPARE(pixmapOf(item).width(), width);
@@ -79,8 +77,7 @@ private slots:
     QCOMPARE(item.getPixmapRecent().width(), width);
   }
 
-  void missingThumbnailIsRetried()
-  {
+  void missingThumbnailIsRetried() {
     OrvPhotoFile item = itemFor(kPath);
     QVERIFY(item.getPixmapMini().isNull());
     QCOMPARE(item.lastSize(), int(OrvPhotoFile::Mini));
@@ -88,16 +85,14 @@ private slots:
     QCOMPARE(item.getPixmapMini().width(), 64);
   }
 
-  void recentOfNewItemIsMini()
-  {
+  void recentOfNewItemIsMini() {
     storeThumbnail(getDatabaseService()->getImageThumbnailMiniDB(), 64);
     OrvPhotoFile item = itemFor(kPath);
     QCOMPARE(item.getPixmapRecent().width(), 64);
     QCOMPARE(item.lastSize(), int(OrvPhotoFile::Mini));
   }
 
-  void saveMemoryDropsThumbnails()
-  {
+  void saveMemoryDropsThumbnails() {
     storeThumbnail(getDatabaseService()->getImageThumbnailSmallDB(), 128);
     storeThumbnail(getDatabaseService()->getImageThumbnailMiniDB(), 64);
     OrvPhotoFile item = itemFor(kPath);
@@ -109,8 +104,7 @@ private slots:
     QVERIFY(item.getPixmapSmall().isNull());
   }
 
-  void byteArraySmallReadsAfresh()
-  {
+  void byteArraySmallReadsAfresh() {
     OrvPhotoFile item = itemFor(kPath);
     QVERIFY(item.getByteArraySmall().isEmpty());
     storeThumbnail(getDatabaseService()->getImageThumbnailSmallDB(), 128);
@@ -118,8 +112,7 @@ private slots:
     QCOMPARE(item.lastSize(), int(OrvPhotoFile::NoSize));
   }
 
-  void assignment()
-  {
+  void assignment() {
     storeThumbnail(getDatabaseService()->getImageThumbnailMiniDB(), 64);
     OrvPhotoFile item = itemFor(kPath);
     item.getPixmapMini();
@@ -138,8 +131,7 @@ private slots:
     QVERIFY(target.getPixmapMini().isNull());
   }
 
-  void tagList_data()
-  {
+  void tagList_data() {
     QTest::addColumn<QString>("mediaTag");
     QTest::addColumn<QStringList>("tags");
     QTest::newRow("empty") << "" << QStringList();
@@ -147,8 +139,7 @@ private slots:
     QTest::newRow("blanks kept") << " a , b" << QStringList{" a ", " b"};
   }
 
-  void tagList()
-  {
+  void tagList() {
     QFETCH(QString, mediaTag);
     QFETCH(QStringList, tags);
     OrvPhotoFile item;
@@ -156,8 +147,7 @@ private slots:
     QCOMPARE(item.getPhotoFileTagList(), tags);
   }
 
-  void peopleNamesInFaceOrder()
-  {
+  void peopleNamesInFaceOrder() {
     addFace("42", "Bob");
     addFace("7", "Ann");
     addFace("no-person", QString());
@@ -172,25 +162,22 @@ private slots:
 
   // The GUID was spliced into the name statement: a quote broke it and a
   // GUID that is not a bare number was a syntax error.
-  void peopleNameLookupBindsGuid()
-  {
+  void peopleNameLookupBindsGuid() {
     addFace("{5A-it's}", "Ann");
     OrvPhotoFile item = itemFor(kPath);
     QCOMPARE(item.getPeopleNameList(), QStringList{"Ann"});
   }
 
-private:
+ private:
   // A face of the test photo with guid, and a person of that guid when
   // name is not null.
-  static void addFace(const QString& guid, const QString& name)
-  {
+  static void addFace(const QString& guid, const QString& name) {
     DatabaseService* service = getDatabaseService();
     DBImageFaceInfo face;
     face.fullPath = kPath;
     face.peopleGUID = guid;
     QVERIFY(service->getImageFaceInfoDB()->insertRecord(&face));
-    if (name.isNull())
-      return;
+    if (name.isNull()) return;
     PEOPLE_INFO person;
     person.name = name;
     person.peopleGUID = guid;

@@ -9,15 +9,13 @@
 
 namespace {
 
-OrvPhotoFile photo(int id)
-{
+OrvPhotoFile photo(int id) {
   OrvPhotoFile item;
   item.m_dbImageInfo.id = id;
   return item;
 }
 
-OrvPhotoOnlineFile onlinePhoto(int id)
-{
+OrvPhotoOnlineFile onlinePhoto(int id) {
   OrvPhotoOnlineFile item;
   item.m_dbOnlineImageInfo.id = id;
   item.m_dbOnlineImageInfo.fullPath = QStringLiteral("/web/%1.jpg").arg(id);
@@ -25,8 +23,7 @@ OrvPhotoOnlineFile onlinePhoto(int id)
 }
 
 // The host's wiring of the online photo collection to the view.
-void connectOnlinePhotos(OrvPhotoOnlineFiles& photos, OrvPhotoObjectsSort& view)
-{
+void connectOnlinePhotos(OrvPhotoOnlineFiles& photos, OrvPhotoObjectsSort& view) {
   QObject::connect(&photos, &OrvPhotoOnlineFiles::photoOnlineFileAdded, &view,
                    &OrvPhotoObjectsSort::addPhotoOnlineFile);
   QObject::connect(&photos, &OrvPhotoOnlineFiles::photoOnlineFileUpdated, &view,
@@ -35,21 +32,16 @@ void connectOnlinePhotos(OrvPhotoOnlineFiles& photos, OrvPhotoObjectsSort& view)
                    &OrvPhotoObjectsSort::deletePhotoOnlineFile);
 }
 
-void addToView(OrvPhotoObjectsSort& view, OrvPhotoFile* item)
-{
-  view.addPhotoFile(0, item);
-}
+void addToView(OrvPhotoObjectsSort& view, OrvPhotoFile* item) { view.addPhotoFile(0, item); }
 
-void addToView(OrvPhotoObjectsSort& view, OrvPhotoOnlineFile* item)
-{
+void addToView(OrvPhotoObjectsSort& view, OrvPhotoOnlineFile* item) {
   view.addPhotoOnlineFile(0, item);
 }
 
 // Fills a view with entries items whose Mini thumbnail was asked, looks at
 // entry 90, sweeps once and counts the items that released their thumbnails.
 template <typename Item>
-int releasedBySweep(int entries)
-{
+int releasedBySweep(int entries) {
   QVector<Item> items(entries);
   OrvPhotoObjectsSort view(nullptr);
   for (Item& item : items) {
@@ -59,23 +51,21 @@ int releasedBySweep(int entries)
   view.getOrvViewPhotoObject(90);
   view.saveMemory();
   int count = 0;
-  for (Item& item : items)
-    count += item.lastSize() == Item::NoSize;
+  for (Item& item : items) count += item.lastSize() == Item::NoSize;
   return count;
 }
 
-} // namespace
+}  // namespace
 
 class TestPhotoObjectsView : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   // The memory-window test asks the thumbnail tables.
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
 
-  void kindsInArrivalOrder()
-  {
+  void kindsInArrivalOrder() {
     OrvPhotoFile a = photo(1);
     OrvPhotoAlbum album(nullptr);
     OrvPhotoOnlineFile online = onlinePhoto(1);
@@ -104,8 +94,7 @@ private slots:
     QVERIFY(view.ifNeedUpdate());
   }
 
-  void updatesMatchKindAndRowId()
-  {
+  void updatesMatchKindAndRowId() {
     OrvPhotoFile a = photo(1), sameRow = photo(1), stranger = photo(2);
     OrvPhotoAlbum album(nullptr);
     album.m_dbAlbumInfo.id = 1;  // same id, other kind
@@ -122,8 +111,7 @@ private slots:
 
   // The collection hands the view its stored copies on add and update but
   // the caller's own item on delete: entries are found by row id.
-  void onlinePhotosFollowTheirCollectionByRowId()
-  {
+  void onlinePhotosFollowTheirCollectionByRowId() {
     OrvPhotoOnlineFiles photos;
     OrvPhotoObjectsSort view(nullptr);
     connectOnlinePhotos(photos, view);
@@ -157,8 +145,7 @@ private slots:
     QCOMPARE(updated.count(), 1);
   }
 
-  void onlineAlbumsMatchByRowId()
-  {
+  void onlineAlbumsMatchByRowId() {
     OrvPhotoOnlineAlbum shown(nullptr), sameRow(nullptr), stranger(nullptr);
     shown.m_dbOnlineAlbumInfo.id = 3;
     sameRow.m_dbOnlineAlbumInfo.id = 3;
@@ -183,8 +170,7 @@ private slots:
     QCOMPARE(view.getOrvViewPhotoObject(0)->getOrvPhotoOnlineFile(), &photoWithSameId);
   }
 
-  void deleteRemovesDuplicates()
-  {
+  void deleteRemovesDuplicates() {
     OrvPhotoFile a = photo(1), b = photo(2);
     OrvPhotoObjectsSort view(nullptr);
     view.addPhotoFile(0, &a);
@@ -200,24 +186,20 @@ private slots:
     QCOMPARE(deleted.count(), 2);
   }
 
-  void deletingFocusedEntryFocusesFirst()
-  {
+  void deletingFocusedEntryFocusesFirst() {
     OrvPhotoFile a = photo(1), b = photo(2), c = photo(3);
     OrvPhotoObjectsSort view(nullptr);
-    for (OrvPhotoFile* item : {&a, &b, &c})
-      view.addPhotoFile(0, item);
+    for (OrvPhotoFile* item : {&a, &b, &c}) view.addPhotoFile(0, item);
     view.setFocusIndex(2);
     view.deletePhotoFile(&c);
     QVERIFY(view.getOrvViewPhotoObject(0)->isFocus());
     QCOMPARE(view.getFocusIndex(), 0);
   }
 
-  void selectionEnumeratesEntries()
-  {
+  void selectionEnumeratesEntries() {
     OrvPhotoFile a = photo(1), b = photo(2), c = photo(3);
     OrvPhotoObjectsSort view(nullptr);
-    for (OrvPhotoFile* item : {&a, &b, &c})
-      view.addPhotoFile(0, item);
+    for (OrvPhotoFile* item : {&a, &b, &c}) view.addPhotoFile(0, item);
     view.getOrvViewPhotoObject(0)->setSelect(true);
     view.getOrvViewPhotoObject(2)->setSelect(true);
     QCOMPARE(view.getSelectedObjectCount(), 2);
@@ -232,8 +214,7 @@ private slots:
   // The window's centre stayed on entry 900 after the view had shrunk to
   // 500 entries, so the sweep went on into destroyed entries and released
   // photos that had left the view.
-  void memoryWindowStaysInsideShrunkView()
-  {
+  void memoryWindowStaysInsideShrunkView() {
     QVector<OrvPhotoFile> items(1000);
     OrvPhotoObjectsSort view(nullptr);
     for (int id = 0; id < items.size(); ++id) {
@@ -242,22 +223,18 @@ private slots:
       addToView(view, &items[id]);
     }
     view.getOrvViewPhotoObject(900);
-    for (int i = 999; i >= 500; --i)
-      view.deletePhotoObjectByIndex(i);
-    for (int call = 0; call < 5; ++call)
-      view.saveMemory();
+    for (int i = 999; i >= 500; --i) view.deletePhotoObjectByIndex(i);
+    for (int call = 0; call < 5; ++call) view.saveMemory();
     // Window 474-499 around the last entry; the sweep releases the rest.
     QList<int> released;
     for (const OrvPhotoFile& item : items) {
-      if (item.lastSize() == OrvPhotoFile::NoSize)
-        released << item.m_dbImageInfo.id;
+      if (item.lastSize() == OrvPhotoFile::NoSize) released << item.m_dbImageInfo.id;
     }
     QCOMPARE(released.size(), 474);
     QCOMPARE(released.last(), 473);
   }
 
-  void memoryWindowOfFiftyEntries_data()
-  {
+  void memoryWindowOfFiftyEntries_data() {
     QTest::addColumn<bool>("online");
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("released");
@@ -267,8 +244,7 @@ private slots:
     QTest::newRow("100 online photos around 90: front up to the window") << true << 100 << 65;
   }
 
-  void memoryWindowOfFiftyEntries()
-  {
+  void memoryWindowOfFiftyEntries() {
     QFETCH(bool, online);
     QFETCH(int, entries);
     QFETCH(int, released);

@@ -12,10 +12,9 @@ namespace {
 
 // Items owned by the test; the view borrows them.
 class Items {
-public:
+ public:
   OrvPhotoFile* make(int id, const QDateTime& date = QDateTime(), const QString& name = {},
-                     bool roll = false, int rating = 3)
-  {
+                     bool roll = false, int rating = 3) {
     m_items.push_back(std::make_unique<OrvPhotoFile>());
     OrvPhotoFile* item = m_items.back().get();
     item->m_dbImageInfo.id = id;
@@ -26,27 +25,22 @@ public:
     return item;
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<OrvPhotoFile>> m_items;
 };
 
-QList<int> ids(OrvPhotoFilesSort& view)
-{
+QList<int> ids(OrvPhotoFilesSort& view) {
   QList<int> result;
   for (int i = 0; i < view.photoFilesCount(); ++i)
     result << view.getOrvPhotoFile(i)->m_dbImageInfo.id;
   return result;
 }
 
-QDateTime day(int d)
-{
-  return QDateTime(QDate(2026, 3, d), QTime(12, 0));
-}
+QDateTime day(int d) { return QDateTime(QDate(2026, 3, d), QTime(12, 0)); }
 
 // Adds count new items with ids 0.. to the view, each with its Mini
 // thumbnail asked, so that a release shows in its last size.
-QVector<OrvPhotoFile*> fillMarked(OrvPhotoFilesSort& view, Items& items, int count)
-{
+QVector<OrvPhotoFile*> fillMarked(OrvPhotoFilesSort& view, Items& items, int count) {
   QVector<OrvPhotoFile*> all;
   for (int id = 0; id < count; ++id) {
     all << items.make(id);
@@ -56,19 +50,16 @@ QVector<OrvPhotoFile*> fillMarked(OrvPhotoFilesSort& view, Items& items, int cou
   return all;
 }
 
-QList<int> releasedIds(const QVector<OrvPhotoFile*>& all)
-{
+QList<int> releasedIds(const QVector<OrvPhotoFile*>& all) {
   QList<int> ids;
   for (OrvPhotoFile* item : all) {
-    if (item->lastSize() == OrvPhotoFile::NoSize)
-      ids << item->m_dbImageInfo.id;
+    if (item->lastSize() == OrvPhotoFile::NoSize) ids << item->m_dbImageInfo.id;
   }
   return ids;
 }
 
 // The ids getSelectedObject hands out for positions 0..count-1.
-QList<int> walkSelected(OrvPhotoFilesSort& view)
-{
+QList<int> walkSelected(OrvPhotoFilesSort& view) {
   QList<int> result;
   const int count = view.getSelectedObjectCount();
   for (int n = 0; n < count; ++n)
@@ -76,26 +67,23 @@ QList<int> walkSelected(OrvPhotoFilesSort& view)
   return result;
 }
 
-QList<int> idRange(int from, int to)
-{
+QList<int> idRange(int from, int to) {
   QList<int> ids;
-  for (int id = from; id < to; ++id)
-    ids << id;
+  for (int id = from; id < to; ++id) ids << id;
   return ids;
 }
 
-} // namespace
+}  // namespace
 
 class TestPhotoView : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   // Thumbnail look-ups of the memory-window tests need open connections.
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
 
-  void filter_data()
-  {
+  void filter_data() {
     QTest::addColumn<int>("filter");
     QTest::addColumn<QList<int>>("kept");
     QTest::newRow("all") << 0 << QList<int>{1, 2};
@@ -103,8 +91,7 @@ private slots:
     QTest::newRow("outside roll") << 2 << QList<int>{2};
   }
 
-  void filter()
-  {
+  void filter() {
     QFETCH(int, filter);
     QFETCH(QList<int>, kept);
     Items items;
@@ -117,8 +104,7 @@ private slots:
     QCOMPARE(added.count(), kept.size());
   }
 
-  void insertPositions_data()
-  {
+  void insertPositions_data() {
     QTest::addColumn<int>("sortType");
     QTest::addColumn<int>("order");
     QTest::addColumn<QList<int>>("expected");
@@ -130,8 +116,7 @@ private slots:
     QTest::newRow("who") << 3 << 0 << QList<int>{1, 4, 3, 2};
   }
 
-  void insertPositions()
-  {
+  void insertPositions() {
     QFETCH(int, sortType);
     QFETCH(int, order);
     QFETCH(QList<int>, expected);
@@ -139,24 +124,20 @@ private slots:
     OrvPhotoFilesSort view(0);
     view.sortBy(sortType, Qt::SortOrder(order), true);
     const int days[] = {3, 1, 3, 2};
-    for (int id = 1; id <= 4; ++id)
-      view.addPhotoFile(-1, items.make(id, day(days[id - 1])));
+    for (int id = 1; id <= 4; ++id) view.addPhotoFile(-1, items.make(id, day(days[id - 1])));
     QCOMPARE(ids(view), expected);
   }
 
-  void equalKeyGoesBeforeLastEqual()
-  {
+  void equalKeyGoesBeforeLastEqual() {
     Items items;
     OrvPhotoFilesSort view(0);
-    for (int id = 1; id <= 3; ++id)
-      view.addPhotoFile(-1, items.make(id, day(5)));
+    for (int id = 1; id <= 3; ++id) view.addPhotoFile(-1, items.make(id, day(5)));
     view.sortBy(1, Qt::AscendingOrder, false);  // stable: 1, 2, 3
     view.addPhotoFile(-1, items.make(4, day(5)));
     QCOMPARE(ids(view), (QList<int>{1, 2, 4, 3}));
   }
 
-  void sortByKeys_data()
-  {
+  void sortByKeys_data() {
     QTest::addColumn<int>("sortType");
     QTest::addColumn<int>("order");
     QTest::addColumn<QList<int>>("expected");
@@ -166,8 +147,7 @@ private slots:
     QTest::newRow("rating descending") << 6 << 1 << QList<int>{2, 1, 3};
   }
 
-  void sortByKeys()
-  {
+  void sortByKeys() {
     QFETCH(int, sortType);
     QFETCH(int, order);
     QFETCH(QList<int>, expected);
@@ -184,8 +164,7 @@ private slots:
     QCOMPARE(int(view.getPhotosSortOrder()), order);
   }
 
-  void sortByWhoSwapsTwo()
-  {
+  void sortByWhoSwapsTwo() {
     Items items;
     OrvPhotoFilesSort view(0);
     view.addPhotoFile(-1, items.make(1));
@@ -194,8 +173,7 @@ private slots:
     QCOMPARE(ids(view), (QList<int>{2, 1}));
   }
 
-  void sortBySameOrderNeedsForce()
-  {
+  void sortBySameOrderNeedsForce() {
     Items items;
     OrvPhotoFilesSort view(0);
     view.sortBy(1, Qt::AscendingOrder, false);
@@ -206,8 +184,7 @@ private slots:
     QCOMPARE(reset.count(), 1);
   }
 
-  void updateKeepsPlace()
-  {
+  void updateKeepsPlace() {
     Items items;
     OrvPhotoFilesSort view(0);
     view.sortBy(1, Qt::AscendingOrder, false);
@@ -224,8 +201,7 @@ private slots:
     QVERIFY(!view.ifNeedUpdate());
   }
 
-  void deleteByRowId()
-  {
+  void deleteByRowId() {
     Items items;
     OrvPhotoFilesSort view(0);
     view.addPhotoFile(-1, items.make(1));
@@ -241,8 +217,7 @@ private slots:
 
   // Refused requests leave the centre of the memory window where the last
   // valid request put it: the sweeps show where the window stands.
-  void lastIndexFollowsValidRequests()
-  {
+  void lastIndexFollowsValidRequests() {
     Items items;
     OrvPhotoFilesSort view(0);
     const QVector<OrvPhotoFile*> all = fillMarked(view, items, 401);
@@ -258,12 +233,10 @@ private slots:
     QCOMPARE(releasedIds(all), idRange(0, 50));
   }
 
-  void focus()
-  {
+  void focus() {
     Items items;
     OrvPhotoFilesSort view(0);
-    for (int id = 1; id <= 3; ++id)
-      view.addPhotoFile(-1, items.make(id));
+    for (int id = 1; id <= 3; ++id) view.addPhotoFile(-1, items.make(id));
     QCOMPARE(view.getFocusIndex(), -1);
     view.setFocusIndex(2);
     QCOMPARE(view.getFocusIndex(), 2);
@@ -279,12 +252,10 @@ private slots:
     QCOMPARE(view.getFocusIndex(), -1);
   }
 
-  void selection()
-  {
+  void selection() {
     Items items;
     OrvPhotoFilesSort view(0);
-    for (int id = 1; id <= 4; ++id)
-      view.addPhotoFile(-1, items.make(id));
+    for (int id = 1; id <= 4; ++id) view.addPhotoFile(-1, items.make(id));
     view.getOrvViewPhotoFile(1)->setSelected(true);
     view.getOrvViewPhotoFile(3)->setSelected(true);
     QCOMPARE(view.getSelectedPhotoFilesCount(), 2);
@@ -303,8 +274,7 @@ private slots:
 
   // The walk keeps its list of selected entries between calls; each change
   // below comes after a walk, so a list kept too long shows.
-  void selectedWalkFollowsChanges()
-  {
+  void selectedWalkFollowsChanges() {
     Items items;
     OrvPhotoFilesSort view(0);
     view.sortBy(1, Qt::AscendingOrder, false);
@@ -313,8 +283,7 @@ private slots:
       all << items.make(id, day(id));
       view.addPhotoFile(-1, all.last());
     }
-    for (int index : {1, 2, 4})
-      view.getOrvViewPhotoFile(index)->setSelected(true);
+    for (int index : {1, 2, 4}) view.getOrvViewPhotoFile(index)->setSelected(true);
     QCOMPARE(walkSelected(view), (QList<int>{2, 3, 5}));
     view.getOrvViewPhotoFile(0)->setSelected(true);
     QCOMPARE(walkSelected(view), (QList<int>{1, 2, 3, 5}));
@@ -332,8 +301,7 @@ private slots:
     QCOMPARE(walkSelected(view), (QList<int>{6, 5, 1}));
   }
 
-  void assignmentRefillsThroughOwnFilterAndOrder()
-  {
+  void assignmentRefillsThroughOwnFilterAndOrder() {
     Items items;
     OrvPhotoFilesSort source(0);
     source.addPhotoFile(-1, items.make(1, day(2), "", true));
@@ -352,8 +320,7 @@ private slots:
 
   // 401 entries, window around index 300: two calls release 0-49 and 50-99,
   // the third nothing but sends the sweep back to the front.
-  void memoryWindowSweeps()
-  {
+  void memoryWindowSweeps() {
     Items items;
     OrvPhotoFilesSort view(0);
     const QVector<OrvPhotoFile*> all = fillMarked(view, items, 401);
@@ -364,8 +331,7 @@ private slots:
     QCOMPARE(releasedIds(all), idRange(0, 100));
     view.saveMemory();
     QCOMPARE(releasedIds(all), idRange(0, 100));
-    for (OrvPhotoFile* item : all)
-      item->getPixmapRecent();
+    for (OrvPhotoFile* item : all) item->getPixmapRecent();
     view.saveMemory();
     QCOMPARE(releasedIds(all), idRange(0, 50));
   }
@@ -373,8 +339,7 @@ private slots:
   // The window's centre and sweep stayed where they were when the view
   // shrank, so the sweep went on past the end of the entries and released
   // items that were no longer in the view.
-  void memoryWindowStaysInsideShrunkView_data()
-  {
+  void memoryWindowStaysInsideShrunkView_data() {
     QTest::addColumn<bool>("reassign");
     QTest::addColumn<QList<int>>("released");
     // 1000 entries, entry 900 asked, then only items 0-499 left in the view.
@@ -382,29 +347,24 @@ private slots:
     QTest::newRow("view refilled by assignment") << true << idRange(201, 499);
   }
 
-  void memoryWindowStaysInsideShrunkView()
-  {
+  void memoryWindowStaysInsideShrunkView() {
     QFETCH(bool, reassign);
     QFETCH(QList<int>, released);
     Items items;
     OrvPhotoFilesSort view(0);
     const QVector<OrvPhotoFile*> all = fillMarked(view, items, 1000);
     OrvPhotoFilesSort firstHalf(0);
-    for (int i = 0; i < 500; ++i)
-      firstHalf.addPhotoFile(-1, all[i]);
+    for (int i = 0; i < 500; ++i) firstHalf.addPhotoFile(-1, all[i]);
     view.getOrvPhotoFile(900);
     if (reassign)
       view = firstHalf;
     else
-      for (int i = 999; i >= 500; --i)
-        view.deletePhotoFileByIndex(i);
-    for (int call = 0; call < 30; ++call)
-      view.saveMemory();
+      for (int i = 999; i >= 500; --i) view.deletePhotoFileByIndex(i);
+    for (int call = 0; call < 30; ++call) view.saveMemory();
     QCOMPARE(releasedIds(all), released);
   }
 
-  void smallViewKeepsMemory()
-  {
+  void smallViewKeepsMemory() {
     Items items;
     OrvPhotoFilesSort view(0);
     const QVector<OrvPhotoFile*> all = fillMarked(view, items, 400);

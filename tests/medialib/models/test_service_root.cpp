@@ -26,7 +26,8 @@ void TestServiceRoot::photoSideCreatesPhotoModelsOnce() {
   QVERIFY(photos);
   QVERIFY(root->getDeletedPhotoFiles());
   QVERIFY(root->getDeletedPhotoFiles() != photos);
-  QVERIFY(root->getOrvPhotoAlbums() && root->getOrvPhotoOnlineFiles() && root->getOrvPhotoOnlineAlbums());
+  QVERIFY(root->getOrvPhotoAlbums() && root->getOrvPhotoOnlineFiles() &&
+          root->getOrvPhotoOnlineAlbums());
   QVERIFY(root->getOrvPeople() && root->getOrvPeoples() && root->getOrvPeopleGroups());
   QVERIFY(root->getOrvImageFaceInfo() && root->getOrvPhotoTags() && root->getOrvPhotoAddresses());
   QVERIFY(root->getOrvUPnPServers());

@@ -18,16 +18,12 @@ struct Entry : ViewEntryFlags {
   int id;   // the item's row id
 };
 
-bool keyOf(const Entry& entry, int* id)
-{
+bool keyOf(const Entry& entry, int* id) {
   *id = entry.id;
   return true;
 }
 
-bool byKey(const Entry& a, const Entry& b)
-{
-  return a.key < b.key;
-}
+bool byKey(const Entry& a, const Entry& b) { return a.key < b.key; }
 
 using Core = viewcore::SortedViewCore<Entry>;
 
@@ -36,68 +32,51 @@ struct Reference {
   QVector<Entry> entries;
   int focus = -1;
   viewcore::FocusRule rule = viewcore::FocusRule::Flagged;
-  int lastIndex = 0;  // as far as the focus rule moves it
+  int lastIndex = 0;    // as far as the focus rule moves it
   bool walked = false;  // the last focus read walked to the first selected
 
-  void insert(const Entry& entry)
-  {
+  void insert(const Entry& entry) {
     entries.insert(viewalgo::insertPosition(entries, entry, byKey), entry);
   }
-  int focusIndex()
-  {
-    if (rule == viewcore::FocusRule::FlaggedAndSelected)
-      return selectedFocusIndex();
-    if (focus < 0 || focus >= entries.size())
-      return focus = -1;
-    if (entries[focus].isFocus())
-      return focus;
+  int focusIndex() {
+    if (rule == viewcore::FocusRule::FlaggedAndSelected) return selectedFocusIndex();
+    if (focus < 0 || focus >= entries.size()) return focus = -1;
+    if (entries[focus].isFocus()) return focus;
     focus = -1;
     for (int i = 0; i < entries.size() && focus < 0; ++i) {
-      if (entries[i].isFocus())
-        focus = i;
+      if (entries[i].isFocus()) focus = i;
     }
     return focus;
   }
   // Focused and selected, else the first such entry, else the first
   // selected one, read entry by entry (which moves lastIndex).
-  int selectedFocusIndex()
-  {
+  int selectedFocusIndex() {
     const int n = entries.size();
-    if (focus < 0 || focus >= n)
-      focus = -1;
+    if (focus < 0 || focus >= n) focus = -1;
     walked = false;
-    if (focus >= 0 && entries[focus].isFocus() && entries[focus].isSelected())
-      return focus;
+    if (focus >= 0 && entries[focus].isFocus() && entries[focus].isSelected()) return focus;
     focus = -1;
     for (int i = 0; i < n && focus < 0; ++i) {
-      if (entries[i].isFocus() && entries[i].isSelected())
-        focus = i;
+      if (entries[i].isFocus() && entries[i].isSelected()) focus = i;
     }
     walked = focus < 0 && n > 0;
     for (int i = 0; i < n && focus < 0; ++i) {
       lastIndex = i;
-      if (entries[i].isSelected())
-        focus = i;
+      if (entries[i].isSelected()) focus = i;
     }
     return focus;
   }
-  void setFocusIndex(int index)
-  {
-    if (index < 0 || index >= entries.size() || index == focusIndex())
-      return;
-    if (focus >= 0)
-      entries[focus].setFocus(false);
+  void setFocusIndex(int index) {
+    if (index < 0 || index >= entries.size() || index == focusIndex()) return;
+    if (focus >= 0) entries[focus].setFocus(false);
     entries[index].setFocus(true);
     focus = index;
   }
-  void removeAt(int index)
-  {
-    if (index == focusIndex())
-      setFocusIndex(0);
+  void removeAt(int index) {
+    if (index == focusIndex()) setFocusIndex(0);
     entries.remove(index);
   }
-  bool removeFirst(int id)
-  {
+  bool removeFirst(int id) {
     for (int i = 0; i < entries.size(); ++i) {
       if (entries[i].id == id) {
         removeAt(i);
@@ -106,44 +85,35 @@ struct Reference {
     }
     return false;
   }
-  QList<int> selected() const
-  {
+  QList<int> selected() const {
     QList<int> indexes;
     for (int i = 0; i < entries.size(); ++i) {
-      if (entries[i].isSelected())
-        indexes << i;
+      if (entries[i].isSelected()) indexes << i;
     }
     return indexes;
   }
 };
 
-QString ids(Core& core)
-{
+QString ids(Core& core) {
   QStringList list;
-  for (int i = 0; i < core.count(); ++i)
-    list << QString::number(core.peek(i)->id);
+  for (int i = 0; i < core.count(); ++i) list << QString::number(core.peek(i)->id);
   return list.join(',');
 }
 
-QString ids(const Reference& ref)
-{
+QString ids(const Reference& ref) {
   QStringList list;
-  for (const Entry& entry : ref.entries)
-    list << QString::number(entry.id);
+  for (const Entry& entry : ref.entries) list << QString::number(entry.id);
   return list.join(',');
 }
 
-Entry* make(int key, int id)
-{
-  return new Entry(key, id);
-}
+Entry* make(int key, int id) { return new Entry(key, id); }
 
-} // namespace
+}  // namespace
 
 class TestSortedViewCore : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void randomRunsMatchTheSimpleView_data();
   void randomRunsMatchTheSimpleView();
   void queuedEntriesMergeAsIfAddedOneByOne_data();
@@ -151,10 +121,9 @@ private slots:
   void removalsByKeyTakeEveryMatchFromTheLast();
 };
 
-void TestSortedViewCore::randomRunsMatchTheSimpleView_data()
-{
+void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
   QTest::addColumn<int>("seed");
-  QTest::addColumn<int>("idCount");  // fewer ids: more entries share one
+  QTest::addColumn<int>("idCount");         // fewer ids: more entries share one
   QTest::addColumn<bool>("selectedFocus");  // the video views' focus rule
   QTest::newRow("distinct ids") << 1 << 100000 << false;
   QTest::newRow("shared ids") << 2 << 40 << false;
@@ -167,8 +136,7 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView_data()
 // Every step of a long random run against the simple view, with the focus
 // read before every removal as the views do, and flags flipped by the host
 // on the entries directly between removals.
-void TestSortedViewCore::randomRunsMatchTheSimpleView()
-{
+void TestSortedViewCore::randomRunsMatchTheSimpleView() {
   QFETCH(int, seed);
   QFETCH(int, idCount);
   QFETCH(bool, selectedFocus);
@@ -182,61 +150,60 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView()
   for (int step = 0; step < 20000; ++step) {
     const int n = ref.entries.size();
     switch (below(10)) {
-    case 0:
-    case 1: {  // add in order
-      const int key = below(30);
-      const int id = below(idCount);
-      core.insertSorted(make(key, id), Core::byEntry(byKey));
-      ref.insert(Entry(key, id));
-      break;
-    }
-    case 2:
-    case 3: {  // remove by key (most ids are not in the view)
-      const int id = below(idCount);
-      QCOMPARE(core.removeFirstWithKey(id), ref.removeFirst(id));
-      break;
-    }
-    case 4:
-      if (n > 0) {
-        const int index = below(n);
-        core.removeAt(index);
-        ref.removeAt(index);
+      case 0:
+      case 1: {  // add in order
+        const int key = below(30);
+        const int id = below(idCount);
+        core.insertSorted(make(key, id), Core::byEntry(byKey));
+        ref.insert(Entry(key, id));
+        break;
       }
-      break;
-    case 5: {
-      const int index = below(n + 2) - 1;
-      core.setFocusIndex(index);
-      ref.setFocusIndex(index);
-      break;
-    }
-    case 6:
-      if (n > 0) {
-        const int index = below(n);
-        const bool value = !ref.entries[index].isSelected();
-        core.peek(index)->setSelected(value);
-        ref.entries[index].setSelected(value);
+      case 2:
+      case 3: {  // remove by key (most ids are not in the view)
+        const int id = below(idCount);
+        QCOMPARE(core.removeFirstWithKey(id), ref.removeFirst(id));
+        break;
       }
-      break;
-    case 7:
-      if (n > 0) {
-        const int index = below(n);
-        QCOMPARE(core.at(index)->id, ref.entries[index].id);
-        QCOMPARE(core.lastIndex, index);
+      case 4:
+        if (n > 0) {
+          const int index = below(n);
+          core.removeAt(index);
+          ref.removeAt(index);
+        }
+        break;
+      case 5: {
+        const int index = below(n + 2) - 1;
+        core.setFocusIndex(index);
+        ref.setFocusIndex(index);
+        break;
       }
-      break;
-    case 8:  // the host flips a focus flag without setFocusIndex
-      if (n > 0) {
-        const int index = below(n);
-        const bool value = !ref.entries[index].isFocus();
-        core.peek(index)->setFocus(value);
-        ref.entries[index].setFocus(value);
-      }
-      break;
-    case 9:  // the focus as the host reads it
-      QCOMPARE(core.focusIndex(), ref.focusIndex());
-      if (ref.walked)
-        QCOMPARE(core.lastIndex, ref.lastIndex);
-      break;
+      case 6:
+        if (n > 0) {
+          const int index = below(n);
+          const bool value = !ref.entries[index].isSelected();
+          core.peek(index)->setSelected(value);
+          ref.entries[index].setSelected(value);
+        }
+        break;
+      case 7:
+        if (n > 0) {
+          const int index = below(n);
+          QCOMPARE(core.at(index)->id, ref.entries[index].id);
+          QCOMPARE(core.lastIndex, index);
+        }
+        break;
+      case 8:  // the host flips a focus flag without setFocusIndex
+        if (n > 0) {
+          const int index = below(n);
+          const bool value = !ref.entries[index].isFocus();
+          core.peek(index)->setFocus(value);
+          ref.entries[index].setFocus(value);
+        }
+        break;
+      case 9:  // the focus as the host reads it
+        QCOMPARE(core.focusIndex(), ref.focusIndex());
+        if (ref.walked) QCOMPARE(core.lastIndex, ref.lastIndex);
+        break;
     }
     QCOMPARE(core.count(), ref.entries.size());
     if (step % 97 == 0) {
@@ -250,16 +217,14 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView()
   QCOMPARE(ids(core), ids(ref));
 }
 
-void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne_data()
-{
+void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne_data() {
   QTest::addColumn<int>("seed");
   QTest::addColumn<int>("keys");  // few keys: long runs of equal entries
   QTest::newRow("equal runs") << 11 << 4;
   QTest::newRow("mostly distinct") << 12 << 1000;
 }
 
-void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne()
-{
+void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne() {
   QFETCH(int, seed);
   QFETCH(int, keys);
   std::mt19937 random(seed);
@@ -283,11 +248,9 @@ void TestSortedViewCore::queuedEntriesMergeAsIfAddedOneByOne()
   }
 }
 
-void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast()
-{
+void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast() {
   Core core(keyOf);
-  for (int i = 0; i < 6; ++i)
-    core.append(make(i, i % 2 == 0 ? 7 : i));  // ids 7,1,7,3,7,5
+  for (int i = 0; i < 6; ++i) core.append(make(i, i % 2 == 0 ? 7 : i));  // ids 7,1,7,3,7,5
   QList<int> countsSeen;
   core.removeAllWithKey(7, [&] { countsSeen << core.count(); });
   QCOMPARE(countsSeen, QList<int>({5, 4, 3}));

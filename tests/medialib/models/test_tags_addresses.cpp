@@ -12,18 +12,15 @@ namespace {
 
 const QString kInfoDb = photoDb("ImageInfo.db");
 
-QVariant tagCount(const QString& tag)
-{
+QVariant tagCount(const QString& tag) {
   return scalar(kInfoDb, "select count from TagList where tag=?", {tag});
 }
 
-QVariant addressCount(const QString& addr)
-{
+QVariant addressCount(const QString& addr) {
   return scalar(kInfoDb, "select count from AddrList where addr=?", {addr});
 }
 
-DBAddressInfo place(const QString& addr, double latitude)
-{
+DBAddressInfo place(const QString& addr, double latitude) {
   DBAddressInfo info;
   info.addr = addr;
   info.latitude = latitude;
@@ -32,18 +29,17 @@ DBAddressInfo place(const QString& addr, double latitude)
   return info;
 }
 
-} // namespace
+}  // namespace
 
 class TestTagsAddresses : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(true); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
   void init() { clearPhotoTables(); }
 
-  void tagCountsRiseAndFall()
-  {
+  void tagCountsRiseAndFall() {
     OrvPhotoTags tags;
     QString sea = "sea";
     QVERIFY(tags.addPhotoTagToDB(sea));
@@ -59,8 +55,7 @@ private slots:
     QVERIFY(tags.deletePhotoTagToDB(sea));  // no row: nothing, still true
   }
 
-  void tagWithCountZeroGoesLower()
-  {
+  void tagWithCountZeroGoesLower() {
     OrvPhotoTags tags;
     QString odd = "odd";
     QVERIFY(tags.addPhotoTagToDB(odd));
@@ -69,18 +64,15 @@ private slots:
     QCOMPARE(tagCount(odd).toInt(), -1);
   }
 
-  void tagListIsSortedAndRefilled()
-  {
+  void tagListIsSortedAndRefilled() {
     OrvPhotoTags tags;
-    for (QString tag : {"pear", "apple", "fig"})
-      tags.addPhotoTagToDB(tag);
+    for (QString tag : {"pear", "apple", "fig"}) tags.addPhotoTagToDB(tag);
     const QStringList expected = {"apple", "fig", "pear"};
     QCOMPARE(tags.getAllPhotoFilesTagList(), expected);
     QCOMPARE(tags.getAllPhotoFilesTagList(), expected);
   }
 
-  void wholeTagTextMatchesOnlyExactRow()
-  {
+  void wholeTagTextMatchesOnlyExactRow() {
     OrvPhotoTags tags;
     QString a = "a", joined = "a,b";
     tags.addPhotoTagToDB(a);
@@ -90,18 +82,15 @@ private slots:
 
   // A permanent delete passed the whole comma-joined tag text as one tag, so
   // the counts of the photo's tags never went down.
-  void permanentDeleteSplitsTags()
-  {
+  void permanentDeleteSplitsTags() {
     OrvPhotoTags tags;
-    for (QString tag : {"sun", "sun", "sea"})
-      tags.addPhotoTagToDB(tag);
+    for (QString tag : {"sun", "sun", "sea"}) tags.addPhotoTagToDB(tag);
     QVERIFY(tags.deletePhotoTagsOf("sun,,sea,"));
     QCOMPARE(tagCount("sun").toInt(), 1);
     QVERIFY(!tagCount("sea").isValid());
   }
 
-  void addressKeepsFirstPosition()
-  {
+  void addressKeepsFirstPosition() {
     OrvPhotoAddresses addresses;
     DBAddressInfo first = place("Bergen", 60.39);
     DBAddressInfo second = place("Bergen", 1.0);
@@ -124,8 +113,7 @@ private slots:
     QVERIFY(!addressCount("Bergen").isValid());
   }
 
-  void unknownAddressLeavesRecord()
-  {
+  void unknownAddressLeavesRecord() {
     OrvPhotoAddresses addresses;
     QString nowhere = "Nowhere";
     DBAddressInfo out = place("x", 5.0);
@@ -133,8 +121,7 @@ private slots:
     QCOMPARE(out.latitude, 5.0);
   }
 
-  void addressListIsSorted()
-  {
+  void addressListIsSorted() {
     OrvPhotoAddresses addresses;
     for (const char* name : {"oslo", "bergen", "alta"}) {
       DBAddressInfo info = place(name, 1.0);

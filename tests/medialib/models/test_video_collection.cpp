@@ -37,19 +37,17 @@ struct FakeReader {
   std::atomic_bool blockUntilCancel{false};
   std::atomic_bool sawCancel{false};
 
-  void setDuringRead(std::function<void()> hook)
-  {
+  void setDuringRead(std::function<void()> hook) {
     QMutexLocker locker(&hookLock);
     duringRead = std::move(hook);
   }
 
-  std::function<void()> hook()
-  {
+  std::function<void()> hook() {
     QMutexLocker locker(&hookLock);
     return duringRead;
   }
 
-private:
+ private:
   QMutex hookLock;
   std::function<void()> duringRead;  // guarded by hookLock
 };
@@ -62,11 +60,10 @@ FakeReader fake;
 // or reading a gate that is gone; a held read gives up on its own after a
 // long while all the same.
 class ReadGate {
-public:
+ public:
   ~ReadGate() { open(); }
 
-  std::function<void()> holder() const
-  {
+  std::function<void()> holder() const {
     const std::shared_ptr<State> state = m_state;
     return [state] { state->pass(); };
   }
@@ -74,22 +71,20 @@ public:
   bool entered() const { return m_state->entered; }
   void open() { m_state->open(); }
 
-private:
+ private:
   struct State {
     std::atomic_bool entered{false};
     std::mutex lock;
     std::condition_variable opened;
     bool isOpen = false;  // guarded by lock
 
-    void pass()
-    {
+    void pass() {
       entered = true;
       std::unique_lock<std::mutex> held(lock);
       opened.wait_for(held, std::chrono::minutes(5), [this] { return isOpen; });
     }
 
-    void open()
-    {
+    void open() {
       std::lock_guard<std::mutex> held(lock);
       isOpen = true;
       opened.notify_all();
@@ -100,22 +95,18 @@ private:
 };
 
 int fakeRead(const QString& path, int width, int height, const std::atomic_bool* cancel,
-             VideoReadResult* out)
-{
+             VideoReadResult* out) {
   ++fake.calls;
   struct Returned {
     ~Returned() { ++fake.returned; }
   } returned;
-  if (const std::function<void()> hook = fake.hook())
-    hook();
+  if (const std::function<void()> hook = fake.hook()) hook();
   if (fake.blockUntilCancel) {
-    while (!*cancel)
-      QThread::msleep(5);
+    while (!*cancel) QThread::msleep(5);
     fake.sawCancel = true;
     return -1;
   }
-  if (fake.fail)
-    return -1;
+  if (fake.fail) return -1;
   out->width = 640;
   out->height = 480;
   out->duration = 12345;
@@ -126,71 +117,63 @@ int fakeRead(const QString& path, int width, int height, const std::atomic_bool*
   return 0;
 }
 
-DBVideoInfo videoRow(const QString& path, bool withThumbnail = true)
-{
+DBVideoInfo videoRow(const QString& path, bool withThumbnail = true) {
   DBVideoInfo info;
   info.fullPath = path;
   info.name = QFileInfo(path).fileName();
   info.fileSize = 5000;
   info.modifyDate = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 123));
-  if (withThumbnail)
-    info.thumbnail = bmpBytes(16, 16);
+  if (withThumbnail) info.thumbnail = bmpBytes(16, 16);
   return info;
 }
 
 // Indexes of photoFileUpdated, as the test's thread sees them once its
 // event loop has run.
 class UpdatedIndexes {
-public:
-  explicit UpdatedIndexes(OrvVideoFiles& files)
-  {
-    QObject::connect(&files, &OrvVideoFiles::photoFileUpdated, &m_context,
-                     [this](int index, OrvVideoFile*) { m_indexes << index; },
-                     Qt::QueuedConnection);
+ public:
+  explicit UpdatedIndexes(OrvVideoFiles& files) {
+    QObject::connect(
+        &files, &OrvVideoFiles::photoFileUpdated, &m_context,
+        [this](int index, OrvVideoFile*) { m_indexes << index; }, Qt::QueuedConnection);
   }
 
   int count() const { return m_indexes.size(); }
   int at(int i) const { return m_indexes.at(i); }
 
-private:
+ private:
   QObject m_context;
   QList<int> m_indexes;
 };
 
-OrvVideoFile itemOf(const DBVideoInfo& info)
-{
+OrvVideoFile itemOf(const DBVideoInfo& info) {
   OrvVideoFile item;
   item.m_dbVideoInfo = info;
   return item;
 }
 
-Row rowOf(const QString& path, const QString& columns)
-{
+Row rowOf(const QString& path, const QString& columns) {
   const QVector<Row> all = rows(
       kVideoDb, QStringLiteral("select %1 from VideoInfo where fullPath=?").arg(columns), {path});
   return all.isEmpty() ? Row() : all.first();
 }
 
-} // namespace
+}  // namespace
 
 class TestVideoCollection : public QObject {
   Q_OBJECT
 
-private slots:
-  void initTestCase()
-  {
+ private slots:
+  void initTestCase() {
     getDatabaseService()->Initialize(false);
     setVideoInfoReader(fakeRead);
   }
 
-  void cleanupTestCase()
-  {
+  void cleanupTestCase() {
     setVideoInfoReader(VideoInfoReader());
     getDatabaseService()->UnInitialize();
   }
 
-  void init()
-  {
+  void init() {
     clearTables(kVideoDb, {"VideoInfo"});
     fake.calls = 0;
     fake.returned = 0;
@@ -200,8 +183,7 @@ private slots:
     fake.setDuringRead(nullptr);
   }
 
-  void videoItemThumbnails()
-  {
+  void videoItemThumbnails() {
     OrvVideoFile item = itemOf(videoRow("/v/a.avi"));
     QCOMPARE(item.getPixmapSmall().width(), 16);
     QVERIFY(item.getPixmapMini().isNull());
@@ -214,8 +196,7 @@ private slots:
     QVERIFY(!copy.m_infoDone);
   }
 
-  void addSetsFileExistsAndPending_data()
-  {
+  void addSetsFileExistsAndPending_data() {
     QTest::addColumn<bool>("thumbnail");
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<bool>("pending");
@@ -224,8 +205,7 @@ private slots:
     QTest::newRow("deleted without thumbnail") << false << true << false;
   }
 
-  void addSetsFileExistsAndPending()
-  {
+  void addSetsFileExistsAndPending() {
     QFETCH(bool, thumbnail);
     QFETCH(bool, deleted);
     QFETCH(bool, pending);
@@ -251,8 +231,7 @@ private slots:
       QCOMPARE(fake.calls.load(), 0);
   }
 
-  void findSkipsMarkedRanges()
-  {
+  void findSkipsMarkedRanges() {
     OrvVideoFiles files;
     DBVideoInfo range = videoRow("/v/a.avi");
     range.markIn = 0;
@@ -268,8 +247,7 @@ private slots:
     QCOMPARE(files.findPhotoFile(range.fullPath)->m_dbVideoInfo.id, 2);
   }
 
-  void updateAndDeleteOfUnknownIdEmitNothing()
-  {
+  void updateAndDeleteOfUnknownIdEmitNothing() {
     OrvVideoFiles files;
     OrvVideoFile held = itemOf(videoRow("/v/a.avi"));
     held.m_dbVideoInfo.id = 1;
@@ -286,8 +264,7 @@ private slots:
     QCOMPARE(files.photoFilesCount(), 0);
   }
 
-  void loads()
-  {
+  void loads() {
     OrvVideoFiles writer;
     DBVideoInfo live = videoRow("/v/live.avi"), roll = videoRow("/v/roll.avi"),
                 gone = videoRow("/v/gone.avi");
@@ -321,8 +298,7 @@ private slots:
     QVERIFY(trash.getPhotoFile(0)->m_dbVideoInfo.fIsDeleted);
   }
 
-  void addToDbUpserts()
-  {
+  void addToDbUpserts() {
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/u.avi");
     QVERIFY(files.addPhotoFileToDB(info));
@@ -352,15 +328,13 @@ private slots:
   // A changed file (here a new size) brings its file and media facts; what
   // the user gave the video stays, in the row and in the listed item. Both
   // the library's add and the add-video worker's save.
-  void changedFileKeepsUserColumns_data()
-  {
+  void changedFileKeepsUserColumns_data() {
     QTest::addColumn<bool>("workerSave");
     QTest::newRow("add") << false;
     QTest::newRow("worker save") << true;
   }
 
-  void changedFileKeepsUserColumns()
-  {
+  void changedFileKeepsUserColumns() {
     QFETCH(bool, workerSave);
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/user.avi");
@@ -382,8 +356,8 @@ private slots:
     else
       QVERIFY(files.addPhotoFileToDB(changed));
 
-    const Row stored =
-        rowOf("/v/user.avi", "name, rating, description, mostPlayed, originalPath, fileSize, duration");
+    const Row stored = rowOf(
+        "/v/user.avi", "name, rating, description, mostPlayed, originalPath, fileSize, duration");
     const Row expected = {"Beach", 5, "our day", 7, "/originals/user.avi", 9000, 777};
     QCOMPARE(stored.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
@@ -397,8 +371,7 @@ private slots:
 
   // Rows keep the local wall clock without an offset: after a change of the
   // process's time zone the same file (same instant) must not look changed.
-  void timeZoneChangeLeavesUnchangedVideoAlone()
-  {
+  void timeZoneChangeLeavesUnchangedVideoAlone() {
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1767323045123, Qt::UTC);
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/zone.avi");
@@ -424,8 +397,7 @@ private slots:
 
   // Updates wrote whole seconds while the upserts compared milliseconds, so
   // a rewritten row looked changed at every later scan.
-  void datesKeepMilliseconds()
-  {
+  void datesKeepMilliseconds() {
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/ms.avi");
     QVERIFY(files.addPhotoFileToDB(info));
@@ -440,8 +412,7 @@ private slots:
     QCOMPARE(updated.count(), 0);
   }
 
-  void updateWritesMaskedColumnsOnly()
-  {
+  void updateWritesMaskedColumnsOnly() {
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/m.avi");
     info.resolutionX = 320;
@@ -460,8 +431,7 @@ private slots:
     QCOMPARE(files.getPhotoFile(0)->m_dbVideoInfo.resolutionX, 1920);
   }
 
-  void trashRestoreAndEmpty()
-  {
+  void trashRestoreAndEmpty() {
     OrvVideoFiles library;
     DBVideoInfo info = videoRow("/v/t.avi");
     QVERIFY(library.addPhotoFileToDB(info));
@@ -488,8 +458,7 @@ private slots:
     QVERIFY(!live.EmptyPhotoFile(nullptr, false));
   }
 
-  void serviceCompletesPendingVideosInOrder()
-  {
+  void serviceCompletesPendingVideosInOrder() {
     OrvVideoFiles files;
     UpdatedIndexes updated(files);
     for (const char* path : {"/v/1.avi", "/v/2.avi", "/v/3.avi"}) {
@@ -497,8 +466,7 @@ private slots:
       QVERIFY(files.addPhotoFileToDB(info));
     }
     QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 3, kServiceWaitMs);
-    for (int i = 0; i < 3; ++i)
-      QCOMPARE(updated.at(i), i);
+    for (int i = 0; i < 3; ++i) QCOMPARE(updated.at(i), i);
     OrvVideoFile* first = files.getPhotoFile(0);
     QVERIFY(first->m_infoDone);
     QCOMPARE(first->m_dbVideoInfo.resolutionX, 640);
@@ -513,8 +481,7 @@ private slots:
   // The service wrote back the copy it took when its read began, with every
   // column, and put that copy in place of the stored item: edits made during
   // the read were lost and trashed videos came back to life.
-  void changesDuringReadSurvive_data()
-  {
+  void changesDuringReadSurvive_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("rating");
     QTest::addColumn<QString>("description");
@@ -525,8 +492,7 @@ private slots:
     QTest::newRow("sent to the trash") << "trash" << 3 << "old" << true << false;
   }
 
-  void changesDuringReadSurvive()
-  {
+  void changesDuringReadSurvive() {
     QFETCH(QString, change);
     QFETCH(int, rating);
     QFETCH(QString, description);
@@ -581,8 +547,7 @@ private slots:
 
   // The service put its results into the stored items on its own thread
   // while the host's view sorted and read them on the host's thread.
-  void serviceResultsReachItemsOnCollectionThread()
-  {
+  void serviceResultsReachItemsOnCollectionThread() {
     OrvVideoFiles files;
     OrvVideoFilesSort view(nullptr, 11);
     connect(&files, &OrvVideoFiles::photoFileAdded, &view, &OrvVideoFilesSort::addPhotoFile);
@@ -590,14 +555,13 @@ private slots:
     std::atomic_int elsewhere{0};
     QThread* const host = QThread::currentThread();
     connect(&files, &OrvVideoFiles::photoFileUpdated, [&elsewhere, host](int, OrvVideoFile*) {
-      if (QThread::currentThread() != host)
-        ++elsewhere;
+      if (QThread::currentThread() != host) ++elsewhere;
     });
     QSignalSpy viewUpdated(&view, &OrvVideoFilesSort::photoFileUpdated);
     const int count = 20;
     for (int i = 0; i < count; ++i) {
-      DBVideoInfo info = videoRow(QStringLiteral("/v/race%1.avi").arg(i, 2, 10, QLatin1Char('0')),
-                                  false);
+      DBVideoInfo info =
+          videoRow(QStringLiteral("/v/race%1.avi").arg(i, 2, 10, QLatin1Char('0')), false);
       QVERIFY(files.addPhotoFileToDB(info));
     }
     QElapsedTimer timer;
@@ -616,8 +580,7 @@ private slots:
 
   // The service's write left out resolution and aspect ratio, so they were
   // never stored.
-  void serviceWritesResolutionAndAspect()
-  {
+  void serviceWritesResolutionAndAspect() {
     OrvVideoFiles files;
     UpdatedIndexes updated(files);
     DBVideoInfo info = videoRow("/v/r.avi", false);
@@ -630,8 +593,7 @@ private slots:
     QCOMPARE(row[3].toInt(), 3);
   }
 
-  void unreadableVideoIsDoneInMemoryOnly()
-  {
+  void unreadableVideoIsDoneInMemoryOnly() {
     fake.fail = true;
     OrvVideoFiles files;
     UpdatedIndexes updated(files);
@@ -646,8 +608,7 @@ private slots:
 
   // A failed database write left the video pending, and the service read
   // the same video again in a tight loop.
-  void failedWriteIsNotRetriedInALoop()
-  {
+  void failedWriteIsNotRetriedInALoop() {
     fake.setDuringRead([] { rows(kVideoDb, "alter table VideoInfo rename to VideoInfoAway"); });
     OrvVideoFiles files;
     UpdatedIndexes updated(files);
@@ -663,8 +624,7 @@ private slots:
 
   // Stopping killed the thread after 500 ms, possibly inside the decoder or
   // the database. The read is now cancelled and returns by itself.
-  void stopCancelsRunningRead()
-  {
+  void stopCancelsRunningRead() {
     fake.blockUntilCancel = true;
     {
       OrvVideoFiles files;
@@ -681,8 +641,7 @@ private slots:
   // its thread, wherever it was; a forced unwind could abort the process.
   // The collection now goes without it, and the read returns later on its
   // own, into nothing of the collection's.
-  void stuckReadOutlivesTheCollection()
-  {
+  void stuckReadOutlivesTheCollection() {
     ReadGate gate;
     fake.setDuringRead(gate.holder());
     {
@@ -700,8 +659,7 @@ private slots:
     QVERIFY(rowOf("/v/hung.avi", "thumbnail")[0].isNull());
   }
 
-  void collectionWithThumbnailsNeverReads()
-  {
+  void collectionWithThumbnailsNeverReads() {
     OrvVideoFiles files;
     DBVideoInfo info = videoRow("/v/done.avi");
     QVERIFY(files.addPhotoFileToDB(info));

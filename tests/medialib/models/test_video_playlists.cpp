@@ -20,8 +20,7 @@ const QString kVideoDb = videoDb("VideoInfo.db");
 
 // A library of videos /v/0.avi .. stored in VideoInfo, with thumbnails so
 // that no information service starts.
-void fillVideos(OrvVideoFiles& videos, int n, int thumbWidth = 16, int thumbHeight = 16)
-{
+void fillVideos(OrvVideoFiles& videos, int n, int thumbWidth = 16, int thumbHeight = 16) {
   for (int i = 0; i < n; ++i) {
     DBVideoInfo info;
     info.fullPath = QStringLiteral("/v/%1.avi").arg(i);
@@ -32,22 +31,18 @@ void fillVideos(OrvVideoFiles& videos, int n, int thumbWidth = 16, int thumbHeig
   }
 }
 
-void addMembers(OrvVideoPlaylist& playlist, OrvVideoFiles& videos, const QList<int>& members)
-{
-  for (int i : members)
-    playlist.getOrvPhotoFilesSort()->addPhotoFile(-1, videos.getPhotoFile(i));
+void addMembers(OrvVideoPlaylist& playlist, OrvVideoFiles& videos, const QList<int>& members) {
+  for (int i : members) playlist.getOrvPhotoFilesSort()->addPhotoFile(-1, videos.getPhotoFile(i));
 }
 
-QStringList memberPaths(OrvVideoPlaylist* playlist)
-{
+QStringList memberPaths(OrvVideoPlaylist* playlist) {
   QStringList paths;
   for (int i = 0; i < playlist->getPhotoFilesCount(); ++i)
     paths << playlist->getPhotoFile(i)->m_dbVideoInfo.fullPath;
   return paths;
 }
 
-QStringList storedMemberPaths(const QString& guid)
-{
+QStringList storedMemberPaths(const QString& guid) {
   QStringList paths;
   for (const Row& row : rows(kVideoDb,
                              "select fullPath from VideoPlayListMapping where albumGUID=? "
@@ -57,23 +52,21 @@ QStringList storedMemberPaths(const QString& guid)
   return paths;
 }
 
-} // namespace
+}  // namespace
 
 class TestVideoPlaylists : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase() { getDatabaseService()->Initialize(false); }
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
-  void init()
-  {
+  void init() {
     clearTables(kVideoDb, {"VideoInfo", "VideoPlayList", "VideoPlayListMapping"});
     QImage none;
     OrvVideoPlaylists(nullptr).SetPlaylistBackground(none);
   }
 
-  void saveAndLoadKeepMembersAndIds()
-  {
+  void saveAndLoadKeepMembersAndIds() {
     OrvVideoFiles videos;
     fillVideos(videos, 3);
     OrvVideoPlaylists lists(&videos);
@@ -99,8 +92,7 @@ private slots:
              playlist.getOrvPhotoFilesSort()->getOrvViewPhotoFile(1)->GetID());
   }
 
-  void emptyKeyThatIsNotNullIsKept()
-  {
+  void emptyKeyThatIsNotNullIsKept() {
     OrvVideoFiles videos;
     OrvVideoPlaylist playlist(&videos);
     playlist.m_dbPlaylistInfo.albumGUID = QLatin1String("");
@@ -109,8 +101,7 @@ private slots:
     QVERIFY(playlist.m_dbPlaylistInfo.albumGUID.isEmpty());
   }
 
-  void membersFollowVideoCollection()
-  {
+  void membersFollowVideoCollection() {
     OrvVideoFiles videos;
     fillVideos(videos, 3);
     OrvVideoPlaylist playlist(&videos);
@@ -122,8 +113,7 @@ private slots:
     QCOMPARE(memberPaths(&playlist), QStringList{"/v/1.avi"});
   }
 
-  void missingVideoLeavesMemberOut()
-  {
+  void missingVideoLeavesMemberOut() {
     OrvVideoFiles videos;
     fillVideos(videos, 2);
     {
@@ -138,8 +128,7 @@ private slots:
     QCOMPARE(memberPaths(loaded.getAlbum(0)), QStringList{"/v/1.avi"});
   }
 
-  void updateRewritesMembersInViewOrder()
-  {
+  void updateRewritesMembersInViewOrder() {
     OrvVideoFiles videos;
     fillVideos(videos, 3);
     OrvVideoPlaylists lists(&videos);
@@ -161,8 +150,7 @@ private slots:
     QCOMPARE(row[1].toInt(), 0);
   }
 
-  void removeAndClearMembers()
-  {
+  void removeAndClearMembers() {
     OrvVideoFiles videos;
     fillVideos(videos, 2);
     OrvVideoPlaylists lists(&videos);
@@ -178,8 +166,7 @@ private slots:
     QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID), QStringList());
   }
 
-  void trashRestoreEmpty()
-  {
+  void trashRestoreEmpty() {
     OrvVideoFiles videos;
     fillVideos(videos, 1);
     OrvVideoPlaylists lists(&videos);
@@ -204,8 +191,7 @@ private slots:
     QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayListMapping").toInt(), 0);
   }
 
-  void coverOfStoredThumbnailAndOneMember()
-  {
+  void coverOfStoredThumbnailAndOneMember() {
     OrvVideoFiles videos;
     fillVideos(videos, 1, 256, 144);
     OrvVideoPlaylist playlist(&videos);
@@ -216,8 +202,7 @@ private slots:
     QCOMPARE(playlist.getThumbnail().size(), QSize(40, 30));
   }
 
-  void mosaicCover()
-  {
+  void mosaicCover() {
     OrvVideoFiles videos;
     fillVideos(videos, 3, 256, 256);
     OrvVideoPlaylists lists(&videos);
@@ -248,8 +233,7 @@ private slots:
     QCOMPARE(QColor(playlist.getThumbnail().toImage().pixel(0, 0)), QColor(Qt::black));
   }
 
-  void playlistViewKeys_data()
-  {
+  void playlistViewKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("order");
     QTest::addColumn<QList<int>>("expected");
@@ -261,8 +245,7 @@ private slots:
     QTest::newRow("unknown key") << 3 << 0 << QList<int>{2, 3, 1};
   }
 
-  void playlistViewKeys()
-  {
+  void playlistViewKeys() {
     QFETCH(int, key);
     QFETCH(int, order);
     QFETCH(QList<int>, expected);
@@ -287,8 +270,7 @@ private slots:
     QCOMPARE(ids, expected);
   }
 
-  void playlistViewFocusAndDelete()
-  {
+  void playlistViewFocusAndDelete() {
     OrvVideoPlaylist a(nullptr), b(nullptr);
     a.m_dbPlaylistInfo.id = 1;
     b.m_dbPlaylistInfo.id = 2;
@@ -313,8 +295,7 @@ private slots:
   // The windows' centres stayed on entry 900 after the views had shrunk to
   // 450 entries, so the sweeps read destroyed entries. Play lists and videos
   // release nothing themselves: the sanitizer build sees the bad read.
-  void memoryWindowsStayInsideShrunkViews()
-  {
+  void memoryWindowsStayInsideShrunkViews() {
     std::vector<std::unique_ptr<OrvVideoPlaylist>> lists;
     OrvVideoPlaylistsSort listView(nullptr);
     OrvVideoObjsSort mixedView(nullptr, 0);
@@ -342,16 +323,14 @@ private slots:
     QCOMPARE(mixedView.photoFilesCount(), 450);
   }
 
-  void mixedViewGroupsKinds_data()
-  {
+  void mixedViewGroupsKinds_data() {
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("ascending") << 0 << QStringList{"list a", "list b", "video 0", "video 1"};
     QTest::newRow("descending") << 1 << QStringList{"video 1", "video 0", "list b", "list a"};
   }
 
-  void mixedViewGroupsKinds()
-  {
+  void mixedViewGroupsKinds() {
     QFETCH(int, order);
     QFETCH(QStringList, expected);
     OrvVideoFiles videos;
@@ -377,8 +356,7 @@ private slots:
     QCOMPARE(names, expected);
   }
 
-  void mixedViewUpdatesDeletesAndCopies()
-  {
+  void mixedViewUpdatesDeletesAndCopies() {
     OrvVideoFiles videos;
     fillVideos(videos, 2);
     OrvVideoPlaylist list(nullptr);

@@ -19,23 +19,21 @@ namespace {
 // count, with that much room.
 constexpr int kServiceWaitMs = 120000;
 
-} // namespace
+}  // namespace
 
 class TestVideoServiceReader : public QObject {
   Q_OBJECT
 
-private slots:
-  void initTestCase()
-  {
-    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR")
-                                  + QStringLiteral("/ZeloCamera"));
+ private slots:
+  void initTestCase() {
+    win32::setProgramPathOverride(qEnvironmentVariable("ZELO_BIN_DIR") +
+                                  QStringLiteral("/ZeloCamera"));
     getDatabaseService()->Initialize(false);
   }
 
   void cleanupTestCase() { getDatabaseService()->UnInitialize(); }
 
-  void realVideoGetsThumbnailAndInformation()
-  {
+  void realVideoGetsThumbnailAndInformation() {
     QTemporaryDir folder;
     const QString path = folder.filePath("clip.mp4");
     videofixture::VideoParams params;
@@ -46,8 +44,9 @@ private slots:
     // The service emits on its own thread: count on this one.
     int updated = 0;
     QObject context;
-    connect(&videos, &OrvVideoFiles::photoFileUpdated, &context,
-            [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
+    connect(
+        &videos, &OrvVideoFiles::photoFileUpdated, &context,
+        [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
     DBVideoInfo info;
     info.fullPath = path;
     info.name = "clip.mp4";
@@ -58,8 +57,10 @@ private slots:
     QCOMPARE(stored.resolutionX, 320);
     QCOMPARE(stored.artist, QStringLiteral("Ada Quill"));
     QCOMPARE(videos.getPhotoFile(0)->getPixmapSmall().size(), QSize(256, 192));
-    const modeltest::Row row = modeltest::rows(modeltest::videoDb("VideoInfo.db"),
-        "select resolutionY, artist, length(thumbnail) from VideoInfo").first();
+    const modeltest::Row row =
+        modeltest::rows(modeltest::videoDb("VideoInfo.db"),
+                        "select resolutionY, artist, length(thumbnail) from VideoInfo")
+            .first();
     QCOMPARE(row[0].toInt(), 240);
     QCOMPARE(row[1].toString(), QStringLiteral("Ada Quill"));
     QVERIFY(row[2].toInt() > 0);
@@ -68,8 +69,7 @@ private slots:
   // A listed "video" that is a FIFO (or a device) blocked the reader in its
   // open for good, and every video after it waited for ever. Only regular
   // files are read.
-  void fifoIsNotReadAndHoldsNothingUp()
-  {
+  void fifoIsNotReadAndHoldsNothingUp() {
     QTemporaryDir folder;
     const QString fifo = folder.filePath("hung.mp4");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -79,8 +79,9 @@ private slots:
     OrvVideoFiles videos;
     int updated = 0;
     QObject context;
-    connect(&videos, &OrvVideoFiles::photoFileUpdated, &context,
-            [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
+    connect(
+        &videos, &OrvVideoFiles::photoFileUpdated, &context,
+        [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
     for (const QString& path : {fifo, clip}) {
       DBVideoInfo info;
       info.fullPath = path;

@@ -10,9 +10,8 @@
 namespace {
 
 class Videos {
-public:
-  OrvVideoFile* make(int id, bool captured = false, bool deleted = false, int duration = 0)
-  {
+ public:
+  OrvVideoFile* make(int id, bool captured = false, bool deleted = false, int duration = 0) {
     m_items.push_back(std::make_unique<OrvVideoFile>());
     OrvVideoFile* item = m_items.back().get();
     item->m_dbVideoInfo.id = id;
@@ -23,26 +22,24 @@ public:
     return item;
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<OrvVideoFile>> m_items;
 };
 
-QList<int> ids(OrvVideoFilesSort& view)
-{
+QList<int> ids(OrvVideoFilesSort& view) {
   QList<int> result;
   for (int i = 0; i < view.photoFilesCount(); ++i)
     result << view.getOrvPhotoFile(i)->m_dbVideoInfo.id;
   return result;
 }
 
-} // namespace
+}  // namespace
 
 class TestVideoView : public QObject {
   Q_OBJECT
 
-private slots:
-  void filterMask_data()
-  {
+ private slots:
+  void filterMask_data() {
     QTest::addColumn<int>("mask");
     QTest::addColumn<QList<int>>("kept");
     // 1 captured, 2 plain, 3 captured and deleted, 4 plain and deleted
@@ -52,8 +49,7 @@ private slots:
     QTest::newRow("captured live") << 9 << QList<int>{1};
   }
 
-  void filterMask()
-  {
+  void filterMask() {
     QFETCH(int, mask);
     QFETCH(QList<int>, kept);
     Videos videos;
@@ -66,12 +62,10 @@ private slots:
     QCOMPARE(ids(view), kept);
   }
 
-  void unsortedInsertsAtIndex()
-  {
+  void unsortedInsertsAtIndex() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
-    for (int id = 1; id <= 5; ++id)
-      view.addPhotoFile(-1, videos.make(id));
+    for (int id = 1; id <= 5; ++id) view.addPhotoFile(-1, videos.make(id));
     view.addPhotoFile(2, videos.make(6));
     view.addPhotoFile(-1, videos.make(7));
     QCOMPARE(ids(view), (QList<int>{1, 2, 6, 3, 4, 5, 7}));
@@ -79,8 +73,7 @@ private slots:
 
   // A collection's index could lie past the end of a filtered view, and the
   // insert then wrote outside the entry list.
-  void collectionIndexPastViewEndIsClamped()
-  {
+  void collectionIndexPastViewEndIsClamped() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     view.addPhotoFile(0, videos.make(1));
@@ -88,18 +81,15 @@ private slots:
     QCOMPARE(ids(view), (QList<int>{1, 2}));
   }
 
-  void unknownKeyGoesBeforeLast()
-  {
+  void unknownKeyGoesBeforeLast() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     view.sortBy(7, Qt::AscendingOrder, false);
-    for (int id = 1; id <= 4; ++id)
-      view.addPhotoFile(-1, videos.make(id));
+    for (int id = 1; id <= 4; ++id) view.addPhotoFile(-1, videos.make(id));
     QCOMPARE(ids(view), (QList<int>{2, 3, 4, 1}));
   }
 
-  void durationDescending()
-  {
+  void durationDescending() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     view.sortBy(5, Qt::DescendingOrder, false);
@@ -111,8 +101,7 @@ private slots:
     QCOMPARE(ids(view), (QList<int>{1, 2, 3}));
   }
 
-  void forcedSortOfSameKeyOnlyResets()
-  {
+  void forcedSortOfSameKeyOnlyResets() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     view.addPhotoFile(-1, videos.make(2));
@@ -125,8 +114,7 @@ private slots:
     QCOMPARE(reset.count(), 1);
   }
 
-  void deleteRemovesEveryEntryOfTheVideo()
-  {
+  void deleteRemovesEveryEntryOfTheVideo() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     OrvVideoFile* twice = videos.make(1);
@@ -146,8 +134,7 @@ private slots:
     QCOMPARE(view.PhotoFileToIndex(nullptr), -1);
   }
 
-  void moveSelection_data()
-  {
+  void moveSelection_data() {
     QTest::addColumn<QList<int>>("selected");
     QTest::addColumn<int>("target");
     QTest::addColumn<QList<int>>("expected");
@@ -156,27 +143,22 @@ private slots:
     QTest::newRow("to 4") << QList<int>{0, 1} << 4 << QList<int>{2, 3, 0, 1, 4};
   }
 
-  void moveSelection()
-  {
+  void moveSelection() {
     QFETCH(QList<int>, selected);
     QFETCH(int, target);
     QFETCH(QList<int>, expected);
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
-    for (int id = 0; id < 5; ++id)
-      view.addPhotoFile(-1, videos.make(id));
-    for (int i : selected)
-      view.getOrvViewPhotoFile(i)->setSelected(true);
+    for (int id = 0; id < 5; ++id) view.addPhotoFile(-1, videos.make(id));
+    for (int i : selected) view.getOrvViewPhotoFile(i)->setSelected(true);
     view.moveSelectedPhotoFilesToIndex(target);
     QCOMPARE(ids(view), expected);
   }
 
-  void focusFollowsSelection()
-  {
+  void focusFollowsSelection() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
-    for (int id = 0; id < 3; ++id)
-      view.addPhotoFile(-1, videos.make(id));
+    for (int id = 0; id < 3; ++id) view.addPhotoFile(-1, videos.make(id));
     QCOMPARE(view.getFocusIndex(), -1);
     view.getOrvViewPhotoFile(2)->setSelected(true);
     QCOMPARE(view.getFocusIndex(), 2);  // first selected entry
@@ -187,12 +169,10 @@ private slots:
     QCOMPARE(view.getFocusIndex(), 2);
   }
 
-  void selectedObjectIsTheEntry()
-  {
+  void selectedObjectIsTheEntry() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
-    for (int id = 0; id < 3; ++id)
-      view.addPhotoFile(-1, videos.make(id));
+    for (int id = 0; id < 3; ++id) view.addPhotoFile(-1, videos.make(id));
     view.getOrvViewPhotoFile(1)->setSelected(true);
     auto* entry = static_cast<OrvViewVideoFile*>(view.getSelectedObject(0));
     QCOMPARE(entry, view.getOrvViewPhotoFile(1));
@@ -205,8 +185,7 @@ private slots:
 
   // The selected entries are remembered between calls: every change to a
   // flag or to the entries must show in the next walk.
-  void selectedWalkFollowsChanges()
-  {
+  void selectedWalkFollowsChanges() {
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
     view.sortBy(1, Qt::AscendingOrder, false);
@@ -223,8 +202,7 @@ private slots:
                       ->m_dbVideoInfo.id;
       return walked;
     };
-    for (int index : {1, 2, 4})
-      view.getOrvViewPhotoFile(index)->setSelected(true);
+    for (int index : {1, 2, 4}) view.getOrvViewPhotoFile(index)->setSelected(true);
     QCOMPARE(walk(), (QList<int>{1, 2, 4}));
     view.getOrvViewPhotoFile(2)->setSelected(false);
     QCOMPARE(walk(), (QList<int>{1, 4}));
@@ -241,16 +219,14 @@ private slots:
   // The window's centre stayed on entry 900 after the view had shrunk to
   // 500 entries, so the sweep read destroyed entries. A video releases
   // nothing itself: the sanitizer build sees the bad read.
-  void memoryWindowStaysInsideShrunkView_data()
-  {
+  void memoryWindowStaysInsideShrunkView_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("entries deleted") << "delete";
     QTest::newRow("cleared and refilled") << "clear";
     QTest::newRow("refilled by assignment") << "assign";
   }
 
-  void memoryWindowStaysInsideShrunkView()
-  {
+  void memoryWindowStaysInsideShrunkView() {
     QFETCH(QString, how);
     Videos videos;
     OrvVideoFilesSort view(nullptr, 11);
@@ -258,8 +234,7 @@ private slots:
     for (int id = 0; id < 1000; ++id) {
       OrvVideoFile* video = videos.make(id);
       view.addPhotoFile(-1, video);
-      if (id < 500)
-        firstHalf.addPhotoFile(-1, video);
+      if (id < 500) firstHalf.addPhotoFile(-1, video);
     }
     // A focused and selected entry spares the focus look-up its walk over
     // the entries, which would move the window's centre as well.
@@ -267,22 +242,18 @@ private slots:
     view.getOrvViewPhotoFile(0)->setFocus(true);
     view.getOrvPhotoFile(900);
     if (how == "delete") {
-      for (int i = 999; i >= 500; --i)
-        view.deletePhotoFileByIndex(i);
+      for (int i = 999; i >= 500; --i) view.deletePhotoFileByIndex(i);
     } else if (how == "clear") {
       view.clearPhotoFiles();
-      for (int i = 0; i < 500; ++i)
-        view.addPhotoFile(-1, firstHalf.getOrvPhotoFile(i));
+      for (int i = 0; i < 500; ++i) view.addPhotoFile(-1, firstHalf.getOrvPhotoFile(i));
     } else {
       view = firstHalf;
     }
-    for (int call = 0; call < 30; ++call)
-      view.saveMemory();
+    for (int call = 0; call < 30; ++call) view.saveMemory();
     QCOMPARE(view.photoFilesCount(), 500);
   }
 
-  void assignmentKeepsMembershipIds()
-  {
+  void assignmentKeepsMembershipIds() {
     Videos videos;
     OrvVideoFilesSort source(nullptr, 11);
     source.addPhotoFilePlusID(-1, videos.make(1), 41);

@@ -75,26 +75,44 @@ struct FileViews {
     QObject::connect(&files, &Files::photoFileDeleted, &view, &View::deletePhotoFile);
   }
   template <class Files, class Item>
-  static void add(Files& files, Item& item) { files.addPhotoFile(&item); }
+  static void add(Files& files, Item& item) {
+    files.addPhotoFile(&item);
+  }
   template <class Files, class Item>
-  static void remove(Files& files, Item& item) { files.deletePhotoFile(&item); }
+  static void remove(Files& files, Item& item) {
+    files.deletePhotoFile(&item);
+  }
   template <class View>
-  static auto viewDeleted() { return &View::photoFileDeleted; }
+  static auto viewDeleted() {
+    return &View::photoFileDeleted;
+  }
   template <class View>
-  static int count(View& view) { return view.photoFilesCount(); }
+  static int count(View& view) {
+    return view.photoFilesCount();
+  }
   template <class View>
-  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoFile(i); }
+  static auto entryAt(View& view, int i) {
+    return view.getOrvViewPhotoFile(i);
+  }
   template <class Entry>
-  static int idOfEntry(Entry* entry) { return idOf(*entry->getOrvPhotoFile()); }
+  static int idOfEntry(Entry* entry) {
+    return idOf(*entry->getOrvPhotoFile());
+  }
 };
 
 struct ObjectViews : FileViews {
   template <class View>
-  static auto viewDeleted() { return &View::photoObjectDeleted; }
+  static auto viewDeleted() {
+    return &View::photoObjectDeleted;
+  }
   template <class View>
-  static int count(View& view) { return view.photoObjectsCount(); }
+  static int count(View& view) {
+    return view.photoObjectsCount();
+  }
   template <class View>
-  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoObject(i); }
+  static auto entryAt(View& view, int i) {
+    return view.getOrvViewPhotoObject(i);
+  }
 };
 
 struct AlbumViews {
@@ -104,17 +122,29 @@ struct AlbumViews {
     QObject::connect(&albums, &Albums::photoAlbumDeleted, &view, &View::deletePhotoAlbum);
   }
   template <class Albums, class Item>
-  static void add(Albums& albums, Item& item) { albums.addPhotoAlbum(&item); }
+  static void add(Albums& albums, Item& item) {
+    albums.addPhotoAlbum(&item);
+  }
   template <class Albums, class Item>
-  static void remove(Albums& albums, Item& item) { albums.deletePhotoAlbum(&item); }
+  static void remove(Albums& albums, Item& item) {
+    albums.deletePhotoAlbum(&item);
+  }
   template <class View>
-  static auto viewDeleted() { return &View::photoAlbumDeleted; }
+  static auto viewDeleted() {
+    return &View::photoAlbumDeleted;
+  }
   template <class View>
-  static int count(View& view) { return view.photoAlbumsCount(); }
+  static int count(View& view) {
+    return view.photoAlbumsCount();
+  }
   template <class View>
-  static auto entryAt(View& view, int i) { return view.getOrvViewPhotoAlbum(i); }
+  static auto entryAt(View& view, int i) {
+    return view.getOrvViewPhotoAlbum(i);
+  }
   template <class Entry>
-  static int idOfEntry(Entry* entry) { return idOf(*entry->getOrvPhotoAlbum()); }
+  static int idOfEntry(Entry* entry) {
+    return idOf(*entry->getOrvPhotoAlbum());
+  }
 };
 
 // One family: fills its collection, sets the flags, deletes every tenth
@@ -135,8 +165,7 @@ Outcome runFamily(Collection& collection, View& view, Item& item) {
   setFlags(Views::count(view), entryAt, idOfEntry);
   for (int id = 1; id <= kItems; ++id) {
     idOf(item) = id;
-    if (deletedAt(id))
-      Views::remove(collection, item);
+    if (deletedAt(id)) Views::remove(collection, item);
   }
   readView(Views::count(view), entryAt, idOfEntry, &outcome);
   outcome.focus = view.getFocusIndex();
@@ -219,8 +248,7 @@ void TestViewDeletes::everyTenthGoes() {
   const Outcome outcome = family();
   QVector<int> expected;
   for (int id = 1; id <= kItems; ++id) {
-    if (!deletedAt(id))
-      expected << id;
+    if (!deletedAt(id)) expected << id;
   }
   QCOMPARE(outcome.ids, expected);
   QCOMPARE(outcome.deletedSignals, kItems - expected.size());

@@ -44,8 +44,8 @@ class LoopbackMediaServer {
       g_clear_error(&error);
       return;
     }
-    m_root = gupnp_root_device_new(m_context, "description.xml", folder.toUtf8().constData(),
-                                   &error);
+    m_root =
+        gupnp_root_device_new(m_context, "description.xml", folder.toUtf8().constData(), &error);
     if (!m_root) {
       m_error = QString::fromUtf8(error ? error->message : "no root device");
       g_clear_error(&error);
@@ -56,16 +56,15 @@ class LoopbackMediaServer {
     m_service = GUPNP_SERVICE(service);
     g_signal_connect(m_service, "action-invoked::Browse", G_CALLBACK(&onBrowse), this);
     g_signal_connect(m_service, "action-invoked::Search", G_CALLBACK(&onSearch), this);
-    g_signal_connect(m_service, "action-invoked::GetSearchCapabilities",
-                     G_CALLBACK(&onSearchCaps), this);
+    g_signal_connect(m_service, "action-invoked::GetSearchCapabilities", G_CALLBACK(&onSearchCaps),
+                     this);
     announce();
   }
 
   ~LoopbackMediaServer() {
     for (GUPnPServiceAction* action : m_held)
       gupnp_service_action_return_error(action, 501, "Server stopped");
-    if (m_root)
-      gupnp_root_device_set_available(m_root, FALSE);
+    if (m_root) gupnp_root_device_set_available(m_root, FALSE);
     g_clear_object(&m_service);
     g_clear_object(&m_root);
     g_clear_object(&m_context);
@@ -80,7 +79,10 @@ class LoopbackMediaServer {
   void setSearchCapabilities(const QByteArray& caps) { m_searchCaps = caps; }
   // The page of this folder that starts at this index is received but never
   // answered, as by a server that stalls.
-  void holdPage(const QString& folder, unsigned start) { m_holdFolder = folder; m_holdStart = start; }
+  void holdPage(const QString& folder, unsigned start) {
+    m_holdFolder = folder;
+    m_holdStart = start;
+  }
   int heldPages() const { return m_held.size(); }
   // Says goodbye on the network while its connections stay open.
   void leave() { gupnp_root_device_set_available(m_root, FALSE); }
@@ -92,8 +94,7 @@ class LoopbackMediaServer {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-      if (timer.elapsed() > timeoutMs)
-        return false;
+      if (timer.elapsed() > timeoutMs) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
@@ -191,15 +192,17 @@ class LoopbackMediaServer {
         "xmlns:upnp=\"urn:schemas-upnp-org:metadata-1-0/upnp/\">";
     for (const Entry& e : entries) {
       if (e.container) {
-        didl += QString("<container id=\"%1\" parentID=\"%2\" restricted=\"1\"><dc:title>%3"
-                        "</dc:title><upnp:class>object.container.storageFolder</upnp:class>"
-                        "</container>")
+        didl += QString(
+                    "<container id=\"%1\" parentID=\"%2\" restricted=\"1\"><dc:title>%3"
+                    "</dc:title><upnp:class>object.container.storageFolder</upnp:class>"
+                    "</container>")
                     .arg(e.id, parent, e.title.toHtmlEscaped());
       } else {
-        didl += QString("<item id=\"%1\" parentID=\"%2\" restricted=\"1\"><dc:title>%3</dc:title>"
-                        "<upnp:class>%4</upnp:class><dc:date>2024-05-06</dc:date>"
-                        "<res protocolInfo=\"http-get:*:image/jpeg:*\" size=\"1234\" "
-                        "resolution=\"%5\">%6</res></item>")
+        didl += QString(
+                    "<item id=\"%1\" parentID=\"%2\" restricted=\"1\"><dc:title>%3</dc:title>"
+                    "<upnp:class>%4</upnp:class><dc:date>2024-05-06</dc:date>"
+                    "<res protocolInfo=\"http-get:*:image/jpeg:*\" size=\"1234\" "
+                    "resolution=\"%5\">%6</res></item>")
                     .arg(e.id, parent, e.title.toHtmlEscaped(), e.upnpClass, e.resolution,
                          e.url.toHtmlEscaped());
       }
@@ -217,23 +220,23 @@ class LoopbackMediaServer {
     QDir().mkpath(folder);
     QFile description(folder + "/description.xml");
     description.open(QIODevice::WriteOnly);
-    description.write(QString(
-        "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
-        "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
-        "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>"
-        "<friendlyName>%1</friendlyName><manufacturer>Tests</manufacturer>"
-        "<modelName>Loopback</modelName><UDN>uuid:5e1f0a3c-%3-4000-8000-%2</UDN>"
-        "<serviceList><service>"
-        "<serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
-        "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId>"
-        "<SCPDURL>/ContentDirectory.xml</SCPDURL>"
-        "<controlURL>/ContentDirectory/control</controlURL>"
-        "<eventSubURL>/ContentDirectory/event</eventSubURL>"
-        "</service></serviceList></device></root>")
-                          .arg(name.toHtmlEscaped())
-                          .arg(QCoreApplication::applicationPid(), 12, 10, QChar('0'))
-                          .arg(++serial(), 4, 10, QChar('0'))
-                          .toUtf8());
+    description.write(
+        QString("<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+                "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+                "<deviceType>urn:schemas-upnp-org:device:MediaServer:1</deviceType>"
+                "<friendlyName>%1</friendlyName><manufacturer>Tests</manufacturer>"
+                "<modelName>Loopback</modelName><UDN>uuid:5e1f0a3c-%3-4000-8000-%2</UDN>"
+                "<serviceList><service>"
+                "<serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
+                "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId>"
+                "<SCPDURL>/ContentDirectory.xml</SCPDURL>"
+                "<controlURL>/ContentDirectory/control</controlURL>"
+                "<eventSubURL>/ContentDirectory/event</eventSubURL>"
+                "</service></serviceList></device></root>")
+            .arg(name.toHtmlEscaped())
+            .arg(QCoreApplication::applicationPid(), 12, 10, QChar('0'))
+            .arg(++serial(), 4, 10, QChar('0'))
+            .toUtf8());
     QFile scpd(folder + "/ContentDirectory.xml");
     scpd.open(QIODevice::WriteOnly);
     scpd.write(

@@ -98,8 +98,8 @@ class MisbehavingMediaServer : public QObject {
   // date empty: no dc:date; size 0: no size attribute.
   static QByteArray image(const QByteArray& id, const QByteArray& title, const QString& url,
                           const QByteArray& date = QByteArray(), qint64 size = 1234) {
-    QByteArray item = "<item id=\"" + id + "\" parentID=\"0\" restricted=\"1\"><dc:title>" +
-                      title + "</dc:title><upnp:class>object.item.imageItem.photo</upnp:class>";
+    QByteArray item = "<item id=\"" + id + "\" parentID=\"0\" restricted=\"1\"><dc:title>" + title +
+                      "</dc:title><upnp:class>object.item.imageItem.photo</upnp:class>";
     if (!date.isEmpty()) item += "<dc:date>" + date + "</dc:date>";
     item += "<res protocolInfo=\"http-get:*:image/jpeg:*\"";
     if (size > 0) item += " size=\"" + QByteArray::number(size) + "\"";
@@ -116,11 +116,11 @@ class MisbehavingMediaServer : public QObject {
   QByteArray location() const { return url("/description.xml").toUtf8(); }
 
   void notify(const QByteArray& kind) {
-    const QByteArray message = "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
-                               "CACHE-CONTROL: max-age=1800\r\nLOCATION: " +
-                               location() + "\r\nNT: " + type() + "\r\nNTS: " + kind +
-                               "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nUSN: " + m_uuid +
-                               "::" + type() + "\r\n\r\n";
+    const QByteArray message =
+        "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
+        "CACHE-CONTROL: max-age=1800\r\nLOCATION: " +
+        location() + "\r\nNT: " + type() + "\r\nNTS: " + kind +
+        "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
     m_ssdp.writeDatagram(message, group(), 1900);
   }
 
@@ -132,10 +132,11 @@ class MisbehavingMediaServer : public QObject {
       m_ssdp.readDatagram(datagram.data(), datagram.size(), &sender, &port);
       if (!datagram.startsWith("M-SEARCH")) continue;
       if (!datagram.contains("ssdp:all") && !datagram.contains("MediaServer")) continue;
-      const QByteArray answer = "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
-                                "LOCATION: " +
-                                location() + "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nST: " +
-                                type() + "\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
+      const QByteArray answer =
+          "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
+          "LOCATION: " +
+          location() + "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nST: " + type() +
+          "\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
       m_ssdp.writeDatagram(answer, sender, port);
     }
   }
@@ -288,7 +289,9 @@ class MisbehavingMediaServer : public QObject {
            "<eventSubURL>/event</eventSubURL></service></serviceList></device></root>";
   }
 
-  static QByteArray type() { return QByteArrayLiteral("urn:schemas-upnp-org:device:MediaServer:1"); }
+  static QByteArray type() {
+    return QByteArrayLiteral("urn:schemas-upnp-org:device:MediaServer:1");
+  }
 
   QString m_name;
   QByteArray m_uuid;

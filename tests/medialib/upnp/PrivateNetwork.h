@@ -29,11 +29,10 @@ inline int runInPrivateNetwork(int argc, char** argv) {
   setenv(kPrivateNetworkMark, "1", 1);
   std::vector<const char*> command{"unshare"};
   if (!root) command.push_back("-r");
-  command.insert(command.end(),
-                 {"-n", "sh", "-c",
-                  "ip link set lo up && ip link set lo multicast on && "
-                  "ip route add 239.0.0.0/8 dev lo && exec \"$0\" \"$@\"",
-                  "/proc/self/exe"});
+  command.insert(command.end(), {"-n", "sh", "-c",
+                                 "ip link set lo up && ip link set lo multicast on && "
+                                 "ip route add 239.0.0.0/8 dev lo && exec \"$0\" \"$@\"",
+                                 "/proc/self/exe"});
   static std::string self;
   char path[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);

@@ -207,9 +207,9 @@ class TestBackgroundDownload : public QObject {
     http.setRoute("/1.jpg", {200, jpegBytes(), false});
     http.setRoute("/2.jpg", {200, jpegBytes(), false});
     const std::string title = QString(120, QChar(0x5199)).toStdString();
-    m_agent->setFolder(m_server, "0",
-                       {imageAt("1", title, http.url("/1.jpg")),
-                        imageAt("2", title + "x", http.url("/2.jpg"))});
+    m_agent->setFolder(
+        m_server, "0",
+        {imageAt("1", title, http.url("/1.jpg")), imageAt("2", title + "x", http.url("/2.jpg"))});
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
     list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));

@@ -161,8 +161,8 @@ class TestUPnPControler : public QObject {
         << QStringList{"/R/1.jpg?width=160,height=120", "/M/1.jpg"} << QStringList{thumb, jpeg}
         << QList<int>{160, 640} << 1;
     QTest::newRow("converted flag without a query")
-        << QStringList{"/M/1.jpg", "/T/1.jpg"} << QStringList{jpeg, thumb}
-        << QList<int>{100, 160} << 0;
+        << QStringList{"/M/1.jpg", "/T/1.jpg"} << QStringList{jpeg, thumb} << QList<int>{100, 160}
+        << 0;
     QTest::newRow("only resizes: the widest, typed by its path")
         << QStringList{"/R/1.jpg?w=80", "/R/1.jpg?w=160"} << QStringList{thumb, thumb}
         << QList<int>{80, 160} << 1;

@@ -248,9 +248,9 @@ class TestUPnPFiles : public QObject {
     // own gets the items after everything queued by the list.
     QStringList hostTitles;
     QObject host;
-    connect(&view, &OrvUPnPFilesSort::photoFileAdded, &host,
-            [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; },
-            Qt::QueuedConnection);
+    connect(
+        &view, &OrvUPnPFilesSort::photoFileAdded, &host,
+        [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; }, Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(hostTitles, (QStringList{"b", "a"}));
@@ -267,9 +267,9 @@ class TestUPnPFiles : public QObject {
             Qt::QueuedConnection);
     QStringList hostTitles;
     QObject host;
-    connect(&view, &OrvUPnPFilesSort::photoFileAdded, &host,
-            [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; },
-            Qt::QueuedConnection);
+    connect(
+        &view, &OrvUPnPFilesSort::photoFileAdded, &host,
+        [&](OrvUPnPFile* item) { hostTitles << item->m_fileInfo.title; }, Qt::QueuedConnection);
     std::vector<std::weak_ptr<const UPnPTitleKey>> keys;
     for (const char* title : {"b", "a"}) {
       OrvUPnPFile file = fileWith(title, title);
@@ -338,7 +338,8 @@ class TestUPnPFiles : public QObject {
     const QStringList browsed{"c", "b", "A", "e", "b", "A", "d", "A"};
     std::vector<OrvUPnPFile> files;
     files.reserve(size_t(stored.size() + browsed.size()));
-    for (int i = 0; i < stored.size(); ++i) files.push_back(fileWith(QString("s%1").arg(i), stored[i]));
+    for (int i = 0; i < stored.size(); ++i)
+      files.push_back(fileWith(QString("s%1").arg(i), stored[i]));
     for (int i = 0; i < browsed.size(); ++i)
       files.push_back(fileWith(QString("n%1").arg(i), browsed[i]));
     for (bool readMidway : {false, true}) {
@@ -351,8 +352,10 @@ class TestUPnPFiles : public QObject {
         if (readMidway && i % 4 == 0) view.getOrvPhotoFile(0);
       }
       QStringList ids;
-      for (int i = 0; i < view.photoFilesCount(); ++i) ids << view.getOrvPhotoFile(i)->m_fileInfo.id;
-      QCOMPARE(ids, (QStringList{"n5", "n7", "n2", "s2", "n1", "n4", "s0", "n0", "n6", "s1", "n3"}));
+      for (int i = 0; i < view.photoFilesCount(); ++i)
+        ids << view.getOrvPhotoFile(i)->m_fileInfo.id;
+      QCOMPARE(ids,
+               (QStringList{"n5", "n7", "n2", "s2", "n1", "n4", "s0", "n0", "n6", "s1", "n3"}));
       QCOMPARE(added.size(), int(files.size()));
     }
   }

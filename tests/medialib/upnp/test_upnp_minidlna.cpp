@@ -41,7 +41,9 @@ constexpr int kWaitMs = 60000;
 constexpr int kSmallPhotos = 205;  // narrower than 160 px, more than one answer holds
 constexpr int kPhotos = kSmallPhotos + 1;
 
-QString nestedFolder() { return QString::fromUtf8("Photos/\xc3\x89t\xc3\xa9 \xc3\xa0 Ky\xc5\x8dto"); }
+QString nestedFolder() {
+  return QString::fromUtf8("Photos/\xc3\x89t\xc3\xa9 \xc3\xa0 Ky\xc5\x8dto");
+}
 QString nestedPhotoTitle() { return QString::fromUtf8("Plage d'\xc3\xa9t\xc3\xa9"); }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
@@ -74,8 +76,8 @@ QString ffmpeg(const QStringList& arguments) {
 }
 
 QString makeMedia(const QString& root) {
-  for (const QString& folder : {QString("Photos"), nestedFolder(), QString("Videos"),
-                                QString("Music")}) {
+  for (const QString& folder :
+       {QString("Photos"), nestedFolder(), QString("Videos"), QString("Music")}) {
     if (!QDir().mkpath(root + '/' + folder)) return "cannot make " + folder;
   }
   const QString lavfi = "lavfi";
@@ -85,8 +87,8 @@ QString makeMedia(const QString& root) {
   errors << ffmpeg({"-f", lavfi, "-i", "testsrc=size=640x480", "-frames:v", "1",
                     root + '/' + nestedFolder() + '/' + nestedPhotoTitle() + ".jpg"});
   for (const QString& name : {QString("Clip AVI.avi"), QString("Clip MP4.mp4")}) {
-    errors << ffmpeg({"-f", lavfi, "-i", "testsrc=size=160x120:rate=10", "-t", "1", "-c:v",
-                      "mpeg4", root + "/Videos/" + name});
+    errors << ffmpeg({"-f", lavfi, "-i", "testsrc=size=160x120:rate=10", "-t", "1", "-c:v", "mpeg4",
+                      root + "/Videos/" + name});
   }
   errors << ffmpeg({"-f", lavfi, "-i", "sine=d=1", "-metadata", "genre=Jazz", "-metadata",
                     QString::fromUtf8("album=\xc3\x89t\xc3\xa9"), root + "/Music/Chanson.mp3"});
@@ -119,13 +121,12 @@ class MiniDlna {
   QString start() {
     const int listening = logCount("HTTP listening");
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start("minidlnad", {"-f", m_folder + "/minidlna.conf", "-P", m_folder + "/pid",
-                                  "-S"});
+    m_process.start("minidlnad",
+                    {"-f", m_folder + "/minidlna.conf", "-P", m_folder + "/pid", "-S"});
     if (!m_process.waitForStarted(5000)) return "minidlnad does not start";
     const bool ready = waitFor([&] {
       // The database is busy until the first scan and its playlists are done.
-      return logCount("HTTP listening") > listening &&
-             logCount("Finished parsing playlists") > 0;
+      return logCount("HTTP listening") > listening && logCount("Finished parsing playlists") > 0;
     });
     return ready ? QString() : "minidlnad is not ready: " + log();
   }

@@ -120,10 +120,10 @@ class TestUPnPMisbehavingServer : public QObject {
 
   // Unreadable dates are absent dates; the folder is listed in full.
   void unreadableDateCostsOnlyTheDate() {
-    const QByteArray objects = Server::image("a", "A", "http://127.0.0.1:9/a.jpg", "2024-05-06") +
-                               Server::image("b", "B", "http://127.0.0.1:9/b.jpg", "yesterday") +
-                               Server::image("c", "C", "http://127.0.0.1:9/c.jpg",
-                                             "2020:06:15 12:00:00");
+    const QByteArray objects =
+        Server::image("a", "A", "http://127.0.0.1:9/a.jpg", "2024-05-06") +
+        Server::image("b", "B", "http://127.0.0.1:9/b.jpg", "yesterday") +
+        Server::image("c", "C", "http://127.0.0.1:9/c.jpg", "2020:06:15 12:00:00");
     m_server->setBrowser([&](const Server::BrowseCall& call) {
       return call.start == 0 ? Server::Page{Server::didl(objects), 3, 3, 0}
                              : Server::Page{Server::didl(""), 0, 3, 0};

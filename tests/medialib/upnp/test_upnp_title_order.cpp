@@ -111,7 +111,8 @@ class TestUPnPTitleOrder : public QObject {
     }
     QCoreApplication::sendEvent(&list, &event);
     QStringList listed;
-    for (int i = 0; i < list.photoFilesCount(); ++i) listed << list.getPhotoFile(i)->m_fileInfo.title;
+    for (int i = 0; i < list.photoFilesCount(); ++i)
+      listed << list.getPhotoFile(i)->m_fileInfo.title;
     QStringList expected = listed;
     std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
       return QString::localeAwareCompare(a, b) < 0;

@@ -29,8 +29,9 @@ class LocalValue : public CUnknown, public ITestValue {
 QString binDir() { return qEnvironmentVariable("ZELO_BIN_DIR"); }
 
 QString serverScript(const QString& clsid, const QString& serverKey, const QString& path) {
-  return QStringLiteral("HKCR { NoRemove CLSID { ForceRemove %1 = s 'Test' { %2 = s '%3' "
-                        "{ val ThreadingModel = s 'Both' } } } }")
+  return QStringLiteral(
+             "HKCR { NoRemove CLSID { ForceRemove %1 = s 'Test' { %2 = s '%3' "
+             "{ val ThreadingModel = s 'Both' } } } }")
       .arg(clsid, serverKey, path);
 }
 
@@ -86,11 +87,10 @@ void TestComActivation::errorValues_data() {
   QTest::addColumn<HRESULT>("expected");
   QTest::newRow("unknown class") << com::guidToString(CLSID_Unknown) << QString() << QString()
                                  << REGDB_E_CLASSNOTREG;
-  QTest::newRow("local server only") << com::guidToString(CLSID_LocalOnly)
-                                     << "LocalServer32" << "/usr/bin/true" << REGDB_E_CLASSNOTREG;
-  QTest::newRow("library without exports")
-      << com::guidToString(CLSID_NoExport) << "InprocServer32"
-      << binDir() + "/libZeloWin32.so" << CO_E_ERRORINDLL;
+  QTest::newRow("local server only") << com::guidToString(CLSID_LocalOnly) << "LocalServer32"
+                                     << "/usr/bin/true" << REGDB_E_CLASSNOTREG;
+  QTest::newRow("library without exports") << com::guidToString(CLSID_NoExport) << "InprocServer32"
+                                           << binDir() + "/libZeloWin32.so" << CO_E_ERRORINDLL;
   QTest::newRow("library missing") << com::guidToString(CLSID_Missing) << "InprocServer32"
                                    << binDir() + "/libNothingHere.so" << CO_E_DLLNOTFOUND;
 }
@@ -113,7 +113,8 @@ void TestComActivation::registeredClassObjectComesFirst() {
   auto* factory = new com::ClassFactory(com::createObject<LocalValue>);
   DWORD cookie = 0;
   QCOMPARE(CoRegisterClassObject(CLSID_TestObject, factory, CLSCTX_INPROC_SERVER,
-                                 REGCLS_MULTIPLEUSE, &cookie), S_OK);
+                                 REGCLS_MULTIPLEUSE, &cookie),
+           S_OK);
   factory->Release();  // the table keeps its own reference
   HRESULT hr = E_FAIL;
   QCOMPARE(valueOf(CLSID_TestObject, CLSCTX_ALL, &hr), 7);
@@ -131,7 +132,8 @@ void TestComActivation::singleUseAndSuspended() {
   auto* factory = new com::ClassFactory(com::createObject<LocalValue>);
   DWORD cookie = 0;
   QCOMPARE(CoRegisterClassObject(CLSID_Unknown, factory, CLSCTX_LOCAL_SERVER,
-                                 REGCLS_SINGLEUSE | REGCLS_SUSPENDED, &cookie), S_OK);
+                                 REGCLS_SINGLEUSE | REGCLS_SUSPENDED, &cookie),
+           S_OK);
   factory->Release();
   HRESULT hr = E_FAIL;
   QCOMPARE(valueOf(CLSID_Unknown, CLSCTX_ALL, &hr), -1);
@@ -147,7 +149,8 @@ void TestComActivation::inprocServerLoadsAndUnloads() {
   const int before = com::loadedServerCount();
   ITestValue* value = nullptr;
   QCOMPARE(CoCreateInstance(CLSID_TestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestValue,
-                            reinterpret_cast<void**>(&value)), S_OK);
+                            reinterpret_cast<void**>(&value)),
+           S_OK);
   QCOMPARE(value->Value(), 42);
   QCOMPARE(com::loadedServerCount(), before + (before == 0 ? 1 : 0));
   CoFreeUnusedLibraries();  // an object lives: the library stays
@@ -172,12 +175,14 @@ void TestComActivation::aggregationNeedsIUnknown() {
   auto* outerObject = new LocalValue(nullptr, nullptr);
   outerObject->NonDelegatingAddRef();
   void* p = reinterpret_cast<void*>(1);
-  QCOMPARE(CoCreateInstance(CLSID_TestObject, outerObject->GetOwner(), CLSCTX_ALL, IID_ITestValue, &p),
-           CLASS_E_NOAGGREGATION);
+  QCOMPARE(
+      CoCreateInstance(CLSID_TestObject, outerObject->GetOwner(), CLSCTX_ALL, IID_ITestValue, &p),
+      CLASS_E_NOAGGREGATION);
   QVERIFY(p == nullptr);
   IUnknown* inner = nullptr;
   QCOMPARE(CoCreateInstance(CLSID_TestObject, outerObject->GetOwner(), CLSCTX_ALL, IID_IUnknown,
-                            reinterpret_cast<void**>(&inner)), S_OK);
+                            reinterpret_cast<void**>(&inner)),
+           S_OK);
   // The inner object's interfaces delegate to the outer identity.
   ITestValue* value = nullptr;
   QCOMPARE(inner->QueryInterface(IID_ITestValue, reinterpret_cast<void**>(&value)), S_OK);

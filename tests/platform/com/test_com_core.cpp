@@ -6,8 +6,10 @@
 
 namespace {
 
-DEFINE_GUID(IID_ICounter, 0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55);
-DEFINE_GUID(IID_IOuterOnly, 0x66666666, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55);
+DEFINE_GUID(IID_ICounter, 0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55,
+            0x55);
+DEFINE_GUID(IID_IOuterOnly, 0x66666666, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55,
+            0x55);
 
 struct ICounter : public IUnknown {
   STDMETHOD_(int, Next)() PURE;
@@ -107,8 +109,10 @@ void TestComCore::guidText() {
   GUID guid = GUID_NULL;
   const HRESULT hr = CLSIDFromString(win32::wptr(text), &guid);
   QCOMPARE(hr, valid ? S_OK : CO_E_CLASSSTRING);
-  if (valid) QCOMPARE(com::guidToString(guid), text.toUpper());
-  else QVERIFY(guid == GUID_NULL);
+  if (valid)
+    QCOMPARE(com::guidToString(guid), text.toUpper());
+  else
+    QVERIFY(guid == GUID_NULL);
 }
 
 void TestComCore::guidFormatting() {
@@ -128,7 +132,8 @@ void TestComCore::aggregatedIdentity() {
   auto* outer = new Outer;
   QCOMPARE(outer->m_hr, S_OK);
   IUnknown* unknown = nullptr;
-  QCOMPARE(outer->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  QCOMPARE(outer->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)),
+           S_OK);
   ICounter* counter = nullptr;
   QCOMPARE(unknown->QueryInterface(IID_ICounter, reinterpret_cast<void**>(&counter)), S_OK);
   QCOMPARE(counter->Next(), 1);
@@ -314,7 +319,8 @@ void TestComCore::dispatchWithoutTypeInfo() {
 
 void TestComCore::smartPointerHoldsOneReference() {
   CComPtr<ICounter> counter;
-  QCOMPARE(com::createObject<Counter>(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)), S_OK);
+  QCOMPARE(com::createObject<Counter>(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)),
+           S_OK);
   QCOMPARE(g_innerAlive, 1);
   {
     CComPtr<ICounter> copy = counter;

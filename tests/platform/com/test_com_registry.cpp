@@ -15,10 +15,12 @@ QString registryPath() { return QDir::tempPath() + QStringLiteral("/reg-test/reg
 void writeString(HKEY root, const QString& subKey, const QString& name, const QString& text) {
   HKEY key = nullptr;
   QCOMPARE(RegCreateKeyExW(root, win32::wptr(subKey), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                           nullptr), LONG(ERROR_SUCCESS));
+                           nullptr),
+           LONG(ERROR_SUCCESS));
   QCOMPARE(RegSetValueExW(key, name.isEmpty() ? nullptr : win32::wptr(name), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.utf16()),
-                          static_cast<DWORD>((text.size() + 1) * 2)), LONG(ERROR_SUCCESS));
+                          static_cast<DWORD>((text.size() + 1) * 2)),
+           LONG(ERROR_SUCCESS));
   RegCloseKey(key);
 }
 
@@ -36,7 +38,8 @@ int runWriter(const QString& mode) {
   if (mode == QLatin1String("forever")) {
     const QString big(4000, QLatin1Char('x'));
     for (int i = 0;; ++i)
-      writeString(HKEY_CURRENT_USER, QStringLiteral("Software\\Crash"), QStringLiteral("v%1").arg(i % 50), big);
+      writeString(HKEY_CURRENT_USER, QStringLiteral("Software\\Crash"),
+                  QStringLiteral("v%1").arg(i % 50), big);
   }
   for (int i = 0; i < 25; ++i)
     writeString(HKEY_CURRENT_USER, QStringLiteral("Software\\Writers"),
@@ -116,8 +119,10 @@ void TestComRegistry::valueRoundTrip() {
   RegCloseKey(key);
   // A fresh load from the file sees the same.
   com::setRegistryFilePath(registryPath());
-  QCOMPARE(com::registryString(HKEY_LOCAL_MACHINE, "Software\\Zelo\\Test", "Name"), QString("value ü"));
-  QVERIFY(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zelo\\Test", 0, KEY_READ, &key) == ERROR_SUCCESS);
+  QCOMPARE(com::registryString(HKEY_LOCAL_MACHINE, "Software\\Zelo\\Test", "Name"),
+           QString("value ü"));
+  QVERIFY(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zelo\\Test", 0, KEY_READ, &key) ==
+          ERROR_SUCCESS);
   DWORD type = 0, read = 0, size = 4;
   QCOMPARE(RegQueryValueExW(key, u"number", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size),
            LONG(ERROR_SUCCESS));
@@ -126,7 +131,8 @@ void TestComRegistry::valueRoundTrip() {
   BYTE back[3] = {};
   size = 3;
   QCOMPARE(RegQueryValueExW(key, u"Blob", nullptr, &type, back, &size), LONG(ERROR_SUCCESS));
-  QCOMPARE(QByteArray(reinterpret_cast<char*>(back), 3), QByteArray(reinterpret_cast<const char*>(blob), 3));
+  QCOMPARE(QByteArray(reinterpret_cast<char*>(back), 3),
+           QByteArray(reinterpret_cast<const char*>(blob), 3));
   QCOMPARE(RegDeleteValueW(key, u"Blob"), LONG(ERROR_SUCCESS));
   QCOMPARE(RegQueryValueExW(key, u"Blob", nullptr, &type, back, &size), LONG(ERROR_FILE_NOT_FOUND));
   QCOMPARE(RegDeleteValueW(key, u"Blob"), LONG(ERROR_FILE_NOT_FOUND));
@@ -144,7 +150,8 @@ void TestComRegistry::queryBufferSizes() {
   size = 4;
   QCOMPARE(RegQueryValueExW(key, nullptr, nullptr, nullptr, small, &size), LONG(ERROR_MORE_DATA));
   QCOMPARE(size, DWORD(14));
-  QCOMPARE(RegQueryValueExW(key, nullptr, nullptr, nullptr, small, nullptr), LONG(ERROR_INVALID_PARAMETER));
+  QCOMPARE(RegQueryValueExW(key, nullptr, nullptr, nullptr, small, nullptr),
+           LONG(ERROR_INVALID_PARAMETER));
   RegCloseKey(key);
 }
 
@@ -155,10 +162,12 @@ void TestComRegistry::keysAreCaseInsensitive() {
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software", 0, KEY_READ, &key);
   WCHAR name[32];
   DWORD size = 32;
-  QCOMPARE(RegEnumKeyExW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
+  QCOMPARE(RegEnumKeyExW(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+           LONG(ERROR_SUCCESS));
   QCOMPARE(win32::toQString(name), QString("MixedCase"));  // as created
   size = 32;
-  QCOMPARE(RegEnumKeyExW(key, 1, name, &size, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_NO_MORE_ITEMS));
+  QCOMPARE(RegEnumKeyExW(key, 1, name, &size, nullptr, nullptr, nullptr, nullptr),
+           LONG(ERROR_NO_MORE_ITEMS));
   RegCloseKey(key);
 }
 
@@ -186,7 +195,8 @@ void TestComRegistry::classesRootMergesUserFirst() {
 void TestComRegistry::perUserOverride() {
   HKEY userClasses = nullptr;
   QCOMPARE(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS,
-                           nullptr, &userClasses, nullptr), LONG(ERROR_SUCCESS));
+                           nullptr, &userClasses, nullptr),
+           LONG(ERROR_SUCCESS));
   QCOMPARE(RegOverridePredefKey(HKEY_CLASSES_ROOT, userClasses), LONG(ERROR_SUCCESS));
   RegCloseKey(userClasses);
   writeString(HKEY_CLASSES_ROOT, "PerUser", QString(), "x");
@@ -198,9 +208,11 @@ void TestComRegistry::perUserOverride() {
 
 void TestComRegistry::invalidHandles() {
   HKEY key = nullptr;
-  QCOMPARE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Missing", 0, KEY_READ, &key), LONG(ERROR_FILE_NOT_FOUND));
+  QCOMPARE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Missing", 0, KEY_READ, &key),
+           LONG(ERROR_FILE_NOT_FOUND));
   QVERIFY(key == nullptr);
-  QCOMPARE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, nullptr), LONG(ERROR_INVALID_PARAMETER));
+  QCOMPARE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, nullptr),
+           LONG(ERROR_INVALID_PARAMETER));
   auto bogus = reinterpret_cast<HKEY>(static_cast<quintptr>(0x1234));
   QCOMPARE(RegCloseKey(bogus), LONG(ERROR_INVALID_HANDLE));
   QCOMPARE(RegSetValueExW(bogus, nullptr, 0, REG_SZ, nullptr, 0), LONG(ERROR_INVALID_HANDLE));
@@ -208,19 +220,22 @@ void TestComRegistry::invalidHandles() {
   RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Gone", 0, KEY_ALL_ACCESS, &key);
   RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Gone");
   const DWORD v = 1;
-  QCOMPARE(RegSetValueExW(key, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), LONG(ERROR_KEY_DELETED));
+  QCOMPARE(RegSetValueExW(key, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+           LONG(ERROR_KEY_DELETED));
   QCOMPARE(RegCloseKey(key), LONG(ERROR_SUCCESS));
   QCOMPARE(RegCloseKey(key), LONG(ERROR_INVALID_HANDLE));
 }
 
 void TestComRegistry::registrarWritesAndRemoves() {
-  writeString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-1111-2222-3333-444444444444}", QString(), "someone else");
+  writeString(HKEY_CLASSES_ROOT, "CLSID\\{00000000-1111-2222-3333-444444444444}", QString(),
+              "someone else");
   com::Registrar registrar;
   registrar.addReplacement("MODULE", "/opt/zelo/ZeloCamera");
   QCOMPARE(registrar.registerScript(QString::fromLatin1(kClassScript)), S_OK);
   const QString key = "CLSID\\{C18C74E8-5648-4172-B03C-744D111B2D25}";
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key, QString()), QString("OrvPlugIn Class"));
-  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key + "\\LocalServer32", QString()), QString("/opt/zelo/ZeloCamera"));
+  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key + "\\LocalServer32", QString()),
+           QString("/opt/zelo/ZeloCamera"));
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, key + "\\TypeLib", QString()),
            QString("{1BE0DCA8-4367-4e51-AFDB-B00A3C878F4D}"));
   QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, "Camvale.OrvPlugIn.1\\CLSID", QString()),
@@ -229,7 +244,8 @@ void TestComRegistry::registrarWritesAndRemoves() {
   HKEY k = nullptr;
   RegOpenKeyExW(HKEY_CLASSES_ROOT, win32::wptr(key), 0, KEY_READ, &k);
   DWORD flags = 0, size = 4, type = 0;
-  QCOMPARE(RegQueryValueExW(k, u"Flags", nullptr, &type, reinterpret_cast<BYTE*>(&flags), &size), LONG(ERROR_SUCCESS));
+  QCOMPARE(RegQueryValueExW(k, u"Flags", nullptr, &type, reinterpret_cast<BYTE*>(&flags), &size),
+           LONG(ERROR_SUCCESS));
   QCOMPARE(flags, DWORD(0x10));
   RegCloseKey(k);
 
@@ -246,8 +262,10 @@ void TestComRegistry::registrarForceRemoveAndDelete() {
   writeString(HKEY_CURRENT_USER, "Software\\Filter\\Stale\\Deep", "Old", "1");
   writeString(HKEY_CURRENT_USER, "Software\\Obsolete\\Sub", "Old", "1");
   com::Registrar registrar;
-  QCOMPARE(registrar.registerScript("HKCU { NoRemove Software { ForceRemove Filter { val Kept = s 'new' } "
-                                    "Delete Obsolete } }"), S_OK);
+  QCOMPARE(registrar.registerScript(
+               "HKCU { NoRemove Software { ForceRemove Filter { val Kept = s 'new' } "
+               "Delete Obsolete } }"),
+           S_OK);
   QVERIFY(!keyExists(HKEY_CURRENT_USER, "Software\\Filter\\Stale"));
   QCOMPARE(com::registryString(HKEY_CURRENT_USER, "Software\\Filter", "Kept"), QString("new"));
   QVERIFY(!keyExists(HKEY_CURRENT_USER, "Software\\Obsolete"));
@@ -280,11 +298,13 @@ void TestComRegistry::registrarSyntaxErrorChangesNothing() {
 
 void TestComRegistry::damagedFileIsIgnored_data() {
   QTest::addColumn<QByteArray>("content");
-  QTest::newRow("truncated") << QByteArray("{\"format\":\"zelo-registry\",\"version\":1,\"HKEY_LOC");
+  QTest::newRow("truncated") << QByteArray(
+      "{\"format\":\"zelo-registry\",\"version\":1,\"HKEY_LOC");
   QTest::newRow("not ours") << QByteArray("{\"some\":\"other file\"}");
   QTest::newRow("binary") << QByteArray("\x00\xff\x13\x37garbage", 11);
-  QTest::newRow("wrong shape") << QByteArray("{\"format\":\"zelo-registry\",\"version\":1,"
-                                             "\"HKEY_LOCAL_MACHINE\":{\"name\":5}}");
+  QTest::newRow("wrong shape") << QByteArray(
+      "{\"format\":\"zelo-registry\",\"version\":1,"
+      "\"HKEY_LOCAL_MACHINE\":{\"name\":5}}");
 }
 
 void TestComRegistry::damagedFileIsIgnored() {
@@ -313,11 +333,13 @@ void TestComRegistry::concurrentWritersInSeveralProcesses() {
     delete p;
   }
   HKEY key = nullptr;
-  QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Writers", 0, KEY_READ, &key), LONG(ERROR_SUCCESS));
+  QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Writers", 0, KEY_READ, &key),
+           LONG(ERROR_SUCCESS));
   for (int w = 0; w < 4; ++w) {
     for (int i = 0; i < 25; ++i) {
       const QString name = QStringLiteral("w%1_%2").arg(w).arg(i);
-      QVERIFY2(RegQueryValueExW(key, win32::wptr(name), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS,
+      QVERIFY2(RegQueryValueExW(key, win32::wptr(name), nullptr, nullptr, nullptr, nullptr) ==
+                   ERROR_SUCCESS,
                qPrintable(name));
     }
   }

@@ -25,8 +25,8 @@ void lockModule(bool lock) { lock ? ++g_locks : --g_locks; }
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid,
-                                                                             REFIID riid,
-                                                                             void** ppv) {
+                                                                            REFIID riid,
+                                                                            void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (clsid != CLSID_TestObject) return CLASS_E_CLASSNOTAVAILABLE;

@@ -13,7 +13,9 @@ namespace {
 typedef HRESULT (*ServerCall)();
 typedef HRESULT (*GetClassObjectCall)(REFCLSID, REFIID, void**);
 
-QString classKey(const CLSID& clsid) { return QStringLiteral("CLSID\\") + com::guidToString(clsid); }
+QString classKey(const CLSID& clsid) {
+  return QStringLiteral("CLSID\\") + com::guidToString(clsid);
+}
 
 }  // namespace
 
@@ -55,7 +57,8 @@ void TestDShowFactory::registrationWritesClassesAndFilters() {
   QCOMPARE(exportOf<ServerCall>("DllRegisterServer")(), S_OK);
 
   const QString invert = classKey(CLSID_TestInvertFilter);
-  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, invert, QString()), QString("Test invert filter"));
+  QCOMPARE(com::registryString(HKEY_CLASSES_ROOT, invert, QString()),
+           QString("Test invert filter"));
   const QString server =
       com::registryString(HKEY_CLASSES_ROOT, invert + "\\InprocServer32", QString());
   QVERIFY2(server.endsWith("/libZeloDShowTestFilters.so"), qPrintable(server));
@@ -112,9 +115,9 @@ void TestDShowFactory::registeredFilterIsCreatedByClassId() {
 
   // A factory held or locked keeps the library.
   IClassFactory* factory = nullptr;
-  QCOMPARE(getClassObject(CLSID_TestAddOneFilter, IID_IClassFactory,
-                          reinterpret_cast<void**>(&factory)),
-           S_OK);
+  QCOMPARE(
+      getClassObject(CLSID_TestAddOneFilter, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
   QCOMPARE(exportOf<ServerCall>("DllCanUnloadNow")(), S_FALSE);
   IBaseFilter* inPlace = nullptr;
   QCOMPARE(factory->CreateInstance(nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&inPlace)),
@@ -158,8 +161,10 @@ void TestDShowFactory::classObjectRules() {
 void TestDShowFactory::unregistrationRemovesEverything() {
   dshow::clearFilterMapperCalls();
   QCOMPARE(exportOf<ServerCall>("DllUnregisterServer")(), S_OK);
-  QVERIFY(com::registryString(HKEY_CLASSES_ROOT, classKey(CLSID_TestInvertFilter), QString()).isNull());
-  QVERIFY(com::registryString(HKEY_CLASSES_ROOT, classKey(CLSID_TestAddOneFilter), QString()).isNull());
+  QVERIFY(
+      com::registryString(HKEY_CLASSES_ROOT, classKey(CLSID_TestInvertFilter), QString()).isNull());
+  QVERIFY(
+      com::registryString(HKEY_CLASSES_ROOT, classKey(CLSID_TestAddOneFilter), QString()).isNull());
   const QString instance = classKey(CLSID_LegacyAmFilterCategory) + "\\Instance\\" +
                            com::guidToString(CLSID_TestInvertFilter);
   QVERIFY(com::registryString(HKEY_CLASSES_ROOT, instance, "FriendlyName").isNull());
@@ -179,8 +184,8 @@ void TestDShowFactory::builtInClassesAreCreatable() {
            S_OK);
   clock->Release();
   IMemAllocator* allocator = nullptr;
-  QCOMPARE(CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER,
-                            IID_IMemAllocator, reinterpret_cast<void**>(&allocator)),
+  QCOMPARE(CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
+                            reinterpret_cast<void**>(&allocator)),
            S_OK);
   ALLOCATOR_PROPERTIES request{1, 10, 1, 0}, actual{};
   QCOMPARE(allocator->SetProperties(&request, &actual), S_OK);

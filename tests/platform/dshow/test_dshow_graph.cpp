@@ -103,15 +103,15 @@ void TestDShowGraph::negotiation_data() {
   QTest::addColumn<QVector<int>>("accepted");  // subtype indices the sink takes (empty: any)
   QTest::addColumn<int>("given");              // type passed to connect (-1: none)
   QTest::addColumn<HRESULT>("result");
-  QTest::addColumn<int>("agreed");             // subtype index of the connection
+  QTest::addColumn<int>("agreed");  // subtype index of the connection
   // 0 YUY2, 1 RGB24, 2 UYVY
   QTest::newRow("sink takes anything") << QVector<int>{0} << QVector<int>{} << -1 << S_OK << 0;
   QTest::newRow("second offer fits") << QVector<int>{1, 0} << QVector<int>{0} << -1 << S_OK << 0;
   QTest::newRow("nothing fits") << QVector<int>{1} << QVector<int>{0, 2} << -1
                                 << VFW_E_NO_ACCEPTABLE_TYPES << -1;
   QTest::newRow("given type taken") << QVector<int>{0, 2} << QVector<int>{} << 2 << S_OK << 2;
-  QTest::newRow("given type not offered") << QVector<int>{0} << QVector<int>{} << 2
-                                          << VFW_E_TYPE_NOT_ACCEPTED << -1;
+  QTest::newRow("given type not offered")
+      << QVector<int>{0} << QVector<int>{} << 2 << VFW_E_TYPE_NOT_ACCEPTED << -1;
 }
 
 void TestDShowGraph::negotiation() {
@@ -524,7 +524,7 @@ namespace {
 class CEmptyOfferInputPin : public CTransInPlaceInputPin {
  public:
   CEmptyOfferInputPin(CTransInPlaceFilter* filter, HRESULT* phr)
-      : CTransInPlaceInputPin("Own input pin", filter, phr, u"Own In") {}
+    : CTransInPlaceInputPin("Own input pin", filter, phr, u"Own In") {}
   HRESULT GetMediaType(int position, CMediaType* mt) override {
     if (position < 0) return E_INVALIDARG;
     if (position > 0) return VFW_S_NO_MORE_ITEMS;

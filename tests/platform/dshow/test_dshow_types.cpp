@@ -7,8 +7,6 @@
 #include <cstring>
 #include <thread>
 
-
-
 static const HRESULT kPending = static_cast<HRESULT>(0x8000000A);
 
 namespace {
@@ -213,7 +211,8 @@ void TestDShowTypes::sampleExtendedPropertiesRoundTrip() {
   // A record that claims a foreign buffer or a length past the end is refused.
   AM_SAMPLE2_PROPERTIES bad = back;
   bad.lActual = 65;
-  QCOMPARE(sample2->SetProperties(sizeof(bad), reinterpret_cast<BYTE*>(&bad)), VFW_E_BUFFER_OVERFLOW);
+  QCOMPARE(sample2->SetProperties(sizeof(bad), reinterpret_cast<BYTE*>(&bad)),
+           VFW_E_BUFFER_OVERFLOW);
   bad = back;
   bad.pbBuffer = nullptr;
   QCOMPARE(sample2->SetProperties(sizeof(bad), reinterpret_cast<BYTE*>(&bad)), E_INVALIDARG);
@@ -282,7 +281,8 @@ void TestDShowTypes::allocatorRoundsToAlignment() {
     QCOMPARE(allocator->GetBuffer(&sample, nullptr, nullptr, AM_GBF_NOWAIT), S_OK);
     BYTE* pointer = nullptr;
     sample->GetPointer(&pointer);
-    QCOMPARE((reinterpret_cast<quintptr>(pointer) - 8) % 64, quintptr(0));  // the prefix starts aligned
+    QCOMPARE((reinterpret_cast<quintptr>(pointer) - 8) % 64,
+             quintptr(0));  // the prefix starts aligned
   }
   for (IMediaSample* sample : samples) sample->Release();
   allocator->NonDelegatingRelease();

@@ -11,7 +11,8 @@ CMediaType makeVideoType(const GUID& subtype, LONG width, LONG height, WORD bits
   BITMAPINFOHEADER* header = nullptr;
   if (info2) {
     mt.SetFormatType(&FORMAT_VideoInfo2);
-    auto* info = reinterpret_cast<VIDEOINFOHEADER2*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER2)));
+    auto* info =
+        reinterpret_cast<VIDEOINFOHEADER2*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER2)));
     info->AvgTimePerFrame = 333333;
     info->dwPictAspectRatioX = 4;
     info->dwPictAspectRatioY = 3;
@@ -32,7 +33,7 @@ CMediaType makeVideoType(const GUID& subtype, LONG width, LONG height, WORD bits
 }
 
 CTestInvertFilter::CTestInvertFilter(IUnknown* outer, HRESULT*)
-    : CTransformFilter("Test invert filter", outer, CLSID_TestInvertFilter) {}
+  : CTransformFilter("Test invert filter", outer, CLSID_TestInvertFilter) {}
 
 CUnknown* CTestInvertFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
   return new (std::nothrow) CTestInvertFilter(outer, phr);
@@ -90,7 +91,7 @@ HRESULT CTestInvertFilter::StopStreaming() {
 }
 
 CTestAddOneFilter::CTestAddOneFilter(IUnknown* outer, HRESULT* phr, bool modifiesData)
-    : CTransInPlaceFilter("Test add-one filter", outer, CLSID_TestAddOneFilter, phr, modifiesData) {}
+  : CTransInPlaceFilter("Test add-one filter", outer, CLSID_TestAddOneFilter, phr, modifiesData) {}
 
 CUnknown* CTestAddOneFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
   return new (std::nothrow) CTestAddOneFilter(outer, phr);

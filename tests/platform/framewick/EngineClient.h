@@ -32,8 +32,8 @@ class EngineClient {
         GetProcAddress(module, FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS));
     commandLog = reinterpret_cast<FramewickTestCommandLogFn>(
         GetProcAddress(module, FRAMEWICK_TEST_COMMAND_LOG));
-    clearLog = reinterpret_cast<FramewickTestClearLogFn>(
-        GetProcAddress(module, FRAMEWICK_TEST_CLEAR_LOG));
+    clearLog =
+        reinterpret_cast<FramewickTestClearLogFn>(GetProcAddress(module, FRAMEWICK_TEST_CLEAR_LOG));
     failCommand = reinterpret_cast<FramewickTestFailCommandFn>(
         GetProcAddress(module, FRAMEWICK_TEST_FAIL_COMMAND));
   }
@@ -41,8 +41,8 @@ class EngineClient {
     if (module) FreeLibrary(module);
   }
   bool loaded() const {
-    return init && uninit && call && configure && simulateLoss && simulateAudioLoss &&
-           commandLog && clearLog && failCommand;
+    return init && uninit && call && configure && simulateLoss && simulateAudioLoss && commandLog &&
+           clearLog && failCommand;
   }
 
   template <typename A = intptr_t, typename B = intptr_t, typename C = intptr_t>

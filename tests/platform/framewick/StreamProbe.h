@@ -22,8 +22,9 @@ struct StreamProbe {
 QList<StreamProbe> probeStreams(const QString& path) {
   QProcess ffprobe;
   ffprobe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-show_entries", "stream=codec_type,codec_name,channels,sample_rate",
-                 "-show_entries", "packet=stream_index,pts_time,dts_time,duration_time", "-of", "compact", path});
+                {"-v", "error", "-show_entries",
+                 "stream=codec_type,codec_name,channels,sample_rate", "-show_entries",
+                 "packet=stream_index,pts_time,dts_time,duration_time", "-of", "compact", path});
   if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return {};
   QList<StreamProbe> streams;
   QVector<double> first, last;

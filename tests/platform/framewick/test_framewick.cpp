@@ -195,7 +195,8 @@ void TestFramewick::enumeratesInwardCameraFirst() {
   QCOMPARE(m_engine.configure(R"({"v4l2": false, "cameras": [
       {"name": "A", "moniker": "a", "sizes": [[640, 480]]},
       {"name": "B", "moniker": "b", "sizes": [[320, 240]]},
-      {"name": "C", "moniker": "c", "sizes": [[160, 120]]}]})"), 0);
+      {"name": "C", "moniker": "c", "sizes": [[160, 120]]}]})"),
+           0);
   const intptr_t e2 = m_engine.init(KindEnumeration);
   QCOMPARE(m_engine.send(e2, CmdVideoDeviceCount, &count), 0);
   QCOMPARE(count, 3);
@@ -210,26 +211,34 @@ void TestFramewick::catalogueChoosesCamerasAndRoles_data() {
   QTest::addColumn<QString>("devices");
   QTest::addColumn<bool>("keepSynthetic");
   QTest::addColumn<QStringList>("expected");  // names, "*" marks the inward camera
-  const QString usbCam = QStringLiteral(R"({"name": "USB Cam", "bus": "usb-0000:00:14.0-2", "removable": "removable", "sizes": [[640,480]]})");
-  const QString fixedCam = QStringLiteral(R"({"name": "Integrated Cam", "bus": "usb-0000:00:14.0-5", "removable": "fixed", "sizes": [[1280,720]]})");
-  const QString boardCam = QStringLiteral(R"({"name": "Board Cam", "bus": "platform:csi0", "sizes": [[1280,720]]})");
+  const QString usbCam = QStringLiteral(
+      R"({"name": "USB Cam", "bus": "usb-0000:00:14.0-2", "removable": "removable", "sizes": [[640,480]]})");
+  const QString fixedCam = QStringLiteral(
+      R"({"name": "Integrated Cam", "bus": "usb-0000:00:14.0-5", "removable": "fixed", "sizes": [[1280,720]]})");
+  const QString boardCam =
+      QStringLiteral(R"({"name": "Board Cam", "bus": "platform:csi0", "sizes": [[1280,720]]})");
   QTest::newRow("no real camera") << QString() << false
-                                  << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera")};
+                                  << QStringList{QStringLiteral("*Zelo VGA Camera"),
+                                                 QStringLiteral("Zelo HD Camera")};
   QTest::newRow("one external camera") << usbCam << false << QStringList{QStringLiteral("USB Cam")};
-  QTest::newRow("built-in after external") << usbCam + QLatin1Char(',') + fixedCam << false
-                                           << QStringList{QStringLiteral("*Integrated Cam"), QStringLiteral("USB Cam")};
-  QTest::newRow("camera of the board") << boardCam << false << QStringList{QStringLiteral("*Board Cam")};
-  QTest::newRow("synthetic kept beside") << fixedCam << true
-                                         << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera"),
-                                                        QStringLiteral("Integrated Cam")};
+  QTest::newRow("built-in after external")
+      << usbCam + QLatin1Char(',') + fixedCam << false
+      << QStringList{QStringLiteral("*Integrated Cam"), QStringLiteral("USB Cam")};
+  QTest::newRow("camera of the board")
+      << boardCam << false << QStringList{QStringLiteral("*Board Cam")};
+  QTest::newRow("synthetic kept beside")
+      << fixedCam << true
+      << QStringList{QStringLiteral("*Zelo VGA Camera"), QStringLiteral("Zelo HD Camera"),
+                     QStringLiteral("Integrated Cam")};
 }
 
 void TestFramewick::catalogueChoosesCamerasAndRoles() {
   QFETCH(QString, devices);
   QFETCH(bool, keepSynthetic);
   QFETCH(QStringList, expected);
-  const QString config = QStringLiteral(R"({"v4l2Devices": [%1], "listSyntheticWithReal": %2})")
-                             .arg(devices, keepSynthetic ? QStringLiteral("true") : QStringLiteral("false"));
+  const QString config =
+      QStringLiteral(R"({"v4l2Devices": [%1], "listSyntheticWithReal": %2})")
+          .arg(devices, keepSynthetic ? QStringLiteral("true") : QStringLiteral("false"));
   QCOMPARE(m_engine.configure(config.toUtf8().constData()), 0);
   const intptr_t e = m_engine.init(KindEnumeration);
   int a = 1, b = 1, count = -1;
@@ -300,13 +309,12 @@ void TestFramewick::videoRectIsInOwnerClientCoordinates() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QWidget* surface = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((surface = m_owner->findChild<QWidget*>()) && surface->isVisible(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT((surface = m_owner->findChild<QWidget*>()) && surface->isVisible(),
+                           5000);
   QCOMPARE(surface->geometry(), QRect(10, 20, 200, 150));
 }
 
-void TestFramewick::previewMirrorsThroughFlipInterface() {
-  checkPreviewMirrorsThroughFlip();
-}
+void TestFramewick::previewMirrorsThroughFlipInterface() { checkPreviewMirrorsThroughFlip(); }
 
 // With the shipped flip plug-in in the program folder, the default
 // configuration mirrors through it.
@@ -490,7 +498,9 @@ void TestFramewick::stillIsTurnedAndMirroredByTheTransformFilter() {
     // crosses these points). The black bar (top right) ends at the bottom left.
     QVERIFY2(dibLuma(dib, 40, 40) > 200 && dibLuma(dib, 440, 40) < 60,
              qPrintable(QStringLiteral("still %1: left %2, right %3")
-                            .arg(still).arg(dibLuma(dib, 40, 40)).arg(dibLuma(dib, 440, 40))));
+                            .arg(still)
+                            .arg(dibLuma(dib, 40, 40))
+                            .arg(dibLuma(dib, 440, 40))));
     QVERIFY(dibLuma(dib, 96, 608) < 40);
   }
   QVERIFY(m_engine.log().contains(QStringLiteral("filter-road 640x480 to 480x640")));
@@ -662,7 +672,13 @@ void TestFramewick::shutterSoundPlaysOrRecords() {
   auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
   u32(36 + 1600);
   wav.append("WAVEfmt ");
-  u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
   wav.append("data");
   u32(1600);
   wav.append(QByteArray(1600, 0));

@@ -53,8 +53,8 @@ Probe probe(const QString& path) {
 // The luma plane of a recording's first picture, decoded by ffmpeg.
 QByteArray firstPictureLuma(const QString& path) {
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
-                                          "gray", "pipe:1"});
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f",
+                                          "rawvideo", "-pix_fmt", "gray", "pipe:1"});
   if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
   return ffmpeg.readAllStandardOutput();
 }
@@ -62,8 +62,9 @@ QByteArray firstPictureLuma(const QString& path) {
 // The picture packets of a file as ffprobe reads them; -1 when it cannot.
 int picturePackets(const QString& path) {
   QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "quiet", "-select_streams", "v:0", "-count_packets",
-                                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path});
+  ffprobe.start(QStringLiteral("ffprobe"),
+                {"-v", "quiet", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                 "stream=nb_read_packets", "-of", "csv=p=0", path});
   if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
   bool ok = false;
   const int packets = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
@@ -74,7 +75,8 @@ int picturePackets(const QString& path) {
 // concealed); -1 when ffmpeg cannot read the file.
 int decodedPictures(const QString& path) {
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "quiet", "-i", path, "-map", "0:v", "-f", "framecrc", "-"});
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "quiet", "-i", path, "-map", "0:v", "-f", "framecrc", "-"});
   if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return -1;
   int pictures = 0;
   for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
@@ -94,7 +96,8 @@ struct Timing {
 };
 
 uint32_t readTimeCode(const AVFrame* picture) {
-  const SyntheticCamera::TimeCodePlace place = SyntheticCamera::timeCodePlace(picture->width, picture->height);
+  const SyntheticCamera::TimeCodePlace place =
+      SyntheticCamera::timeCodePlace(picture->width, picture->height);
   const int y = place.top + place.rows / 2;
   uint32_t ms = 0;
   for (int bit = 0; bit < SyntheticCamera::kTimeCodeBits; ++bit) {
@@ -108,11 +111,16 @@ uint32_t readTimeCode(const AVFrame* picture) {
 double soundSample(const AVFrame* sound, int i) {
   const int channels = sound->ch_layout.nb_channels;
   switch (sound->format) {
-    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(sound->data[0])[i * channels] / 32768.0;
-    case AV_SAMPLE_FMT_S16P: return reinterpret_cast<const int16_t*>(sound->data[0])[i] / 32768.0;
-    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(sound->data[0])[i * channels];
-    case AV_SAMPLE_FMT_FLTP: return reinterpret_cast<const float*>(sound->data[0])[i];
-    default: return 0;
+    case AV_SAMPLE_FMT_S16:
+      return reinterpret_cast<const int16_t*>(sound->data[0])[i * channels] / 32768.0;
+    case AV_SAMPLE_FMT_S16P:
+      return reinterpret_cast<const int16_t*>(sound->data[0])[i] / 32768.0;
+    case AV_SAMPLE_FMT_FLT:
+      return reinterpret_cast<const float*>(sound->data[0])[i * channels];
+    case AV_SAMPLE_FMT_FLTP:
+      return reinterpret_cast<const float*>(sound->data[0])[i];
+    default:
+      return 0;
   }
 }
 
@@ -189,13 +197,15 @@ Timing readTiming(const QString& path) {
             block.first += v * v;
             ++block.second;
           }
-          timing.soundEnd = std::max(timing.soundEnd, at + double(frame->nb_samples) / frame->sample_rate);
+          timing.soundEnd =
+              std::max(timing.soundEnd, at + double(frame->nb_samples) / frame->sample_rate);
         }
       }
     };
     while (av_read_frame(input, packet) >= 0) {
       for (int k = 0; k < 2; ++k) {
-        if (packet->stream_index == streams[k] && avcodec_send_packet(decoders[k], packet) >= 0) drain(k);
+        if (packet->stream_index == streams[k] && avcodec_send_packet(decoders[k], packet) >= 0)
+          drain(k);
       }
       av_packet_unref(packet);
     }
@@ -327,7 +337,8 @@ int TestFramewickRecord::isRecording(intptr_t h) {
 }
 
 double TestFramewickRecord::loggedPictureSeconds() {
-  const QRegularExpression stop(QStringLiteral("record-stop written \\d+ dropped \\d+ pictures-ms (\\d+)"));
+  const QRegularExpression stop(
+      QStringLiteral("record-stop written \\d+ dropped \\d+ pictures-ms (\\d+)"));
   QRegularExpressionMatchIterator it = stop.globalMatch(m_engine.log());
   double seconds = -1;
   while (it.hasNext()) seconds = it.next().captured(1).toDouble() / 1000.0;
@@ -370,8 +381,9 @@ void TestFramewickRecord::recordsEachType() {
   // busy machine may have given it fewer than the wall time would hold.
   const double pictures = loggedPictureSeconds();
   QVERIFY2(pictures > 0 && pictures <= wall + 0.1, qPrintable(QString::number(pictures)));
-  QVERIFY2(qAbs(p.duration - pictures) <= 0.1,
-           qPrintable(QStringLiteral("%1 s in the file, %2 s written").arg(p.duration).arg(pictures)));
+  QVERIFY2(
+      qAbs(p.duration - pictures) <= 0.1,
+      qPrintable(QStringLiteral("%1 s in the file, %2 s written").arg(p.duration).arg(pictures)));
   // Opened without an audio device: pictures only.
   const QList<StreamProbe> streams = probeStreams(path);
   QCOMPARE(ofType(streams, "video").size(), 1);
@@ -445,15 +457,17 @@ void TestFramewickRecord::recordsSoundIntoEachType() {
   QCOMPARE(audio[0].channels, channels);
   QCOMPARE(audio[0].sampleRate, rate);
   const double pictures = loggedPictureSeconds();
-  QVERIFY2(pictures > 0 && qAbs(video[0].duration - pictures) <= 0.1,
-           qPrintable(QStringLiteral("%1 s in the file, %2 s written").arg(video[0].duration).arg(pictures)));
+  QVERIFY2(
+      pictures > 0 && qAbs(video[0].duration - pictures) <= 0.1,
+      qPrintable(
+          QStringLiteral("%1 s in the file, %2 s written").arg(video[0].duration).arg(pictures)));
   QVERIFY2(qAbs(audio[0].duration - video[0].duration) <= 0.1,
-           qPrintable(QStringLiteral("sound %1 s, pictures %2 s").arg(audio[0].duration).arg(video[0].duration)));
+           qPrintable(QStringLiteral("sound %1 s, pictures %2 s")
+                          .arg(audio[0].duration)
+                          .arg(video[0].duration)));
 }
 
-void TestFramewickRecord::soundStaysWithThePicturesInEachType_data() {
-  addSuffixAndTypeRows();
-}
+void TestFramewickRecord::soundStaysWithThePicturesInEachType_data() { addSuffixAndTypeRows(); }
 
 // Through the whole engine: every beep of the synthetic microphone (at a
 // whole second of the steady clock) plays within 0.04 s of the picture
@@ -482,13 +496,12 @@ void TestFramewickRecord::soundStaysWithThePicturesInEachType() {
     errors << QString::number(error, 'f', 3);
     worst = std::max(worst, std::abs(error));
   }
-  QVERIFY2(worst <= 0.04, qPrintable(QStringLiteral("sound after its pictures by %1 s (beep by beep)")
-                                         .arg(errors.join(QLatin1Char(' ')))));
+  QVERIFY2(worst <= 0.04,
+           qPrintable(QStringLiteral("sound after its pictures by %1 s (beep by beep)")
+                          .arg(errors.join(QLatin1Char(' ')))));
 }
 
-void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut_data() {
-  addSuffixAndTypeRows();
-}
+void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut_data() { addSuffixAndTypeRows(); }
 
 // A process records pictures and sound and is killed mid-way, as by a crash
 // (here once ffprobe reads two seconds of pictures from the growing file,
@@ -560,9 +573,10 @@ void TestFramewickRecord::lostMicrophoneEndsRecordingKeepingFile() {
 void TestFramewickRecord::recordsFromSoundServer() {
   if (QStandardPaths::findExecutable("pulseaudio").isEmpty()) QSKIP("no sound server here");
   QProcess server;
-  server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                              "-L", "module-native-protocol-unix",
-                              "-L", "module-null-source source_name=testmic description=\"Test Microphone\""});
+  server.start("pulseaudio",
+               {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "-L",
+                "module-native-protocol-unix", "-L",
+                "module-null-source source_name=testmic description=\"Test Microphone\""});
   QVERIFY(server.waitForStarted());
   auto pactl = [](const QStringList& args) {
     QProcess p;
@@ -615,8 +629,10 @@ void TestFramewickRecord::stopsAndStartsIntoNewFile() {
     QVERIFY2(p.ok, qPrintable(file.first));
     QCOMPARE(p.size, QSize(1280, 720));
     // As long as the pictures the engine wrote (a busy machine gives fewer).
-    QVERIFY2(file.second > 0 && qAbs(p.duration - file.second) <= 0.1,
-             qPrintable(QStringLiteral("%1 s in the file, %2 s written").arg(p.duration).arg(file.second)));
+    QVERIFY2(
+        file.second > 0 && qAbs(p.duration - file.second) <= 0.1,
+        qPrintable(
+            QStringLiteral("%1 s in the file, %2 s written").arg(p.duration).arg(file.second)));
   }
 }
 
@@ -682,7 +698,11 @@ void TestFramewickRecord::recordingNeedsFileAndStream() {
 void TestFramewickRecord::enumeratesNoRealCameraWithoutDevices() {
   QTemporaryDir empty;
   QCOMPARE(m_engine.configure(QStringLiteral(R"({"v4l2": true, "v4l2Root": "%1",
-      "listSyntheticWithReal": false})").arg(empty.path()).toUtf8().constData()), 0);
+      "listSyntheticWithReal": false})")
+                                  .arg(empty.path())
+                                  .toUtf8()
+                                  .constData()),
+           0);
   const intptr_t e = m_engine.init(KindEnumeration);
   int count = 0;
   QCOMPARE(m_engine.send(e, CmdVideoDeviceCount, &count), 0);
@@ -715,7 +735,8 @@ int recordUntilKilled(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed") return recordUntilKilled(argc, argv);
+  if (argc == 4 && QByteArray(argv[1]) == "--record-until-killed")
+    return recordUntilKilled(argc, argv);
   QApplication app(argc, argv);
   app.setAttribute(Qt::AA_Use96Dpi, true);
   TestFramewickRecord test;

@@ -42,7 +42,7 @@ void TestFramewickUnload::engineStaysMappedAfterLastFree() {
     QCOMPARE(engine.send(h, CmdStartPreview, &a, &b), 0);
     QTest::qWait(300);
     engine.uninit(KindCapture, h);
-  }  // the last FreeLibrary
+  }                   // the last FreeLibrary
   QTest::qWait(200);  // queued calls run now
   QVERIFY(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD));
 }

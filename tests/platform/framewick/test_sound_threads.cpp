@@ -30,16 +30,16 @@ namespace {
 class FrameThread {
  public:
   explicit FrameThread(std::shared_ptr<Recorder> recorder)
-      : m_thread([this, recorder] {
-          for (int64_t i = 0; !m_stop; ++i) {
-            auto frame = std::make_shared<Frame>();
-            frame->resize(64, 48);
-            frame->timestampUs = steadyNowUs();
-            frame->index = i;
-            recorder->push(frame);
-            std::this_thread::sleep_for(std::chrono::microseconds(33333));
-          }
-        }) {}
+    : m_thread([this, recorder] {
+        for (int64_t i = 0; !m_stop; ++i) {
+          auto frame = std::make_shared<Frame>();
+          frame->resize(64, 48);
+          frame->timestampUs = steadyNowUs();
+          frame->index = i;
+          recorder->push(frame);
+          std::this_thread::sleep_for(std::chrono::microseconds(33333));
+        }
+      }) {}
   ~FrameThread() {
     m_stop = true;
     m_thread.join();

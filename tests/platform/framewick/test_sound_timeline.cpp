@@ -64,8 +64,8 @@ bool recordTimeline(const QString& path, double speed) {
 QVector<double> beepTimes(const QString& path) {
   constexpr int kDecodeRate = 8000;
   QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-ar",
-                                          QString::number(kDecodeRate), "-f", "s16le", "-"});
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1",
+                                          "-ar", QString::number(kDecodeRate), "-f", "s16le", "-"});
   if (!ffmpeg.waitForFinished(60000)) return {};
   const QByteArray pcm = ffmpeg.readAllStandardOutput();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
@@ -128,7 +128,8 @@ void TestSoundTimeline::beepsStayWithThePictures() {
   const double pictures = ofType(streams, "video")[0].duration;
   const double sound = ofType(streams, "audio")[0].duration;
   QVERIFY2(qAbs(pictures - kSeconds) < 0.1, qPrintable(QString::number(pictures)));
-  QVERIFY2(qAbs(sound - pictures) <= 0.1, qPrintable(QStringLiteral("%1 / %2").arg(sound).arg(pictures)));
+  QVERIFY2(qAbs(sound - pictures) <= 0.1,
+           qPrintable(QStringLiteral("%1 / %2").arg(sound).arg(pictures)));
 
   // Beep k left the device at k seconds of its samples, which the
   // pictures' clock puts at k / speed.
@@ -166,7 +167,8 @@ void TestSoundTimeline::framesQueuedBeforeMicrophoneLossStay() {
   const QList<StreamProbe> video = ofType(probeStreams(settings.path), "video");
   QCOMPARE(video.size(), 1);
   const double expected = double(kQueued) / kFramesPerSecond;
-  QVERIFY2(qAbs(video[0].duration - expected) < 0.05, qPrintable(QString::number(video[0].duration)));
+  QVERIFY2(qAbs(video[0].duration - expected) < 0.05,
+           qPrintable(QString::number(video[0].duration)));
 }
 
 // A camera that delivers a picture twice now and then (woken early, then
@@ -194,15 +196,17 @@ void TestSoundTimeline::picturesThatMissTheFileAreCounted() {
       ++doubled;
     }
     // Within the recorder's queue: nothing is lost there.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= pushed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= pushed,
+                             20000);
   }
   QCOMPARE(recorder->finish(), int(StatusOk));
   QCOMPARE(recorder->framesDropped(), int64_t(doubled));
   QCOMPARE(recorder->framesWritten() + recorder->framesDropped(), int64_t(pushed));
 
   QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-                                            "stream=nb_read_packets", "-of", "csv=p=0", settings.path});
+  ffprobe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                 "stream=nb_read_packets", "-of", "csv=p=0", settings.path});
   QVERIFY(ffprobe.waitForFinished(30000));
   const QByteArray count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed();
   QCOMPARE(count.toLongLong(), qlonglong(recorder->framesWritten()));
@@ -239,10 +243,13 @@ void TestSoundTimeline::picturesKeepToTheSoundsClockAfterALateFirstOne() {
   QCOMPARE(recorder->finish(), int(StatusOk));
   QVERIFY(recorder->framesDropped() <= 1);
   // The last picture's slot ends where its real time puts it.
-  const double realEnd = (grayFrame(kFrames - 1, settings.size)->timestampUs - firstUs) / 1e6 + 1.0 / kFramesPerSecond;
+  const double realEnd =
+      (grayFrame(kFrames - 1, settings.size)->timestampUs - firstUs) / 1e6 + 1.0 / kFramesPerSecond;
   const double fileEnd = recorder->picturesUs() / 1e6;
-  QVERIFY2(qAbs(fileEnd - realEnd) <= 0.5 / kFramesPerSecond,
-           qPrintable(QStringLiteral("pictures end at %1 s, their time is %2 s").arg(fileEnd).arg(realEnd)));
+  QVERIFY2(
+      qAbs(fileEnd - realEnd) <= 0.5 / kFramesPerSecond,
+      qPrintable(
+          QStringLiteral("pictures end at %1 s, their time is %2 s").arg(fileEnd).arg(realEnd)));
 }
 
 QTEST_MAIN(TestSoundTimeline)

@@ -70,10 +70,10 @@ void TestGpsInfo::fillsBlock_data() {
   QTest::addColumn<QString>("lonRef");
   QTest::addColumn<QList<uint>>("dmsLat");  // degrees, minutes, seconds x 1000
   QTest::addColumn<uint>("altCm");
-  QTest::newRow("north east") << 47.5 << 8.25 << 410.5 << "N" << "E"
-                              << QList<uint>{47, 30, 0} << 41050u;
-  QTest::newRow("south west") << -33.8568 << -151.2153 << -3.0 << "S" << "W"
-                              << QList<uint>{33, 51, 24480} << 0u;
+  QTest::newRow("north east") << 47.5 << 8.25 << 410.5 << "N"
+                              << "E" << QList<uint>{47, 30, 0} << 41050u;
+  QTest::newRow("south west") << -33.8568 << -151.2153 << -3.0 << "S"
+                              << "W" << QList<uint>{33, 51, 24480} << 0u;
 }
 
 void TestGpsInfo::fillsBlock() {

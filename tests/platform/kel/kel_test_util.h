@@ -17,8 +17,17 @@ inline KelObj* layerOf(const QImage& source, int left = 0, int top = 0) {
   KelObj* layer = Kel0CreateObj(KelTagLayer);
   KelRect rect{left, top, left + image.width(), top + image.height()};
   Kel0Call(layer, KelIfLayer, KelLaySetRect, &rect);
-  KelPixelBlock pixels{2, image.constBits(), 0, 0, image.width(), image.height(), 24,
-                       int32_t(image.bytesPerLine()), nullptr, 0, 0};
+  KelPixelBlock pixels{2,
+                       image.constBits(),
+                       0,
+                       0,
+                       image.width(),
+                       image.height(),
+                       24,
+                       int32_t(image.bytesPerLine()),
+                       nullptr,
+                       0,
+                       0};
   Kel0Call(layer, KelIfLayer, KelLaySetPixels, 0, &pixels);
   return layer;
 }
@@ -40,13 +49,11 @@ inline KelSize sizeOf(KelObj* picture) {
 // The picture drawn as an RGB32 image.
 inline QImage drawn(KelObj* picture) {
   const KelSize size = sizeOf(picture);
-  if (size.width <= 0 || size.height <= 0)
-    return QImage();
+  if (size.width <= 0 || size.height <= 0) return QImage();
   QImage bgr(size.width, size.height, QImage::Format_RGB888);
-  KelDrawBlock block{1, bgr.bits(), {0, 0}, size.width, size.height, 24,
-                     int32_t(bgr.bytesPerLine()), {0, 0, 0}};
-  if (Kel0Call(picture, KelIfPicture, KelPicDraw, 0, &block) != 0)
-    return QImage();
+  KelDrawBlock block{
+      1, bgr.bits(), {0, 0}, size.width, size.height, 24, int32_t(bgr.bytesPerLine()), {0, 0, 0}};
+  if (Kel0Call(picture, KelIfPicture, KelPicDraw, 0, &block) != 0) return QImage();
   return bgr.rgbSwapped().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -63,7 +70,8 @@ inline QImage quadrants(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool right = x >= width / 2, bottom = y >= height / 2;
-      image.setPixel(x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
+      image.setPixel(
+          x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
     }
   return image;
 }

@@ -84,9 +84,17 @@ void setExifText(KelObj* picture, int id, const QString& text) {
 QByteArray hostileExifJpeg(const QImage& image) {
   QByteArray jpeg = encoded(image, "JPEG");
   QByteArray tiff = QByteArray::fromHex("49492a0008000000");  // little-endian, IFD at 8
-  tiff += QByteArray::fromHex("ffff");                       // 65535 entries
-  tiff += QByteArray::fromHex("0f01" "0200" "ffffff7f" "f0ffff7f");  // Make, huge count and offset
-  tiff += QByteArray::fromHex("6987" "0400" "01000000" "ffffff0f");  // EXIF IFD past the end
+  tiff += QByteArray::fromHex("ffff");                        // 65535 entries
+  tiff += QByteArray::fromHex(
+      "0f01"
+      "0200"
+      "ffffff7f"
+      "f0ffff7f");  // Make, huge count and offset
+  tiff += QByteArray::fromHex(
+      "6987"
+      "0400"
+      "01000000"
+      "ffffff0f");  // EXIF IFD past the end
   QByteArray app1 = "Exif" + QByteArray(2, '\0') + tiff;
   const int length = app1.size() + 2;
   QByteArray segment = QByteArray::fromHex("ffe1");
@@ -101,13 +109,13 @@ QImage twoColours(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(kLeftColour);
   for (int y = 0; y < height; ++y)
-    for (int x = width / 2; x < width; ++x)
-      image.setPixel(x, y, kRightColour);
+    for (int x = width / 2; x < width; ++x) image.setPixel(x, y, kRightColour);
   return image;
 }
 
 bool near(QRgb a, QRgb b) {
-  return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
+  return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 &&
+         qAbs(qBlue(a) - qBlue(b)) < 24;
 }
 
 // image as a YCCK JPEG with an Adobe marker: inverted inks without black,
@@ -182,8 +190,7 @@ class TestKelFiles : public QObject {
     QFETCH(int, height);
     QFETCH(int, layers);
     const QString path = m_dir.filePath("large.jpg");
-    if (!QFile::exists(path))
-      QVERIFY(kt::quadrants(1600, 1200).save(path, "JPEG"));
+    if (!QFile::exists(path)) QVERIFY(kt::quadrants(1600, 1200).save(path, "JPEG"));
     KelObj* picture = Kel0CreateObj(KelTagPicture);
     const KelLoadBlock block = loadBlock(mode, 128, 128);
     QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)), intptr_t(0));
@@ -210,12 +217,12 @@ class TestKelFiles : public QObject {
     QFETCH(QByteArray, format);
     QFETCH(int, kind);
     const QByteArray bytes = encoded(kt::quadrants(16, 8), format.constData());
-    if (bytes.isEmpty())
-      QSKIP("no writer for this format");
+    if (bytes.isEmpty()) QSKIP("no writer for this format");
     writeBytes(m_dir.filePath(name), bytes);
     KelObj* picture = Kel0CreateObj(KelTagPicture);
     const KelLoadBlock block = loadBlock(KelLoadWhole);
-    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(m_dir.filePath(name))), intptr_t(0));
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(m_dir.filePath(name))),
+             intptr_t(0));
     QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicFileKind), intptr_t(kind));
     QCOMPARE(kt::sizeOf(picture).width, 16);
     Kel0Release(picture);
@@ -354,8 +361,7 @@ class TestKelFiles : public QObject {
   }
 
   void saveIntoReadOnlyFolderLeavesNothing() {
-    if (geteuid() == 0)
-      QSKIP("root writes into read-only folders");
+    if (geteuid() == 0) QSKIP("root writes into read-only folders");
     QDir(m_dir.path()).mkdir("locked");
     const QString folder = m_dir.filePath("locked");
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -371,8 +377,7 @@ class TestKelFiles : public QObject {
     QTest::addColumn<bool>("mayDecode");  // the pixels may still come through
     QImage busy(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x)
-        busy.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
+      for (int x = 0; x < 256; ++x) busy.setPixel(x, y, qRgb(x, (x * y) & 0xff, y));
     const QByteArray jpeg = encoded(busy, "JPEG");
     QTest::newRow("zero length") << QByteArray() << false;
     QTest::newRow("garbage") << QByteArray(300, 'x') << false;
@@ -384,14 +389,14 @@ class TestKelFiles : public QObject {
   void badInputFailsCleanly() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, mayDecode);
-    const QString path = m_dir.filePath(QString("bad-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QString path =
+        m_dir.filePath(QString("bad-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
     writeBytes(path, bytes);
     for (int mode : {int(KelLoadWhole), int(KelLoadFitted), int(KelLoadProperties)}) {
       KelObj* picture = Kel0CreateObj(KelTagPicture);
       const KelLoadBlock block = loadBlock(mode, 16, 16);
       const intptr_t result = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path));
-      if (!mayDecode && mode != KelLoadProperties)
-        QVERIFY(result != 0);
+      if (!mayDecode && mode != KelLoadProperties) QVERIFY(result != 0);
       if (result == 0) {
         WCHAR make[260] = {};
         KelPropertyBlock makeBlock{11007, make, sizeof make};
@@ -632,7 +637,8 @@ class TestKelFiles : public QObject {
   void missingFileFails() {
     KelObj* picture = Kel0CreateObj(KelTagPicture);
     const KelLoadBlock block = loadBlock(KelLoadWhole);
-    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(m_dir.filePath("none.jpg"))) != 0);
+    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicLoad, &block,
+                     kt::w(m_dir.filePath("none.jpg"))) != 0);
     QVERIFY(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, nullptr) != 0);
     Kel0Release(picture);
   }

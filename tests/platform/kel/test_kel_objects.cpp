@@ -15,8 +15,7 @@ QVector<Recorded> g_calls;
 
 int recordingCallback(KelAction* action, uint32_t data, int operation) {
   g_calls.append({action, data, operation});
-  if (operation == KelUndoDiscard)
-    Kel0Release(action);
+  if (operation == KelUndoDiscard) Kel0Release(action);
   return 0;
 }
 
@@ -29,8 +28,7 @@ KelAction* boundAction(KelObj* picture, uint32_t data, int flag = 0) {
 
 QVector<QPair<uint32_t, int>> callsSoFar() {
   QVector<QPair<uint32_t, int>> calls;
-  for (const Recorded& r : g_calls)
-    calls.append({r.data, r.operation});
+  for (const Recorded& r : g_calls) calls.append({r.data, r.operation});
   g_calls.clear();
   return calls;
 }
@@ -43,7 +41,10 @@ class TestKelObjects : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { m_live = Kel0LiveObjects(); g_calls.clear(); }
+  void init() {
+    m_live = Kel0LiveObjects();
+    g_calls.clear();
+  }
   void cleanup() { QCOMPARE(Kel0LiveObjects(), m_live); }
 
   void referencesCountAndFree() {
@@ -66,7 +67,8 @@ class TestKelObjects : public QObject {
     KelObj* copy = Kel0CopyObject(first);
     QVERIFY(copy && copy != first);
     QCOMPARE(kt::rectOf(copy).right, 8);
-    auto* removed = reinterpret_cast<KelObj*>(Kel0Call(picture, KelIfPicture, KelPicRemoveLayer, 2));
+    auto* removed =
+        reinterpret_cast<KelObj*>(Kel0Call(picture, KelIfPicture, KelPicRemoveLayer, 2));
     QCOMPARE(removed, second);
     QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicRemoveLayer, 5), intptr_t(0));
     const QString name = "MyPaintBrushLayer";
@@ -150,11 +152,16 @@ class TestKelObjects : public QObject {
     QTest::addColumn<QByteArray>("palette");
     QTest::addColumn<uint>("expected");
     const QByteArray palette = QByteArray::fromHex("0000000030201000");
-    QTest::newRow("8-bit palette") << 8 << QByteArray::fromHex("01000000") << palette << 0xff102030u;
-    QTest::newRow("8-bit grey") << 8 << QByteArray::fromHex("80000000") << QByteArray() << 0xff808080u;
-    QTest::newRow("4-bit palette") << 4 << QByteArray::fromHex("10000000") << palette << 0xff102030u;
-    QTest::newRow("1-bit grey") << 1 << QByteArray::fromHex("80000000") << QByteArray() << 0xffffffffu;
-    QTest::newRow("16-bit 555") << 16 << QByteArray::fromHex("007c0000") << QByteArray() << 0xffff0000u;
+    QTest::newRow("8-bit palette")
+        << 8 << QByteArray::fromHex("01000000") << palette << 0xff102030u;
+    QTest::newRow("8-bit grey") << 8 << QByteArray::fromHex("80000000") << QByteArray()
+                                << 0xff808080u;
+    QTest::newRow("4-bit palette")
+        << 4 << QByteArray::fromHex("10000000") << palette << 0xff102030u;
+    QTest::newRow("1-bit grey") << 1 << QByteArray::fromHex("80000000") << QByteArray()
+                                << 0xffffffffu;
+    QTest::newRow("16-bit 555") << 16 << QByteArray::fromHex("007c0000") << QByteArray()
+                                << 0xffff0000u;
     QTest::newRow("24-bit") << 24 << QByteArray::fromHex("30201000") << QByteArray() << 0xff102030u;
     QTest::newRow("32-bit") << 32 << QByteArray::fromHex("30201000") << QByteArray() << 0xff102030u;
   }
@@ -165,9 +172,18 @@ class TestKelObjects : public QObject {
     QFETCH(uint, expected);
     KelObj* picture = kt::pictureOf(QImage(1, 1, QImage::Format_RGB32));
     auto* layer = reinterpret_cast<KelObj*>(Kel0Call(picture, KelIfPicture, KelPicLayerAt, 1));
-    KelPixelBlock block{2, reinterpret_cast<const uint8_t*>(row.constData()), 0, 0, 1, 1, bits, 4,
-                        palette.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(palette.constData()),
-                        int32_t(palette.size() / 4), 0};
+    KelPixelBlock block{
+        2,
+        reinterpret_cast<const uint8_t*>(row.constData()),
+        0,
+        0,
+        1,
+        1,
+        bits,
+        4,
+        palette.isEmpty() ? nullptr : reinterpret_cast<const uint8_t*>(palette.constData()),
+        int32_t(palette.size() / 4),
+        0};
     QCOMPARE(Kel0Call(layer, KelIfLayer, KelLaySetPixels, 0, &block), intptr_t(0));
     QCOMPARE(kt::drawn(picture).pixel(0, 0), expected);
     Kel0Release(picture);
@@ -179,7 +195,7 @@ class TestKelObjects : public QObject {
     auto* last = reinterpret_cast<uint8_t*>(rows.data()) + 12;
     KelDrawBlock block{2, last, {0, 0}, 4, 2, 24, -12, {0, 0, 0}};
     QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicDraw, 0, &block), intptr_t(0));
-    QCOMPARE(rows.left(3), QByteArray::fromHex("00ffff"));  // bottom-left yellow, BGR
+    QCOMPARE(rows.left(3), QByteArray::fromHex("00ffff"));     // bottom-left yellow, BGR
     QCOMPARE(rows.mid(12, 3), QByteArray::fromHex("0000ff"));  // top-left red
     Kel0Release(picture);
   }
@@ -266,13 +282,13 @@ class TestKelObjects : public QObject {
   void fixBalancesATint() {
     QImage tinted(16, 16, QImage::Format_RGB32);
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        tinted.setPixel(x, y, qRgb(x * 8, x * 8, 40 + x * 12));
+      for (int x = 0; x < 16; ++x) tinted.setPixel(x, y, qRgb(x * 8, x * 8, 40 + x * 12));
     KelObj* picture = kt::pictureOf(tinted);
     apply(picture, KelToolAutoFix);
     const QImage fixed = kt::drawn(picture);
     const QRgb mid = fixed.pixel(8, 8);
-    QVERIFY(qAbs(qBlue(mid) - qRed(mid)) < qAbs(qBlue(tinted.pixel(8, 8)) - qRed(tinted.pixel(8, 8))));
+    QVERIFY(qAbs(qBlue(mid) - qRed(mid)) <
+            qAbs(qBlue(tinted.pixel(8, 8)) - qRed(tinted.pixel(8, 8))));
     Kel0Release(picture);
   }
 

@@ -52,10 +52,8 @@ QByteArray readWhole(KelIOStream* stream, int32_t* failure = nullptr) {
   KelIOOpenRecord record = openRecord();
   int32_t result = -100;
   const uint32_t image = kelIOOpenImage(0, stream, &record, KELIO_OPEN_READ, &result);
-  if (failure)
-    *failure = result;
-  if (!image)
-    return QByteArray();
+  if (failure) *failure = result;
+  if (!image) return QByteArray();
   QByteArray rows;
   KelIOReadRecord read = wholeImage();
   if (kelIOStartReadImage(image, &read) == KELIO_OK) {
@@ -68,12 +66,12 @@ QByteArray readWhole(KelIOStream* stream, int32_t* failure = nullptr) {
   return rows;
 }
 
-} // namespace
+}  // namespace
 
 class TestKelFileIO : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void memoryStreamReadsAndSeeks();
   void openFillsRecordAndKeepsTag();
   void readsRowsLikeDirectDecode_data();
@@ -100,7 +98,7 @@ void TestKelFileIO::memoryStreamReadsAndSeeks() {
   QCOMPARE(s->Read(s, buffer, 8), 4u);
   QCOMPARE(s->Seek(s, -3, 2), int64_t(7));
   QCOMPARE(s->Seek(s, -1, 0), int64_t(-1));
-  QCOMPARE(s->Seek(s, 0, 1), int64_t(7)); // a refused seek does not move
+  QCOMPARE(s->Seek(s, 0, 1), int64_t(7));  // a refused seek does not move
   QCOMPARE(s->Seek(s, 100, 0), int64_t(100));
   QCOMPARE(s->Read(s, buffer, 8), 0u);
   QCOMPARE(s->Write(s, "x", 1), 0u);
@@ -131,7 +129,8 @@ void TestKelFileIO::readsRowsLikeDirectDecode_data() {
   QTest::newRow("colour 8x8") << encodeJpeg(8, 8, 0);
   QTest::newRow("colour 33x17") << encodeJpeg(33, 17, 2);
   QTest::newRow("grey 20x9") << encodeJpeg(20, 9, 3, true);
-  QTest::newRow("behind an MPF segment") << buildMpo(QVector<QByteArray>{encodeJpeg(16, 16, 4)}).bytes;
+  QTest::newRow("behind an MPF segment")
+      << buildMpo(QVector<QByteArray>{encodeJpeg(16, 16, 4)}).bytes;
 }
 
 void TestKelFileIO::readsRowsLikeDirectDecode() {
@@ -153,7 +152,7 @@ void TestKelFileIO::readsInChunksWithPaddedStride() {
   read.width = 10;
   read.height = 7;
   QCOMPARE(kelIOStartReadImage(image, &read), KELIO_OK);
-  const int stride = 40; // 30 bytes of pixels, 10 of padding
+  const int stride = 40;  // 30 bytes of pixels, 10 of padding
   QByteArray rows(stride * 7, char(0x77));
   QCOMPARE(kelIOReadRows(image, rows.data(), 3, stride), 3);
   QCOMPARE(kelIOReadRows(image, rows.data() + 3 * stride, 10, stride), 4);
@@ -162,7 +161,7 @@ void TestKelFileIO::readsInChunksWithPaddedStride() {
     QCOMPARE(rows.mid(y * stride, 30), expected.rgb.mid(y * 30, 30));
     QCOMPARE(rows.mid(y * stride + 30, 10), QByteArray(10, char(0x77)));
   }
-  QCOMPARE(kelIOReadRows(image, rows.data(), 1, 29), -1); // stride too small
+  QCOMPARE(kelIOReadRows(image, rows.data(), 1, 29), -1);  // stride too small
   kelIOCloseImage(image);
 }
 
@@ -208,7 +207,8 @@ void TestKelFileIO::enumeratesMpIndexItems() {
 }
 
 void TestKelFileIO::enumerationStopsWhenHandlerSaysSo() {
-  StreamHolder holder(buildMpo(QVector<QByteArray>{encodeJpeg(8, 8, 1), encodeJpeg(8, 8, 2)}).bytes);
+  StreamHolder holder(
+      buildMpo(QVector<QByteArray>{encodeJpeg(8, 8, 1), encodeJpeg(8, 8, 2)}).bytes);
   KelIOOpenRecord record = openRecord();
   int32_t result = 0;
   const uint32_t image = kelIOOpenImage(0, holder.stream, &record, KELIO_OPEN_READ, &result);
@@ -255,7 +255,7 @@ void TestKelFileIO::truncatedScanDataFailsRows() {
   QByteArray rows(64 * 3 * 64, '\0');
   QCOMPARE(kelIOReadRows(image, rows.data(), 64, 64 * 3), -1);
   QCOMPARE(kelIOReadRows(image, rows.data(), 64, 64 * 3), -1);
-  QVector<Item> items; // the header's information stays available
+  QVector<Item> items;  // the header's information stays available
   QCOMPARE(kelIOEnumImageInfo(image, collect, &items), KELIO_OK);
   QCOMPARE(items.value(0).id, quint32(KELIO_INFO_IMAGE_SIZE));
   kelIOCloseImage(image);
@@ -280,7 +280,7 @@ void TestKelFileIO::readRecordAndStateChecks() {
   const uint32_t image = kelIOOpenImage(0, holder.stream, &record, KELIO_OPEN_READ, &result);
   QVERIFY(image);
   QByteArray rows(16 * 3 * 8, '\0');
-  QCOMPARE(kelIOReadRows(image, rows.data(), 1, 48), -1); // not started
+  QCOMPARE(kelIOReadRows(image, rows.data(), 1, 48), -1);  // not started
 
   KelIOReadRecord read = wholeImage();
   read.size = 1000;
@@ -327,7 +327,8 @@ void TestKelFileIO::fileStreamReadsAFile() {
   QCOMPARE(readWhole(stream), decodeJpeg(jpeg).rgb);
   QCOMPARE(stream->Seek(stream, 0, 2), int64_t(jpeg.size()));
   kelIODestroyStream(stream);
-  QCOMPARE(kelIOCreateFileStream(QFile::encodeName(dir.filePath("missing.jpg")).constData()), nullptr);
+  QCOMPARE(kelIOCreateFileStream(QFile::encodeName(dir.filePath("missing.jpg")).constData()),
+           nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKelFileIO)

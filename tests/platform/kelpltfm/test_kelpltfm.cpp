@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(_KELRECT)
 class TestKelPltfm : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void heapBlockIsZeroFilledAndStable();
   void heapRefusesUnknownHandlesAndHeaps();
   void heapDoubleFreeIsRefused();
@@ -34,8 +34,7 @@ void TestKelPltfm::heapBlockIsZeroFilledAndStable() {
   QCOMPARE(kelHeapSize(0, handle), 64u);
   auto* bytes = static_cast<unsigned char*>(kelHeapLock(0, handle, 0));
   QVERIFY(bytes);
-  for (int i = 0; i < 64; ++i)
-    QCOMPARE(int(bytes[i]), 0);
+  for (int i = 0; i < 64; ++i) QCOMPARE(int(bytes[i]), 0);
   bytes[63] = 0x5A;
   QCOMPARE(kelHeapUnlock(0, handle, 0), 1);
   auto* again = static_cast<unsigned char*>(kelHeapLock(0, handle, 0));
@@ -66,7 +65,7 @@ void TestKelPltfm::heapRefusesUnknownHandlesAndHeaps() {
 void TestKelPltfm::heapDoubleFreeIsRefused() {
   const KELHANDLE handle = kelHeapAlloc(0, 8, 0);
   QVERIFY(kelHeapLock(0, handle, 0));
-  QCOMPARE(kelHeapFree(0, handle), 1); // a locked block may be freed
+  QCOMPARE(kelHeapFree(0, handle), 1);  // a locked block may be freed
   QCOMPARE(kelHeapFree(0, handle), 0);
   QCOMPARE(kelHeapLock(0, handle, 0), nullptr);
   // The freed handle is not handed out again at once.
@@ -96,15 +95,13 @@ void TestKelPltfm::heapHandlesAreUniqueAcrossThreads() {
       for (int i = 0; i < kPerThread; ++i) {
         const KELHANDLE h = kelHeapAlloc(0, 32, 0);
         auto* p = static_cast<int*>(kelHeapLock(0, h, 0));
-        if (p)
-          *p = t;
+        if (p) *p = t;
         kelHeapUnlock(0, h, 0);
         handles[t].push_back(h);
       }
     });
   }
-  for (auto& thread : threads)
-    thread.join();
+  for (auto& thread : threads) thread.join();
   std::set<KELHANDLE> all;
   for (int t = 0; t < kThreads; ++t) {
     for (KELHANDLE h : handles[t]) {
@@ -114,13 +111,12 @@ void TestKelPltfm::heapHandlesAreUniqueAcrossThreads() {
     }
   }
   QCOMPARE(int(all.size()), kThreads * kPerThread);
-  for (KELHANDLE h : all)
-    QCOMPARE(kelHeapFree(0, h), 1);
+  for (KELHANDLE h : all) QCOMPARE(kelHeapFree(0, h), 1);
 }
 
 void TestKelPltfm::memZeroAndCopy() {
   char buffer[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
-  kelMemCopy(buffer + 2, buffer, 4); // overlapping
+  kelMemCopy(buffer + 2, buffer, 4);  // overlapping
   QCOMPARE(QByteArray(buffer, 8), QByteArray("ababcdgh"));
   kelMemZero(buffer + 1, 3);
   QCOMPARE(QByteArray(buffer, 8), QByteArray("a\0\0\0cdgh", 8));
@@ -139,8 +135,8 @@ void TestKelPltfm::rectUnion_data() {
                                << _KELRECT{0, -2, 20, 10} << 1;
   QTest::newRow("first empty") << _KELRECT{0, 0, 0, 0} << _KELRECT{3, 4, 5, 6}
                                << _KELRECT{3, 4, 5, 6} << 1;
-  QTest::newRow("second inverted") << _KELRECT{1, 1, 4, 4} << _KELRECT{9, 9, 2, 2}
-                                   << _KELRECT{1, 1, 4, 4} << 1;
+  QTest::newRow("second inverted")
+      << _KELRECT{1, 1, 4, 4} << _KELRECT{9, 9, 2, 2} << _KELRECT{1, 1, 4, 4} << 1;
   QTest::newRow("both empty") << _KELRECT{5, 5, 5, 9} << _KELRECT{1, 1, 0, 0}
                               << _KELRECT{0, 0, 0, 0} << 0;
 }
@@ -189,18 +185,24 @@ void TestKelPltfm::strCopyN() {
   std::vector<char16_t> out(size_t(n) + 2, u'#');
   kelStrCopyN(out.data(), reinterpret_cast<const char16_t*>(text.utf16()), n);
   QCOMPARE(QString::fromUtf16(out.data()), expected);
-  QCOMPARE(int(out[size_t(n)]), int(u'#')); // nothing written past the field
+  QCOMPARE(int(out[size_t(n)]), int(u'#'));  // nothing written past the field
 }
 
 void TestKelPltfm::pathFindExtension_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("extension");
-  QTest::newRow("jpeg") << "/home/u/Pictures/a.b.JPEG" << ".JPEG";
-  QTest::newRow("none") << "/home/u/Pictures/photo" << "";
-  QTest::newRow("dot in folder only") << "/home/u/my.pics/photo" << "";
-  QTest::newRow("backslash folder") << "C:\\my.pics\\photo" << "";
-  QTest::newRow("trailing dot") << "photo." << ".";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("jpeg") << "/home/u/Pictures/a.b.JPEG"
+                        << ".JPEG";
+  QTest::newRow("none") << "/home/u/Pictures/photo"
+                        << "";
+  QTest::newRow("dot in folder only") << "/home/u/my.pics/photo"
+                                      << "";
+  QTest::newRow("backslash folder") << "C:\\my.pics\\photo"
+                                    << "";
+  QTest::newRow("trailing dot") << "photo."
+                                << ".";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void TestKelPltfm::pathFindExtension() {

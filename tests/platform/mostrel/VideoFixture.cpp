@@ -23,22 +23,19 @@ void paintPattern(AVFrame* frame, int index) {
 }
 
 bool drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVFrame* frame) {
-  if (avcodec_send_frame(codec, frame) < 0)
-    return false;
+  if (avcodec_send_frame(codec, frame) < 0) return false;
   AVPacket* packet = av_packet_alloc();
   bool ok = true;
   while (true) {
     const int received = avcodec_receive_packet(codec, packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-      break;
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
     if (received < 0) {
       ok = false;
       break;
     }
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(format, packet) < 0)
-      ok = false;
+    if (av_interleaved_write_frame(format, packet) < 0) ok = false;
   }
   av_packet_free(&packet);
   return ok;
@@ -65,8 +62,7 @@ bool write(const QString& path, const VideoParams& params) {
   codec->bit_rate = 400000;
   if (params.sampleAspectX > 0 && params.sampleAspectY > 0)
     codec->sample_aspect_ratio = AVRational{params.sampleAspectX, params.sampleAspectY};
-  if (format->oformat->flags & AVFMT_GLOBALHEADER)
-    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   bool ok = avcodec_open2(codec, encoder, nullptr) >= 0 &&
             avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
   stream->time_base = codec->time_base;
@@ -92,11 +88,9 @@ bool write(const QString& path, const VideoParams& params) {
 
   av_frame_free(&frame);
   avcodec_free_context(&codec);
-  if (format->pb)
-    avio_closep(&format->pb);
+  if (format->pb) avio_closep(&format->pb);
   avformat_free_context(format);
-  if (!ok)
-    qWarning() << "could not write test video" << path;
+  if (!ok) qWarning() << "could not write test video" << path;
   return ok;
 }
 

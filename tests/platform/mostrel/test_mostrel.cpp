@@ -31,25 +31,22 @@ struct Read {
 Read readVideo(const QString& path, int boxWidth, int boxHeight) {
   Read read;
   read.info.cbSize = sizeof(MIMediaBasicInfo);
-  read.dib = MIGetMediaObjectBasicInfo2(win32::wptr(path), &read.info, boxWidth, boxHeight,
-                                        &read.status);
+  read.dib =
+      MIGetMediaObjectBasicInfo2(win32::wptr(path), &read.info, boxWidth, boxHeight, &read.status);
   return read;
 }
 
 BITMAPINFOHEADER headerOf(HGLOBAL dib) {
   BITMAPINFOHEADER header{};
   const void* bytes = GlobalLock(dib);
-  if (bytes)
-    std::memcpy(&header, bytes, sizeof header);
+  if (bytes) std::memcpy(&header, bytes, sizeof header);
   GlobalUnlock(dib);
   return header;
 }
 
 int stopNow(void*) { return 1; }
 
-int stopWhenAsked(void* flag) {
-  return static_cast<std::atomic_bool*>(flag)->load() ? 1 : 0;
-}
+int stopWhenAsked(void* flag) { return static_cast<std::atomic_bool*>(flag)->load() ? 1 : 0; }
 
 }  // namespace
 
@@ -91,16 +88,24 @@ void TestMostrel::readsInformationAndFittedThumbnail_data() {
   QTest::addColumn<int>("thumbWidth");
   QTest::addColumn<int>("thumbHeight");
 
-  QTest::newRow("4:3 mp4 in 128 box") << "a.mp4" << 320 << 240 << 0 << 0 << 128 << 4 << 3 << 128 << 96;
-  QTest::newRow("16:9 mkv in 256 box") << "b.mkv" << 640 << 360 << 0 << 0 << 256 << 16 << 9 << 256 << 144;
-  QTest::newRow("portrait avi in 256 box") << "c.avi" << 480 << 640 << 0 << 0 << 256 << 3 << 4 << 192 << 256;
+  QTest::newRow("4:3 mp4 in 128 box")
+      << "a.mp4" << 320 << 240 << 0 << 0 << 128 << 4 << 3 << 128 << 96;
+  QTest::newRow("16:9 mkv in 256 box")
+      << "b.mkv" << 640 << 360 << 0 << 0 << 256 << 16 << 9 << 256 << 144;
+  QTest::newRow("portrait avi in 256 box")
+      << "c.avi" << 480 << 640 << 0 << 0 << 256 << 3 << 4 << 192 << 256;
   // 720 x 32 / 27 = 853.3: rounding the stretched width first gives 853:480.
-  QTest::newRow("non-square pixels") << "d.mp4" << 720 << 480 << 32 << 27 << 128 << 16 << 9 << 128 << 72;
-  QTest::newRow("non-square pixels, no simple ratio") << "d2.mp4" << 720 << 576 << 12 << 11 << 128 << 15 << 11 << 128 << 93;
+  QTest::newRow("non-square pixels")
+      << "d.mp4" << 720 << 480 << 32 << 27 << 128 << 16 << 9 << 128 << 72;
+  QTest::newRow("non-square pixels, no simple ratio")
+      << "d2.mp4" << 720 << 576 << 12 << 11 << 128 << 15 << 11 << 128 << 93;
   // A backslash is an ordinary character of a file name here.
-  QTest::newRow("backslash in the name") << "back\\slash.mp4" << 320 << 240 << 0 << 0 << 128 << 4 << 3 << 128 << 96;
-  QTest::newRow("small video is not enlarged") << "e.mp4" << 64 << 48 << 0 << 0 << 256 << 4 << 3 << 64 << 48;
-  QTest::newRow("box 0 keeps display size") << "f.mp4" << 320 << 240 << 0 << 0 << 0 << 4 << 3 << 320 << 240;
+  QTest::newRow("backslash in the name")
+      << "back\\slash.mp4" << 320 << 240 << 0 << 0 << 128 << 4 << 3 << 128 << 96;
+  QTest::newRow("small video is not enlarged")
+      << "e.mp4" << 64 << 48 << 0 << 0 << 256 << 4 << 3 << 64 << 48;
+  QTest::newRow("box 0 keeps display size")
+      << "f.mp4" << 320 << 240 << 0 << 0 << 0 << 4 << 3 << 320 << 240;
 }
 
 void TestMostrel::readsInformationAndFittedThumbnail() {
@@ -197,9 +202,8 @@ void TestMostrel::failureStatuses() {
   MIMediaBasicInfo info{};
   info.cbSize = kind == QLatin1String("size") ? 0 : sizeof info;
   HRESULT result = S_FALSE;
-  HGLOBAL dib = MIGetMediaObjectBasicInfo2(win32::wptr(path),
-                                           kind == QLatin1String("null") ? nullptr : &info,
-                                           128, 128, &result);
+  HGLOBAL dib = MIGetMediaObjectBasicInfo2(
+      win32::wptr(path), kind == QLatin1String("null") ? nullptr : &info, 128, 128, &result);
   QVERIFY(!dib);
   QCOMPARE(result, HRESULT(status));
   QCOMPARE(info.width, LONG(0));
@@ -209,9 +213,9 @@ void TestMostrel::failureStatuses() {
 void TestMostrel::loadsByNameFromProgramFolder() {
   HMODULE module = LoadLibraryW(u"Mostrel.dll");
   QVERIFY(module);
-  for (const char* name : {"VideoPlugin_Initialize", "VideoPlugin_UnInitialize",
-                           "MIGetMediaObjectBasicInfo2", "MIFreeRawImage",
-                           "MISetInterruptCallback"})
+  for (const char* name :
+       {"VideoPlugin_Initialize", "VideoPlugin_UnInitialize", "MIGetMediaObjectBasicInfo2",
+        "MIFreeRawImage", "MISetInterruptCallback"})
     QVERIFY2(GetProcAddress(module, name), name);
   QVERIFY(FreeLibrary(module));
 }
@@ -260,12 +264,10 @@ void TestMostrel::namedPipeIsRefusedAtOnce() {
   const QByteArray pipe = QFile::encodeName(m_dir.filePath(QStringLiteral("pipe.mp4")));
   QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
   auto status = std::make_shared<std::atomic<HRESULT>>(S_FALSE);
-  std::thread reader([status, path = QFile::decodeName(pipe)] {
-    *status = readVideo(path, 64, 64).status;
-  });
+  std::thread reader(
+      [status, path = QFile::decodeName(pipe)] { *status = readVideo(path, 64, 64).status; });
   const bool ended = QTest::qWaitFor([&] { return status->load() != S_FALSE; }, 5000);
-  if (!ended)
-    ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));  // lets the read go on
+  if (!ended) ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));  // lets the read go on
   reader.join();
   QVERIFY2(ended, "the read waited in the pipe's open");
   QCOMPARE(status->load(), E_FAIL);
@@ -287,8 +289,8 @@ QByteArray run(const QString& program, const QStringList& arguments) {
 // "key=value" lines of ffprobe about the first video stream.
 QMap<QString, QString> probe(const QString& path) {
   QMap<QString, QString> values;
-  const QByteArray text = run("ffprobe", {"-v", "error", "-select_streams", "v:0",
-                                          "-show_streams", path});
+  const QByteArray text =
+      run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_streams", path});
   for (const QByteArray& line : text.split('\n')) {
     const int equals = line.indexOf('=');
     if (equals > 0)
@@ -311,16 +313,14 @@ double meanDifference(HGLOBAL dib, const QByteArray& topDown) {
   const BITMAPINFOHEADER header = headerOf(dib);
   const int width = header.biWidth;
   const int height = header.biHeight;
-  if (topDown.size() != width * height * 3)
-    return 1e9;
+  if (topDown.size() != width * height * 3) return 1e9;
   const int stride = ((width * 24 + 31) / 32) * 4;
   const BYTE* rows = static_cast<const BYTE*>(GlobalLock(dib)) + 40;
   qint64 sum = 0;
   for (int y = 0; y < height; ++y) {
     const BYTE* ours = rows + stride * (height - 1 - y);
     const uchar* theirs = reinterpret_cast<const uchar*>(topDown.constData()) + y * width * 3;
-    for (int i = 0; i < width * 3; ++i)
-      sum += qAbs(int(ours[i]) - int(theirs[i]));
+    for (int i = 0; i < width * 3; ++i) sum += qAbs(int(ours[i]) - int(theirs[i]));
   }
   GlobalUnlock(dib);
   return double(sum) / (width * height * 3);
@@ -334,11 +334,12 @@ double meanDifference(HGLOBAL dib, const QByteArray& topDown) {
 void TestMostrel::geometryMatchesFfprobe_data() {
   QTest::addColumn<QStringList>("make");
   QTest::addColumn<QString>("rotate");
-  const QStringList wide{"-f", "lavfi", "-i", "testsrc=size=320x180:rate=10", "-t", "1",
-                         "-c:v", "mpeg4"};
+  const QStringList wide{"-f", "lavfi", "-i",   "testsrc=size=320x180:rate=10",
+                         "-t", "1",     "-c:v", "mpeg4"};
   QTest::newRow("anamorphic MPEG-2")
-      << QStringList{"-f", "lavfi", "-i", "testsrc=size=720x480:rate=10", "-t", "1",
-                     "-c:v", "mpeg2video", "-aspect", "16:9"}
+      << QStringList{"-f",      "lavfi", "-i",   "testsrc=size=720x480:rate=10",
+                     "-t",      "1",     "-c:v", "mpeg2video",
+                     "-aspect", "16:9"}
       << QString();
   QTest::newRow("portrait phone video") << wide << "90";
   QTest::newRow("turned the other way") << wide << "270";

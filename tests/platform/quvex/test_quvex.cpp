@@ -38,7 +38,8 @@ QImage dibToImage(HGLOBAL dib) {
 }
 
 bool nearColour(QRgb a, QRgb b) {
-  return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+  return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 &&
+         qAbs(qBlue(a) - qBlue(b)) < 40;
 }
 
 BITMAPINFOHEADER headerOf(HGLOBAL dib) {
@@ -223,7 +224,8 @@ void TestQuvex::fileThumbnailFitsBox_data() {
   QTest::addColumn<QSize>("picture");
   QTest::addColumn<QSize>("box");
   QTest::addColumn<QSize>("thumbnail");
-  QTest::newRow("landscape jpeg") << "a.jpg" << QSize(400, 300) << QSize(128, 128) << QSize(128, 96);
+  QTest::newRow("landscape jpeg") << "a.jpg" << QSize(400, 300) << QSize(128, 128)
+                                  << QSize(128, 96);
   QTest::newRow("portrait png") << "b.png" << QSize(300, 600) << QSize(128, 128) << QSize(64, 128);
   QTest::newRow("small is kept") << "c.png" << QSize(40, 30) << QSize(128, 128) << QSize(40, 30);
   QTest::newRow("box 0") << "d.bmp" << QSize(50, 20) << QSize(0, 0) << QSize(50, 20);
@@ -265,13 +267,14 @@ void TestQuvex::jpegThumbnailTurnedUpright_data() {
   QTest::addColumn<QSize>("upright");
   QTest::addColumn<QVector<QRgb>>("corners");  // top left, top right, bottom left, bottom right
   const QRgb red = 0xffff0000, green = 0xff00ff00, yellow = 0xffffff00, blue = 0xff0000ff;
-  QTest::newRow("1 upright") << 1 << false << QSize(100, 50) << QVector<QRgb>{red, green, yellow, blue};
-  QTest::newRow("6 turned clockwise") << 6 << false << QSize(100, 200)
-                                      << QVector<QRgb>{yellow, red, blue, green};
-  QTest::newRow("8 turned anticlockwise") << 8 << false << QSize(100, 200)
-                                          << QVector<QRgb>{green, blue, red, yellow};
-  QTest::newRow("6 without end marker") << 6 << true << QSize(100, 200)
-                                        << QVector<QRgb>{yellow, red, blue, green};
+  QTest::newRow("1 upright") << 1 << false << QSize(100, 50)
+                             << QVector<QRgb>{red, green, yellow, blue};
+  QTest::newRow("6 turned clockwise")
+      << 6 << false << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
+  QTest::newRow("8 turned anticlockwise")
+      << 8 << false << QSize(100, 200) << QVector<QRgb>{green, blue, red, yellow};
+  QTest::newRow("6 without end marker")
+      << 6 << true << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
 }
 
 void TestQuvex::jpegThumbnailTurnedUpright() {
@@ -282,10 +285,14 @@ void TestQuvex::jpegThumbnailTurnedUpright() {
   QImage image(1600, 800, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, x < 800 ? (y < 400 ? 0xffff0000 : 0xffffff00) : (y < 400 ? 0xff00ff00 : 0xff0000ff));
-  const QString path = m_dir.filePath(QString("turned-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
+      image.setPixel(
+          x, y,
+          x < 800 ? (y < 400 ? 0xffff0000 : 0xffffff00) : (y < 400 ? 0xff00ff00 : 0xff0000ff));
+  const QString path =
+      m_dir.filePath(QString("turned-%1.jpg").arg(QTest::currentDataTag()).replace(' ', '-'));
   QVERIFY(image.save(path, "JPEG", 95));
-  QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", QString("-Orientation#=%1").arg(orientation), path}));
+  QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original",
+                                       QString("-Orientation#=%1").arg(orientation), path}));
   if (withoutEndMarker) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -327,8 +334,7 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
       [&] {
         int width = 0, height = 0;
         HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), 160, 160, &width, &height);
-        if (dib)
-          GlobalFree(dib);
+        if (dib) GlobalFree(dib);
         return !dib;
       },
       30, 2048);
@@ -344,8 +350,7 @@ void TestQuvex::cmykJpegThumbnail() {
   QImage image(400, 200, QImage::Format_RGB32);
   image.fill(qRgb(200, 40, 40));
   for (int y = 0; y < 200; ++y)
-    for (int x = 200; x < 400; ++x)
-      image.setPixel(x, y, qRgb(40, 60, 200));
+    for (int x = 200; x < 400; ++x) image.setPixel(x, y, qRgb(40, 60, 200));
   QVERIFY(image.save(source));
   const QString path = m_dir.filePath("cmyk.jpg");
   QVERIFY(phototools::run("convert", {source, "-colorspace", "CMYK", path}));

@@ -105,7 +105,9 @@ void TestWin32Core::builtInExportsCanChange() {
   QVERIFY(user32);
   QVERIFY(!GetProcAddress(user32, "GetGestureInfo"));
   static int calls = 0;
-  struct Fake { static int gesture() { return ++calls; } };
+  struct Fake {
+    static int gesture() { return ++calls; }
+  };
   win32::setFakeExport("user32.dll", "GetGestureInfo", reinterpret_cast<void*>(&Fake::gesture));
   auto fn = reinterpret_cast<int (*)()>(GetProcAddress(user32, "getgestureinfo"));
   QVERIFY(fn);
@@ -138,7 +140,8 @@ void TestWin32Core::moduleFileNameTruncates() {
 }
 
 void TestWin32Core::preferredLanguagesFromEnvironment() {
-  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
+                              qgetenv("LANG")};
   qputenv("LANGUAGE", "fr_CA:fr");
   qputenv("LC_ALL", "");
   qputenv("LC_MESSAGES", "C");
@@ -176,7 +179,8 @@ void TestWin32Core::mergedFallbacks_data() {
 void TestWin32Core::mergedFallbacks() {
   QFETCH(QString, lang);
   QFETCH(QStringList, merged);
-  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
+                              qgetenv("LANG")};
   qunsetenv("LANGUAGE");
   qunsetenv("LC_ALL");
   qunsetenv("LC_MESSAGES");
@@ -273,10 +277,12 @@ void TestWin32Core::volumeAndFreeSpace() {
   QVERIFY(free.QuadPart >= available.QuadPart);
   QVERIFY(!GetDiskFreeSpaceExW(u"/no/such/folder", &available, nullptr, nullptr));
   WCHAR fsName[16];
-  QVERIFY(GetVolumeInformationW(win32::wptr(home), nullptr, 0, nullptr, nullptr, nullptr, fsName, 16));
+  QVERIFY(
+      GetVolumeInformationW(win32::wptr(home), nullptr, 0, nullptr, nullptr, nullptr, fsName, 16));
   const QString name = win32::toQString(fsName);
   QVERIFY2(name == "NTFS" || name.contains("FAT"), qPrintable(name));
-  QVERIFY(!GetVolumeInformationW(win32::wptr(home), nullptr, 0, nullptr, nullptr, nullptr, fsName, 2));
+  QVERIFY(
+      !GetVolumeInformationW(win32::wptr(home), nullptr, 0, nullptr, nullptr, nullptr, fsName, 2));
 }
 
 void TestWin32Core::stripToRoot() {
@@ -286,7 +292,8 @@ void TestWin32Core::stripToRoot() {
   QVERIFY(PathStripToRootW(buffer.data()));
   const QString root = win32::toQString(buffer.data());
   QVERIFY(home.startsWith(root));
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   QCOMPARE(stat(QFile::encodeName(root).constData(), &a), 0);
   QCOMPARE(stat(QFile::encodeName(QDir::homePath()).constData(), &b), 0);
   QCOMPARE(a.st_dev, b.st_dev);
@@ -309,8 +316,8 @@ void TestWin32Core::commandLineSplitting_data() {
   QTest::newRow("plain") << "a b  c" << QStringList{"a", "b", "c"};
   QTest::newRow("quotes") << "a \"b c\" d" << QStringList{"a", "b c", "d"};
   QTest::newRow("escaped quote") << "a \\\"b" << QStringList{"a", "\"b"};
-  QTest::newRow("backslashes kept") << "C:\\dir\\x.exe /select,C:\\a b"
-                                    << QStringList{"C:\\dir\\x.exe", "/select,C:\\a", "b"};
+  QTest::newRow("backslashes kept")
+      << "C:\\dir\\x.exe /select,C:\\a b" << QStringList{"C:\\dir\\x.exe", "/select,C:\\a", "b"};
   QTest::newRow("empty quoted") << "a \"\"" << QStringList{"a", ""};
   QTest::newRow("empty") << "" << QStringList{};
 }
@@ -325,7 +332,8 @@ void TestWin32Core::processWaitAndHandles() {
   WCHAR line[] = u"sh -c \"exit 0\"";
   STARTUPINFOW startup = {};
   PROCESS_INFORMATION info = {};
-  QVERIFY(CreateProcessW(u"/bin/sh", line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  QVERIFY(CreateProcessW(u"/bin/sh", line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &info));
   QVERIFY(info.dwProcessId != 0);
   QCOMPARE(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
   QVERIFY(CloseHandle(info.hThread));
@@ -334,7 +342,8 @@ void TestWin32Core::processWaitAndHandles() {
   QCOMPARE(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
 
   WCHAR sleeper[] = u"sh -c \"exec sleep 5\"";
-  QVERIFY(CreateProcessW(u"/bin/sh", sleeper, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  QVERIFY(CreateProcessW(u"/bin/sh", sleeper, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &info));
   QCOMPARE(WaitForSingleObject(info.hProcess, 20), WAIT_TIMEOUT);
   QCOMPARE(WaitForInputIdle(info.hProcess, 100), DWORD(0));
   kill(static_cast<pid_t>(info.dwProcessId), SIGKILL);
@@ -342,16 +351,18 @@ void TestWin32Core::processWaitAndHandles() {
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
 
-  QVERIFY(!CreateProcessW(u"/no/such/program", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info));
+  QVERIFY(!CreateProcessW(u"/no/such/program", nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info));
   QCOMPARE(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 void TestWin32Core::shellExecuteIsRecorded() {
   win32::clearShellExecuteLog();
-  HINSTANCE r = ShellExecuteW(nullptr, u"open", u"explorer.exe", u" /select,/a.jpg", nullptr, SW_SHOWNORMAL);
+  HINSTANCE r =
+      ShellExecuteW(nullptr, u"open", u"explorer.exe", u" /select,/a.jpg", nullptr, SW_SHOWNORMAL);
   QVERIFY(reinterpret_cast<intptr_t>(r) > 32);
-  QVERIFY(reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, u"open", nullptr, nullptr, nullptr, 1)) <= 32);
+  QVERIFY(reinterpret_cast<intptr_t>(
+              ShellExecuteW(nullptr, u"open", nullptr, nullptr, nullptr, 1)) <= 32);
   const auto log = win32::shellExecuteLog();
   QCOMPARE(log.size(), 2);
   QCOMPARE(log.first().file, QStringLiteral("explorer.exe"));
@@ -366,12 +377,15 @@ void TestWin32Core::shellHandsOverToTheDesktop_data() {
   QTest::addColumn<QString>("parameters");
   QTest::addColumn<QString>("opened");
   QTest::addColumn<QString>("selected");
-  QTest::newRow("folder") << QStringLiteral("/tmp/pics") << QString() << QStringLiteral("/tmp/pics") << QString();
+  QTest::newRow("folder") << QStringLiteral("/tmp/pics") << QString() << QStringLiteral("/tmp/pics")
+                          << QString();
   QTest::newRow("file selected in its folder")
-      << QStringLiteral("explorer.exe") << QStringLiteral(" /select,\"\\tmp\\pics\\2026_01_02.jpg\"")
-      << QStringLiteral("/tmp/pics") << QStringLiteral("/tmp/pics/2026_01_02.jpg");
+      << QStringLiteral("explorer.exe")
+      << QStringLiteral(" /select,\"\\tmp\\pics\\2026_01_02.jpg\"") << QStringLiteral("/tmp/pics")
+      << QStringLiteral("/tmp/pics/2026_01_02.jpg");
   QTest::newRow("file manager on a folder")
-      << QStringLiteral("EXPLORER.EXE") << QStringLiteral("\"\\tmp\\pics\"") << QStringLiteral("/tmp/pics") << QString();
+      << QStringLiteral("EXPLORER.EXE") << QStringLiteral("\"\\tmp\\pics\"")
+      << QStringLiteral("/tmp/pics") << QString();
 }
 
 void TestWin32Core::shellHandsOverToTheDesktop() {
@@ -395,9 +409,11 @@ void TestWin32Core::shellHandsOverToTheDesktop() {
   qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");  // no file manager to ask
   qunsetenv("ZELO_SHELL_DRY_RUN");
-  const std::u16string wideFile = file.toStdU16String(), wideParameters = parameters.toStdU16String();
-  const HINSTANCE r = ShellExecuteW(nullptr, u"open", wideFile.c_str(),
-                                    parameters.isEmpty() ? nullptr : wideParameters.c_str(), nullptr, SW_SHOW);
+  const std::u16string wideFile = file.toStdU16String(),
+                       wideParameters = parameters.toStdU16String();
+  const HINSTANCE r =
+      ShellExecuteW(nullptr, u"open", wideFile.c_str(),
+                    parameters.isEmpty() ? nullptr : wideParameters.c_str(), nullptr, SW_SHOW);
   qputenv("ZELO_SHELL_DRY_RUN", "1");
   qputenv("PATH", path);
   QVERIFY(reinterpret_cast<intptr_t>(r) > 32);
@@ -421,7 +437,8 @@ void TestWin32Core::privateTempFolderIsPrivate() {
   QVERIFY(!folder.isEmpty());
   QFileInfo info(folder);
   QVERIFY(info.isDir());
-  QCOMPARE(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), QFile::Permissions());
+  QCOMPARE(info.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+           QFile::Permissions());
   QCOMPARE(win32::privateTempFolder(), folder);
 }
 

@@ -59,9 +59,11 @@ int runForwarder() {
   FreeLibrary(user32);
   SetFocus(window);
   const QString text = QStringLiteral("/CaptureVideo|/x");
-  COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2), const_cast<ushort*>(text.utf16())};
+  COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2),
+                      const_cast<ushort*>(text.utf16())};
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(window, WM_COPYDATA, 3, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 5000, &result))
+  if (!SendMessageTimeoutW(window, WM_COPYDATA, 3, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                           5000, &result))
     return 3;
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
@@ -85,7 +87,8 @@ struct Peer {
 };
 
 LRESULT sendText(HWND window, const QString& text, UINT timeout, DWORD_PTR* result) {
-  COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2), const_cast<ushort*>(text.utf16())};
+  COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2),
+                      const_cast<ushort*>(text.utf16())};
   return SendMessageTimeoutW(window, WM_COPYDATA, 4, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
                              timeout, result);
 }
@@ -221,7 +224,8 @@ void TestWin32CrossProcess::foreignWindowsFolderIsRefused() {
     QVERIFY(window);
     DWORD_PTR result = 0;
     QCOMPARE(sendText(window, QStringLiteral("a"), 5000, &result), LRESULT(1));
-    QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+    QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                     QDir::Hidden),
              QStringList());
   }
   QVERIFY(QDir().rmdir(planted));

@@ -29,8 +29,8 @@ int queryTopology() {
   QVector<DISPLAYCONFIG_PATH_INFO> pathInfo(static_cast<int>(paths));
   QVector<DISPLAYCONFIG_MODE_INFO> modeInfo(static_cast<int>(modes));
   DISPLAYCONFIG_TOPOLOGY_ID topology = DISPLAYCONFIG_TOPOLOGY_ID(0);
-  if (QueryDisplayConfig(QDC_DATABASE_CURRENT, &paths, pathInfo.data(), &modes, modeInfo.data(), &topology) !=
-      ERROR_SUCCESS)
+  if (QueryDisplayConfig(QDC_DATABASE_CURRENT, &paths, pathInfo.data(), &modes, modeInfo.data(),
+                         &topology) != ERROR_SUCCESS)
     return 0;
   return static_cast<int>(topology);
 }
@@ -151,7 +151,8 @@ void TestWin32Display::topologyDefaultsToInternal() {
   DISPLAYCONFIG_MODE_INFO m[2];
   DISPLAYCONFIG_TOPOLOGY_ID id;
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
-  QCOMPARE(QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &paths, p, &modes, m, &id), LONG(ERROR_INVALID_PARAMETER));
+  QCOMPARE(QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &paths, p, &modes, m, &id),
+           LONG(ERROR_INVALID_PARAMETER));
 }
 
 void TestWin32Display::topologyChangeIsAnnounced() {
@@ -231,9 +232,12 @@ void TestWin32Display::closingRequestClearsIt() {
 }
 
 void TestWin32Display::executionStateAndScreenSaver() {
-  QCOMPARE(SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED), EXECUTION_STATE(ES_CONTINUOUS));
-  QCOMPARE(win32::powerRecord().executionState, EXECUTION_STATE(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED));
-  QCOMPARE(SetThreadExecutionState(ES_CONTINUOUS), EXECUTION_STATE(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED));
+  QCOMPARE(SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED),
+           EXECUTION_STATE(ES_CONTINUOUS));
+  QCOMPARE(win32::powerRecord().executionState,
+           EXECUTION_STATE(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED));
+  QCOMPARE(SetThreadExecutionState(ES_CONTINUOUS),
+           EXECUTION_STATE(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED));
   BOOL active = FALSE;
   QVERIFY(SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
   QCOMPARE(active, TRUE);

@@ -65,7 +65,8 @@ class PartnerDeleter final : public Recorder {
  protected:
   bool winEvent(MSG* message, long* result) override {
     Recorder::winEvent(message, result);
-    if (message->message == WM_POWERBROADCAST || message->message == WM_DISPLAYCHANGE) delete partner.data();
+    if (message->message == WM_POWERBROADCAST || message->message == WM_DISPLAYCHANGE)
+      delete partner.data();
     return false;
   }
 };
@@ -144,9 +145,11 @@ void TestWin32Messages::sendTimeoutWhenGuiThreadIsBusy() {
   DWORD error = 0;
   QThread* t = QThread::create([&] {
     const QString text = QStringLiteral("a|b|c");
-    COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2), const_cast<ushort*>(text.utf16())};
+    COPYDATASTRUCT data{0, static_cast<DWORD>((text.size() + 1) * 2),
+                        const_cast<ushort*>(text.utf16())};
     DWORD_PTR result = 0;
-    ok = SendMessageTimeoutW(hwnd, WM_COPYDATA, 4, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 100, &result);
+    ok = SendMessageTimeoutW(hwnd, WM_COPYDATA, 4, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                             100, &result);
     error = GetLastError();
     done = true;
   });
@@ -214,8 +217,10 @@ void TestWin32Messages::broadcastSkipsWindowDeletedByAnotherWindow() {
   b->partner = a.data();
   win32::hwndOf(a);
   win32::hwndOf(b);
-  if (posted) QVERIFY(PostMessageW(HWND_BROADCAST, message, wParam, 0));
-  else SendMessageW(HWND_BROADCAST, message, wParam, 0);
+  if (posted)
+    QVERIFY(PostMessageW(HWND_BROADCAST, message, wParam, 0));
+  else
+    SendMessageW(HWND_BROADCAST, message, wParam, 0);
   QTRY_VERIFY(!a || !b);
   QVERIFY(a || b);
   PartnerDeleter* survivor = a ? a.data() : b.data();

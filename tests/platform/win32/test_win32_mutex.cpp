@@ -44,8 +44,10 @@ class EnvironmentScope {
  public:
   ~EnvironmentScope() {
     for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-      if (it.value().isNull()) qunsetenv(it.key().constData());
-      else qputenv(it.key().constData(), it.value());
+      if (it.value().isNull())
+        qunsetenv(it.key().constData());
+      else
+        qputenv(it.key().constData(), it.value());
     }
   }
   void set(const char* name, const QString& value) {
@@ -59,7 +61,8 @@ class EnvironmentScope {
 
  private:
   void save(const char* name) {
-    if (!m_saved.contains(name)) m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+    if (!m_saved.contains(name))
+      m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
   }
   QMap<QByteArray, QByteArray> m_saved;
 };
@@ -121,7 +124,8 @@ void TestWin32Mutex::namesAreFileSafe() {
   QFETCH(QString, name);
   const QString path = win32::mutexFilePath(name);
   const QFileInfo info(path);
-  QCOMPARE(info.absolutePath(), QFileInfo(win32::mutexFilePath(QStringLiteral("x"))).absolutePath());
+  QCOMPARE(info.absolutePath(),
+           QFileInfo(win32::mutexFilePath(QStringLiteral("x"))).absolutePath());
   QVERIFY(info.fileName().size() <= 200);
   QVERIFY(!info.fileName().startsWith(QLatin1Char('.')));
   HANDLE m = CreateMutexW(nullptr, FALSE, win32::wptr(name));
@@ -229,7 +233,8 @@ void TestWin32Mutex::runtimeFolderIsOurOwn_data() {
   QTest::newRow("mutex sub-folder open to all") << "sub-folder" << false << 0777;
   QTest::newRow("runtime folder of another user") << "runtime" << true << 0700;
   QTest::newRow("runtime folder open to all") << "runtime" << false << 01777;
-  QTest::newRow("temporary folder of another user, no runtime folder") << "temporary" << true << 0755;
+  QTest::newRow("temporary folder of another user, no runtime folder")
+      << "temporary" << true << 0755;
 }
 
 void TestWin32Mutex::runtimeFolderIsOurOwn() {
@@ -270,7 +275,8 @@ void TestWin32Mutex::runtimeFolderIsOurOwn() {
   QCOMPARE(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
   CloseHandle(second);
   CloseHandle(first);
-  QCOMPARE(QDir(foreign).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+  QCOMPARE(QDir(foreign).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                   QDir::Hidden),
            QStringList());
 }
 

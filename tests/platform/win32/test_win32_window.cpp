@@ -84,7 +84,8 @@ void TestWin32Window::styleWordsKeptWithLiveBits() {
   QCOMPARE(GetWindowLongW(hwnd, GWL_STYLE), WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
   w.show();
   w.setEnabled(false);
-  QCOMPARE(GetWindowLongW(hwnd, GWL_STYLE), WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE | WS_DISABLED);
+  QCOMPARE(GetWindowLongW(hwnd, GWL_STYLE),
+           WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VISIBLE | WS_DISABLED);
   SetWindowLongW(hwnd, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
   QCOMPARE(GetWindowLongW(hwnd, GWL_EXSTYLE), LONG(WS_EX_TOOLWINDOW));
 }

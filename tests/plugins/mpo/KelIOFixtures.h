@@ -12,7 +12,7 @@ namespace KelIOFixtures {
 
 struct StreamHolder {
   explicit StreamHolder(const QByteArray& bytes)
-      : data(bytes), stream(kelIOCreateMemoryStream(data.constData(), quint32(data.size()))) {}
+    : data(bytes), stream(kelIOCreateMemoryStream(data.constData(), quint32(data.size()))) {}
   ~StreamHolder() { kelIODestroyStream(stream); }
   QByteArray data;
   KelIOStream* stream;

@@ -14,7 +14,9 @@ struct ErrorJump {
   std::jmp_buf jump;
 };
 
-void errorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1); }
+void errorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
+}
 void quiet(j_common_ptr) {}
 
 QByteArray pattern(int width, int height, int seed, int components) {
@@ -57,7 +59,8 @@ QByteArray segment(quint8 marker, const QByteArray& payload) {
   return s + payload;
 }
 
-void putIfdField(QByteArray& out, quint16 tag, quint16 type, quint32 count, quint32 value, bool be) {
+void putIfdField(QByteArray& out, quint16 tag, quint16 type, quint32 count, quint32 value,
+                 bool be) {
   putU16(out, tag, be);
   putU16(out, type, be);
   putU32(out, count, be);
@@ -81,7 +84,7 @@ QByteArray mpIndex(bool be, quint32 count, quint32 stored) {
   return index;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray encodeJpeg(int width, int height, int seed, bool grey) {
   jpeg_compress_struct cinfo;
@@ -141,7 +144,8 @@ Decoded decodeJpeg(const QByteArray& jpeg) {
   out.height = int(cinfo.output_height);
   out.rgb = QByteArray(out.width * out.height * 3, '\0');
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(out.rgb.data()) + cinfo.output_scanline * JDIMENSION(out.width * 3);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(out.rgb.data()) +
+                   cinfo.output_scanline * JDIMENSION(out.width * 3);
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
@@ -161,7 +165,7 @@ Mpo buildMpo(const MpoLayout& layout) {
   const quint32 count = layout.countOverride >= 0 ? quint32(layout.countOverride) : quint32(n);
   const int stored = layout.entriesStored >= 0 ? layout.entriesStored : n;
 
-  QByteArray leading; // segments that go between SOI and the rest of image 0
+  QByteArray leading;  // segments that go between SOI and the rest of image 0
   if (layout.paddingBeforeIndex > 0)
     leading += segment(0xE1, QByteArray(layout.paddingBeforeIndex, 'p'));
   if (layout.iccSegmentFirst)
@@ -174,8 +178,7 @@ Mpo buildMpo(const MpoLayout& layout) {
   const int firstSize = layout.images.value(0).size() + leading.size() + app2Size;
   quint32 position = 0;
   for (int i = 0; i < n; ++i) {
-    if (i > 0)
-      position += quint32(layout.gapsBefore.value(i, 0));
+    if (i > 0) position += quint32(layout.gapsBefore.value(i, 0));
     mpo.imagePositions.append(position);
     position += quint32(i == 0 ? firstSize : layout.images[i].size());
   }
@@ -184,8 +187,7 @@ Mpo buildMpo(const MpoLayout& layout) {
     const int image = i < n ? i : n - 1;
     const quint32 size = quint32(i == 0 ? firstSize : layout.images.value(image).size());
     quint32 offset = i == 0 ? 0 : mpo.imagePositions.value(image) - mpo.headerPosition;
-    if (layout.offsetOverride.value(i, -1) >= 0)
-      offset = quint32(layout.offsetOverride[i]);
+    if (layout.offsetOverride.value(i, -1) >= 0) offset = quint32(layout.offsetOverride[i]);
     putU32(mpo.entryTable, i == 0 ? 0x20030000u : 0x00020002u, be);
     putU32(mpo.entryTable, size, be);
     putU32(mpo.entryTable, offset, be);
@@ -206,4 +208,4 @@ Mpo buildMpo(const QVector<QByteArray>& images) {
   return buildMpo(layout);
 }
 
-} // namespace MpoFixtures
+}  // namespace MpoFixtures

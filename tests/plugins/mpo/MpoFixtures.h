@@ -14,7 +14,7 @@ QByteArray encodeJpeg(int width, int height, int seed, bool grey = false);
 struct Decoded {
   int width = 0;
   int height = 0;
-  QByteArray rgb; // rows of width x 3 bytes, top-down
+  QByteArray rgb;  // rows of width x 3 bytes, top-down
   bool ok = false;
 };
 // Decodes a whole JPEG straight through libjpeg (exact DCT, RGB output).
@@ -23,19 +23,19 @@ Decoded decodeJpeg(const QByteArray& jpeg);
 struct MpoLayout {
   QVector<QByteArray> images;
   bool bigEndian = false;
-  int paddingBeforeIndex = 0;   // an APP1 segment of this many bytes goes first
-  bool iccSegmentFirst = false; // an ICC APP2 segment before the MPF one
-  QVector<int> gapsBefore;      // zero bytes before image i (i >= 1)
-  qint64 countOverride = -1;    // the index's number of images, when >= 0
-  int entriesStored = -1;       // entries written to the table, when >= 0
-  QVector<qint64> offsetOverride; // per entry, used when >= 0
+  int paddingBeforeIndex = 0;      // an APP1 segment of this many bytes goes first
+  bool iccSegmentFirst = false;    // an ICC APP2 segment before the MPF one
+  QVector<int> gapsBefore;         // zero bytes before image i (i >= 1)
+  qint64 countOverride = -1;       // the index's number of images, when >= 0
+  int entriesStored = -1;          // entries written to the table, when >= 0
+  QVector<qint64> offsetOverride;  // per entry, used when >= 0
 };
 
 struct Mpo {
   QByteArray bytes;
-  quint32 headerPosition = 0;      // file position of the MP header
-  QVector<quint32> imagePositions; // file position of each image
-  QByteArray entryTable;           // the entries as stored
+  quint32 headerPosition = 0;       // file position of the MP header
+  QVector<quint32> imagePositions;  // file position of each image
+  QByteArray entryTable;            // the entries as stored
 };
 Mpo buildMpo(const MpoLayout& layout);
 // Little-endian index, no faults.
@@ -44,4 +44,4 @@ Mpo buildMpo(const QVector<QByteArray>& images);
 // Inserts an APP2 segment with this payload right after the SOI marker.
 QByteArray insertApp2(const QByteArray& jpeg, const QByteArray& payload);
 
-} // namespace MpoFixtures
+}  // namespace MpoFixtures

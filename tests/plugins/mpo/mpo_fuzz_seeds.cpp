@@ -16,7 +16,7 @@ bool write(const QDir& dir, const QString& name, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   QDir dir(QString::fromLocal8Bit(argv[1]));
-  if (!dir.mkpath("."))
-    return 1;
-  const QVector<QByteArray> three = {encodeJpeg(8, 8, 1), encodeJpeg(16, 8, 2), encodeJpeg(8, 16, 3, true)};
+  if (!dir.mkpath(".")) return 1;
+  const QVector<QByteArray> three = {encodeJpeg(8, 8, 1), encodeJpeg(16, 8, 2),
+                                     encodeJpeg(8, 16, 3, true)};
   bool ok = true;
   for (bool bigEndian : {false, true}) {
     MpoLayout layout;

@@ -35,8 +35,7 @@ bool loadPlugIn() {
 #else
   const QByteArray path = qgetenv("ZELO_BIN_DIR") + "/libkelMpf.so";
   void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!module)
-    return false;
+  if (!module) return false;
   g_plugIn.info = reinterpret_cast<decltype(&GetPlugInfo)>(dlsym(module, "GetPlugInfo"));
   g_plugIn.create = reinterpret_cast<decltype(&GetPlugStruct)>(dlsym(module, "GetPlugStruct"));
 #endif
@@ -88,18 +87,17 @@ QByteArray readRows(MpfReaderBlock* block, quint32 width, quint32 height) {
 struct Outcome {
   bool opened = false;
   int lastResult = 0;
-  QVector<QByteArray> images; // the rows of each image read completely
-  int visited = 0;            // images NextImage moved to
-  int failedReads = 0;        // visited images that could not be read
-  QVector<quint32> passedIds; // items the enumeration passed on
+  QVector<QByteArray> images;  // the rows of each image read completely
+  int visited = 0;             // images NextImage moved to
+  int failedReads = 0;         // visited images that could not be read
+  QVector<quint32> passedIds;  // items the enumeration passed on
 };
 
 // Reads the stream as a host of the framework does.
 Outcome readAll(KelIOStream* stream) {
   Outcome out;
   MpfReaderBlock* block = g_plugIn.create(stream, 0, KELMPF_FORMAT_ID);
-  if (!block)
-    return out;
+  if (!block) return out;
   KelIOOpenRecord info = openRecord();
   out.opened = block->OpenImage(block, &info) == 1;
   if (!out.opened) {
@@ -110,8 +108,7 @@ Outcome readAll(KelIOStream* stream) {
   block->EnumImageInfo(block, recordId, &out.passedIds);
   KelIOReadRecord read = readRecord();
   QByteArray first;
-  if (block->StartReadImage(block, &read) == 1)
-    first = readRows(block, info.width, info.height);
+  if (block->StartReadImage(block, &read) == 1) first = readRows(block, info.width, info.height);
   if (first.isEmpty())
     ++out.failedReads;
   else
@@ -120,8 +117,7 @@ Outcome readAll(KelIOStream* stream) {
     ++out.visited;
     KelIOReadRecord next = readRecord();
     QByteArray rows;
-    if (block->RestartReadImage(block, &next) == 1)
-      rows = readRows(block, next.width, next.height);
+    if (block->RestartReadImage(block, &next) == 1) rows = readRows(block, next.width, next.height);
     if (rows.isEmpty()) {
       ++out.failedReads;
       out.lastResult = block->GetLastResult(block);
@@ -162,12 +158,12 @@ Mpo headerAt0x1000() {
   return buildMpo(layout);
 }
 
-} // namespace
+}  // namespace
 
 class TestKelMpf : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void initTestCase();
   void descriptorIsExact();
   void descriptorCopyIsBoundedByCallerSize_data();
@@ -203,10 +199,8 @@ void TestKelMpf::descriptorIsExact() {
   QCOMPARE(d.reserved, quint64(0));
   QCOMPARE(QString::fromUtf16(d.formatName), QString("MPO(*.MPO)"));
   QCOMPARE(QString::fromUtf16(d.fileFilter), QString("*.MPO"));
-  for (int i = 10; i < 260; ++i)
-    QCOMPARE(int(d.formatName[i]), 0);
-  for (int i = 5; i < 260; ++i)
-    QCOMPARE(int(d.fileFilter[i]), 0);
+  for (int i = 10; i < 260; ++i) QCOMPARE(int(d.formatName[i]), 0);
+  for (int i = 5; i < 260; ++i) QCOMPARE(int(d.fileFilter[i]), 0);
   QCOMPARE(g_plugIn.info(nullptr), 0);
 }
 
@@ -260,8 +254,7 @@ void TestKelMpf::getPlugStruct() {
   StreamHolder holder(bytes);
   MpfReaderBlock* reader = g_plugIn.create(holder.stream, noSniff, formatId);
   QCOMPARE(reader != nullptr, block);
-  if (!reader)
-    return;
+  if (!reader) return;
   QCOMPARE(reader->stream, holder.stream);
   QCOMPARE(reader->image, 0u);
   QCOMPARE(reader->entryIndex, 0u);
@@ -289,7 +282,8 @@ void TestKelMpf::readsEveryImage_data() {
   for (bool bigEndian : {false, true}) {
     const char* order = bigEndian ? "big-endian" : "little-endian";
     for (int count : {2, 3}) {
-      QTest::addRow("%d images, %s", count, order) << buildMpo(specOf(count, bigEndian)).bytes << count;
+      QTest::addRow("%d images, %s", count, order)
+          << buildMpo(specOf(count, bigEndian)).bytes << count;
     }
     MpoLayout spaced = specOf(3, bigEndian);
     spaced.paddingBeforeIndex = 500;
@@ -314,8 +308,7 @@ void TestKelMpf::readsEveryImage() {
   }
   // The index items stay with the plug-in; the others reach the host.
   QVERIFY(outcome.passedIds.contains(KELIO_INFO_IMAGE_SIZE));
-  for (quint32 id : {12401u, 12402u, 12403u, 14007u})
-    QVERIFY(!outcome.passedIds.contains(id));
+  for (quint32 id : {12401u, 12402u, 12403u, 14007u}) QVERIFY(!outcome.passedIds.contains(id));
 }
 
 void TestKelMpf::baseOffsetAddedInBothByteOrders_data() {
@@ -383,8 +376,7 @@ void TestKelMpf::readsAnMpoFileFromDisk() {
   kelIODestroyStream(stream);
   const QVector<QByteArray> originals = images(3);
   QCOMPARE(outcome.images.size(), 3);
-  for (int i = 0; i < 3; ++i)
-    QCOMPARE(outcome.images[i], decodeJpeg(originals[i]).rgb);
+  for (int i = 0; i < 3; ++i) QCOMPARE(outcome.images[i], decodeJpeg(originals[i]).rgb);
 }
 
 void TestKelMpf::enumImageInfoExReportsCurrentEntry() {
@@ -415,7 +407,7 @@ void TestKelMpf::enumImageInfoExReportsCurrentEntry() {
   QCOMPARE(seen.ids.value(0), quint32(KELIO_INFO_MP_ENTRY));
   QCOMPARE(seen.entry.offset, mpo.imagePositions[2]);
   QVERIFY(seen.ids.contains(KELIO_INFO_IMAGE_SIZE));
-  QCOMPARE(read.width, 24u); // the third image is 24 x 16
+  QCOMPARE(read.width, 24u);  // the third image is 24 x 16
   QCOMPARE(read.height, 16u);
   block->CloseImage(block);
 }
@@ -428,7 +420,7 @@ void TestKelMpf::lastResultIsMinusOneBeforeAnyFailure() {
   KelIOOpenRecord info = openRecord();
   QCOMPARE(block->OpenImage(block, &info), 0);
   QCOMPARE(block->GetLastResult(block), int(KELIO_E_NOT_IMAGE));
-  QCOMPARE(block->NextImage(block), 0); // no entry table ever arrived
+  QCOMPARE(block->NextImage(block), 0);  // no entry table ever arrived
   block->CloseImage(block);
 }
 
@@ -440,7 +432,7 @@ void TestKelMpf::restartFillsOnlyTheCallersRecord() {
   KelIOOpenRecord info = openRecord();
   info.size = 16;
   QCOMPARE(block->OpenImage(block, &info), 1);
-  QCOMPARE(info.width, 0u); // beyond the 16 bytes asked for
+  QCOMPARE(info.width, 0u);  // beyond the 16 bytes asked for
   QCOMPARE(info.formatCode, 1000u);
   QCOMPARE(QByteArray(block->openRecord.tag, 4), QByteArray("MPF\0", 4));
   block->EnumImageInfo(block, nullptr, nullptr);
@@ -472,12 +464,12 @@ void TestKelMpf::windowStreamStaysInsideItsImage() {
   QCOMPARE(int(soi[0]), 0xFF);
   QCOMPARE(int(soi[1]), 0xD8);
   QCOMPARE(block->window->position, mpo.imagePositions[1] + 2);
-  QCOMPARE(w->Seek(w, 10, 2), int64_t(0)); // from the end: 0, no move
+  QCOMPARE(w->Seek(w, 10, 2), int64_t(0));  // from the end: 0, no move
   QCOMPARE(w->Seek(w, 0, 1), int64_t(2));
-  QCOMPARE(w->Seek(w, -3, 1), int64_t(-1)); // before the window
+  QCOMPARE(w->Seek(w, -3, 1), int64_t(-1));  // before the window
   QCOMPARE(w->Seek(w, 0, 1), int64_t(2));
   QCOMPARE(w->Seek(w, 6, 0), int64_t(6));
-  QCOMPARE(w->Write(w, "x", 1), 0u); // the file stream is read-only
+  QCOMPARE(w->Write(w, "x", 1), 0u);  // the file stream is read-only
   block->CloseImage(block);
 }
 
@@ -496,18 +488,17 @@ void TestKelMpf::closeFreesEveryHeapBlock() {
   block->OpenImage(block, &info);
   block->EnumImageInfo(block, nullptr, nullptr);
   const quint32 firstTable = heapHandleOf(block->entries);
-  block->EnumImageInfo(block, nullptr, nullptr); // a second index replaces the table
+  block->EnumImageInfo(block, nullptr, nullptr);  // a second index replaces the table
   QCOMPARE(kelHeapSize(0, firstTable), 0u);
   QCOMPARE(block->NextImage(block), 1);
   const quint32 firstWindow = heapHandleOf(block->window);
   QCOMPARE(block->NextImage(block), 1);
   QCOMPARE(kelHeapSize(0, firstWindow), 0u);
-  const quint32 handles[3] = {heapHandleOf(block), heapHandleOf(block->entries), heapHandleOf(block->window)};
-  for (quint32 handle : handles)
-    QVERIFY(kelHeapSize(0, handle) > 0);
+  const quint32 handles[3] = {heapHandleOf(block), heapHandleOf(block->entries),
+                              heapHandleOf(block->window)};
+  for (quint32 handle : handles) QVERIFY(kelHeapSize(0, handle) > 0);
   QCOMPARE(block->CloseImage(block), 1);
-  for (quint32 handle : handles)
-    QCOMPARE(kelHeapSize(0, handle), 0u);
+  for (quint32 handle : handles) QCOMPARE(kelHeapSize(0, handle), 0u);
 }
 
 void TestKelMpf::badInput_data() {
@@ -521,25 +512,31 @@ void TestKelMpf::badInput_data() {
       << two.bytes.left(int(two.imagePositions[1]) + 200) << true << 1 << 1;
   QTest::newRow("cut in the first image")
       << two.bytes.left(int(two.imagePositions[1]) - 20) << true << 0 << 2;
-  QTest::newRow("cut in the MP index") << two.bytes.left(int(two.headerPosition) + 20) << false << 0 << 0;
+  QTest::newRow("cut in the MP index")
+      << two.bytes.left(int(two.headerPosition) + 20) << false << 0 << 0;
 
   for (bool bigEndian : {false, true}) {
     const char* order = bigEndian ? "big-endian" : "little-endian";
     MpoLayout layout = specOf(2, bigEndian);
     layout.countOverride = 1000;
-    QTest::addRow("count past the stored entries, %s", order) << buildMpo(layout).bytes << true << 2 << 0;
-    layout.countOverride = 0x10000001; // x 16 does not fit 32 bits
-    QTest::addRow("count overflowing the table size, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
+    QTest::addRow("count past the stored entries, %s", order)
+        << buildMpo(layout).bytes << true << 2 << 0;
+    layout.countOverride = 0x10000001;  // x 16 does not fit 32 bits
+    QTest::addRow("count overflowing the table size, %s", order)
+        << buildMpo(layout).bytes << true << 1 << 0;
     layout.countOverride = 5000;
-    QTest::addRow("count beyond one segment, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
+    QTest::addRow("count beyond one segment, %s", order)
+        << buildMpo(layout).bytes << true << 1 << 0;
     layout.countOverride = -1;
     layout.offsetOverride = {-1, 0x7FFF0000};
     QTest::addRow("offset past the end, %s", order) << buildMpo(layout).bytes << true << 1 << 1;
     layout.offsetOverride = {-1, 8};
-    QTest::addRow("offset back into the index, %s", order) << buildMpo(layout).bytes << true << 1 << 1;
+    QTest::addRow("offset back into the index, %s", order)
+        << buildMpo(layout).bytes << true << 1 << 1;
     const Mpo probe = buildMpo(layout);
     layout.offsetOverride = {-1, qint64(0x100000000LL - probe.headerPosition)};
-    QTest::addRow("offset wrapping to the start, %s", order) << buildMpo(layout).bytes << true << 1 << 0;
+    QTest::addRow("offset wrapping to the start, %s", order)
+        << buildMpo(layout).bytes << true << 1 << 0;
   }
 
   MpoLayout none = specOf(2, false);
@@ -547,7 +544,7 @@ void TestKelMpf::badInput_data() {
   none.entriesStored = 0;
   QTest::newRow("MP index with zero entries") << buildMpo(none).bytes << true << 1 << 0;
   MpoLayout fewer = specOf(3, true);
-  fewer.entriesStored = 2; // the count claims 3, the table holds 2
+  fewer.entriesStored = 2;  // the count claims 3, the table holds 2
   QTest::newRow("table shorter than the count") << buildMpo(fewer).bytes << true << 2 << 0;
   MpoLayout skipped = specOf(3, false);
   skipped.offsetOverride = {-1, 0, -1};
@@ -568,8 +565,7 @@ void TestKelMpf::badInput() {
   QCOMPARE(outcome.opened, opened);
   QCOMPARE(outcome.images.size(), read);
   QCOMPARE(outcome.failedReads, failed);
-  if (failed > 0 || !opened)
-    QVERIFY(outcome.lastResult > 0);
+  if (failed > 0 || !opened) QVERIFY(outcome.lastResult > 0);
 }
 
 QTEST_GUILESS_MAIN(TestKelMpf)

@@ -20,7 +20,8 @@ enum CLSCTX : DWORD {
 };
 #define CLSCTX_INPROC (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER)
 #define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
-#define CLSCTX_ALL (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
+#define CLSCTX_ALL \
+  (CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)
 
 enum REGCLS : DWORD {
   REGCLS_SINGLEUSE = 0,
@@ -39,16 +40,16 @@ typedef HRESULT (*LPFNCANUNLOADNOW)();
 // revocation); *cookie receives the key for CoRevokeClassObject.
 // REGCLS_SINGLEUSE objects serve one creation and are then withdrawn;
 // REGCLS_SUSPENDED ones are invisible until CoResumeClassObjects.
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext,
-                              DWORD flags, LPDWORD cookie);
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsContext, DWORD flags,
+                              LPDWORD cookie);
 // CO_E_OBJNOTREG for an unknown cookie.
 HRESULT CoRevokeClassObject(DWORD cookie);
 HRESULT CoResumeClassObjects();
 
 // The class object of a class, asked for riid. The calling thread must have
 // initialised COM (CO_E_NOTINITIALIZED otherwise).
-HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverInfo,
-                         REFIID riid, LPVOID* ppv);
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsContext, COSERVERINFO* serverInfo, REFIID riid,
+                         LPVOID* ppv);
 // A new object of the class through its class factory. *ppv is null on
 // failure; E_POINTER for a null ppv, REGDB_E_CLASSNOTREG for an unknown
 // class, CLASS_E_NOAGGREGATION when outer is given with riid other than

@@ -33,7 +33,7 @@ typedef void (*LockFunction)(bool lock);
 class ClassFactory final : public IClassFactory {
  public:
   explicit ClassFactory(CreateFunction create, LockFunction lock = nullptr)
-      : m_create(create), m_lock(lock) {}
+    : m_create(create), m_lock(lock) {}
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;

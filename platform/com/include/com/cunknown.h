@@ -83,9 +83,9 @@ class CUnknown : public INonDelegatingUnknown {
 HRESULT GetInterface(IUnknown* unknown, void** ppv);
 
 // The IUnknown methods of a CUnknown-derived class, delegating to its owner.
-#define DECLARE_IUNKNOWN                                                 \
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {        \
-    return GetOwner()->QueryInterface(riid, ppv);                        \
-  }                                                                      \
+#define DECLARE_IUNKNOWN                                                  \
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {         \
+    return GetOwner()->QueryInterface(riid, ppv);                         \
+  }                                                                       \
   STDMETHODIMP_(ULONG) AddRef() override { return GetOwner()->AddRef(); } \
   STDMETHODIMP_(ULONG) Release() override { return GetOwner()->Release(); }

@@ -73,16 +73,15 @@ typedef DWORD REGSAM;
 // ERROR_FILE_NOT_FOUND. Key and value names are case-insensitive and keep
 // the case they were created with; "\" separates key names.
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM sam, PHKEY result);
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass,
-                     DWORD options, REGSAM sam, const void* security, PHKEY result,
-                     LPDWORD disposition);
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
+                     REGSAM sam, const void* security, PHKEY result, LPDWORD disposition);
 LONG RegCloseKey(HKEY key);
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
-                    const BYTE* data, DWORD size);
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD size);
 // data null: only *type and *size are filled. A buffer that is too small
 // gives ERROR_MORE_DATA with the needed size in *size.
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
-                      LPBYTE data, LPDWORD size);
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD size);
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Refuses (ERROR_ACCESS_DENIED) a key that still has subkeys.
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);

@@ -3,8 +3,10 @@
 
 #include "com/guid.h"
 
-DEFINE_GUID(IID_IUnknown, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
-DEFINE_GUID(IID_IClassFactory, 0x00000001, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+DEFINE_GUID(IID_IUnknown, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
+DEFINE_GUID(IID_IClassFactory, 0x00000001, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+            0x46);
 
 // Slot order is the contract: QueryInterface, AddRef, Release.
 struct IUnknown {
@@ -41,15 +43,15 @@ inline const IID& iidOf() {
 
 // Binds an interface type to its IID (at global scope), for iidOf<I>() and
 // IID_PPV_ARGS.
-#define ZELO_DECLARE_IID(Interface, iid)         \
-  template <>                                    \
-  struct com::InterfaceId<Interface> {           \
-    static constexpr const IID& value = iid;     \
+#define ZELO_DECLARE_IID(Interface, iid)     \
+  template <>                                \
+  struct com::InterfaceId<Interface> {       \
+    static constexpr const IID& value = iid; \
   }
 
 ZELO_DECLARE_IID(IUnknown, IID_IUnknown);
 ZELO_DECLARE_IID(IClassFactory, IID_IClassFactory);
 
-#define IID_PPV_ARGS(pp)                                                       \
+#define IID_PPV_ARGS(pp)                                                         \
   com::iidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>>(), \
       reinterpret_cast<void**>(pp)

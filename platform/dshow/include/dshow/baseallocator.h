@@ -33,7 +33,8 @@ class CBaseAllocator : public CUnknown, public IMemAllocator {
   // VFW_E_ALREADY_COMMITTED while committed, VFW_E_BUFFERS_OUTSTANDING while
   // samples are out, VFW_E_BADALIGN for an alignment that is not a power of
   // two, E_INVALIDARG for negative counts or sizes.
-  STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* pRequest, ALLOCATOR_PROPERTIES* pActual) override;
+  STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* pRequest,
+                             ALLOCATOR_PROPERTIES* pActual) override;
   STDMETHODIMP GetProperties(ALLOCATOR_PROPERTIES* pProps) override;
   // VFW_E_SIZENOTSET before the properties name a count and a size.
   STDMETHODIMP Commit() override;

@@ -74,11 +74,11 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
  protected:
   // Written under m_pLock; atomic because streaming threads read it.
   std::atomic<FILTER_STATE> m_State{State_Stopped};
-  IReferenceClock* m_pClock = nullptr;   // guarded by m_pLock
-  REFERENCE_TIME m_tStart = 0;           // stream start time given to Run
+  IReferenceClock* m_pClock = nullptr;  // guarded by m_pLock
+  REFERENCE_TIME m_tStart = 0;          // stream start time given to Run
   CLSID m_clsid;
   CCritSec* m_pLock;
-  IFilterGraph* m_pGraph = nullptr;   // not referenced
+  IFilterGraph* m_pGraph = nullptr;    // not referenced
   IMediaEventSink* m_pSink = nullptr;  // not referenced: part of the graph
   LONG m_PinVersion = 1;
 

@@ -102,7 +102,7 @@ class CBasePin : public CUnknown, public IPin {
   CCritSec* m_pLock;
   IPin* m_Connected = nullptr;  // referenced; guarded by m_pLock
   PIN_DIRECTION m_dir;
-  CMediaType m_mt;  // the connection type; guarded by m_pLock
+  CMediaType m_mt;                           // the connection type; guarded by m_pLock
   std::atomic<bool> m_bRunTimeError{false};  // read by the streaming thread
   bool m_bTryMyTypesFirst = false;
   LONG m_TypeVersion = 1;

@@ -192,8 +192,7 @@ struct MPEG2VIDEOINFO {
 };
 static_assert(sizeof(MPEG2VIDEOINFO) == 136, "MPEG2VIDEOINFO is 136 bytes");
 
-#define MAKEFOURCC(a, b, c, d)                                               \
-  (static_cast<DWORD>(static_cast<BYTE>(a)) |                                \
-   (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |                         \
-   (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |                        \
+#define MAKEFOURCC(a, b, c, d)                                                                  \
+  (static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) | \
+   (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |                                           \
    (static_cast<DWORD>(static_cast<BYTE>(d)) << 24))

@@ -72,17 +72,17 @@ namespace dshow {
 HRESULT createWith(LPFNNewCOMObject create, IUnknown* outer, REFIID riid, void** ppv);
 }  // namespace dshow
 
-#define ZELO_DSHOW_SERVER_EXPORTS(templates, count)                                      \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(           \
-      REFCLSID rclsid, REFIID riid, void** pv) {                                         \
-    return AMovieDllGetClassObject(templates, count, rclsid, riid, pv);                  \
-  }                                                                                      \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {          \
-    return AMovieDllCanUnloadNow();                                                      \
-  }                                                                                      \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {        \
-    return AMovieDllRegisterServer2(TRUE, templates, count);                             \
-  }                                                                                      \
-  extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {      \
-    return AMovieDllRegisterServer2(FALSE, templates, count);                            \
+#define ZELO_DSHOW_SERVER_EXPORTS(templates, count)                                 \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(      \
+      REFCLSID rclsid, REFIID riid, void** pv) {                                    \
+    return AMovieDllGetClassObject(templates, count, rclsid, riid, pv);             \
+  }                                                                                 \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {     \
+    return AMovieDllCanUnloadNow();                                                 \
+  }                                                                                 \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {   \
+    return AMovieDllRegisterServer2(TRUE, templates, count);                        \
+  }                                                                                 \
+  extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() { \
+    return AMovieDllRegisterServer2(FALSE, templates, count);                       \
   }

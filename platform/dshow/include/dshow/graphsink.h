@@ -22,7 +22,7 @@
 namespace dshow {
 
 struct ReceivedSample {
-  QByteArray data;            // the actual data bytes
+  QByteArray data;               // the actual data bytes
   const BYTE* buffer = nullptr;  // the sample's buffer (identity of the memory)
   LONG bufferSize = 0;
   bool hasTime = false;
@@ -119,12 +119,12 @@ class GraphSink : public CBaseFilter {
 
   mutable std::mutex m_recordLock;
   mutable std::condition_variable m_recorded;
-  QVector<ReceivedSample> m_samples;    // guarded by m_recordLock
-  QVector<IMediaSample*> m_held;        // referenced; guarded by m_recordLock
-  int m_endOfStreams = 0;               // guarded by m_recordLock
-  int m_beginFlushes = 0;               // guarded by m_recordLock
-  int m_endFlushes = 0;                 // guarded by m_recordLock
-  QVector<REFERENCE_TIME> m_segments;   // guarded by m_recordLock
+  QVector<ReceivedSample> m_samples;   // guarded by m_recordLock
+  QVector<IMediaSample*> m_held;       // referenced; guarded by m_recordLock
+  int m_endOfStreams = 0;              // guarded by m_recordLock
+  int m_beginFlushes = 0;              // guarded by m_recordLock
+  int m_endFlushes = 0;                // guarded by m_recordLock
+  QVector<REFERENCE_TIME> m_segments;  // guarded by m_recordLock
 };
 
 }  // namespace dshow

@@ -122,8 +122,9 @@ struct IMemAllocator : public IUnknown {
   STDMETHOD(GetProperties)(ALLOCATOR_PROPERTIES* pProps) PURE;
   STDMETHOD(Commit)() PURE;
   STDMETHOD(Decommit)() PURE;
-  STDMETHOD(GetBuffer)(IMediaSample** ppBuffer, REFERENCE_TIME* pStartTime,
-                       REFERENCE_TIME* pEndTime, DWORD dwFlags) PURE;
+  STDMETHOD(GetBuffer)
+  (IMediaSample** ppBuffer, REFERENCE_TIME* pStartTime, REFERENCE_TIME* pEndTime,
+   DWORD dwFlags) PURE;
   STDMETHOD(ReleaseBuffer)(IMediaSample* pBuffer) PURE;
 
  protected:
@@ -144,10 +145,12 @@ struct IMemInputPin : public IUnknown {
 
 struct IReferenceClock : public IUnknown {
   STDMETHOD(GetTime)(REFERENCE_TIME* pTime) PURE;
-  STDMETHOD(AdviseTime)(REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT hEvent,
-                        DWORD_PTR* pdwAdviseCookie) PURE;
-  STDMETHOD(AdvisePeriodic)(REFERENCE_TIME startTime, REFERENCE_TIME periodTime,
-                            HSEMAPHORE hSemaphore, DWORD_PTR* pdwAdviseCookie) PURE;
+  STDMETHOD(AdviseTime)
+  (REFERENCE_TIME baseTime, REFERENCE_TIME streamTime, HEVENT hEvent,
+   DWORD_PTR* pdwAdviseCookie) PURE;
+  STDMETHOD(AdvisePeriodic)
+  (REFERENCE_TIME startTime, REFERENCE_TIME periodTime, HSEMAPHORE hSemaphore,
+   DWORD_PTR* pdwAdviseCookie) PURE;
   STDMETHOD(Unadvise)(DWORD_PTR dwAdviseCookie) PURE;
 
  protected:
@@ -202,11 +205,13 @@ struct REGFILTER2 {
 // Filter registration. This stand-in records the calls (see filtermapper.h)
 // and keeps a category entry in the registry; it matches nothing.
 struct IFilterMapper2 : public IUnknown {
-  STDMETHOD(CreateCategory)(REFCLSID clsidCategory, DWORD dwCategoryMerit, LPCWSTR Description) PURE;
-  STDMETHOD(UnregisterFilter)(const CLSID* pclsidCategory, LPCOLESTR szInstance, REFCLSID Filter) PURE;
-  STDMETHOD(RegisterFilter)(REFCLSID clsidFilter, LPCWSTR Name, IMoniker** ppMoniker,
-                            const CLSID* pclsidCategory, LPCOLESTR szInstance,
-                            const REGFILTER2* prf2) PURE;
+  STDMETHOD(CreateCategory)
+  (REFCLSID clsidCategory, DWORD dwCategoryMerit, LPCWSTR Description) PURE;
+  STDMETHOD(UnregisterFilter)
+  (const CLSID* pclsidCategory, LPCOLESTR szInstance, REFCLSID Filter) PURE;
+  STDMETHOD(RegisterFilter)
+  (REFCLSID clsidFilter, LPCWSTR Name, IMoniker** ppMoniker, const CLSID* pclsidCategory,
+   LPCOLESTR szInstance, const REGFILTER2* prf2) PURE;
 
  protected:
   ~IFilterMapper2() = default;

@@ -14,8 +14,8 @@ class CBaseAllocator;
 class CMediaSample : public IMediaSample2 {
  public:
   // buffer: length bytes that the sample describes (owned by the allocator).
-  CMediaSample(const char* name, CBaseAllocator* allocator, HRESULT* phr,
-               BYTE* buffer = nullptr, LONG length = 0);
+  CMediaSample(const char* name, CBaseAllocator* allocator, HRESULT* phr, BYTE* buffer = nullptr,
+               LONG length = 0);
   virtual ~CMediaSample();
   CMediaSample(const CMediaSample&) = delete;
   CMediaSample& operator=(const CMediaSample&) = delete;

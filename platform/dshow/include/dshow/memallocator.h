@@ -13,7 +13,8 @@ class CMemAllocator : public CBaseAllocator {
 
   // Rounds the buffer size so that prefix + size is a multiple of the
   // alignment; an alignment of 0 counts as 1.
-  STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* pRequest, ALLOCATOR_PROPERTIES* pActual) override;
+  STDMETHODIMP SetProperties(ALLOCATOR_PROPERTIES* pRequest,
+                             ALLOCATOR_PROPERTIES* pActual) override;
 
   // Creation function for a class factory (CLSID_MemoryAllocator).
   static CUnknown* CreateInstance(IUnknown* outer, HRESULT* phr);

@@ -62,7 +62,7 @@ class CTransformFilter : public CBaseFilter {
   friend class CTransformInputPin;
   friend class CTransformOutputPin;
 
-  bool m_bEOSDelivered = false;  // end of stream sent downstream since the last stop
+  bool m_bEOSDelivered = false;   // end of stream sent downstream since the last stop
   bool m_bSampleSkipped = false;  // the last frame was skipped (S_FALSE)
   CCritSec m_csFilter;
   CCritSec m_csReceive;

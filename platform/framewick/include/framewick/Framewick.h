@@ -119,19 +119,19 @@ enum DeviceSource { SourceSynthetic = 0, SourceV4l2 = 1 };
 struct VideoDeviceRecord {
   char16_t moniker[256];
   char16_t friendlyName[256];
-  int32_t audioInput;       // 1024: sent with 3015 when 0 and an audio record is used
-  int32_t deviceClass;      // 1028: DeviceClass
-  int32_t deviceNumber;     // 1032: the engine's ordinal of the device
-  int32_t source;           // 1036: DeviceSource
-  int32_t capabilityWord;   // 1040: DeviceCapabilityBit
+  int32_t audioInput;      // 1024: sent with 3015 when 0 and an audio record is used
+  int32_t deviceClass;     // 1028: DeviceClass
+  int32_t deviceNumber;    // 1032: the engine's ordinal of the device
+  int32_t source;          // 1036: DeviceSource
+  int32_t capabilityWord;  // 1040: DeviceCapabilityBit
   int32_t reserved1044;
   int32_t reserved1048[5];
-  int32_t ownAudio;         // 1068: the device has its own audio capture
+  int32_t ownAudio;  // 1068: the device has its own audio capture
   int32_t reserved1072[4];
-  int32_t audioSource;      // 1088: written by the program before open
+  int32_t audioSource;  // 1088: written by the program before open
   int32_t reserved1092[6];
   uint8_t reserved1116[240];
-  int32_t copyMark;         // 1356
+  int32_t copyMark;  // 1356
 };
 static_assert(sizeof(VideoDeviceRecord) == 1360, "video device record is 1360 bytes");
 static_assert(offsetof(VideoDeviceRecord, friendlyName) == 512, "friendly name at 512");

@@ -18,7 +18,7 @@ enum ExifOffset {
   OffsetLatitude = 11856,      // degrees, minutes, seconds: 3 x (num, den) uint32
   OffsetLongitudeRef = 11880,  // "E" or "W"
   OffsetLongitude = 11884,
-  OffsetAltitude = 11912,      // metres: (num, den)
+  OffsetAltitude = 11912,  // metres: (num, den)
   ExifRecordSize = 11928,
 };
 

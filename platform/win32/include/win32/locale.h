@@ -26,9 +26,10 @@ BOOL GetVersionExW(OSVERSIONINFOW* info);
 
 // The preferred interface languages as a zero-separated list of names ending
 // with an empty name. With either merge flag each name is followed by the
-// display language of its family ("de-AT", then "de-DE"). With a null buffer only the size (in units, both
-// terminators included) is reported.
-BOOL GetThreadPreferredUILanguages(DWORD flags, PULONG numLanguages, PZZWSTR buffer, PULONG bufferSize);
+// display language of its family ("de-AT", then "de-DE"). With a null buffer only the size (in
+// units, both terminators included) is reported.
+BOOL GetThreadPreferredUILanguages(DWORD flags, PULONG numLanguages, PZZWSTR buffer,
+                                   PULONG bufferSize);
 LANGID GetUserDefaultUILanguage();
 
 namespace win32 {

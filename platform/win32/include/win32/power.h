@@ -59,7 +59,7 @@ namespace win32 {
 struct PowerRecord {
   int displayRequests = 0;  // display requests set now, process-wide
   int systemRequests = 0;
-  int openRequests = 0;     // request objects not yet closed
+  int openRequests = 0;                            // request objects not yet closed
   EXECUTION_STATE executionState = ES_CONTINUOUS;  // last continuous state set by any thread
   bool screenSaverActive = true;
   bool inhibiting = false;  // a real screen-saver inhibit is held

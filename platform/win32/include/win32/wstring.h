@@ -14,9 +14,7 @@ size_t wlen(const WCHAR* s);
 QString toQString(const WCHAR* s);
 
 // The QString's UTF-16 units (valid while the QString lives).
-inline const WCHAR* wptr(const QString& s) {
-  return reinterpret_cast<const WCHAR*>(s.utf16());
-}
+inline const WCHAR* wptr(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
 
 // Copies text with its terminator into buffer of capacity units. Returns
 // false (and writes an empty string when capacity > 0) when it does not fit.

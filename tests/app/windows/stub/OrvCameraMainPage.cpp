@@ -11,7 +11,7 @@ int COrvCameraMainPage::liveCount = 0;
 bool COrvCameraMainPage::recordingWhenDeleted = false;
 
 COrvCameraMainPage::COrvCameraMainPage(int value, QWidget* parent, Qt::WindowFlags flags, QString)
-    : win32::MessageWidget<QWidget>(parent, flags), hostValue(value) {
+  : win32::MessageWidget<QWidget>(parent, flags), hostValue(value) {
   ++liveCount;
 }
 

@@ -33,26 +33,33 @@ class TableList {
     }
   }
 
-  // The bulk operations do nothing unless every table is there.
-  void beginTransaction() const {
-    if (complete())
-      for (SQLiteDatabase* table : m_tables) table->getDatabase().transaction();
+  // The bulk operations do nothing unless every table is there (and then
+  // return false). Each goes on to the next table after a failure, which
+  // is logged; true when every table's step succeeded.
+  bool beginTransaction() const {
+    return forEach([](SQLiteDatabase* table) { return modelsql::beginTransactionOn(table); });
   }
 
-  void commit() const {
-    if (complete())
-      for (SQLiteDatabase* table : m_tables) table->getDatabase().commit();
+  bool commit() const {
+    return forEach([](SQLiteDatabase* table) { return modelsql::commitOn(table); });
   }
 
   // "PRAGMA synchronous = 2" on, "= 0" off.
-  void setSynchronous(bool on) const {
-    if (!complete()) return;
+  bool setSynchronous(bool on) const {
     const QString sql =
         on ? QStringLiteral("PRAGMA synchronous = 2") : QStringLiteral("PRAGMA synchronous = 0");
-    for (SQLiteDatabase* table : m_tables) modelsql::exec(table, sql);
+    return forEach([&sql](SQLiteDatabase* table) { return modelsql::exec(table, sql); });
   }
 
  private:
+  template <class Step>
+  bool forEach(Step step) const {
+    if (!complete()) return false;
+    bool all = true;
+    for (SQLiteDatabase* table : m_tables) all = step(table) && all;
+    return all;
+  }
+
   QVector<SQLiteDatabase*> m_tables;
 };
 

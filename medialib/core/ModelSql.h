@@ -1,6 +1,8 @@
 // Statement helpers shared by the in-memory models of the media library.
 #pragma once
 
+#include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
@@ -13,12 +15,23 @@
 namespace modelsql {
 
 // sql with its "%1" replaced by the table's name.
+inline QString forTable(SQLiteDatabase* table, const QString& sql) {
+  return sql.arg(table->getTableName());
+}
+
 inline QString forTable(SQLiteDatabase* table, const char* sql) {
-  return QString::fromLatin1(sql).arg(table->getTableName());
+  return forTable(table, QString::fromLatin1(sql));
+}
+
+// One warning per failed statement or transaction step, with the text that
+// failed and the driver's reason, so that no failure passes unheard.
+inline void warnFailed(const QString& what, const QSqlError& error) {
+  qWarning().noquote() << "SQL failed:" << what << "--" << error.text();
 }
 
 // Prepares sql on the calling thread's connection of table, binds values in
-// order and runs it. ok (when given) receives the result of exec().
+// order and runs it. ok (when given) receives the result of exec(); a
+// failed prepare or exec is logged.
 inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
                      bool* ok = nullptr) {
   QSqlQuery query(table->getDatabase());
@@ -27,6 +40,7 @@ inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantLi
     for (const QVariant& value : values) query.addBindValue(value);
     done = query.exec();
   }
+  if (!done) warnFailed(sql, query.lastError());
   if (ok) *ok = done;
   return query;
 }
@@ -57,20 +71,47 @@ inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql,
   return result;
 }
 
-// Starts a transaction on the calling thread's connection of each table.
-template <class... Tables>
-void beginTransaction(Tables*... tables) {
-  (tables->getDatabase().transaction(), ...);
+// Starts a transaction on the calling thread's connection of table; a
+// refusal is logged. The result of transaction().
+inline bool beginTransactionOn(SQLiteDatabase* table) {
+  QSqlDatabase db = table->getDatabase();
+  if (db.transaction()) return true;
+  warnFailed(QStringLiteral("begin transaction on %1").arg(table->getTableName()), db.lastError());
+  return false;
 }
 
-template <class... Tables>
-void commit(Tables*... tables) {
-  (tables->getDatabase().commit(), ...);
+// Commits the calling thread's transaction on table; a failure is logged.
+// The result of commit().
+inline bool commitOn(SQLiteDatabase* table) {
+  QSqlDatabase db = table->getDatabase();
+  if (db.commit()) return true;
+  warnFailed(QStringLiteral("commit on %1").arg(table->getTableName()), db.lastError());
+  return false;
 }
 
+// Starts a transaction on the calling thread's connection of each table,
+// in order. True when every one began.
 template <class... Tables>
-void execEach(const QString& sql, Tables*... tables) {
-  (exec(tables, sql), ...);
+bool beginTransaction(Tables*... tables) {
+  bool all = true;
+  ((all = beginTransactionOn(tables) && all), ...);
+  return all;
+}
+
+// Commits each table's transaction, in order. True when every one committed.
+template <class... Tables>
+bool commit(Tables*... tables) {
+  bool all = true;
+  ((all = commitOn(tables) && all), ...);
+  return all;
+}
+
+// Runs sql on each table, in order. True when every run succeeded.
+template <class... Tables>
+bool execEach(const QString& sql, Tables*... tables) {
+  bool all = true;
+  ((all = exec(tables, sql) && all), ...);
+  return all;
 }
 
 // Builds "update ... set a, b, ... where id=N" piece by piece.

@@ -100,12 +100,22 @@ bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql) {
   return true;
 }
 
-// Prepares sql, binds the values in order and runs it.
+// One warning per failed statement, with its text and the driver's reason.
+void warnFailed(const QString& sql, const QSqlError& error) {
+  qWarning().noquote() << "SQL failed:" << sql << "--" << error.text();
+}
+
+// Prepares sql, binds the values in order and runs it; a failure is logged.
 bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
               const QVariantList& values) {
-  if (!prepareOn(db, query, sql)) return false;
+  if (!prepareOn(db, query, sql)) {
+    warnFailed(sql, query.lastError());
+    return false;
+  }
   for (const QVariant& value : values) query.addBindValue(value);
-  return query.exec();
+  if (query.exec()) return true;
+  warnFailed(sql, query.lastError());
+  return false;
 }
 
 enum class Outcome { Done, Failed, Busy };
@@ -149,6 +159,8 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
   if (outcome == Outcome::Done) {
     QSqlQuery commit(db);
     outcome = outcomeOf(commit.exec(QStringLiteral("COMMIT")), commit);
+    if (outcome != Outcome::Done)
+      warnFailed(QStringLiteral("COMMIT of ") + sql, commit.lastError());
   }
   if (outcome != Outcome::Done) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
   return outcome;

@@ -122,7 +122,10 @@ bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
   QSqlQuery found = modelsql::run(
       tables.info, modelsql::forTable(tables.info, "select id from %1 where albumGUID=? "),
       {album->m_dbAlbumInfo.albumGUID});
-  if (found.next()) album->m_dbAlbumInfo.id = found.value(0).toInt();
+  // The save reports nothing: an album whose row did not reach the table
+  // is neither listed nor reported as added.
+  if (!found.next()) return false;
+  album->m_dbAlbumInfo.id = found.value(0).toInt();
   addPhotoAlbum(album);
   return true;
 }

@@ -119,7 +119,10 @@ bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
   QSqlQuery found = modelsql::run(
       tables.info, modelsql::forTable(tables.info, "select id from %1 where albumGUID=? "),
       {album->m_dbOnlineAlbumInfo.albumGUID});
-  if (found.next()) album->m_dbOnlineAlbumInfo.id = found.value(0).toInt();
+  // The save reports nothing: an album whose row did not reach the table
+  // is neither listed nor reported as added.
+  if (!found.next()) return false;
+  album->m_dbOnlineAlbumInfo.id = found.value(0).toInt();
   addPhotoOnlineAlbum(album);
   return true;
 }

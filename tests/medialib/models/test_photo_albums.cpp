@@ -94,6 +94,24 @@ class TestPhotoAlbums : public QObject {
     QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 1);
   }
 
+  // A refused album row was listed with no row id and reported as added.
+  void regression_refusedAlbumRowReportedAsAdded() {
+    OrvPhotoFiles files;
+    fillLibrary(files, 1);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    makeAlbum(album, "g1", files, {0});
+    rows(kAlbumDb,
+         "create trigger refuseAlbums before insert on AlbumInfo begin select raise(abort, "
+         "'refused'); end");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO AlbumInfo.*refused"));
+    const bool added = albums.addPhotoAlbumToDB(&album);
+    rows(kAlbumDb, "drop trigger refuseAlbums");
+    QVERIFY(!added);
+    QCOMPARE(albums.photoAlbumsCount(), 0);
+    QCOMPARE(album.m_dbAlbumInfo.id, 0);
+  }
+
   void loadListsAlbumsWithMembersOnce() {
     OrvPhotoFiles files;
     fillLibrary(files, 2);

@@ -174,6 +174,25 @@ class TestOnlineAlbums : public QObject {
     QCOMPARE(rows(albumDb(), "select id from OnlineAlbumInfo").size(), 0);
   }
 
+  // A refused album row was listed with no row id and reported as added.
+  void regression_refusedAlbumRowReportedAsAdded() {
+    OrvPhotoOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum album(&files);
+    album.m_dbOnlineAlbumInfo.albumGUID = "{g1}";
+    album.getOrvPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, a);
+    rows(albumDb(),
+         "create trigger refuseAlbums before insert on OnlineAlbumInfo begin select raise(abort, "
+         "'refused'); end");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO OnlineAlbumInfo.*refused"));
+    const bool added = albums.addPhotoOnlineAlbumToDB(&album);
+    rows(albumDb(), "drop trigger refuseAlbums");
+    QVERIFY(!added);
+    QCOMPARE(albums.photoOnlineAlbumsCount(), 0);
+    QCOMPARE(album.m_dbOnlineAlbumInfo.id, 0);
+  }
+
   void trashKeepsMembersForTheRestore() {
     OrvPhotoOnlineFiles files;
     OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");

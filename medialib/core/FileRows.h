@@ -10,6 +10,7 @@
 
 #include "DBVideoInfo.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 class VideoInfoDB;
 
@@ -47,15 +48,15 @@ bool writeContentFacts(SQLiteDatabase* table, const Row& row) {
        row.longitude, row.altitude, row.id});
 }
 
-// For the stored picture row row.id: takes the stored row (read with
-// readRow from "select * ..."), gives it row's content facts and writes
+// For the stored picture row row.id: takes the stored row (the whole row
+// of Columns, read with readRow), gives it row's content facts and writes
 // them. Afterwards row holds what the table holds. False for a failed
 // statement or no such row.
-template <class Row, class ReadRow>
+template <class Columns, class Row, class ReadRow>
 bool refreshPicture(SQLiteDatabase* table, Row& row, ReadRow readRow) {
   bool ok = false;
-  QSqlQuery query =
-      modelsql::run(table, modelsql::forTable(table, "select * from %1 where id=?"), {row.id}, &ok);
+  QSqlQuery query = modelsql::run(
+      table, modelsql::forTable(table, schema::selectRows<Columns>("where id=?")), {row.id}, &ok);
   if (!ok || !query.next()) return false;
   Row stored = readRow(query);
   query.finish();

@@ -12,23 +12,24 @@ namespace picturecolumns {
 
 inline QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// Columns 0 to 13 in table order, id to address.
-template <class Row>
-void readLeadingColumns(const QSqlQuery& query, Row& row) {
-  row.id = query.value(0).toInt();
-  row.name = query.value(1).toString();
-  row.fullPath = query.value(2).toString();
-  row.fileSize = qint64(query.value(3).toULongLong());
-  row.mediaModifyDate = query.value(4).toDateTime();
-  row.mediaRating = query.value(5).toInt();
-  row.mediaTag = query.value(6).toString();
-  row.mediaComment = query.value(7).toString();
-  row.exifDate = query.value(8).toString();
-  row.orientation = query.value(9).toInt();
-  row.latitude = query.value(10).toDouble();
-  row.longitude = query.value(11).toDouble();
-  row.altitude = query.value(12).toDouble();
-  row.address = query.value(13).toString();
+// The columns that both tables have, id to address, from a whole row of
+// Columns (schema::ImageInfo or schema::OnlineImageInfo).
+template <class Columns, class Row>
+void readSharedColumns(const QSqlQuery& query, Row& row) {
+  row.id = query.value(Columns::id).toInt();
+  row.name = query.value(Columns::name).toString();
+  row.fullPath = query.value(Columns::fullPath).toString();
+  row.fileSize = qint64(query.value(Columns::fileSize).toULongLong());
+  row.mediaModifyDate = query.value(Columns::mediaModifyDate).toDateTime();
+  row.mediaRating = query.value(Columns::mediaRating).toInt();
+  row.mediaTag = query.value(Columns::mediaTag).toString();
+  row.mediaComment = query.value(Columns::mediaComment).toString();
+  row.exifDate = query.value(Columns::exifDate).toString();
+  row.orientation = query.value(Columns::orientation).toInt();
+  row.latitude = query.value(Columns::latitude).toDouble();
+  row.longitude = query.value(Columns::longitude).toDouble();
+  row.altitude = query.value(Columns::altitude).toDouble();
+  row.address = query.value(Columns::address).toString();
 }
 
 // How latitude, longitude and altitude go into the statement: as text at

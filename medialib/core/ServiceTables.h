@@ -77,18 +77,19 @@ struct AlbumTables {
   }
 };
 
-// Columns 0 to 8 that the album tables share, id to albumRating.
-template <class Row>
-void readLeadingAlbumColumns(const QSqlQuery& query, Row& row) {
-  row.id = query.value(0).toInt();
-  row.name = query.value(1).toString();
-  row.description = query.value(2).toString();
-  row.createTime = query.value(3).toDateTime();
-  row.thumbnail = query.value(4).toByteArray();
-  row.albumGUID = query.value(5).toString();
-  row.modifyTime = query.value(6).toDateTime();
-  row.fIsDeleted = query.value(7).toBool();
-  row.albumRating = query.value(8).toInt();
+// The columns that the album tables share, id to albumRating, from a whole
+// row of Columns (schema::AlbumInfo or schema::OnlineAlbumInfo).
+template <class Columns, class Row>
+void readSharedAlbumColumns(const QSqlQuery& query, Row& row) {
+  row.id = query.value(Columns::id).toInt();
+  row.name = query.value(Columns::name).toString();
+  row.description = query.value(Columns::description).toString();
+  row.createTime = query.value(Columns::createTime).toDateTime();
+  row.thumbnail = query.value(Columns::thumbnail).toByteArray();
+  row.albumGUID = query.value(Columns::albumGUID).toString();
+  row.modifyTime = query.value(Columns::modifyTime).toDateTime();
+  row.fIsDeleted = query.value(Columns::fIsDeleted).toBool();
+  row.albumRating = query.value(Columns::albumRating).toInt();
 }
 
 }  // namespace collcore

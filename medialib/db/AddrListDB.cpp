@@ -1,14 +1,14 @@
 #include "AddrListDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 AddrListDB::AddrListDB() = default;
 
 AddrListDB::~AddrListDB() = default;
 
 bool AddrListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "Create  TABLE [AddrList]([id] integer PRIMARY KEY AUTOINCREMENT NOT NULL,[addr] varchar(260) NOT NULL,[count] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL)"));
+  return createTableIfMissing(QLatin1String(schema::AddrList::kCreate));
 }
 
 QString AddrListDB::getConnectionName() { return QStringLiteral("AddrList"); }

@@ -1,14 +1,14 @@
 #include "AlbumFileListDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 AlbumFileListDB::AlbumFileListDB() = default;
 
 AlbumFileListDB::~AlbumFileListDB() = default;
 
 bool AlbumFileListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [AlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::AlbumFileList::kCreate));
 }
 
 QString AlbumFileListDB::getConnectionName() { return QStringLiteral("AlbumFileList"); }

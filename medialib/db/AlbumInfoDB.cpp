@@ -1,14 +1,14 @@
 #include "AlbumInfoDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 AlbumInfoDB::AlbumInfoDB() = default;
 
 AlbumInfoDB::~AlbumInfoDB() = default;
 
 bool AlbumInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [AlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[category] TEXT NULL,[ssDuration] INTEGER NULL,[ssColor] INTEGER NULL,[ssTransition] INTEGER NULL,[ssFIsMusicOn] INTEGER NULL,[ssMusicCount] INTEGER NULL,[ssMusicFullPathList] TEXT NULL,[ssFIsRepeated] INTEGER NULL,[ssFIsShuffled] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::AlbumInfo::kCreate));
 }
 
 QString AlbumInfoDB::getConnectionName() { return QStringLiteral("AlbumInfo"); }

@@ -2,14 +2,14 @@
 
 #include <QStringList>
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 ImageFaceInfoDB::ImageFaceInfoDB() = default;
 
 ImageFaceInfoDB::~ImageFaceInfoDB() = default;
 
 bool ImageFaceInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [ImageFaceInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[nameType] INTEGER NULL,[name] TEXT NULL,[excludingName] TEXT NULL,[PlomaFaceFeature] BLOB NULL,[FaceThumbnail] BLOB NULL)"));
+  return createTableIfMissing(QLatin1String(schema::ImageFaceInfo::kCreate));
 }
 
 QString ImageFaceInfoDB::getConnectionName() { return QStringLiteral("ImageFaceInfo"); }

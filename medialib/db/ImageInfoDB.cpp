@@ -1,14 +1,14 @@
 #include "ImageInfoDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 ImageInfoDB::ImageInfoDB() = default;
 
 ImageInfoDB::~ImageInfoDB() = default;
 
 bool ImageInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [ImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] REAL NULL,[longitude] REAL NULL,[altitude] REAL NULL,[address] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsPhotoRoll] INTEGER NULL,[fIsLocalLost] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::ImageInfo::kCreate));
 }
 
 QString ImageInfoDB::getConnectionName() { return QStringLiteral("ImageInfo"); }

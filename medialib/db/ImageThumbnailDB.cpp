@@ -1,12 +1,13 @@
 #include "ImageThumbnailDB.h"
 
+#include "db/TableSchemas.h"
+
 ImageThumbnailDB::ImageThumbnailDB() = default;
 
 ImageThumbnailDB::~ImageThumbnailDB() = default;
 
 QString ImageThumbnailDB::createStatement() {
-  return QStringLiteral(
-      "CREATE TABLE [ImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)");
+  return QLatin1String(schema::ImageThumbnail::kCreate);
 }
 
 bool ImageThumbnailDB::insertRecord(DBImageThumbnail* thumbnail) {

@@ -1,14 +1,14 @@
 #include "OnlineAlbumFileListDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 OnlineAlbumFileListDB::OnlineAlbumFileListDB() = default;
 
 OnlineAlbumFileListDB::~OnlineAlbumFileListDB() = default;
 
 bool OnlineAlbumFileListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [OnlineAlbumFileList] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::OnlineAlbumFileList::kCreate));
 }
 
 QString OnlineAlbumFileListDB::getConnectionName() { return QStringLiteral("OnlineAlbumFileList"); }

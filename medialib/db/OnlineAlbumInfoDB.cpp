@@ -1,14 +1,14 @@
 #include "OnlineAlbumInfoDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 OnlineAlbumInfoDB::OnlineAlbumInfoDB() = default;
 
 OnlineAlbumInfoDB::~OnlineAlbumInfoDB() = default;
 
 bool OnlineAlbumInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [OnlineAlbumInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[albumRating] INTEGER NULL,[albumId] TEXT NULL,[category] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::OnlineAlbumInfo::kCreate));
 }
 
 QString OnlineAlbumInfoDB::getConnectionName() { return QStringLiteral("OnlineAlbumInfo"); }

@@ -1,14 +1,14 @@
 #include "OnlineImageInfoDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 OnlineImageInfoDB::OnlineImageInfoDB() = default;
 
 OnlineImageInfoDB::~OnlineImageInfoDB() = default;
 
 bool OnlineImageInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [OnlineImageInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[mediaModifyDate] TIMESTAMP DEFAULT CURRENT_TIMESTAMP NULL,[mediaRating] INTEGER NULL,[mediaTag] TEXT NULL,[mediaComment] TEXT NULL,[exifDate] INTEGER NULL,[orientation] INTEGER NULL,[latitude] TEXT NULL,[longitude] TEXT NULL,[altitude] TEXT NULL,[address] TEXT NULL,[category] TEXT NULL,[imageId] TEXT NULL,[syncUrl] TEXT NULL,[faceDetected] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsLocalLost] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::OnlineImageInfo::kCreate));
 }
 
 QString OnlineImageInfoDB::getConnectionName() { return QStringLiteral("OnlineImageInfo"); }

@@ -1,12 +1,13 @@
 #include "OnlineImageThumbnailDB.h"
 
+#include "db/TableSchemas.h"
+
 OnlineImageThumbnailDB::OnlineImageThumbnailDB() = default;
 
 OnlineImageThumbnailDB::~OnlineImageThumbnailDB() = default;
 
 QString OnlineImageThumbnailDB::createStatement() {
-  return QStringLiteral(
-      "CREATE TABLE [OnlineImageThumbnail] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[mediaModifyDate] TEXT NULL,[thumbnail] BLOB NULL,[recordTimestamp] TEXT NULL)");
+  return QLatin1String(schema::OnlineImageThumbnail::kCreate);
 }
 
 bool OnlineImageThumbnailDB::insertRecord(DBOnlineImageThumbnail* thumbnail) {

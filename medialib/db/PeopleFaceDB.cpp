@@ -1,14 +1,14 @@
 #include "PeopleFaceDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 PeopleFaceDB::PeopleFaceDB() = default;
 
 PeopleFaceDB::~PeopleFaceDB() = default;
 
 bool PeopleFaceDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [PeopleFace] ([id] INTEGER PRIMARY KEY NOT NULL,[fullPath] TEXT NULL,[fileID] INTEGER NULL,[peopleGUID] TEXT NULL,[left] INTEGER NULL,[top] INTEGER NULL,[right] INTEGER NULL,[bottom] INTEGER NULL,[name] TEXT NULL,[FaceThumbnail] BLOB NULL)"));
+  return createTableIfMissing(QLatin1String(schema::PeopleFace::kCreate));
 }
 
 QString PeopleFaceDB::getConnectionName() { return QStringLiteral("PeopleFace"); }

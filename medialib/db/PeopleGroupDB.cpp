@@ -1,14 +1,14 @@
 #include "PeopleGroupDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 PeopleGroupDB::PeopleGroupDB() = default;
 
 PeopleGroupDB::~PeopleGroupDB() = default;
 
 bool PeopleGroupDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [PeopleGroup] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[peopleGroupGUID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::PeopleGroup::kCreate));
 }
 
 QString PeopleGroupDB::getConnectionName() { return QStringLiteral("PeopleGroup"); }

@@ -1,14 +1,14 @@
 #include "PeopleGroupPeopleListDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 PeopleGroupPeopleListDB::PeopleGroupPeopleListDB() = default;
 
 PeopleGroupPeopleListDB::~PeopleGroupPeopleListDB() = default;
 
 bool PeopleGroupPeopleListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [PeopleGroupPeopleList] ([id] INTEGER PRIMARY KEY NOT NULL,[peopleGroupGUID] TEXT NULL,[peopleGUID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::PeopleGroupPeopleList::kCreate));
 }
 
 QString PeopleGroupPeopleListDB::getConnectionName() {

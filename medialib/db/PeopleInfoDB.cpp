@@ -1,14 +1,14 @@
 #include "PeopleInfoDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 PeopleInfoDB::PeopleInfoDB() = default;
 
 PeopleInfoDB::~PeopleInfoDB() = default;
 
 bool PeopleInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [PeopleInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[email] TEXT NULL,[face] BLOB NULL,[description] TEXT NULL,[peopleGUID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::PeopleInfo::kCreate));
 }
 
 QString PeopleInfoDB::getConnectionName() { return QStringLiteral("PeopleInfo"); }

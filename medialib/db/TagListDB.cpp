@@ -1,14 +1,14 @@
 #include "TagListDB.h"
 
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 TagListDB::TagListDB() = default;
 
 TagListDB::~TagListDB() = default;
 
 bool TagListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "Create  TABLE [TagList]([id] integer PRIMARY KEY AUTOINCREMENT UNIQUE NOT NULL,[tag] varchar(260) NOT NULL,[count] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::TagList::kCreate));
 }
 
 QString TagListDB::getConnectionName() { return QStringLiteral("TagList"); }

@@ -3,14 +3,14 @@
 #include <QStringList>
 #include <QVector>
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 VideoInfoDB::VideoInfoDB() = default;
 
 VideoInfoDB::~VideoInfoDB() = default;
 
 bool VideoInfoDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [VideoInfo] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[fullPath] TEXT NULL,[fileSize] BIGINT NULL,[format] TEXT NULL,[createDate] TEXT NULL,[accessDate] TEXT NULL,[modifyDate] TEXT NULL,[rating] INTEGER NULL,[resolutionX] INTEGER NULL,[resolutionY] INTEGER NULL,[duration] INTEGER NULL,[aspectRatioX] INTEGER NULL,[aspectRatioY] INTEGER NULL,[artist] TEXT NULL,[genre] TEXT NULL,[thumbnail] BLOB NULL,[year] INTEGER NULL,[lastPlayed] TEXT NULL,[mostPlayed] INTEGER NULL,[fIsDeleted] INTEGER NULL,[fIsEdited] INTEGER NULL,[originalPath] TEXT NULL,[fIsCaptured] INTEGER NULL,[markIn] INTEGER NULL,[markOut] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::VideoInfo::kCreate));
 }
 
 QString VideoInfoDB::getConnectionName() { return QStringLiteral("VideoInfo"); }

@@ -2,14 +2,14 @@
 
 #include <QVector>
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 VideoPlayListDB::VideoPlayListDB() = default;
 
 VideoPlayListDB::~VideoPlayListDB() = default;
 
 bool VideoPlayListDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [VideoPlayList] ([id] INTEGER PRIMARY KEY NOT NULL,[name] TEXT NULL,[description] TEXT NULL,[createTime] TEXT NULL,[thumbnail] BLOB NULL,[albumGUID] TEXT NULL,[modifyTime] TEXT NULL,[fIsDeleted] INTEGER NULL,[rating] INTEGER NULL)"));
+  return createTableIfMissing(QLatin1String(schema::VideoPlayList::kCreate));
 }
 
 QString VideoPlayListDB::getConnectionName() { return QStringLiteral("VideoPlayList"); }

@@ -2,14 +2,14 @@
 
 #include <QVector>
 #include "CommonFunc.h"
+#include "db/TableSchemas.h"
 
 VideoPlayListMappingDB::VideoPlayListMappingDB() = default;
 
 VideoPlayListMappingDB::~VideoPlayListMappingDB() = default;
 
 bool VideoPlayListMappingDB::createTable() {
-  return createTableIfMissing(QStringLiteral(
-      "CREATE TABLE [VideoPlayListMapping] ([id] INTEGER PRIMARY KEY NOT NULL,[albumGUID] TEXT NULL,[fullPath] TEXT NULL,[fileID] TEXT NULL)"));
+  return createTableIfMissing(QLatin1String(schema::VideoPlayListMapping::kCreate));
 }
 
 QString VideoPlayListMappingDB::getConnectionName() {

@@ -37,7 +37,9 @@ class COrvImageFaceInfo : public QObject {
 
  private:
   void clearImageFaceInfo();
-  void load(const char* sql, const QString& key, const QString* fullPath);
+  // The whole ImageFaceInfo rows that where (the clause after the table,
+  // one placeholder bound to key) picks.
+  void load(const char* where, const QString& key, const QString* fullPath);
   // Row id of the first stored face of the photo with face's rectangle, or 0.
   int storedFaceId(const QString& fullPath, const DBImageFaceInfo& face);
 

@@ -62,8 +62,9 @@ class OrvPhotoAlbums : public QObject {
   int _addPhotoAlbum(OrvPhotoAlbum* album);
   int _updatePhotoAlbum(OrvPhotoAlbum* album);
   bool _deletePhotoAlbum(OrvPhotoAlbum* album);
-  // Rows of sql become albums with members; false when a table is missing.
-  bool loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair);
+  // The whole AlbumInfo rows that where (the clause after the table) picks
+  // become albums with members; false when a table is missing.
+  bool loadRows(const char* where, CIsLoadCancled* cancel, bool noRepair);
   bool setDeletedFlag(OrvPhotoAlbum* album, bool deleted);
   void clearPhotoAlbums();
 

@@ -113,7 +113,8 @@ class OrvPhotoFiles : public QObject {
   bool saveLargeThumbnail(DBImageThumbnail& thumbnail);
   bool saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small, DBImageThumbnail& medium,
                           DBImageThumbnail& large);
-  void loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds);
+  // Lists the whole ImageInfo rows that where (the clause after the table) picks.
+  void loadRows(const char* where, CIsLoadCancled* cancel, bool skipKnownIds);
   bool setDeletedFlag(OrvPhotoFile* file, bool deleted);
   void clearPhotoFiles();
 

@@ -66,8 +66,9 @@ class OrvPhotoOnlineAlbums : public QObject {
   int _addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   int _updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   bool _deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
-  // Rows of sql become albums with members; false when a table is missing.
-  bool loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair);
+  // The whole OnlineAlbumInfo rows that where (the clause after the table) picks
+  // become albums with members; false when a table is missing.
+  bool loadRows(const char* where, CIsLoadCancled* cancel, bool noRepair);
   bool setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted);
   void clearPhotoOnlineAlbums();
 

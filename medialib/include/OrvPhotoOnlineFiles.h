@@ -98,7 +98,8 @@ class OrvPhotoOnlineFiles : public QObject {
   bool saveLargeThumbnail(DBOnlineImageThumbnail& thumbnail);
   bool saveFourThumbnails(DBOnlineImageThumbnail& mini, DBOnlineImageThumbnail& small,
                           DBOnlineImageThumbnail& medium, DBOnlineImageThumbnail& large);
-  void loadRows(const char* sql, CIsLoadCancled* cancel);
+  // Lists the whole OnlineImageInfo rows that where (the clause after the table) picks.
+  void loadRows(const char* where, CIsLoadCancled* cancel);
   bool setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted);
   void clearPhotoOnlineFiles();
 

@@ -104,7 +104,9 @@ class OrvVideoFiles : public QObject {
   int _updatePhotoFile(OrvVideoFile* file);
   bool _deletePhotoFile(OrvVideoFile* file);
   void clearPhotoFiles();
-  void loadRows(const QString& sql, bool withCaptured, bool skipKnownIds);
+  // Lists the whole VideoInfo rows that where (the clause after the table)
+  // picks; without withCaptured each is listed as captured.
+  void loadRows(const char* where, bool withCaptured, bool skipKnownIds);
   bool isCompleted(int id) const;
   void mergeCompletedReads();
 

@@ -53,7 +53,8 @@ class OrvVideoPlaylists : public QObject {
   int _updatePhotoAlbum(OrvVideoPlaylist* playlist);
   bool _deletePhotoAlbum(OrvVideoPlaylist* playlist);
   void clearPhotoAlbums();
-  void loadRows(const char* sql, bool skipKnownIds);
+  // Lists the whole VideoPlayList rows that where (the clause after the table) picks.
+  void loadRows(const char* where, bool skipKnownIds);
 
   collcore::ItemStore<OrvVideoPlaylist, &playlistRowId> m_items;
   OrvVideoFiles* m_videos;

@@ -4,8 +4,11 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 namespace {
+
+using Columns = schema::ImageFaceInfo;
 
 ImageFaceInfoDB* faceTable() {
   DatabaseService* service = getDatabaseService();
@@ -23,36 +26,37 @@ void COrvImageFaceInfo::clearImageFaceInfo() {
   m_faces.clear();
 }
 
-void COrvImageFaceInfo::load(const char* sql, const QString& key, const QString* fullPath) {
+void COrvImageFaceInfo::load(const char* where, const QString& key, const QString* fullPath) {
   QMutexLocker locker(&m_lock);
   if (key.isEmpty()) return;
   clearImageFaceInfo();
   ImageFaceInfoDB* table = faceTable();
   if (!table) return;
-  for (const modelsql::Row& row : modelsql::rows(table, modelsql::forTable(table, sql), {key})) {
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, schema::selectRows<Columns>(where)), {key})) {
     auto* face = new (std::nothrow) DBImageFaceInfo;
     if (!face) break;
-    face->id = row.value(0).toInt();
-    face->fullPath = fullPath ? *fullPath : row.value(1).toString();
-    face->left = row.value(4).toInt();
-    face->top = row.value(5).toInt();
-    face->right = row.value(6).toInt();
-    face->bottom = row.value(7).toInt();
-    face->nameType = row.value(8).toInt();
-    face->name = row.value(9).toString();
-    face->excludingName = row.value(10).toString();
-    face->PlomaFaceFeature = row.value(11).toByteArray();
-    face->FaceThumbnail = row.value(12).toByteArray();
+    face->id = row.value(Columns::id).toInt();
+    face->fullPath = fullPath ? *fullPath : row.value(Columns::fullPath).toString();
+    face->left = row.value(Columns::left).toInt();
+    face->top = row.value(Columns::top).toInt();
+    face->right = row.value(Columns::right).toInt();
+    face->bottom = row.value(Columns::bottom).toInt();
+    face->nameType = row.value(Columns::nameType).toInt();
+    face->name = row.value(Columns::name).toString();
+    face->excludingName = row.value(Columns::excludingName).toString();
+    face->PlomaFaceFeature = row.value(Columns::PlomaFaceFeature).toByteArray();
+    face->FaceThumbnail = row.value(Columns::FaceThumbnail).toByteArray();
     m_faces.append(face);
   }
 }
 
 void COrvImageFaceInfo::loadImageFaceInfo(QString fullPath) {
-  load("select * from %1 where fullPath=?", fullPath, &fullPath);
+  load("where fullPath=?", fullPath, &fullPath);
 }
 
 void COrvImageFaceInfo::loadImageFaceInfoByName(QString name) {
-  load("select * from %1 where name=?", name, nullptr);
+  load("where name=?", name, nullptr);
 }
 
 void COrvImageFaceInfo::AddImageFaceInfo(QString, DBImageFaceInfo* face) {
@@ -64,11 +68,14 @@ void COrvImageFaceInfo::AddImageFaceInfo(QString, DBImageFaceInfo* face) {
 int COrvImageFaceInfo::storedFaceId(const QString& fullPath, const DBImageFaceInfo& face) {
   ImageFaceInfoDB* table = faceTable();
   const QVector<modelsql::Row> rows = modelsql::rows(
-      table, modelsql::forTable(table, "select * from %1 where fullPath=?"), {fullPath});
+      table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
+      {fullPath});
   for (const modelsql::Row& row : rows) {
-    if (row.value(4).toInt() == face.left && row.value(5).toInt() == face.top &&
-        row.value(6).toInt() == face.right && row.value(7).toInt() == face.bottom)
-      return row.value(0).toInt();
+    if (row.value(Columns::left).toInt() == face.left &&
+        row.value(Columns::top).toInt() == face.top &&
+        row.value(Columns::right).toInt() == face.right &&
+        row.value(Columns::bottom).toInt() == face.bottom)
+      return row.value(Columns::id).toInt();
   }
   return 0;
 }

@@ -4,8 +4,11 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 namespace {
+
+using Columns = schema::PeopleFace;
 
 PeopleFaceDB* faceTable() {
   DatabaseService* service = getDatabaseService();
@@ -13,22 +16,24 @@ PeopleFaceDB* faceTable() {
 }
 
 bool sameRectangle(const modelsql::Row& row, const PEOPLE_FACE& face) {
-  return row.value(4).toInt() == face.left && row.value(5).toInt() == face.top &&
-         row.value(6).toInt() == face.right && row.value(7).toInt() == face.bottom;
+  return row.value(Columns::left).toInt() == face.left &&
+         row.value(Columns::top).toInt() == face.top &&
+         row.value(Columns::right).toInt() == face.right &&
+         row.value(Columns::bottom).toInt() == face.bottom;
 }
 
 PEOPLE_FACE faceFromRow(const modelsql::Row& row) {
   PEOPLE_FACE face;
-  face.id = row.value(0).toInt();
-  face.fullPath = row.value(1).toString();
-  face.fileID = row.value(2).toInt();
-  face.peopleGUID = row.value(3).toString();
-  face.left = row.value(4).toInt();
-  face.top = row.value(5).toInt();
-  face.right = row.value(6).toInt();
-  face.bottom = row.value(7).toInt();
-  face.name = row.value(8).toString();
-  face.FaceThumbnail = row.value(9).toByteArray();
+  face.id = row.value(Columns::id).toInt();
+  face.fullPath = row.value(Columns::fullPath).toString();
+  face.fileID = row.value(Columns::fileID).toInt();
+  face.peopleGUID = row.value(Columns::peopleGUID).toString();
+  face.left = row.value(Columns::left).toInt();
+  face.top = row.value(Columns::top).toInt();
+  face.right = row.value(Columns::right).toInt();
+  face.bottom = row.value(Columns::bottom).toInt();
+  face.name = row.value(Columns::name).toString();
+  face.FaceThumbnail = row.value(Columns::FaceThumbnail).toByteArray();
   return face;
 }
 
@@ -58,8 +63,8 @@ void OrvPeople::loadPeopleFaceByPeopleName(QString name) {
   clearPeopleFace();
   PeopleFaceDB* table = faceTable();
   if (!table) return;
-  for (const modelsql::Row& row :
-       modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name})) {
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, schema::selectRows<Columns>("where name=?")), {name})) {
     auto* face = new (std::nothrow) PEOPLE_FACE(faceFromRow(row));
     if (!face) break;
     m_faces.append(face);
@@ -71,7 +76,8 @@ void OrvPeople::AddPeopleFace(QString fullPath, PEOPLE_FACE* face) {
   PeopleFaceDB* table = faceTable();
   if (!table || !face) return;
   for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, "select * from %1 where fullPath=?"), {fullPath})) {
+           table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
+           {fullPath})) {
     if (sameRectangle(row, *face)) {
       table->updateRecord(face);
       return;
@@ -85,7 +91,8 @@ void OrvPeople::deletePeopleFace(QString fullPath, PEOPLE_FACE* face) {
   PeopleFaceDB* table = faceTable();
   if (!table || !face) return;
   for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, "select * from %1 where fullPath=?"), {fullPath})) {
+           table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
+           {fullPath})) {
     if (sameRectangle(row, *face)) {
       table->deleteRecord(faceFromRow(row));
       return;

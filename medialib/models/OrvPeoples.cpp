@@ -4,8 +4,11 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 namespace {
+
+using Columns = schema::PeopleInfo;
 
 PeopleInfoDB* peopleTable() {
   DatabaseService* service = getDatabaseService();
@@ -37,13 +40,13 @@ void OrvPeoples::loadPeopleInfoFromDB() {
   PeopleInfoDB* table = peopleTable();
   if (!table) return;
   for (const modelsql::Row& row :
-       modelsql::rows(table, modelsql::forTable(table, "select * from %1"))) {
+       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>()))) {
     PEOPLE_INFO info;
-    info.id = row.value(0).toInt();
-    info.name = row.value(1).toString();
-    info.email = row.value(2).toString();
-    info.description = row.value(4).toString();
-    info.peopleGUID = row.value(5).toString();
+    info.id = row.value(Columns::id).toInt();
+    info.name = row.value(Columns::name).toString();
+    info.email = row.value(Columns::email).toString();
+    info.description = row.value(Columns::description).toString();
+    info.peopleGUID = row.value(Columns::peopleGUID).toString();
     OrvPeople* person = makePerson(info);
     if (!person) break;
     m_persons.append(person);
@@ -64,9 +67,10 @@ void OrvPeoples::addPeople(PEOPLE_INFO* info) {
   QMutexLocker locker(&m_lock);
   PeopleInfoDB* table = peopleTable();
   if (!table || !info) return;
-  for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, "select * from %1 where name=?"), {info->name})) {
-    if (row.value(1).toString() == info->name) {
+  for (const modelsql::Row& row :
+       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>("where name=?")),
+                      {info->name})) {
+    if (row.value(Columns::name).toString() == info->name) {
       table->updateRecord(info);
       return;
     }
@@ -80,7 +84,8 @@ void OrvPeoples::deletePeople(QString name) {
   PeopleInfoDB* table = peopleTable();
   if (!table) return;
   const int rows =
-      modelsql::rows(table, modelsql::forTable(table, "select * from %1 where name=?"), {name})
+      modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>("where name=?")),
+                     {name})
           .size();
   for (int i = 0; i < rows; ++i) table->deleteRecord(name);
 }

@@ -6,6 +6,9 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
+
+using MemberColumns = schema::AlbumFileList;
 
 OrvPhotoAlbum::OrvPhotoAlbum(OrvPhotoFiles* photoFiles)
   : m_members(0, this), m_photoFiles(photoFiles) {
@@ -41,17 +44,17 @@ void OrvPhotoAlbum::loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool no
   DatabaseService* service = getDatabaseService();
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  QSqlQuery rows =
-      modelsql::run(table, modelsql::forTable(table, "select * from %1 where albumGUID=?"),
-                    {m_dbAlbumInfo.albumGUID});
+  QSqlQuery rows = modelsql::run(
+      table, modelsql::forTable(table, schema::selectRows<MemberColumns>("where albumGUID=?")),
+      {m_dbAlbumInfo.albumGUID});
   while (rows.next()) {
-    const QString fullPath = rows.value(2).toString();
-    OrvPhotoFile* photo = photoFiles->findPhotoFileByID(rows.value(3).toInt());
+    const QString fullPath = rows.value(MemberColumns::fullPath).toString();
+    OrvPhotoFile* photo = photoFiles->findPhotoFileByID(rows.value(MemberColumns::fileID).toInt());
     if (!photo && !noRepair) {
       photo = photoFiles->findPhotoFile(fullPath);
       if (photo) {
         DBAlbumFileList repaired;
-        repaired.id = rows.value(0).toInt();
+        repaired.id = rows.value(MemberColumns::id).toInt();
         repaired.fileID = photo->m_dbImageInfo.id;
         table->updateRecord(&repaired);
       }

@@ -10,24 +10,28 @@
 #include "core/CollectionTables.h"
 #include "core/ServiceTables.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 namespace {
 
 using AlbumTables =
     collcore::AlbumTables<&DatabaseService::getAlbumInfoDB, &DatabaseService::getAlbumFileListDB>;
 
+using Columns = schema::AlbumInfo;
+
+// A whole row of AlbumInfo.
 DBAlbumInfo rowFromQuery(const QSqlQuery& query) {
   DBAlbumInfo row;
-  collcore::readLeadingAlbumColumns(query, row);
-  row.category = query.value(9).toString();
-  row.ssDuration = query.value(10).toInt();
-  row.ssColor = query.value(11).toInt();
-  row.ssTransition = query.value(12).toInt();
-  row.ssFIsMusicOn = query.value(13).toBool();
-  row.ssMusicCount = query.value(14).toInt();
-  row.ssMusicFullPathList = query.value(15).toString();
-  row.ssFIsRepeated = query.value(16).toBool();
-  row.ssFIsShuffled = query.value(17).toBool();
+  collcore::readSharedAlbumColumns<Columns>(query, row);
+  row.category = query.value(Columns::category).toString();
+  row.ssDuration = query.value(Columns::ssDuration).toInt();
+  row.ssColor = query.value(Columns::ssColor).toInt();
+  row.ssTransition = query.value(Columns::ssTransition).toInt();
+  row.ssFIsMusicOn = query.value(Columns::ssFIsMusicOn).toBool();
+  row.ssMusicCount = query.value(Columns::ssMusicCount).toInt();
+  row.ssMusicFullPathList = query.value(Columns::ssMusicFullPathList).toString();
+  row.ssFIsRepeated = query.value(Columns::ssFIsRepeated).toBool();
+  row.ssFIsShuffled = query.value(Columns::ssFIsShuffled).toBool();
   return row;
 }
 
@@ -83,7 +87,7 @@ bool OrvPhotoAlbums::deletePhotoAlbum(OrvPhotoAlbum* album) {
   return true;
 }
 
-bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair) {
+bool OrvPhotoAlbums::loadRows(const char* where, CIsLoadCancled* cancel, bool noRepair) {
   AlbumTables tables;
   if (!tables.fetch()) return false;
   // The rows are read to the end first: an unfinished read on the AlbumInfo
@@ -91,7 +95,8 @@ bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRe
   // same file) from being written.
   QVector<DBAlbumInfo> found;
   {
-    QSqlQuery rows = modelsql::run(tables.info, modelsql::forTable(tables.info, sql));
+    QSqlQuery rows = modelsql::run(
+        tables.info, modelsql::forTable(tables.info, schema::selectRows<Columns>(where)));
     while (rows.next()) found << rowFromQuery(rows);
   }
   for (const DBAlbumInfo& row : found) {
@@ -107,11 +112,11 @@ bool OrvPhotoAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRe
 
 void OrvPhotoAlbums::loadAlbumsFromDatabase(CIsLoadCancled* cancel) {
   if (m_loaded) return;
-  if (loadRows("select * from %1 where fIsDeleted=0 ", cancel, cancel != nullptr)) m_loaded = true;
+  if (loadRows("where fIsDeleted=0 ", cancel, cancel != nullptr)) m_loaded = true;
 }
 
 void OrvPhotoAlbums::loadDeletedAlbumsFromDatabase() {
-  loadRows("select * from %1 where fIsDeleted=1 ", nullptr, true);
+  loadRows("where fIsDeleted=1 ", nullptr, true);
 }
 
 bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {

@@ -10,6 +10,7 @@
 #include "core/FileRows.h"
 #include "core/ModelSql.h"
 #include "core/PictureColumns.h"
+#include "db/TableSchemas.h"
 #include "OrvPhotoAddresses.h"
 #include "OrvPhotoTags.h"
 #include "Tolvane.h"
@@ -29,22 +30,25 @@ using PhotoTables = collcore::PictureTables<
 
 using picturecolumns::flagText;
 
+using Columns = schema::ImageInfo;
+
+// A whole row of ImageInfo.
 DBImageInfo rowFromQuery(const QSqlQuery& query) {
   DBImageInfo info;
-  picturecolumns::readLeadingColumns(query, info);
-  info.faceDetected = query.value(14).toBool();
-  info.fIsDeleted = query.value(15).toBool();
-  info.fIsEdited = query.value(16).toBool();
-  info.originalPath = query.value(17).toString();
-  info.fIsPhotoRoll = query.value(18).toBool();
-  info.fIsLocalLost = query.value(19).toBool();
+  picturecolumns::readSharedColumns<Columns>(query, info);
+  info.faceDetected = query.value(Columns::faceDetected).toBool();
+  info.fIsDeleted = query.value(Columns::fIsDeleted).toBool();
+  info.fIsEdited = query.value(Columns::fIsEdited).toBool();
+  info.originalPath = query.value(Columns::originalPath).toString();
+  info.fIsPhotoRoll = query.value(Columns::fIsPhotoRoll).toBool();
+  info.fIsLocalLost = query.value(Columns::fIsLocalLost).toBool();
   return info;
 }
 
 // A changed file's facts go to its stored row info.id; the user's columns
 // stay, in the row and in the listed item, which takes the row as stored.
 bool refreshChangedPhoto(OrvPhotoFiles& files, ImageInfoDB* table, DBImageInfo& info) {
-  if (!filerows::refreshPicture(table, info, rowFromQuery)) return false;
+  if (!filerows::refreshPicture<Columns>(table, info, rowFromQuery)) return false;
   OrvPhotoFile item;
   item.m_dbImageInfo = info;
   files.updatePhotoFile(&item);
@@ -129,13 +133,14 @@ void OrvPhotoFiles::threadOpenConnection() { PhotoTables::list().openConnections
 
 void OrvPhotoFiles::threadCloseConnection() { PhotoTables::list().closeConnections(); }
 
-void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipKnownIds) {
+void OrvPhotoFiles::loadRows(const char* where, CIsLoadCancled* cancel, bool skipKnownIds) {
   ImageInfoDB* table = imageTable();
   if (!table) return;
-  QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
+  QSqlQuery query =
+      modelsql::run(table, modelsql::forTable(table, schema::selectRows<Columns>(where)));
   bool canceled = false;
   while (query.next() && !canceled) {
-    if (skipKnownIds && findPhotoFileByID(query.value(0).toInt())) continue;
+    if (skipKnownIds && findPhotoFileByID(query.value(Columns::id).toInt())) continue;
     OrvPhotoFile item;
     item.m_dbImageInfo = rowFromQuery(query);
     addPhotoFile(&item);
@@ -144,15 +149,15 @@ void OrvPhotoFiles::loadRows(const char* sql, CIsLoadCancled* cancel, bool skipK
 }
 
 void OrvPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel) {
-  loadRows("select * from %1 where fIsDeleted=0", cancel, false);
+  loadRows("where fIsDeleted=0", cancel, false);
 }
 
 void OrvPhotoFiles::loadDeletedImageInfoFromDatabase() {
-  loadRows("select * from %1 where fIsDeleted=1 ", nullptr, false);
+  loadRows("where fIsDeleted=1 ", nullptr, false);
 }
 
 void OrvPhotoFiles::loadPhotoRoll() {
-  loadRows("select * from %1 where fIsDeleted=0 and fIsPhotoRoll=1", nullptr, true);
+  loadRows("where fIsDeleted=0 and fIsPhotoRoll=1", nullptr, true);
 }
 
 bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail) {

@@ -10,6 +10,7 @@
 #include "core/CollectionTables.h"
 #include "core/FileRows.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 #include "VideoBackgroundService.h"
 
 #include <algorithm>
@@ -21,43 +22,38 @@ VideoInfoDB* videoTable() {
   return service ? service->getVideoInfoDB() : nullptr;
 }
 
-const char* const kColumnsHead =
-    "select id,name,description,fullPath,fileSize,format,createDate,accessDate,modifyDate,"
-    "rating,resolutionX,resolutionY,duration,aspectRatioX,aspectRatioY,artist,genre,thumbnail,"
-    "year,lastPlayed,mostPlayed,fIsEdited,originalPath,fIsDeleted,";
+using Columns = schema::VideoInfo;
 
-// A row of one of the load statements; withCaptured when the statement
-// lists fIsCaptured before markIn and markOut.
-DBVideoInfo rowFromColumns(const modelsql::Row& row, bool withCaptured) {
+// A whole row of VideoInfo.
+DBVideoInfo rowFrom(const modelsql::Row& row) {
   DBVideoInfo info;
-  info.id = row.value(0).toInt();
-  info.name = row.value(1).toString();
-  info.description = row.value(2).toString();
-  info.fullPath = row.value(3).toString();
-  info.fileSize = qint64(row.value(4).toULongLong());
-  info.format = row.value(5).toString();
-  info.createDate = row.value(6).toDateTime();
-  info.accessDate = row.value(7).toDateTime();
-  info.modifyDate = row.value(8).toDateTime();
-  info.rating = row.value(9).toInt();
-  info.resolutionX = row.value(10).toInt();
-  info.resolutionY = row.value(11).toInt();
-  info.duration = row.value(12).toInt();
-  info.aspectRatioX = row.value(13).toInt();
-  info.aspectRatioY = row.value(14).toInt();
-  info.artist = row.value(15).toString();
-  info.genre = row.value(16).toString();
-  info.thumbnail = row.value(17).toByteArray();
-  info.year = row.value(18).toInt();
-  info.lastPlayed = row.value(19).toDateTime();
-  info.mostPlayed = row.value(20).toInt();
-  info.fIsEdited = row.value(21).toInt() != 0;
-  info.originalPath = row.value(22).toString();
-  info.fIsDeleted = row.value(23).toInt() != 0;
-  int next = 24;
-  if (withCaptured) info.fIsCaptured = row.value(next++).toInt() != 0;
-  info.markIn = row.value(next++).toInt();
-  info.markOut = row.value(next).toInt();
+  info.id = row.value(Columns::id).toInt();
+  info.name = row.value(Columns::name).toString();
+  info.description = row.value(Columns::description).toString();
+  info.fullPath = row.value(Columns::fullPath).toString();
+  info.fileSize = qint64(row.value(Columns::fileSize).toULongLong());
+  info.format = row.value(Columns::format).toString();
+  info.createDate = row.value(Columns::createDate).toDateTime();
+  info.accessDate = row.value(Columns::accessDate).toDateTime();
+  info.modifyDate = row.value(Columns::modifyDate).toDateTime();
+  info.rating = row.value(Columns::rating).toInt();
+  info.resolutionX = row.value(Columns::resolutionX).toInt();
+  info.resolutionY = row.value(Columns::resolutionY).toInt();
+  info.duration = row.value(Columns::duration).toInt();
+  info.aspectRatioX = row.value(Columns::aspectRatioX).toInt();
+  info.aspectRatioY = row.value(Columns::aspectRatioY).toInt();
+  info.artist = row.value(Columns::artist).toString();
+  info.genre = row.value(Columns::genre).toString();
+  info.thumbnail = row.value(Columns::thumbnail).toByteArray();
+  info.year = row.value(Columns::year).toInt();
+  info.lastPlayed = row.value(Columns::lastPlayed).toDateTime();
+  info.mostPlayed = row.value(Columns::mostPlayed).toInt();
+  info.fIsDeleted = row.value(Columns::fIsDeleted).toInt() != 0;
+  info.fIsEdited = row.value(Columns::fIsEdited).toInt() != 0;
+  info.originalPath = row.value(Columns::originalPath).toString();
+  info.fIsCaptured = row.value(Columns::fIsCaptured).toInt() != 0;
+  info.markIn = row.value(Columns::markIn).toInt();
+  info.markOut = row.value(Columns::markOut).toInt();
   return info;
 }
 
@@ -264,37 +260,28 @@ void OrvVideoFiles::threadCloseConnection() {
   if (VideoInfoDB* table = videoTable()) table->closeConnection();
 }
 
-void OrvVideoFiles::loadRows(const QString& sql, bool withCaptured, bool skipKnownIds) {
+void OrvVideoFiles::loadRows(const char* where, bool withCaptured, bool skipKnownIds) {
   VideoInfoDB* table = videoTable();
   if (!table) return;
   // Read to the end first, so that the service's writes are not held up by
   // an open read.
-  for (const modelsql::Row& row : modelsql::rows(table, sql.arg(table->getTableName()))) {
-    if (skipKnownIds && findPhotoFileByID(row.value(0).toInt())) continue;
+  for (const modelsql::Row& row :
+       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>(where)))) {
+    if (skipKnownIds && findPhotoFileByID(row.value(Columns::id).toInt())) continue;
     OrvVideoFile item;
-    item.m_dbVideoInfo = rowFromColumns(row, withCaptured);
+    item.m_dbVideoInfo = rowFrom(row);
     if (!withCaptured) item.m_dbVideoInfo.fIsCaptured = true;
     addPhotoFile(&item);
   }
 }
 
-void OrvVideoFiles::loadImageInfoFromDatabase() {
-  loadRows(QLatin1String(kColumnsHead) +
-               QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=0 "),
-           true, false);
-}
+void OrvVideoFiles::loadImageInfoFromDatabase() { loadRows("where fIsDeleted=0 ", true, false); }
 
 void OrvVideoFiles::loadVideoRoll() {
-  loadRows(QLatin1String(kColumnsHead) +
-               QStringLiteral("markIn,markOut from %1 where fIsCaptured=1 and fIsDeleted=0 "),
-           false, true);
+  loadRows("where fIsCaptured=1 and fIsDeleted=0 ", false, true);
 }
 
-void OrvVideoFiles::loadTrashCan() {
-  loadRows(QLatin1String(kColumnsHead) +
-               QStringLiteral("fIsCaptured,markIn,markOut from %1 where fIsDeleted=1"),
-           true, true);
-}
+void OrvVideoFiles::loadTrashCan() { loadRows("where fIsDeleted=1", true, true); }
 
 bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info) {
   VideoInfoDB* table = videoTable();

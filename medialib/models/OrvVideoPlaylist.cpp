@@ -4,6 +4,7 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 #include "core/ModelThumbnails.h"
 
 namespace {
@@ -22,6 +23,8 @@ struct PlaylistTables {
 };
 
 }  // namespace
+
+using MemberColumns = schema::VideoPlayListMapping;
 
 OrvVideoPlaylist::OrvVideoPlaylist(OrvVideoFiles* videos)
   : QObject(nullptr), m_members(new OrvVideoFilesSort(nullptr, 11)), m_videos(videos) {
@@ -90,11 +93,13 @@ QPixmap OrvVideoPlaylist::getThumbnail() {
 void OrvVideoPlaylist::loadAlbumInfoFromDatabase(OrvVideoFiles* videos) {
   PlaylistTables tables;
   if (!videos || !tables.fetch()) return;
-  for (const modelsql::Row& row : modelsql::rows(
-           tables.members, modelsql::forTable(tables.members, "select * from %1 where albumGUID=?"),
-           {m_dbPlaylistInfo.albumGUID})) {
-    if (OrvVideoFile* video = videos->findPhotoFileByID(row.value(3).toInt()))
-      m_members->addPhotoFilePlusID(-1, video, row.value(0).toInt());
+  for (const modelsql::Row& row :
+       modelsql::rows(tables.members,
+                      modelsql::forTable(tables.members,
+                                         schema::selectRows<MemberColumns>("where albumGUID=?")),
+                      {m_dbPlaylistInfo.albumGUID})) {
+    if (OrvVideoFile* video = videos->findPhotoFileByID(row.value(MemberColumns::fileID).toInt()))
+      m_members->addPhotoFilePlusID(-1, video, row.value(MemberColumns::id).toInt());
   }
 }
 

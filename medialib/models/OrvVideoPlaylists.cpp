@@ -5,9 +5,12 @@
 #include "DatabaseService.h"
 #include "core/CollectionTables.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 #include "core/ModelThumbnails.h"
 
 namespace {
+
+using Columns = schema::VideoPlayList;
 
 VideoPlayListDB* listTable() {
   DatabaseService* service = getDatabaseService();
@@ -16,15 +19,15 @@ VideoPlayListDB* listTable() {
 
 DBVideoPlayListInfo rowFrom(const modelsql::Row& row) {
   DBVideoPlayListInfo info;
-  info.id = row.value(0).toInt();
-  info.name = row.value(1).toString();
-  info.description = row.value(2).toString();
-  info.createTime = row.value(3).toDateTime();
-  info.thumbnail = row.value(4).toByteArray();
-  info.albumGUID = row.value(5).toString();
-  info.modifyTime = row.value(6).toDateTime();
-  info.fIsDeleted = row.value(7).toInt() != 0;
-  info.rating = row.value(8).toInt();
+  info.id = row.value(Columns::id).toInt();
+  info.name = row.value(Columns::name).toString();
+  info.description = row.value(Columns::description).toString();
+  info.createTime = row.value(Columns::createTime).toDateTime();
+  info.thumbnail = row.value(Columns::thumbnail).toByteArray();
+  info.albumGUID = row.value(Columns::albumGUID).toString();
+  info.modifyTime = row.value(Columns::modifyTime).toDateTime();
+  info.fIsDeleted = row.value(Columns::fIsDeleted).toInt() != 0;
+  info.rating = row.value(Columns::rating).toInt();
   return info;
 }
 
@@ -84,11 +87,12 @@ bool OrvVideoPlaylists::deletePhotoAlbum(OrvVideoPlaylist* playlist) {
   return true;
 }
 
-void OrvVideoPlaylists::loadRows(const char* sql, bool skipKnownIds) {
+void OrvVideoPlaylists::loadRows(const char* where, bool skipKnownIds) {
   VideoPlayListDB* table = listTable();
   if (!table) return;
-  for (const modelsql::Row& row : modelsql::rows(table, modelsql::forTable(table, sql))) {
-    if (skipKnownIds && findPhotoAlbumByID(row.value(0).toInt())) continue;
+  for (const modelsql::Row& row :
+       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>(where)))) {
+    if (skipKnownIds && findPhotoAlbumByID(row.value(Columns::id).toInt())) continue;
     OrvVideoPlaylist playlist(m_videos);
     playlist.m_dbPlaylistInfo = rowFrom(row);
     playlist.loadAlbumInfoFromDatabase(m_videos);
@@ -98,11 +102,11 @@ void OrvVideoPlaylists::loadRows(const char* sql, bool skipKnownIds) {
 
 void OrvVideoPlaylists::loadAlbumsFromDatabase() {
   if (m_loaded || !listTable()) return;
-  loadRows("select * from %1 where fIsDeleted=0 ", false);
+  loadRows("where fIsDeleted=0 ", false);
   m_loaded = true;
 }
 
-void OrvVideoPlaylists::loadTrashCan() { loadRows("select * from %1 where fIsDeleted=1 ", true); }
+void OrvVideoPlaylists::loadTrashCan() { loadRows("where fIsDeleted=1 ", true); }
 
 bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist) {
   if (playlist) {

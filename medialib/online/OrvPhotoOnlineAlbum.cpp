@@ -6,6 +6,9 @@
 
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
+
+using MemberColumns = schema::OnlineAlbumFileList;
 
 OrvPhotoOnlineAlbum::OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles)
   : m_members(this), m_photoFiles(photoFiles) {
@@ -41,17 +44,18 @@ void OrvPhotoOnlineAlbum::loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* p
   DatabaseService* service = getDatabaseService();
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  QSqlQuery rows =
-      modelsql::run(table, modelsql::forTable(table, "select * from %1 where albumGUID=?"),
-                    {m_dbOnlineAlbumInfo.albumGUID});
+  QSqlQuery rows = modelsql::run(
+      table, modelsql::forTable(table, schema::selectRows<MemberColumns>("where albumGUID=?")),
+      {m_dbOnlineAlbumInfo.albumGUID});
   while (rows.next()) {
-    QString fullPath = rows.value(2).toString();
-    OrvPhotoOnlineFile* photo = photoFiles->findPhotoOnlineFileByID(rows.value(3).toInt());
+    QString fullPath = rows.value(MemberColumns::fullPath).toString();
+    OrvPhotoOnlineFile* photo =
+        photoFiles->findPhotoOnlineFileByID(rows.value(MemberColumns::fileID).toInt());
     if (!photo && !noRepair) {
       photo = photoFiles->findPhotoOnlineFile(fullPath);
       if (photo) {
         DBOnlineAlbumFileList repaired;
-        repaired.id = rows.value(0).toInt();
+        repaired.id = rows.value(MemberColumns::id).toInt();
         repaired.fileID = photo->m_dbOnlineImageInfo.id;
         table->updateRecord(&repaired);
       }

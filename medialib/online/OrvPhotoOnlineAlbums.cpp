@@ -10,17 +10,21 @@
 #include "core/CollectionTables.h"
 #include "core/ServiceTables.h"
 #include "core/ModelSql.h"
+#include "db/TableSchemas.h"
 
 namespace {
 
 using AlbumTables = collcore::AlbumTables<&DatabaseService::getOnlineAlbumInfoDB,
                                           &DatabaseService::getOnlineAlbumFileListDB>;
 
+using Columns = schema::OnlineAlbumInfo;
+
+// A whole row of OnlineAlbumInfo.
 DBOnlineAlbumInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineAlbumInfo row;
-  collcore::readLeadingAlbumColumns(query, row);
-  row.albumId = query.value(9).toString();
-  row.category = query.value(10).toString();
+  collcore::readSharedAlbumColumns<Columns>(query, row);
+  row.albumId = query.value(Columns::albumId).toString();
+  row.category = query.value(Columns::category).toString();
   return row;
 }
 
@@ -80,7 +84,7 @@ bool OrvPhotoOnlineAlbums::deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
   return true;
 }
 
-bool OrvPhotoOnlineAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, bool noRepair) {
+bool OrvPhotoOnlineAlbums::loadRows(const char* where, CIsLoadCancled* cancel, bool noRepair) {
   AlbumTables tables;
   if (!tables.fetch()) return false;
   // The rows are read to the end first: an unfinished read on the OnlineAlbumInfo
@@ -88,7 +92,8 @@ bool OrvPhotoOnlineAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, boo
   // same file) from being written.
   QVector<DBOnlineAlbumInfo> found;
   {
-    QSqlQuery rows = modelsql::run(tables.info, modelsql::forTable(tables.info, sql));
+    QSqlQuery rows = modelsql::run(
+        tables.info, modelsql::forTable(tables.info, schema::selectRows<Columns>(where)));
     while (rows.next()) found << rowFromQuery(rows);
   }
   for (const DBOnlineAlbumInfo& row : found) {
@@ -104,11 +109,11 @@ bool OrvPhotoOnlineAlbums::loadRows(const char* sql, CIsLoadCancled* cancel, boo
 
 void OrvPhotoOnlineAlbums::loadOnlineAlbumsFromDatabase(CIsLoadCancled* cancel) {
   if (m_loaded) return;
-  if (loadRows("select * from %1 where fIsDeleted=0 ", cancel, cancel != nullptr)) m_loaded = true;
+  if (loadRows("where fIsDeleted=0 ", cancel, cancel != nullptr)) m_loaded = true;
 }
 
 void OrvPhotoOnlineAlbums::loadDeletedOnlineAlbumsFromDatabase() {
-  loadRows("select * from %1 where fIsDeleted=1 ", nullptr, true);
+  loadRows("where fIsDeleted=1 ", nullptr, true);
 }
 
 bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {

@@ -11,6 +11,7 @@
 #include "core/ServiceTables.h"
 #include "core/ModelSql.h"
 #include "core/PictureColumns.h"
+#include "db/TableSchemas.h"
 
 namespace {
 
@@ -28,18 +29,20 @@ using OnlineTables = collcore::PictureTables<&DatabaseService::getOnlineImageInf
 
 using picturecolumns::flagText;
 
-// Columns 0 to 21 in table order.
+using Columns = schema::OnlineImageInfo;
+
+// A whole row of OnlineImageInfo.
 DBOnlineImageInfo rowFromQuery(const QSqlQuery& query) {
   DBOnlineImageInfo info;
-  picturecolumns::readLeadingColumns(query, info);
-  info.category = query.value(14).toString();
-  info.imageId = query.value(15).toString();
-  info.syncUrl = query.value(16).toString();
-  info.faceDetected = query.value(17).toBool();
-  info.fIsDeleted = query.value(18).toBool();
-  info.fIsEdited = query.value(19).toBool();
-  info.originalPath = query.value(20).toString();
-  info.fIsLocalLost = query.value(21).toBool();
+  picturecolumns::readSharedColumns<Columns>(query, info);
+  info.category = query.value(Columns::category).toString();
+  info.imageId = query.value(Columns::imageId).toString();
+  info.syncUrl = query.value(Columns::syncUrl).toString();
+  info.faceDetected = query.value(Columns::faceDetected).toBool();
+  info.fIsDeleted = query.value(Columns::fIsDeleted).toBool();
+  info.fIsEdited = query.value(Columns::fIsEdited).toBool();
+  info.originalPath = query.value(Columns::originalPath).toString();
+  info.fIsLocalLost = query.value(Columns::fIsLocalLost).toBool();
   return info;
 }
 
@@ -121,10 +124,11 @@ void OrvPhotoOnlineFiles::threadOpenConnection() { OnlineTables::list().openConn
 
 void OrvPhotoOnlineFiles::threadCloseConnection() { OnlineTables::list().closeConnections(); }
 
-void OrvPhotoOnlineFiles::loadRows(const char* sql, CIsLoadCancled* cancel) {
+void OrvPhotoOnlineFiles::loadRows(const char* where, CIsLoadCancled* cancel) {
   OnlineImageInfoDB* table = infoTable();
   if (!table) return;
-  QSqlQuery query = modelsql::run(table, modelsql::forTable(table, sql));
+  QSqlQuery query =
+      modelsql::run(table, modelsql::forTable(table, schema::selectRows<Columns>(where)));
   bool canceled = false;
   while (query.next() && !canceled) {
     OrvPhotoOnlineFile item;
@@ -135,11 +139,11 @@ void OrvPhotoOnlineFiles::loadRows(const char* sql, CIsLoadCancled* cancel) {
 }
 
 void OrvPhotoOnlineFiles::loadOnlineImageInfoFromDatabase(CIsLoadCancled* cancel) {
-  loadRows("select * from %1 where fIsDeleted=0 ", cancel);
+  loadRows("where fIsDeleted=0 ", cancel);
 }
 
 void OrvPhotoOnlineFiles::loadDeletedOnlineImageInfoFromDatabase() {
-  loadRows("select * from %1 where fIsDeleted=1 ", nullptr);
+  loadRows("where fIsDeleted=1 ", nullptr);
 }
 
 bool OrvPhotoOnlineFiles::saveMiniThumbnail(DBOnlineImageThumbnail& thumbnail) {

@@ -7,6 +7,7 @@
 
 #include "DatabaseService.h"
 #include "DbTestSupport.h"
+#include "db/TableSchemas.h"
 
 using dbtest::rows;
 using dbtest::scalar;
@@ -82,6 +83,8 @@ class TestDbTables : public QObject {
   void tableIdentity();
   void createStatementsAreStoredExactly_data();
   void createStatementsAreStoredExactly();
+  void columnListsMatchStoredTables_data();
+  void columnListsMatchStoredTables();
   void indexesArePresent_data();
   void indexesArePresent();
   void createTableRunsOnlyWhenMissing();
@@ -195,6 +198,45 @@ void TestDbTables::tableIdentity() {
   QCOMPARE(t->getTableName(), table);
   QCOMPARE(t->getDataFolder(), video ? GetOrvVideoDataPath() : GetOrvPhotoDataPath());
   QCOMPARE(t->getDatabasePath(), t->getDataFolder() + QLatin1Char('/') + file);
+}
+
+void TestDbTables::columnListsMatchStoredTables_data() {
+  QTest::addColumn<QStringList>("columns");
+  QTest::newRow("ImageInfoDB") << schema::columnNames<schema::ImageInfo>();
+  for (const char* size : {"Mini", "Small", "Medium", "Large"}) {
+    QTest::newRow(qPrintable(QStringLiteral("ImageThumbnail%1DB").arg(size)))
+        << schema::columnNames<schema::ImageThumbnail>();
+    QTest::newRow(qPrintable(QStringLiteral("OnlineImageThumbnail%1DB").arg(size)))
+        << schema::columnNames<schema::OnlineImageThumbnail>();
+  }
+  QTest::newRow("TagListDB") << schema::columnNames<schema::TagList>();
+  QTest::newRow("AddrListDB") << schema::columnNames<schema::AddrList>();
+  QTest::newRow("AlbumInfoDB") << schema::columnNames<schema::AlbumInfo>();
+  QTest::newRow("AlbumFileListDB") << schema::columnNames<schema::AlbumFileList>();
+  QTest::newRow("PeopleGroupDB") << schema::columnNames<schema::PeopleGroup>();
+  QTest::newRow("PeopleGroupPeopleListDB") << schema::columnNames<schema::PeopleGroupPeopleList>();
+  QTest::newRow("ImageFaceInfoDB") << schema::columnNames<schema::ImageFaceInfo>();
+  QTest::newRow("PeopleFaceDB") << schema::columnNames<schema::PeopleFace>();
+  QTest::newRow("PeopleInfoDB") << schema::columnNames<schema::PeopleInfo>();
+  QTest::newRow("VideoInfoDB") << schema::columnNames<schema::VideoInfo>();
+  QTest::newRow("VideoPlayListDB") << schema::columnNames<schema::VideoPlayList>();
+  QTest::newRow("VideoPlayListMappingDB") << schema::columnNames<schema::VideoPlayListMapping>();
+  QTest::newRow("OnlineImageInfoDB") << schema::columnNames<schema::OnlineImageInfo>();
+  QTest::newRow("OnlineAlbumInfoDB") << schema::columnNames<schema::OnlineAlbumInfo>();
+  QTest::newRow("OnlineAlbumFileListDB") << schema::columnNames<schema::OnlineAlbumFileList>();
+}
+
+// The whole-row reads select a table's column list and read each column by
+// its place in that list: the list must be the table's columns, in order.
+void TestDbTables::columnListsMatchStoredTables() {
+  QFETCH(QStringList, columns);
+  SQLiteDatabase* t = tableByClass(QTest::currentDataTag());
+  QVERIFY(t);
+  QStringList stored;
+  for (const dbtest::Row& row :
+       rows(t->getDatabasePath(), QStringLiteral("PRAGMA table_info(%1)").arg(t->getTableName())))
+    stored << row.value(1).toString();
+  QCOMPARE(columns, stored);
 }
 
 void TestDbTables::createStatementsAreStoredExactly_data() {

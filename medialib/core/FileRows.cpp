@@ -22,17 +22,17 @@ bool takeUserColumns(VideoInfoDB* table, DBVideoInfo& row) {
                          "from %1 where id=?"),
       {row.id}, &ok);
   if (!ok || !query.next()) return false;
-  row.name = query.value(0).toString();
-  row.description = query.value(1).toString();
-  row.rating = query.value(2).toInt();
-  row.genre = query.value(3).toString();
-  row.year = query.value(4).toInt();
-  row.lastPlayed = query.value(5).toDateTime();
-  row.mostPlayed = query.value(6).toInt();
-  row.fIsDeleted = query.value(7).toInt() != 0;
-  row.fIsEdited = query.value(8).toInt() != 0;
-  row.originalPath = query.value(9).toString();
-  row.fIsCaptured = query.value(10).toInt() != 0;
+  row.name = query.value(QStringLiteral("name")).toString();
+  row.description = query.value(QStringLiteral("description")).toString();
+  row.rating = query.value(QStringLiteral("rating")).toInt();
+  row.genre = query.value(QStringLiteral("genre")).toString();
+  row.year = query.value(QStringLiteral("year")).toInt();
+  row.lastPlayed = query.value(QStringLiteral("lastPlayed")).toDateTime();
+  row.mostPlayed = query.value(QStringLiteral("mostPlayed")).toInt();
+  row.fIsDeleted = query.value(QStringLiteral("fIsDeleted")).toInt() != 0;
+  row.fIsEdited = query.value(QStringLiteral("fIsEdited")).toInt() != 0;
+  row.originalPath = query.value(QStringLiteral("originalPath")).toString();
+  row.fIsCaptured = query.value(QStringLiteral("fIsCaptured")).toInt() != 0;
   return true;
 }
 

@@ -1,42 +1,18 @@
 #include "OrvPhotoFile.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "DatabaseService.h"
-#include "core/ModelSql.h"
-#include "core/ModelThumbnails.h"
+#include "core/PictureItems.h"
 
 namespace {
 
 SQLiteDatabase* thumbnailTable(int size) {
-  DatabaseService* service = getDatabaseService();
-  if (!service) return nullptr;
-  switch (size) {
-    case OrvPhotoFile::Mini:
-      return service->getImageThumbnailMiniDB();
-    case OrvPhotoFile::Small:
-      return service->getImageThumbnailSmallDB();
-    case OrvPhotoFile::Medium:
-      return service->getImageThumbnailMediumDB();
-    case OrvPhotoFile::Large:
-      return service->getImageThumbnailLargeDB();
-    default:
-      return nullptr;
-  }
+  return pictureitems::thumbnailTable<
+      &DatabaseService::getImageThumbnailMiniDB, &DatabaseService::getImageThumbnailSmallDB,
+      &DatabaseService::getImageThumbnailMediumDB, &DatabaseService::getImageThumbnailLargeDB>(
+      size);
 }
 
-// The stored thumbnail bytes of fullPath; empty when there is none.
-QByteArray storedThumbnail(int size, const QString& fullPath, bool* found) {
-  *found = false;
-  SQLiteDatabase* table = thumbnailTable(size);
-  if (!table) return QByteArray();
-  QSqlQuery query = modelsql::run(
-      table, modelsql::forTable(table, "select thumbnail from %1 where fullPath=?"), {fullPath});
-  if (!query.next()) return QByteArray();
-  *found = true;
-  return query.value(0).toByteArray();
-}
+static_assert(pictureitems::sameSizes<OrvPhotoFile>(), "the item's sizes are the shared ones");
 
 }  // namespace
 
@@ -68,12 +44,8 @@ QString OrvPhotoFile::getName() { return m_dbImageInfo.name; }
 
 QPixmap OrvPhotoFile::thumbnail(int size) {
   m_lastSize = size;
-  QPixmap& cached = m_thumbnails[size];
-  if (!cached.isNull()) return cached;
-  bool found = false;
-  const QByteArray bytes = storedThumbnail(size, m_dbImageInfo.fullPath, &found);
-  if (found) cached = modelthumbs::photoThumbnail(bytes);
-  return cached;
+  return pictureitems::cachedThumbnail(m_thumbnails[size], thumbnailTable(size),
+                                       m_dbImageInfo.fullPath);
 }
 
 QPixmap OrvPhotoFile::getPixmapMini() { return thumbnail(Mini); }
@@ -85,46 +57,21 @@ QPixmap OrvPhotoFile::getPixmapMedium() { return thumbnail(Medium); }
 QPixmap OrvPhotoFile::getPixmapLarge() { return thumbnail(Large); }
 
 QPixmap OrvPhotoFile::getPixmapRecent() {
-  switch (m_lastSize) {
-    case Mini:
-    case NoSize:
-      return getPixmapMini();
-    case Small:
-      return getPixmapSmall();
-    case Medium:
-      return getPixmapMedium();
-    case Large:
-      return getPixmapLarge();
-    default:
-      return QPixmap();
-  }
+  const int size = pictureitems::recentSize(m_lastSize);
+  return size < 0 ? QPixmap() : thumbnail(size);
 }
 
 QByteArray OrvPhotoFile::getByteArraySmall() {
   bool found = false;
-  return storedThumbnail(Small, m_dbImageInfo.fullPath, &found);
+  return pictureitems::storedThumbnail(thumbnailTable(Small), m_dbImageInfo.fullPath, &found);
 }
 
 QStringList OrvPhotoFile::getPhotoFileTagList() {
-  return m_dbImageInfo.mediaTag.split(QLatin1Char(','), Qt::SkipEmptyParts, Qt::CaseSensitive);
+  return pictureitems::tagList(m_dbImageInfo.mediaTag);
 }
 
 QStringList& OrvPhotoFile::getPeopleNameList() {
-  if (!m_peopleNames.isEmpty()) return m_peopleNames;
-  DatabaseService* service = getDatabaseService();
-  if (!service) return m_peopleNames;
-  ImageFaceInfoDB* faces = service->getImageFaceInfoDB();
-  PeopleInfoDB* people = service->getPeopleInfoDB();
-  if (!faces || !people) return m_peopleNames;
-  QSqlQuery faceRows =
-      modelsql::run(faces, modelsql::forTable(faces, "select peopleGUID from %1 where fullPath=?"),
-                    {m_dbImageInfo.fullPath});
-  const QString nameSql = modelsql::forTable(people, "select name from %1 where peopleGUID=?");
-  while (faceRows.next()) {
-    // The GUID is bound: spliced in, a quote or a non-numeric GUID breaks it.
-    QSqlQuery nameRow = modelsql::run(people, nameSql, {faceRows.value(0).toString()});
-    m_peopleNames << (nameRow.next() ? nameRow.value(0).toString() : QString());
-  }
+  if (m_peopleNames.isEmpty()) m_peopleNames = pictureitems::peopleNames(m_dbImageInfo.fullPath);
   return m_peopleNames;
 }
 

@@ -1,14 +1,22 @@
 #include "OrvPhotoAlbum.h"
 
-#include <QSet>
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "DatabaseService.h"
+#include "core/AlbumMembers.h"
 #include "core/ModelSql.h"
-#include "db/TableSchemas.h"
 
-using MemberColumns = schema::AlbumFileList;
+namespace {
+
+// The album's member photos in view order.
+QVector<albummembers::Photo> memberPhotos(OrvPhotoAlbum* album) {
+  QVector<albummembers::Photo> photos;
+  for (int i = 0; i < album->getPhotoFilesCount(); ++i) {
+    if (OrvPhotoFile* photo = album->getPhotoFile(i))
+      photos.append({photo->m_dbImageInfo.id, photo->m_dbImageInfo.fullPath});
+  }
+  return photos;
+}
+
+}  // namespace
 
 OrvPhotoAlbum::OrvPhotoAlbum(OrvPhotoFiles* photoFiles)
   : m_members(0, this), m_photoFiles(photoFiles) {
@@ -44,24 +52,12 @@ void OrvPhotoAlbum::loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool no
   DatabaseService* service = getDatabaseService();
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  QSqlQuery rows = modelsql::run(
-      table, modelsql::forTable(table, schema::selectRows<MemberColumns>("where albumGUID=?")),
-      {m_dbAlbumInfo.albumGUID});
-  while (rows.next()) {
-    const QString fullPath = rows.value(MemberColumns::fullPath).toString();
-    OrvPhotoFile* photo = photoFiles->findPhotoFileByID(rows.value(MemberColumns::fileID).toInt());
-    if (!photo && !noRepair) {
-      photo = photoFiles->findPhotoFile(fullPath);
-      if (photo) {
-        DBAlbumFileList repaired;
-        repaired.id = rows.value(MemberColumns::id).toInt();
-        repaired.fileID = photo->m_dbImageInfo.id;
-        table->updateRecord(&repaired);
-      }
-    }
-    if (photo) m_members.addPhotoFile(-1, photo);
-    if (cancel && cancel->isLoadCanceled()) break;
-  }
+  albummembers::load<schema::AlbumFileList, DBAlbumFileList>(
+      table, m_dbAlbumInfo.albumGUID, noRepair, cancel,
+      [photoFiles](int id) { return photoFiles->findPhotoFileByID(id); },
+      [photoFiles](QString& path) { return photoFiles->findPhotoFile(path); },
+      [](OrvPhotoFile* photo) { return photo->m_dbImageInfo.id; },
+      [this](OrvPhotoFile* photo) { m_members.addPhotoFile(-1, photo); });
 }
 
 void OrvPhotoAlbum::saveNewAlbumToDatabase() {
@@ -69,21 +65,7 @@ void OrvPhotoAlbum::saveNewAlbumToDatabase() {
   AlbumInfoDB* albums = service ? service->getAlbumInfoDB() : nullptr;
   AlbumFileListDB* members = service ? service->getAlbumFileListDB() : nullptr;
   if (!albums || !members) return;
-  modelsql::beginTransaction(albums);
-  albums->insertRecord(&m_dbAlbumInfo);
-  modelsql::commit(albums);
-
-  modelsql::beginTransaction(members);
-  for (int i = 0; i < getPhotoFilesCount(); ++i) {
-    OrvPhotoFile* photo = getPhotoFile(i);
-    if (!photo) continue;
-    DBAlbumFileList member;
-    member.albumGUID = m_dbAlbumInfo.albumGUID;
-    member.fullPath = photo->m_dbImageInfo.fullPath;
-    member.fileID = photo->m_dbImageInfo.id;
-    members->insertRecord(&member);
-  }
-  modelsql::commit(members);
+  albummembers::saveNew<DBAlbumFileList>(albums, m_dbAlbumInfo, members, memberPhotos(this));
 }
 
 namespace {
@@ -128,31 +110,6 @@ void OrvPhotoAlbum::syncMemberRows(OrvPhotoAlbum* source) {
   DatabaseService* service = getDatabaseService();
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
   if (!table) return;
-  QSet<int> memberIds;
-  for (int i = 0; i < source->getPhotoFilesCount(); ++i) {
-    if (OrvPhotoFile* photo = source->getPhotoFile(i)) memberIds.insert(photo->m_dbImageInfo.id);
-  }
-  QVector<int> stale;
-  QSqlQuery rows =
-      modelsql::run(table, modelsql::forTable(table, "select id, fileID from %1 where albumGUID=?"),
-                    {m_dbAlbumInfo.albumGUID});
-  while (rows.next()) {
-    if (!memberIds.contains(rows.value(1).toInt())) stale << rows.value(0).toInt();
-  }
-  const QString remove = modelsql::forTable(table, "delete from %1 where id=?");
-  for (int id : stale) modelsql::exec(table, remove, {id});
-
-  const QString find =
-      modelsql::forTable(table, "select id from %1 where albumGUID=? and fullPath=?");
-  for (int i = 0; i < source->getPhotoFilesCount(); ++i) {
-    OrvPhotoFile* photo = source->getPhotoFile(i);
-    if (!photo) continue;
-    const QString guid = source->m_dbAlbumInfo.albumGUID;
-    if (modelsql::run(table, find, {guid, photo->m_dbImageInfo.fullPath}).next()) continue;
-    DBAlbumFileList member;
-    member.albumGUID = guid;
-    member.fullPath = photo->m_dbImageInfo.fullPath;
-    member.fileID = photo->m_dbImageInfo.id;
-    table->insertRecord(&member);
-  }
+  albummembers::sync<DBAlbumFileList>(table, m_dbAlbumInfo.albumGUID,
+                                      source->m_dbAlbumInfo.albumGUID, memberPhotos(source));
 }

@@ -1,14 +1,22 @@
 #include "OrvPhotoOnlineAlbum.h"
 
-#include <QSet>
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "DatabaseService.h"
+#include "core/AlbumMembers.h"
 #include "core/ModelSql.h"
-#include "db/TableSchemas.h"
 
-using MemberColumns = schema::OnlineAlbumFileList;
+namespace {
+
+// The album's member photos in view order.
+QVector<albummembers::Photo> memberPhotos(OrvPhotoOnlineAlbum* album) {
+  QVector<albummembers::Photo> photos;
+  for (int i = 0; i < album->getPhotoOnlineFilesCount(); ++i) {
+    if (OrvPhotoOnlineFile* photo = album->getPhotoOnlineFile(i))
+      photos.append({photo->m_dbOnlineImageInfo.id, photo->m_dbOnlineImageInfo.fullPath});
+  }
+  return photos;
+}
+
+}  // namespace
 
 OrvPhotoOnlineAlbum::OrvPhotoOnlineAlbum(OrvPhotoOnlineFiles* photoFiles)
   : m_members(this), m_photoFiles(photoFiles) {
@@ -44,25 +52,12 @@ void OrvPhotoOnlineAlbum::loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* p
   DatabaseService* service = getDatabaseService();
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  QSqlQuery rows = modelsql::run(
-      table, modelsql::forTable(table, schema::selectRows<MemberColumns>("where albumGUID=?")),
-      {m_dbOnlineAlbumInfo.albumGUID});
-  while (rows.next()) {
-    QString fullPath = rows.value(MemberColumns::fullPath).toString();
-    OrvPhotoOnlineFile* photo =
-        photoFiles->findPhotoOnlineFileByID(rows.value(MemberColumns::fileID).toInt());
-    if (!photo && !noRepair) {
-      photo = photoFiles->findPhotoOnlineFile(fullPath);
-      if (photo) {
-        DBOnlineAlbumFileList repaired;
-        repaired.id = rows.value(MemberColumns::id).toInt();
-        repaired.fileID = photo->m_dbOnlineImageInfo.id;
-        table->updateRecord(&repaired);
-      }
-    }
-    if (photo) m_members.addPhotoOnlineFile(-1, photo);
-    if (cancel && cancel->isLoadCanceled()) break;
-  }
+  albummembers::load<schema::OnlineAlbumFileList, DBOnlineAlbumFileList>(
+      table, m_dbOnlineAlbumInfo.albumGUID, noRepair, cancel,
+      [photoFiles](int id) { return photoFiles->findPhotoOnlineFileByID(id); },
+      [photoFiles](QString& path) { return photoFiles->findPhotoOnlineFile(path); },
+      [](OrvPhotoOnlineFile* photo) { return photo->m_dbOnlineImageInfo.id; },
+      [this](OrvPhotoOnlineFile* photo) { m_members.addPhotoOnlineFile(-1, photo); });
 }
 
 void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() {
@@ -70,21 +65,8 @@ void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() {
   OnlineAlbumInfoDB* albums = service ? service->getOnlineAlbumInfoDB() : nullptr;
   OnlineAlbumFileListDB* members = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!albums || !members) return;
-  modelsql::beginTransaction(albums);
-  albums->insertRecord(&m_dbOnlineAlbumInfo);
-  modelsql::commit(albums);
-
-  modelsql::beginTransaction(members);
-  for (int i = 0; i < getPhotoOnlineFilesCount(); ++i) {
-    OrvPhotoOnlineFile* photo = getPhotoOnlineFile(i);
-    if (!photo) continue;
-    DBOnlineAlbumFileList member;
-    member.albumGUID = m_dbOnlineAlbumInfo.albumGUID;
-    member.fullPath = photo->m_dbOnlineImageInfo.fullPath;
-    member.fileID = photo->m_dbOnlineImageInfo.id;
-    members->insertRecord(&member);
-  }
-  modelsql::commit(members);
+  albummembers::saveNew<DBOnlineAlbumFileList>(albums, m_dbOnlineAlbumInfo, members,
+                                               memberPhotos(this));
 }
 
 namespace {
@@ -121,32 +103,7 @@ void OrvPhotoOnlineAlbum::syncMemberRows(OrvPhotoOnlineAlbum* source) {
   DatabaseService* service = getDatabaseService();
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!table) return;
-  QSet<int> memberIds;
-  for (int i = 0; i < source->getPhotoOnlineFilesCount(); ++i) {
-    if (OrvPhotoOnlineFile* photo = source->getPhotoOnlineFile(i))
-      memberIds.insert(photo->m_dbOnlineImageInfo.id);
-  }
-  QVector<int> stale;
-  QSqlQuery rows = modelsql::run(
-      table, modelsql::forTable(table, "select id, fileID, fullPath from %1 where albumGUID=?"),
-      {m_dbOnlineAlbumInfo.albumGUID});
-  while (rows.next()) {
-    if (!memberIds.contains(rows.value(1).toInt())) stale << rows.value(0).toInt();
-  }
-  const QString remove = modelsql::forTable(table, "delete from %1 where id=?");
-  for (int id : stale) modelsql::exec(table, remove, {id});
-
-  const QString find =
-      modelsql::forTable(table, "select id from %1 where albumGUID=? and fullPath=?");
-  for (int i = 0; i < source->getPhotoOnlineFilesCount(); ++i) {
-    OrvPhotoOnlineFile* photo = source->getPhotoOnlineFile(i);
-    if (!photo) continue;
-    const QString guid = source->m_dbOnlineAlbumInfo.albumGUID;
-    if (modelsql::run(table, find, {guid, photo->m_dbOnlineImageInfo.fullPath}).next()) continue;
-    DBOnlineAlbumFileList member;
-    member.albumGUID = guid;
-    member.fullPath = photo->m_dbOnlineImageInfo.fullPath;
-    member.fileID = photo->m_dbOnlineImageInfo.id;
-    table->insertRecord(&member);
-  }
+  albummembers::sync<DBOnlineAlbumFileList>(table, m_dbOnlineAlbumInfo.albumGUID,
+                                            source->m_dbOnlineAlbumInfo.albumGUID,
+                                            memberPhotos(source));
 }

@@ -3,10 +3,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <algorithm>
-
 #include "DatabaseService.h"
-#include "core/ModelSql.h"
+#include "core/CountedNames.h"
 
 namespace {
 
@@ -27,25 +25,16 @@ bool OrvPhotoAddresses::caseInsensitiveLessThan(const QString& a, const QString&
 
 QStringList& OrvPhotoAddresses::getAllPhotoFilesAddressList() {
   m_addresses.clear();
-  AddrListDB* table = addressTable();
-  if (!table) return m_addresses;
-  QSqlQuery query = modelsql::run(table, modelsql::forTable(table, "select addr from %1"));
-  while (query.next()) m_addresses << query.value(0).toString();
-  std::stable_sort(m_addresses.begin(), m_addresses.end(), caseInsensitiveLessThan);
+  if (AddrListDB* table = addressTable())
+    countednames::readAll(table, "addr", m_addresses, caseInsensitiveLessThan);
   return m_addresses;
 }
 
 bool OrvPhotoAddresses::addPhotoAddressToDB(DBAddressInfo& info) {
   AddrListDB* table = addressTable();
   if (!table) return false;
-  const QString select = modelsql::forTable(table, "select id, count from %1 where addr=?");
-  QSqlQuery found = modelsql::run(table, select, {info.addr});
-  if (found.next()) {
-    modelsql::exec(table, modelsql::forTable(table, "update %1 set count=%2 where id=%3")
-                              .arg(found.value(1).toInt() + 1)
-                              .arg(found.value(0).toInt()));
-    return true;
-  }
+  const QString select = countednames::selectCount(table, "addr");
+  if (countednames::raiseCount(table, select, info.addr)) return true;
   table->insertRecord(info);
   modelsql::run(table, select, {info.addr});
   return true;
@@ -58,16 +47,7 @@ bool OrvPhotoAddresses::updatePhotoAddressToDB(DBAddressInfo& info) {
 bool OrvPhotoAddresses::deletePhotoAddressToDB(QString& address) {
   AddrListDB* table = addressTable();
   if (!table) return false;
-  QSqlQuery found = modelsql::run(
-      table, modelsql::forTable(table, "select id, count from %1 where addr=?"), {address});
-  if (!found.next()) return true;
-  const int count = found.value(1).toInt() - 1;
-  if (count == 0)
-    table->deleteRecord(address);
-  else
-    modelsql::exec(table, modelsql::forTable(table, "update %1 set count=%2 where id=%3")
-                              .arg(count)
-                              .arg(found.value(0).toInt()));
+  countednames::lowerCount(table, "addr", address, [&] { table->deleteRecord(address); });
   return true;
 }
 

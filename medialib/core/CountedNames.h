@@ -1,0 +1,60 @@
+// The tables of names with a use count (TagList by tag, AddrList by addr):
+// what the tag and the address lists do to them alike. Statements run on
+// the calling thread's connection of the table.
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+#include "core/ModelSql.h"
+
+namespace countednames {
+
+// "select id, count from <table> where <column>=?".
+inline QString selectCount(SQLiteDatabase* table, const char* column) {
+  return modelsql::forTable(table, "select id, count from %1 where %2=?")
+      .arg(QLatin1String(column));
+}
+
+// names becomes every value of column, sorted by less (ties keep table order).
+template <class Less>
+void readAll(SQLiteDatabase* table, const char* column, QStringList& names, Less less) {
+  QSqlQuery query = modelsql::run(
+      table, modelsql::forTable(table, "select %2 from %1").arg(QLatin1String(column)));
+  while (query.next()) names << query.value(0).toString();
+  std::stable_sort(names.begin(), names.end(), less);
+}
+
+// Sets the count of row id.
+inline void setCount(SQLiteDatabase* table, int id, int count) {
+  modelsql::exec(
+      table, modelsql::forTable(table, "update %1 set count=%2 where id=%3").arg(count).arg(id));
+}
+
+// One more use of name (select: selectCount of its column); false when no
+// row has the name, so that the caller inserts it.
+inline bool raiseCount(SQLiteDatabase* table, const QString& select, const QString& name) {
+  QSqlQuery found = modelsql::run(table, select, {name});
+  if (!found.next()) return false;
+  setCount(table, found.value(0).toInt(), found.value(1).toInt() + 1);
+  return true;
+}
+
+// One use of name less; the row whose count reaches zero goes through
+// erase(). Nothing happens when no row has the name.
+template <class Erase>
+void lowerCount(SQLiteDatabase* table, const char* column, const QString& name, Erase erase) {
+  QSqlQuery found = modelsql::run(table, selectCount(table, column), {name});
+  if (!found.next()) return;
+  const int count = found.value(1).toInt() - 1;
+  if (count == 0)
+    erase();
+  else
+    setCount(table, found.value(0).toInt(), count);
+}
+
+}  // namespace countednames

@@ -75,6 +75,39 @@ struct AlbumTables {
     if (!tables.fetch()) return {};
     return {tables.info, tables.members};
   }
+
+  // The operations below need fetch() first.
+
+  // The row id of the album guid, as a save left it; false when no row has it.
+  bool storedId(const QString& guid, int* id) const {
+    QSqlQuery found = modelsql::run(
+        info, modelsql::forTable(info, "select id from %1 where albumGUID=? "), {guid});
+    if (!found.next()) return false;
+    *id = found.value(0).toInt();
+    return true;
+  }
+
+  // Moves album row id into the trash can or out of it; the result of exec().
+  bool setDeleted(int id, bool deleted) const {
+    return modelsql::exec(info, modelsql::forTable(info, "update %1 set fIsDeleted=%2 where id=%3")
+                                    .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
+                                    .arg(id));
+  }
+
+  // Deletes album row id and, when that worked, each member row of guid
+  // (their ids read first; their results are not looked at).
+  bool eraseWithMembers(int id, const QString& guid) const {
+    if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
+      return false;
+    QVector<int> ids;
+    QSqlQuery rows = modelsql::run(
+        members, modelsql::forTable(members, "select id from %1 where albumGUID=?"), {guid});
+    while (rows.next()) ids << rows.value(0).toInt();
+    for (int member : ids)
+      modelsql::exec(members,
+                     modelsql::forTable(members, "delete from %1 where id=%2").arg(member));
+    return true;
+  }
 };
 
 // The columns that the album tables share, id to albumRating, from a whole

@@ -124,13 +124,9 @@ bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
   album->saveNewAlbumToDatabase();
   AlbumTables tables;
   if (!tables.fetch()) return false;
-  QSqlQuery found = modelsql::run(
-      tables.info, modelsql::forTable(tables.info, "select id from %1 where albumGUID=? "),
-      {album->m_dbAlbumInfo.albumGUID});
   // The save reports nothing: an album whose row did not reach the table
   // is neither listed nor reported as added.
-  if (!found.next()) return false;
-  album->m_dbAlbumInfo.id = found.value(0).toInt();
+  if (!tables.storedId(album->m_dbAlbumInfo.albumGUID, &album->m_dbAlbumInfo.id)) return false;
   addPhotoAlbum(album);
   return true;
 }
@@ -143,10 +139,7 @@ bool OrvPhotoAlbums::updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag
 bool OrvPhotoAlbums::setDeletedFlag(OrvPhotoAlbum* album, bool deleted) {
   AlbumTables tables;
   if (!album || !tables.fetch()) return false;
-  const bool ok = modelsql::exec(
-      tables.info, modelsql::forTable(tables.info, "update %1 set fIsDeleted=%2 where id=%3")
-                       .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
-                       .arg(album->m_dbAlbumInfo.id));
+  const bool ok = tables.setDeleted(album->m_dbAlbumInfo.id, deleted);
   if (ok) deletePhotoAlbum(album);
   return ok;
 }
@@ -162,17 +155,8 @@ bool OrvPhotoAlbums::restorePhotoAlbumToLib(OrvPhotoAlbum* album) {
 bool OrvPhotoAlbums::deletePhotoAlbumFromDB(OrvPhotoAlbum* album) {
   AlbumTables tables;
   if (!album || !tables.fetch()) return false;
-  if (!modelsql::exec(tables.info, modelsql::forTable(tables.info, "delete from %1 where id=%2")
-                                       .arg(album->m_dbAlbumInfo.id)))
+  if (!tables.eraseWithMembers(album->m_dbAlbumInfo.id, album->m_dbAlbumInfo.albumGUID))
     return false;
-  QVector<int> ids;
-  QSqlQuery rows = modelsql::run(
-      tables.members, modelsql::forTable(tables.members, "select id from %1 where albumGUID=?"),
-      {album->m_dbAlbumInfo.albumGUID});
-  while (rows.next()) ids << rows.value(0).toInt();
-  for (int id : ids)
-    modelsql::exec(tables.members,
-                   modelsql::forTable(tables.members, "delete from %1 where id=%2").arg(id));
   deletePhotoAlbum(album);
   return true;
 }

@@ -121,13 +121,10 @@ bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
   album->saveNewOnlineAlbumToDatabase();
   AlbumTables tables;
   if (!tables.fetch()) return false;
-  QSqlQuery found = modelsql::run(
-      tables.info, modelsql::forTable(tables.info, "select id from %1 where albumGUID=? "),
-      {album->m_dbOnlineAlbumInfo.albumGUID});
   // The save reports nothing: an album whose row did not reach the table
   // is neither listed nor reported as added.
-  if (!found.next()) return false;
-  album->m_dbOnlineAlbumInfo.id = found.value(0).toInt();
+  if (!tables.storedId(album->m_dbOnlineAlbumInfo.albumGUID, &album->m_dbOnlineAlbumInfo.id))
+    return false;
   addPhotoOnlineAlbum(album);
   return true;
 }
@@ -141,10 +138,7 @@ bool OrvPhotoOnlineAlbums::updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album
 bool OrvPhotoOnlineAlbums::setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted) {
   AlbumTables tables;
   if (!album || !tables.fetch()) return false;
-  const bool ok = modelsql::exec(
-      tables.info, modelsql::forTable(tables.info, "update %1 set fIsDeleted=%2 where id=%3")
-                       .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
-                       .arg(album->m_dbOnlineAlbumInfo.id));
+  const bool ok = tables.setDeleted(album->m_dbOnlineAlbumInfo.id, deleted);
   if (ok) deletePhotoOnlineAlbum(album);
   return ok;
 }
@@ -160,17 +154,8 @@ bool OrvPhotoOnlineAlbums::restorePhotoOnlineAlbumToLib(OrvPhotoOnlineAlbum* alb
 bool OrvPhotoOnlineAlbums::deletePhotoOnlineAlbumFromDB(OrvPhotoOnlineAlbum* album) {
   AlbumTables tables;
   if (!album || !tables.fetch()) return false;
-  if (!modelsql::exec(tables.info, modelsql::forTable(tables.info, "delete from %1 where id=%2")
-                                       .arg(album->m_dbOnlineAlbumInfo.id)))
+  if (!tables.eraseWithMembers(album->m_dbOnlineAlbumInfo.id, album->m_dbOnlineAlbumInfo.albumGUID))
     return false;
-  QVector<int> ids;
-  QSqlQuery rows = modelsql::run(
-      tables.members, modelsql::forTable(tables.members, "select id from %1 where albumGUID=?"),
-      {album->m_dbOnlineAlbumInfo.albumGUID});
-  while (rows.next()) ids << rows.value(0).toInt();
-  for (int id : ids)
-    modelsql::exec(tables.members,
-                   modelsql::forTable(tables.members, "delete from %1 where id=%2").arg(id));
   deletePhotoOnlineAlbum(album);
   return true;
 }

@@ -80,6 +80,14 @@ bool upsertThumbnail(Table* table, Thumbnail& thumbnail) {
   return true;
 }
 
+// Moves the row id of a collection's main table into the trash can or out
+// of it, whatever its flag was; the result of exec().
+inline bool setDeleted(SQLiteDatabase* table, int id, bool deleted) {
+  return modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
+                                   .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
+                                   .arg(id));
+}
+
 // The trash-can statements on one row of a collection's main table, by row
 // id. Each is the result of exec(), false without a table.
 inline bool trashRow(SQLiteDatabase* table, int id) {

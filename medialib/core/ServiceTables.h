@@ -42,6 +42,25 @@ struct PictureTables {
     return {tables.info, tables.mini, tables.small, tables.medium, tables.large};
   }
 
+  // Upserts thumbnail into the table of its size (upsertThumbnail); false
+  // without the service or the table.
+  template <class Thumbnail>
+  static bool saveMini(Thumbnail& thumbnail) {
+    return saveInto<Mini>(thumbnail);
+  }
+  template <class Thumbnail>
+  static bool saveSmall(Thumbnail& thumbnail) {
+    return saveInto<Small>(thumbnail);
+  }
+  template <class Thumbnail>
+  static bool saveMedium(Thumbnail& thumbnail) {
+    return saveInto<Medium>(thumbnail);
+  }
+  template <class Thumbnail>
+  static bool saveLarge(Thumbnail& thumbnail) {
+    return saveInto<Large>(thumbnail);
+  }
+
   // Deletes the main row by id and, when that worked, the thumbnails of
   // fullPath (their results are not looked at). Call after fetch().
   bool eraseWithThumbnails(int id, const QString& fullPath) const {
@@ -52,6 +71,13 @@ struct PictureTables {
       modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
                      {fullPath});
     return true;
+  }
+
+ private:
+  template <auto Getter, class Thumbnail>
+  static bool saveInto(Thumbnail& thumbnail) {
+    DatabaseService* service = getDatabaseService();
+    return service && upsertThumbnail((service->*Getter)(), thumbnail);
   }
 };
 
@@ -88,11 +114,7 @@ struct AlbumTables {
   }
 
   // Moves album row id into the trash can or out of it; the result of exec().
-  bool setDeleted(int id, bool deleted) const {
-    return modelsql::exec(info, modelsql::forTable(info, "update %1 set fIsDeleted=%2 where id=%3")
-                                    .arg(deleted ? QStringLiteral("1") : QStringLiteral("0"))
-                                    .arg(id));
-  }
+  bool setDeleted(int id, bool deleted) const { return collcore::setDeleted(info, id, deleted); }
 
   // Deletes album row id and, when that worked, each member row of guid
   // (their ids read first; their results are not looked at).

@@ -161,23 +161,19 @@ void OrvPhotoFiles::loadPhotoRoll() {
 }
 
 bool OrvPhotoFiles::saveMiniThumbnail(DBImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getImageThumbnailMiniDB(), thumbnail);
+  return PhotoTables::saveMini(thumbnail);
 }
 
 bool OrvPhotoFiles::saveSmallThumbnail(DBImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getImageThumbnailSmallDB(), thumbnail);
+  return PhotoTables::saveSmall(thumbnail);
 }
 
 bool OrvPhotoFiles::saveMediumThumbnail(DBImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getImageThumbnailMediumDB(), thumbnail);
+  return PhotoTables::saveMedium(thumbnail);
 }
 
 bool OrvPhotoFiles::saveLargeThumbnail(DBImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getImageThumbnailLargeDB(), thumbnail);
+  return PhotoTables::saveLarge(thumbnail);
 }
 
 bool OrvPhotoFiles::saveFourThumbnails(DBImageThumbnail& mini, DBImageThumbnail& small,
@@ -271,10 +267,7 @@ bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mas
 bool OrvPhotoFiles::setDeletedFlag(OrvPhotoFile* file, bool deleted) {
   ImageInfoDB* table = imageTable();
   if (!table || !file) return false;
-  const bool ok =
-      modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                                .arg(flagText(deleted))
-                                .arg(file->m_dbImageInfo.id));
+  const bool ok = collcore::setDeleted(table, file->m_dbImageInfo.id, deleted);
   if (ok) deletePhotoFile(file);
   return ok;
 }

@@ -27,8 +27,6 @@ using OnlineTables = collcore::PictureTables<&DatabaseService::getOnlineImageInf
                                              &DatabaseService::getOnlineImageThumbnailMediumDB,
                                              &DatabaseService::getOnlineImageThumbnailLargeDB>;
 
-using picturecolumns::flagText;
-
 using Columns = schema::OnlineImageInfo;
 
 // A whole row of OnlineImageInfo.
@@ -147,24 +145,19 @@ void OrvPhotoOnlineFiles::loadDeletedOnlineImageInfoFromDatabase() {
 }
 
 bool OrvPhotoOnlineFiles::saveMiniThumbnail(DBOnlineImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailMiniDB(), thumbnail);
+  return OnlineTables::saveMini(thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveSmallThumbnail(DBOnlineImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailSmallDB(), thumbnail);
+  return OnlineTables::saveSmall(thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveMediumThumbnail(DBOnlineImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service &&
-         collcore::upsertThumbnail(service->getOnlineImageThumbnailMediumDB(), thumbnail);
+  return OnlineTables::saveMedium(thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveLargeThumbnail(DBOnlineImageThumbnail& thumbnail) {
-  DatabaseService* service = getDatabaseService();
-  return service && collcore::upsertThumbnail(service->getOnlineImageThumbnailLargeDB(), thumbnail);
+  return OnlineTables::saveLarge(thumbnail);
 }
 
 bool OrvPhotoOnlineFiles::saveFourThumbnails(DBOnlineImageThumbnail& mini,
@@ -228,10 +221,7 @@ bool OrvPhotoOnlineFiles::updatePhotoOnlineFileToDB(OrvPhotoOnlineFile* file,
 bool OrvPhotoOnlineFiles::setDeletedFlag(OrvPhotoOnlineFile* file, bool deleted) {
   OnlineImageInfoDB* table = infoTable();
   if (!table || !file) return false;
-  const bool ok =
-      modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                                .arg(flagText(deleted))
-                                .arg(file->m_dbOnlineImageInfo.id));
+  const bool ok = collcore::setDeleted(table, file->m_dbOnlineImageInfo.id, deleted);
   if (ok) deletePhotoOnlineFile(file);
   return ok;
 }

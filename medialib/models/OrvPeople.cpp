@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <optional>
+
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
 #include "db/TableSchemas.h"
@@ -35,6 +37,17 @@ PEOPLE_FACE faceFromRow(const modelsql::Row& row) {
   face.name = row.value(Columns::name).toString();
   face.FaceThumbnail = row.value(Columns::FaceThumbnail).toByteArray();
   return face;
+}
+
+// The first stored face of fullPath with face's rectangle.
+std::optional<PEOPLE_FACE> storedFace(PeopleFaceDB* table, const QString& fullPath,
+                                      const PEOPLE_FACE& face) {
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
+           {fullPath})) {
+    if (sameRectangle(row, face)) return faceFromRow(row);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,29 +88,18 @@ void OrvPeople::AddPeopleFace(QString fullPath, PEOPLE_FACE* face) {
   QMutexLocker locker(&m_lock);
   PeopleFaceDB* table = faceTable();
   if (!table || !face) return;
-  for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
-           {fullPath})) {
-    if (sameRectangle(row, *face)) {
-      table->updateRecord(face);
-      return;
-    }
-  }
-  table->insertRecord(face);
+  if (storedFace(table, fullPath, *face))
+    table->updateRecord(face);
+  else
+    table->insertRecord(face);
 }
 
 void OrvPeople::deletePeopleFace(QString fullPath, PEOPLE_FACE* face) {
   QMutexLocker locker(&m_lock);
   PeopleFaceDB* table = faceTable();
   if (!table || !face) return;
-  for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, schema::selectRows<Columns>("where fullPath=?")),
-           {fullPath})) {
-    if (sameRectangle(row, *face)) {
-      table->deleteRecord(faceFromRow(row));
-      return;
-    }
-  }
+  if (const std::optional<PEOPLE_FACE> stored = storedFace(table, fullPath, *face))
+    table->deleteRecord(*stored);
 }
 
 int OrvPeople::GetPeopleFaceCount() {

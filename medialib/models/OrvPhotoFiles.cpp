@@ -199,11 +199,7 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
     const int id = found.value(2).toInt();
     if (found.value(1).toInt() != 0) {
       info.id = id;
-      const bool restored =
-          modelsql::exec(table, modelsql::forTable(table, "update %1 set fIsDeleted=%2 where id=%3")
-                                    .arg(QStringLiteral("0"))
-                                    .arg(id));
-      if (restored) {
+      if (collcore::setDeleted(table, id, false)) {
         OrvPhotoFile item;
         item.m_dbImageInfo = info;
         addPhotoFile(&item);

@@ -71,9 +71,10 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
     query.finish();
     return saveThumbnails(thumbnails, false) && insert(table, row);
   }
-  row.id = query.value(1).toInt();
-  const bool unchanged =
-      filerows::unchanged(query.value(0), query.value(2), row.mediaModifyDate, row.fileSize, false);
+  row.id = query.value(QStringLiteral("id")).toInt();
+  const bool unchanged = filerows::unchanged(query.value(QStringLiteral("mediaModifyDate")),
+                                             query.value(QStringLiteral("fileSize")),
+                                             row.mediaModifyDate, row.fileSize, false);
   query.finish();
   if (unchanged) return saveThumbnails(thumbnails, true);
   // The row keeps its old date until the new thumbnails are stored, so a

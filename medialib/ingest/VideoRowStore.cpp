@@ -43,9 +43,10 @@ Saved save(VideoInfoDB* table, DBVideoInfo& row) {
       {row.fullPath, row.markIn, row.markOut}, &ok);
   if (!ok) return Saved::Failed;
   if (!query.next()) return table->insertRecord(&row) ? Saved::Inserted : Saved::Failed;
-  row.id = query.value(1).toInt();
-  const bool unchanged =
-      filerows::unchanged(query.value(0), query.value(2), row.modifyDate, row.fileSize, false);
+  row.id = query.value(QStringLiteral("id")).toInt();
+  const bool unchanged = filerows::unchanged(query.value(QStringLiteral("modifyDate")),
+                                             query.value(QStringLiteral("fileSize")),
+                                             row.modifyDate, row.fileSize, false);
   query.finish();
   if (unchanged) return Saved::Unchanged;
   return filerows::refreshVideo(table, row) ? Saved::Refreshed : Saved::Failed;

@@ -58,8 +58,8 @@ bool OrvPhotoAddresses::GetGPSBy(QString& address, DBAddressInfo& out) {
       table, modelsql::forTable(table, "select latitude, longitude, altitude from %1 where addr=?"),
       {address});
   if (!found.next()) return false;
-  out.latitude = found.value(0).toDouble();
-  out.longitude = found.value(1).toDouble();
-  out.altitude = found.value(2).toDouble();
+  out.latitude = found.value(QStringLiteral("latitude")).toDouble();
+  out.longitude = found.value(QStringLiteral("longitude")).toDouble();
+  out.altitude = found.value(QStringLiteral("altitude")).toDouble();
   return true;
 }

@@ -196,8 +196,8 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
           table, "select mediaModifyDate, fIsDeleted, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (found.next()) {
-    const int id = found.value(2).toInt();
-    if (found.value(1).toInt() != 0) {
+    const int id = found.value(QStringLiteral("id")).toInt();
+    if (found.value(QStringLiteral("fIsDeleted")).toInt() != 0) {
       info.id = id;
       if (collcore::setDeleted(table, id, false)) {
         OrvPhotoFile item;
@@ -206,8 +206,9 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
       }
       return true;
     }
-    if (!filerows::unchanged(found.value(0), found.value(3), info.mediaModifyDate, info.fileSize,
-                             true)) {
+    if (!filerows::unchanged(found.value(QStringLiteral("mediaModifyDate")),
+                             found.value(QStringLiteral("fileSize")), info.mediaModifyDate,
+                             info.fileSize, true)) {
       found.finish();
       info.id = id;
       refreshChangedPhoto(*this, table, info);
@@ -237,9 +238,10 @@ bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
       modelsql::forTable(table, "select mediaModifyDate, id, fileSize from %1 where fullPath=?"),
       {info.fullPath});
   if (found.next()) {
-    if (!filerows::unchanged(found.value(0), found.value(2), info.mediaModifyDate, info.fileSize,
-                             true)) {
-      info.id = found.value(1).toInt();
+    if (!filerows::unchanged(found.value(QStringLiteral("mediaModifyDate")),
+                             found.value(QStringLiteral("fileSize")), info.mediaModifyDate,
+                             info.fileSize, true)) {
+      info.id = found.value(QStringLiteral("id")).toInt();
       found.finish();
       refreshChangedPhoto(*this, table, info);
     }

@@ -3,7 +3,7 @@
 // folder, link rewriting, empty-match patterns and navigation reports.
 #include "HelpWebView.h"
 #include "StringTable.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include <QtTest>
 #include <QtWidgets>

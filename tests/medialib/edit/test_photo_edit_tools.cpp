@@ -1,6 +1,7 @@
 // The photo edit tools: edit sequences undone, redone and cancelled back to
 // the exact pixels, crops that are refused, saving into
 // "MyPicturesModified" with its naming rules.
+#include "EnvironmentScope.h"
 #include "dib_util.h"
 #include "kel_test_util.h"
 
@@ -198,16 +199,18 @@ class TestPhotoEditTools : public QObject {
   }
 
   void tooLongNamesWriteNothing() {
-    const QByteArray home = qgetenv("HOME");
     QString deep = m_dir.filePath("h");
     while (deep.size() < 240) deep += "/" + QString(30, 'd');
     QVERIFY(QDir().mkpath(deep));
-    qputenv("HOME", deep.toLocal8Bit());
-    CPhotoEditTools tools;
-    const bool loaded = tools.Init(m_photo);
-    QString out;
-    const bool saved = tools.SaveFile(out);
-    qputenv("HOME", home);
+    bool loaded = false, saved = false;
+    {
+      testsupport::EnvironmentScope environment;
+      environment.set("HOME", deep);
+      CPhotoEditTools tools;
+      loaded = tools.Init(m_photo);
+      QString out;
+      saved = tools.SaveFile(out);
+    }
     QVERIFY(loaded);
     QVERIFY(!saved);
     const QDir modified(deep + "/Pictures/MyPicturesModified");

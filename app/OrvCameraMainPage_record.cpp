@@ -2,6 +2,7 @@
 #include "OrvCameraMainPage_p.h"
 
 #include "MonitorCtrl.h"
+#include "framewick/RecordFormats.h"
 
 #include <Mostrel.h>
 
@@ -18,16 +19,7 @@ using namespace page;
 namespace {
 
 QString RecordExtension(int recordType) {
-  switch (recordType) {
-    case 2:
-      return QStringLiteral(".avi");
-    case 10:
-      return QStringLiteral(".mpg");
-    case 21:
-      return QStringLiteral(".mp4");
-    default:
-      return QStringLiteral(".wmv");
-  }
+  return QString::fromLatin1(framewick::recordFormatOfType(recordType).extension);
 }
 
 QString ClockText(qint64 hours, qint64 minutes, qint64 seconds) {
@@ -199,7 +191,7 @@ void COrvCameraMainPage::ShowRecordTime() {
       WCHAR path[520] = {0};
       win32::wcopy(path, 520, m_recordFile);
       if (!m_recordVolumeNtfs && m_fatStopSize <= GetFileSizeIn(path, 2)) split = true;
-      if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == 21 &&
+      if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == framewick::RecordMp4 &&
           elapsed > static_cast<quint64>(m_mp4FileTime) * 3600u)
         split = true;
       if (split && GetToolbarForm()) {

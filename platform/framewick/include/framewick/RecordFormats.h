@@ -16,7 +16,7 @@ enum RecordType { RecordAvi = 2, RecordMpeg = 10, RecordMp4 = 21 };
 
 // The record type of the table's last row, which stands for every type
 // not listed.
-constexpr int kOtherRecordTypes = -1;
+inline constexpr int kOtherRecordTypes = -1;
 
 struct RecordFormat {
   int recordType;
@@ -28,7 +28,7 @@ struct RecordFormat {
   const char* audioCodecs[2];
 };
 
-constexpr RecordFormat kRecordFormats[] = {
+inline constexpr RecordFormat kRecordFormats[] = {
     {RecordAvi, ".avi", "avi", {"mpeg4", nullptr}, {"libmp3lame", "pcm_s16le"}},
     {RecordMpeg, ".mpg", "vob", {"mpeg2video", nullptr}, {"mp2", nullptr}},
     {RecordMp4, ".mp4", "mp4", {"libx264", "mpeg4"}, {"aac", nullptr}},

@@ -12,6 +12,7 @@
 #include "IOrvPluginHost.h"
 #include "MyThread.h"
 #include "OrvCameraMainPage.h"
+#include "StringIds.h"
 
 #include "framewick/FramewickTest.h"
 #include "pavisk/IToolbar.h"
@@ -250,8 +251,8 @@ void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
   makePage();
   QTRY_COMPARE(m_boxes.size(), 1);
   QCOMPARE(m_boxes[0].buttons, 2);
-  QCOMPARE(m_boxes[0].title, GetStringById(20));
-  QCOMPARE(m_boxes[0].text, GetStringById(89));
+  QCOMPARE(m_boxes[0].title, GetStringById(kProgramTitleText));
+  QCOMPARE(m_boxes[0].text, GetStringById(kNoCameraText));
   QCOMPARE(m_page->IsCaptureReady(), 0);
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
 }
@@ -369,7 +370,7 @@ void TestCameraPage::photoRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   makePage();
   m_page->btnTakeAPhotoClicked();
   QCOMPARE(m_boxes.size(), 1);
-  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
+  QCOMPARE(m_boxes[0].text, GetStringById(kLowDiskSpaceText).arg(kWrappingLimit));
   QVERIFY(files(GetMyPicturesPath()).isEmpty());
   QVERIFY(bar()->get_btnTakeAPhoto()->isEnabled());
 }
@@ -394,9 +395,9 @@ void TestCameraPage::photoThatCannotBeSavedIsReported() {
   m_page->btnTakeAPhotoClicked();
   QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, kSaveWaitMs);
   QCOMPARE(m_boxes[0].buttons, 2);
-  QCOMPARE(m_boxes[0].title, GetStringById(20));
-  QCOMPARE(m_boxes[0].text, GetStringById(93));
-  QVERIFY(!GetStringById(93).isEmpty());
+  QCOMPARE(m_boxes[0].title, GetStringById(kProgramTitleText));
+  QCOMPARE(m_boxes[0].text, GetStringById(kPhotoNotSavedText));
+  QVERIFY(!GetStringById(kPhotoNotSavedText).isEmpty());
   QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
   QVERIFY(m_page->GetLastPhotoFile().isEmpty());
 }
@@ -477,7 +478,7 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   QTest::qWait(1000);
   bar()->get_btnRecord()->setChecked(false);
   QTRY_COMPARE(m_boxes.size(), 1);
-  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(1));
+  QCOMPARE(m_boxes[0].text, GetStringById(kLowDiskSpaceText).arg(1));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(bar()->get_btnPhoto()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
@@ -490,7 +491,7 @@ void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
   QCOMPARE(m_boxes.size(), 1);
-  QCOMPARE(m_boxes[0].text, GetStringById(15).arg(kWrappingLimit));
+  QCOMPARE(m_boxes[0].text, GetStringById(kLowDiskSpaceText).arg(kWrappingLimit));
   QVERIFY(!bar()->get_btnRecord()->isChecked());
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
 }
@@ -539,7 +540,7 @@ void TestCameraPage::closeWhileRecordingAsksAndNoKeepsRecording() {
   QVERIFY(!m_page->CloseWindow());
   QCOMPARE(m_boxes.size(), 1);
   QCOMPARE(m_boxes[0].buttons, 1);
-  QCOMPARE(m_boxes[0].text, GetStringById(90));
+  QCOMPARE(m_boxes[0].text, GetStringById(kStopRecordingText));
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
   m_boxAnswer = 3;
   QVERIFY(m_page->CloseWindow());
@@ -555,7 +556,7 @@ void TestCameraPage::displayTopologyClosesAndReopensTheCamera() {
   QTRY_COMPARE(m_page->IsCaptureReady(), 0);
   QVERIFY(!bar()->get_btnRecord()->isChecked());
   QTRY_COMPARE(m_boxes.size(), 1);
-  QCOMPARE(m_boxes[0].text, GetStringById(89));
+  QCOMPARE(m_boxes[0].text, GetStringById(kNoCameraText));
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_EXTEND);
   QTest::qWait(100);
   QCOMPARE(m_boxes.size(), 1);

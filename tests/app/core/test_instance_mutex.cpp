@@ -2,6 +2,7 @@
 // that hands over to the running one and ends.
 #include "EnvironmentScope.h"
 #include "InstanceMutex.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include <windows.h>
@@ -97,7 +98,7 @@ void TestInstanceMutex::secondStartHandsOverAndEnds() {
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
   QVERIFY(!FindWindowW(u"QWidget", title));
 
   QProcess first;
@@ -153,7 +154,7 @@ void TestInstanceMutex::refusedPrivateFolderWithoutRuntimeFolderStillStarts() {
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
 
   QProcess first;
   first.setProcessChannelMode(QProcess::ForwardedErrorChannel);

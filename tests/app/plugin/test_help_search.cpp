@@ -3,6 +3,7 @@
 // folder, link rewriting, empty-match patterns and navigation reports.
 #include "EnvironmentScope.h"
 #include "HelpWebView.h"
+#include "StringIds.h"
 #include "StringTable.h"
 #include "RecordingHost.h"
 
@@ -259,9 +260,9 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   pane->DoSearch("zebra");
   const QString result = readFile(resultPage(1));
   QCOMPARE(result.count(QStringLiteral("<p class=\"bodyText\">")), 1);
-  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) +
-                          QStringLiteral("</p>")));
-  QVERIFY(!GetStringById(88).isEmpty());
+  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") +
+                          GetStringById(kNoHelpMatchText) + QStringLiteral("</p>")));
+  QVERIFY(!GetStringById(kNoHelpMatchText).isEmpty());
   QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(),
                HelpWebView::FileAddress(resultPage(1)));
 }
@@ -322,7 +323,7 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   QVERIFY2(spent < 1000, qPrintable(QString::number(spent)));
   QVERIFY(!QFile::exists(copyOf("A", 1)));
   const QString result = readFile(resultPage(1));
-  QVERIFY(result.contains(GetStringById(88)));
+  QVERIFY(result.contains(GetStringById(kNoHelpMatchText)));
   // An ordinary search of the same pages still finds them.
   pane->DoSearch(QStringLiteral("QQ"));
   QVERIFY(QFile::exists(copyOf("A", 2)));

@@ -7,6 +7,7 @@
 #include "PrivateFonts.h"
 
 #include "win32/desktop.h"
+#include "StringIds.h"
 #include "StringTable.h"
 #include "TranslucencyFallback.h"
 
@@ -350,7 +351,7 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
     page->SetModeString(mode);
     page->setWindowIcon(
         QIcon(QCoreApplication::applicationDirPath() + QStringLiteral("/Camera.ico")));
-    page->setWindowTitle(GetStringById(20));
+    page->setWindowTitle(GetStringById(kProgramTitleText));
     page->setWindowFlags(Qt::CustomizeWindowHint);
     page->SetEmbedded(0);
     page->show();

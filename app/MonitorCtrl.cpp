@@ -1,5 +1,6 @@
 #include "MonitorCtrl.h"
 
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include <QFileInfo>
@@ -97,7 +98,7 @@ bool CreateDisplayPowerRequest() {
   if (g_displayRequest) return false;
   HMODULE kernel = LoadLibraryW(kKernel32);
   if (!kernel) return false;
-  win32::wcopy(g_powerReason, MAX_PATH, GetStringById(20));
+  win32::wcopy(g_powerReason, MAX_PATH, GetStringById(kProgramTitleText));
   auto create = lookup<PFN_PowerCreateRequest>(kernel, "PowerCreateRequest");
   auto set = lookup<PFN_PowerSetRequest>(kernel, "PowerSetRequest");
   if (!create || !set) {

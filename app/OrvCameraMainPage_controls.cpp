@@ -295,7 +295,7 @@ bool COrvCameraMainPage::CloseWindow() {
 bool COrvCameraMainPage::ConfirmCloseWhileRecording() {
   int result = 3;
   if (m_deviceManager && m_deviceManager->IsRecording(GetCurrentDevice()))
-    result = ShowMessageBox(1, GetStringById(20), GetStringById(90));
+    result = ShowMessageBox(1, GetStringById(kProgramTitleText), GetStringById(kStopRecordingText));
   return result != 4;
 }
 

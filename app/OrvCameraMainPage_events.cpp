@@ -134,7 +134,8 @@ bool COrvCameraMainPage::winEvent(MSG* message, long*) {
       OnGetMinMaxInfo(message);
       break;
     case WM_ORV_NO_CAMERA:
-      if (!m_captureReady) ShowMessageBox(2, GetStringById(20), GetStringById(89));
+      if (!m_captureReady)
+        ShowMessageBox(2, GetStringById(kProgramTitleText), GetStringById(kNoCameraText));
       break;
     case WM_ORV_TOPOLOGY_CHECK:
       RecheckDisplayTopology();

@@ -6,6 +6,7 @@
 #include "CommonFunc.h"
 #include "DeviceManager.h"
 #include "MyThread.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include "pavisk/IToolbar.h"
@@ -34,12 +35,6 @@ inline QVariant Conf(const char* key, const QVariant& fallback) {
 inline quint64 MegabytesToBytes(unsigned megabytes) {
   return static_cast<quint64>(megabytes) * 1048576ull;
 }
-
-// Texts of a photo or a recording that could not be written (the disk
-// is not full, so the low-space text does not fit).
-const int kPhotoNotSavedText = 93;
-const int kVideoNotSavedText = 94;
-const int kSettingsNotSavedText = 95;
 
 // The root of the volume that holds path.
 quint64 FreeBytesOfVolume(const WCHAR* path);

@@ -32,14 +32,15 @@ void COrvCameraMainPage::btnTakeAPhotoClicked() {
   if (Conf("Support/GPS", 1).toUInt() != 0) {
     int gps = 1;
     m_deviceConfig.GetSupportGPS(&gps);
-    info = GetStringById(4) + (gps ? GetStringById(5) : GetStringById(6)) + QStringLiteral("\r\n");
+    info = GetStringById(kGpsTaggingText) +
+           (gps ? GetStringById(kOnText) : GetStringById(kOffText)) + QStringLiteral("\r\n");
   }
-  info += GetStringById(7);
+  info += GetStringById(kSelfTimerText);
 
   QString countdown;
   bool countdownStarted = false;
   if (m_snapTimer && m_secondsLeft > 0) {
-    info += GetStringById(5);
+    info += GetStringById(kOnText);
     m_countdownActive = true;
     if (m_worker)
       StartWorkerTimer(1000, SnapTimerCallback);
@@ -49,7 +50,7 @@ void COrvCameraMainPage::btnTakeAPhotoClicked() {
     m_secondsLeft -= 1;
     countdownStarted = true;
   } else {
-    info += GetStringById(6);
+    info += GetStringById(kOffText);
     CaptureStill();
   }
 
@@ -61,7 +62,7 @@ void COrvCameraMainPage::btnTakeAPhotoClicked() {
   }
   const qint64 estimate = EstimatePhotosLeft(folder);
   if (estimate >= 1 && estimate <= 100) {
-    const QString line = GetStringById(21).arg(estimate);
+    const QString line = GetStringById(kPhotosLeftText).arg(estimate);
     info += QStringLiteral("\r\n") + line;
     FullScreenSetDetailText(&line, nullptr);
     FullScreenShowDetailPanel(true);
@@ -205,13 +206,14 @@ void COrvCameraMainPage::ReportPhotoNotSaved() {
 // The device settings file could not be written: the user's choices are
 // lost at the next start.
 void COrvCameraMainPage::ReportSettingsNotSaved() {
-  ShowMessageBox(2, GetStringById(20), GetStringById(kSettingsNotSavedText));
+  ShowMessageBox(2, GetStringById(kProgramTitleText), GetStringById(kSettingsNotSavedText));
 }
 
 void COrvCameraMainPage::ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId) {
   const bool diskFull = FreeBytesOfVolume(folder) <= MegabytesToBytes(limit);
-  ShowMessageBox(2, GetStringById(20),
-                 diskFull ? GetStringById(15).arg(limit) : GetStringById(otherTextId));
+  ShowMessageBox(
+      2, GetStringById(kProgramTitleText),
+      diskFull ? GetStringById(kLowDiskSpaceText).arg(limit) : GetStringById(otherTextId));
 }
 
 int COrvCameraMainPage::CheckPhotoSpace(const WCHAR* folder, int warn) {
@@ -219,7 +221,7 @@ int COrvCameraMainPage::CheckPhotoSpace(const WCHAR* folder, int warn) {
   const unsigned limit = Conf("Record/LimitPhotoFreeSpace", 10).toUInt();
   if (warn == 0) return 1;
   if (freeBytes > MegabytesToBytes(limit)) return 1;
-  ShowMessageBox(2, GetStringById(20), GetStringById(15).arg(limit));
+  ShowMessageBox(2, GetStringById(kProgramTitleText), GetStringById(kLowDiskSpaceText).arg(limit));
   return 0;
 }
 

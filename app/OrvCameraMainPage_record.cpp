@@ -2,6 +2,7 @@
 #include "OrvCameraMainPage_p.h"
 
 #include "MonitorCtrl.h"
+#include "framewick/RecordFormats.h"
 
 #include <Mostrel.h>
 
@@ -18,20 +19,11 @@ using namespace page;
 namespace {
 
 QString RecordExtension(int recordType) {
-  switch (recordType) {
-    case 2:
-      return QStringLiteral(".avi");
-    case 10:
-      return QStringLiteral(".mpg");
-    case 21:
-      return QStringLiteral(".mp4");
-    default:
-      return QStringLiteral(".wmv");
-  }
+  return QString::fromLatin1(framewick::recordFormatOfType(recordType).extension);
 }
 
 QString ClockText(qint64 hours, qint64 minutes, qint64 seconds) {
-  return GetStringById(22)
+  return GetStringById(kClockText)
       .arg(hours, 2, 10, QLatin1Char('0'))
       .arg(minutes, 2, 10, QLatin1Char('0'))
       .arg(seconds, 2, 10, QLatin1Char('0'));
@@ -199,7 +191,7 @@ void COrvCameraMainPage::ShowRecordTime() {
       WCHAR path[520] = {0};
       win32::wcopy(path, 520, m_recordFile);
       if (!m_recordVolumeNtfs && m_fatStopSize <= GetFileSizeIn(path, 2)) split = true;
-      if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == 21 &&
+      if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == framewick::RecordMp4 &&
           elapsed > static_cast<quint64>(m_mp4FileTime) * 3600u)
         split = true;
       if (split && GetToolbarForm()) {
@@ -215,7 +207,8 @@ int COrvCameraMainPage::CheckRecordSpace(const WCHAR* path, int warn) {
   const quint64 freeBytes = FreeBytesOfVolume(path);
   if (warn && freeBytes <= MegabytesToBytes(m_limitFreeSpace)) {
     if (IToolbar* bar = GetToolbarForm()) bar->get_btnRecord()->setChecked(false);
-    ShowMessageBox(2, GetStringById(20), GetStringById(15).arg(m_limitFreeSpace));
+    ShowMessageBox(2, GetStringById(kProgramTitleText),
+                   GetStringById(kLowDiskSpaceText).arg(m_limitFreeSpace));
     return 0;
   }
   const qint64 remaining = m_deviceManager ? m_deviceManager->GetRemainingRecordSeconds(
@@ -226,12 +219,12 @@ int COrvCameraMainPage::CheckRecordSpace(const WCHAR* path, int warn) {
   if (!warn && IsSettingsDialogOpen()) {
     QString freeText;
     if (freeBytes >= (1ull << 30))
-      freeText = GetStringById(16).arg(freeBytes / (1ull << 30));
+      freeText = GetStringById(kGigabytesFreeText).arg(freeBytes / (1ull << 30));
     else if (freeBytes < (1ull << 20))
-      freeText = GetStringById(18).arg(freeBytes / 1024);
+      freeText = GetStringById(kKilobytesFreeText).arg(freeBytes / 1024);
     else
-      freeText = GetStringById(17).arg(freeBytes / (1ull << 20));
-    SettingsDialogSetDiskInfo(freeText, GetStringById(19) + timeText);
+      freeText = GetStringById(kMegabytesFreeText).arg(freeBytes / (1ull << 20));
+    SettingsDialogSetDiskInfo(freeText, GetStringById(kRecordTimeLeftText) + timeText);
   }
   if (warn) {
     const QString left = QStringLiteral("/") + timeText;
@@ -246,11 +239,11 @@ QString COrvCameraMainPage::GetRecordQualityName() {
   m_deviceConfig.GetRecordQuality(&quality);
   switch (quality) {
     case 0:
-      return GetStringById(11);
+      return GetStringById(kQualityHighText);
     case 1:
-      return GetStringById(12);
+      return GetStringById(kQualityMediumText);
     case 2:
-      return GetStringById(13);
+      return GetStringById(kQualityLowText);
     default:
       return QString();
   }

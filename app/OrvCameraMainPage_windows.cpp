@@ -333,8 +333,9 @@ void COrvCameraMainPage::RefreshAboutTexts() {
   WCHAR version[MAX_PATH] = {0};
   QString line;
   if (GetProgramFileVersion(version) && version[0])
-    line = GetStringById(92).arg(QString::fromUtf16(version));
-  m_aboutPanel->SetDetailText(GetStringById(20), GetStringById(91), line);
+    line = GetStringById(kVersionText).arg(QString::fromUtf16(version));
+  m_aboutPanel->SetDetailText(GetStringById(kProgramTitleText), GetStringById(kCopyrightText),
+                              line);
 }
 void COrvCameraMainPage::ShowAboutPanel() {
   DeleteAboutPanel();

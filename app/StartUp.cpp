@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include <QVector>
@@ -69,7 +70,7 @@ void ForceForegroundWindow(HWND window) {
 
 void ForwardToRunningInstance(int argc, char** argv) {
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
   HWND window = FindWindowW(u"QWidget", title);
   if (!window) return;
   if (IsIconic(window)) {

@@ -1,6 +1,7 @@
 #include "DeviceConfigInfoMgr.h"
 
 #include "CommonFunc.h"
+#include "framewick/RecordFormats.h"
 
 #include <QMutex>
 #include <QSettings>
@@ -134,7 +135,7 @@ int CDeviceConfigInfoMgr::SetCaptureDelay(unsigned value) {
 }
 
 void CDeviceConfigInfoMgr::GetRecordType(int* out) {
-  if (out) *out = static_cast<int>(ReadUInt("RecordType", 21));
+  if (out) *out = static_cast<int>(ReadUInt("RecordType", framewick::RecordMp4));
 }
 
 void CDeviceConfigInfoMgr::SetRecordType(unsigned value) { Write("RecordType", value); }

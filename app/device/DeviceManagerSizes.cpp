@@ -5,6 +5,7 @@
 #include "ControlCommands.h"
 #include "Grabwell.h"
 #include "SystemVersion.h"
+#include "framewick/RecordFormats.h"
 
 #include <QVector>
 
@@ -228,7 +229,7 @@ qint64 CDeviceManager::GetRemainingRecordSeconds(int index, qint64 freeBytes) {
 int CDeviceManager::GetRecordType() const {
   const QString key =
       IsWindows7OrLater() ? QStringLiteral("Record/Win7Type") : QStringLiteral("Record/Type");
-  return static_cast<int>(CameraConfUInt(key, 21));
+  return static_cast<int>(CameraConfUInt(key, framewick::RecordMp4));
 }
 
 int CDeviceManager::ApplyOpenOptions(int index) {

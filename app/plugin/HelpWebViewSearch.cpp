@@ -1,6 +1,7 @@
 // The full-text search of the help pane.
 #include "HelpWebView.h"
 
+#include "StringIds.h"
 #include "StringTable.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -308,7 +309,8 @@ bool HelpWebView::WriteResultPage(const QString& path, const QList<HelpSearchRes
         << QStringLiteral("-->") << QStringLiteral("</style>") << QStringLiteral("</head>")
         << QStringLiteral("<body>");
   if (results.isEmpty()) {
-    lines << QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) + QStringLiteral("</p>");
+    lines << QStringLiteral("<p class=\"bodyText\">") + GetStringById(kNoHelpMatchText) +
+                 QStringLiteral("</p>");
   } else {
     for (const HelpSearchResult& result : results)
       lines << QStringLiteral("<p class=\"bodyText\"><strong><a href=\"") + result.address +

@@ -11,50 +11,105 @@
 namespace {
 
 const ExifDisplayEntry kTable[] = {
-    {11507, 39},  {11007, 1},  {11008, 2},  {11019, 20},  {11020, 21},  {11501, 22},
-    {11502, 23},  {11503, 24}, {11505, 3},  {11508, 25},  {11509, 26},  {11512, 4},
-    {11513, 5},   {11515, 6},  {11518, 27}, {11520, 7},   {11521, 8},   {11557, 9},
-    {11528, 36},  {11541, 40}, {11021, 44}, {11550, 49},  {11546, 50},  {11523, 54},
-    {11511, 56},  {11519, 57}, {11539, 63}, {11545, 64},  {11547, 67},  {11548, 70},
-    {11551, 71},  {11514, 77}, {11552, 78}, {11553, 82},  {11554, 86},  {11555, 90},
-    {11544, 91},  {11517, 95}, {11556, 96}, {11516, 101}, {11533, 102}, {11540, 105},
-    {11542, 103}, {11901, 28}, {11902, 29}, {11903, 10},  {11904, 11},  {11905, 30},
-    {11906, 31},  {11907, 12}, {11908, 27}, {11909, 14},  {11921, 15},  {11933, 32},
-    {11946, 33},  {11949, 34}, {11958, 35}, {11703, 173}, {11705, 174}, {11707, 175},
+    {KelExifVersion, 39},
+    {KelExifMake, 1},
+    {KelExifModel, 2},
+    {KelExifSoftware, 20},
+    {KelExifDateTime, 21},
+    {KelExifExposureTime, 22},
+    {KelExifFNumber, 23},
+    {KelExifExposureProgram, 24},
+    {KelExifISOSpeedRatings, 3},
+    {KelExifDateTimeOriginal, 25},
+    {KelExifDateTimeDigitized, 26},
+    {KelExifShutterSpeedValue, 4},
+    {KelExifApertureValue, 5},
+    {KelExifExposureBiasValue, 6},
+    {KelExifMeteringMode, 27},
+    {KelExifFlash, 7},
+    {KelExifFocalLength, 8},
+    {KelExifImageUniqueID, 9},
+    {KelExifColorSpace, 36},
+    {KelExifFileSource, 40},
+    {KelExifArtist, 44},
+    {KelExifSceneCaptureType, 49},
+    {KelExifExposureMode, 50},
+    {KelExifUserComment, 54},
+    {KelExifCompressedBitsPerPixel, 56},
+    {KelExifLightSource, 57},
+    {KelExifExposureIndex, 63},
+    {KelExifCustomRendered, 64},
+    {KelExifWhiteBalance, 67},
+    {KelExifDigitalZoomRatio, 70},
+    {KelExifGainControl, 71},
+    {KelExifBrightnessValue, 77},
+    {KelExifContrast, 78},
+    {KelExifSaturation, 82},
+    {KelExifSharpness, 86},
+    {KelExifDeviceSettingDescription, 90},
+    {KelExifFocalPlaneResolutionUnit, 91},
+    {KelExifSubjectDistance, 95},
+    {KelExifSubjectDistanceRange, 96},
+    {KelExifMaxApertureValue, 101},
+    {KelExifFocalPlaneXResolution, 102},
+    {KelExifSensingMethod, 105},
+    {KelExifSceneType, 103},
+    {KelExifImageDescription, 28},
+    {KelExifCopyright, 29},
+    {KelExifDocumentName, 10},
+    {KelExifPageName, 11},
+    {KelExifHostComputer, 30},
+    {KelExifTargetPrinter, 31},
+    {KelExifSpectralSensitivity, 12},
+    {KelExifCameraOwnerName, 27},
+    {KelExifBodySerialNumber, 14},
+    {KelExifLensMake, 15},
+    {KelExifLensModel, 32},
+    {KelExifLensSerialNumber, 33},
+    {KelExifSubSecTimeOriginal, 34},
+    {KelExifRelatedSoundFile, 35},
+    {KelExifGPSLatitude, 173},
+    {KelExifGPSLongitude, 174},
+    {KelExifGPSAltitude, 175},
 };
 
 typedef std::map<int, int> Labels;  // value -> label id
 
 const std::map<int, Labels>& enumerations() {
   static const std::map<int, Labels> table = {
-      {11518, {{0, 113}, {1, 114}, {2, 115}, {3, 116}, {4, 117}, {5, 118}, {6, 119}, {255, 120}}},
-      {11519, {{0, 58}, {1, 59}, {2, 61}, {3, 62}, {10, 60}}},
-      {11528, {{1, 37}, {65535, 38}}},
-      {11540, {{1, 106}, {2, 107}, {3, 108}, {4, 109}, {5, 110}, {6, 111}, {7, 112}}},
-      {11541, {{1, 41}, {2, 42}, {3, 43}}},
-      {11542, {{1, 104}}},
-      {11544, {{2, 92}, {3, 93}, {4, 94}}},
-      {11545, {{0, 65}, {1, 66}}},
-      {11546, {{0, 51}, {1, 52}, {2, 53}}},
-      {11547, {{0, 68}, {1, 69}}},
-      {11550, {{0, 45}, {1, 46}, {2, 47}, {3, 48}}},
-      {11551, {{0, 72}, {1, 73}, {2, 74}, {3, 75}, {4, 76}}},
-      {11552, {{0, 79}, {1, 80}, {2, 81}}},
-      {11553, {{0, 83}, {1, 84}, {2, 85}}},
-      {11554, {{0, 87}, {1, 88}, {2, 89}}},
-      {11556, {{0, 97}, {1, 98}, {2, 99}, {3, 100}}},
+      {KelExifMeteringMode,
+       {{0, 113}, {1, 114}, {2, 115}, {3, 116}, {4, 117}, {5, 118}, {6, 119}, {255, 120}}},
+      {KelExifLightSource, {{0, 58}, {1, 59}, {2, 61}, {3, 62}, {10, 60}}},
+      {KelExifColorSpace, {{1, 37}, {65535, 38}}},
+      {KelExifSensingMethod,
+       {{1, 106}, {2, 107}, {3, 108}, {4, 109}, {5, 110}, {6, 111}, {7, 112}}},
+      {KelExifFileSource, {{1, 41}, {2, 42}, {3, 43}}},
+      {KelExifSceneType, {{1, 104}}},
+      {KelExifFocalPlaneResolutionUnit, {{2, 92}, {3, 93}, {4, 94}}},
+      {KelExifCustomRendered, {{0, 65}, {1, 66}}},
+      {KelExifExposureMode, {{0, 51}, {1, 52}, {2, 53}}},
+      {KelExifWhiteBalance, {{0, 68}, {1, 69}}},
+      {KelExifSceneCaptureType, {{0, 45}, {1, 46}, {2, 47}, {3, 48}}},
+      {KelExifGainControl, {{0, 72}, {1, 73}, {2, 74}, {3, 75}, {4, 76}}},
+      {KelExifContrast, {{0, 79}, {1, 80}, {2, 81}}},
+      {KelExifSaturation, {{0, 83}, {1, 84}, {2, 85}}},
+      {KelExifSharpness, {{0, 87}, {1, 88}, {2, 89}}},
+      {KelExifSubjectDistanceRange, {{0, 97}, {1, 98}, {2, 99}, {3, 100}}},
   };
   return table;
 }
 
 bool isText(int id) {
-  return id == 11007 || id == 11008 || id == 11019 || id == 11021 || id == 11555 || id == 11557 ||
-         (id >= 11901 && id <= 11958);
+  return id == KelExifMake || id == KelExifModel || id == KelExifSoftware || id == KelExifArtist ||
+         id == KelExifDeviceSettingDescription || id == KelExifImageUniqueID ||
+         (id >= KelExifImageDescription && id <= KelExifRelatedSoundFile);
 }
 
 bool isPlainRational(int id) {
-  return id == 11513 || id == 11514 || id == 11516 || id == 11517 || id == 11533 || id == 11539 ||
-         id == 11548;
+  return id == KelExifApertureValue || id == KelExifBrightnessValue ||
+         id == KelExifMaxApertureValue || id == KelExifSubjectDistance ||
+         id == KelExifFocalPlaneXResolution || id == KelExifExposureIndex ||
+         id == KelExifDigitalZoomRatio;
 }
 
 double fraction(const _KELDIV& r) {
@@ -127,9 +182,11 @@ QString position(ExifValueSource& source, int id) {
   else
     text = QString::asprintf("%.0f", fraction(parts[0])) + degree +
            QString::asprintf("%.0f'%.2f\"", fraction(parts[1]), fraction(parts[2]));
+  const bool latitude = id == KelExifGPSLatitude;
   QString reference;
-  if (!source.Text(id - 1, &reference)) return QString();
-  const QString allowed = id == 11703 ? "NS" : "EW";
+  if (!source.Text(latitude ? KelExifGPSLatitudeRef : KelExifGPSLongitudeRef, &reference))
+    return QString();
+  const QString allowed = latitude ? "NS" : "EW";
   if (reference.size() >= 1 && allowed.contains(reference.at(0))) text += ' ' + reference.left(1);
   return text;
 }
@@ -141,15 +198,17 @@ QString altitude(const _KELDIV& r) {
 }
 
 QString enumerated(int id, int value, const std::function<QString(int)>& label) {
-  if (id == 11503) return label(value >= 1 && value <= 8 ? 120 + value : 19);
-  if (id == 11520) return label(value & 1 ? 16 : 17);
+  if (id == KelExifExposureProgram) return label(value >= 1 && value <= 8 ? 120 + value : 19);
+  if (id == KelExifFlash) return label(value & 1 ? 16 : 17);
   const auto table = enumerations().find(id);
   if (table == enumerations().end()) return QString();
   const auto entry = table->second.find(value);
   return entry == table->second.end() ? QString() : label(entry->second);
 }
 
-bool isEnumerated(int id) { return id == 11503 || id == 11520 || enumerations().count(id) != 0; }
+bool isEnumerated(int id) {
+  return id == KelExifExposureProgram || id == KelExifFlash || enumerations().count(id) != 0;
+}
 
 }  // namespace
 
@@ -184,49 +243,49 @@ QString FormatExifValue(int id, ExifValueSource& source, const std::function<QSt
     *found = source.Text(id, &text);
     return text.left(259);
   }
-  if (id == 11020 || id == 11508 || id == 11509) {
+  if (id == KelExifDateTime || id == KelExifDateTimeOriginal || id == KelExifDateTimeDigitized) {
     *found = source.Text(id, &text);
     return *found ? FormatExifDateTime(text) : QString();
   }
-  if (id == 11523) {
+  if (id == KelExifUserComment) {
     *found = source.Comment(&text);
     return text.left(259);
   }
-  if (id == 11507) {
+  if (id == KelExifVersion) {
     uint8_t version[4];
     *found = source.Version(version);
     return *found ? QString::asprintf("%c%c%c%c", version[0], version[1], version[2], version[3])
                   : QString();
   }
-  if (id == 11703 || id == 11705) {
+  if (id == KelExifGPSLatitude || id == KelExifGPSLongitude) {
     // A coordinate that cannot be read (a zero denominator, no reference)
     // is no position at all, never 0 degrees.
     const QString text = position(source, id);
     *found = !text.isEmpty();
     return text;
   }
-  if (id == 11505 || isEnumerated(id)) {
+  if (id == KelExifISOSpeedRatings || isEnumerated(id)) {
     *found = source.Number(id, &number);
     if (!*found) return QString();
-    return id == 11505 ? QString::number(number) : enumerated(id, number, label);
+    return id == KelExifISOSpeedRatings ? QString::number(number) : enumerated(id, number, label);
   }
   *found = source.Rational(id, &r);
   if (!*found) return QString();
   switch (id) {
-    case 11501:
+    case KelExifExposureTime:
       return exposureTime(r, label(129));
-    case 11502:
+    case KelExifFNumber:
       return fNumber(r);
-    case 11511:
+    case KelExifCompressedBitsPerPixel:
       return r.denominator ? withUnit(QString::asprintf("%.1f", fraction(r)), label(55))
                            : QString();
-    case 11512:
+    case KelExifShutterSpeedValue:
       return shutterSpeed(r, label(129));
-    case 11515:
+    case KelExifExposureBiasValue:
       return exposureBias(r);
-    case 11521:
+    case KelExifFocalLength:
       return withUnit(QString::asprintf("%.1f", double(float(fraction(r)))), label(130));
-    case 11707:
+    case KelExifGPSAltitude:
       return altitude(r);
     default:
       return isPlainRational(id) ? plainRational(r) : QString();

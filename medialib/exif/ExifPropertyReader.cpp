@@ -76,17 +76,17 @@ class PictureSource : public ExifValueSource {
   }
   bool Comment(QString* out) override {
     char buffer[521] = {};
-    if (!read(11523, buffer, 520)) return false;
+    if (!read(KelExifUserComment, buffer, 520)) return false;
     *out = QString::fromUtf8(buffer);
     return true;
   }
   bool Rational(int id, _KELDIV* out) override { return read(id, out, sizeof *out); }
   bool Rationals(int id, _KELDIV out[3]) override { return read(id, out, 3 * sizeof *out); }
   bool Number(int id, int* out) override {
-    if (id == 11541 || id == 11542) {
+    if (id == KelExifFileSource || id == KelExifSceneType) {
       uint8_t byte = 0;
       if (!read(id, &byte, 1)) return false;
-      *out = id == 11542 ? int(int8_t(byte)) : byte;
+      *out = id == KelExifSceneType ? int(int8_t(byte)) : byte;
       return true;
     }
     uint16_t word = 0;
@@ -94,7 +94,7 @@ class PictureSource : public ExifValueSource {
     *out = word;
     return true;
   }
-  bool Version(uint8_t out[4]) override { return read(11507, out, 4); }
+  bool Version(uint8_t out[4]) override { return read(KelExifVersion, out, 4); }
 
  private:
   template <typename T>
@@ -114,7 +114,7 @@ class RecordSource : public ExifValueSource {
     *out = QString::fromUtf16(units, int(std::find(units, units + f->capacity, 0) - units));
     return true;
   }
-  bool Comment(QString* out) override { return Text(11523, out); }
+  bool Comment(QString* out) override { return Text(KelExifUserComment, out); }
   bool Rational(int id, _KELDIV* out) override { return copy(id, out, sizeof *out); }
   bool Rationals(int id, _KELDIV out[3]) override { return copy(id, out, 3 * sizeof *out); }
   bool Number(int id, int* out) override {
@@ -129,7 +129,7 @@ class RecordSource : public ExifValueSource {
       *out = *static_cast<const uint16_t*>(at);
     return true;
   }
-  bool Version(uint8_t out[4]) override { return copy(11507, out, 4); }
+  bool Version(uint8_t out[4]) override { return copy(KelExifVersion, out, 4); }
 
  private:
   const ExifRecordField* field(int id) const {

@@ -39,7 +39,7 @@ int CExifPropertyWriter::SetExifTime(KelPicture* picture) {
                                          now.time().minute(), now.time().second());
   WCHAR buffer[260] = {};
   kelStrCopyN(buffer, reinterpret_cast<const WCHAR*>(text.utf16()), 260);
-  writeExif(picture, 11020, buffer, sizeof buffer);
+  writeExif(picture, KelExifDateTime, buffer, sizeof buffer);
   return 1;
 }
 
@@ -48,31 +48,31 @@ int CExifPropertyWriter::SetExifExtend(KelPicture*) { return 1; }
 int CExifPropertyWriter::SetNormalExifInfo(KelPicture* picture) {
   const KelSize size = pictureSize(picture);
   const uint32_t width = uint32_t(size.width), height = uint32_t(size.height);
-  writeExif(picture, 11529, &width, 4);
-  writeExif(picture, 11530, &height, 4);
+  writeExif(picture, KelExifPixelXDimension, &width, 4);
+  writeExif(picture, KelExifPixelYDimension, &height, 4);
   return 1;
 }
 
 int CExifPropertyWriter::SetExifCamera(KelPicture* picture, void* exif) {
   if (!picture || !exif) return 0;
   const auto* record = static_cast<const _EXIF_INFORMATION*>(exif);
-  writeExif(picture, 11010, &record->Orientation, 2);
+  writeExif(picture, KelExifOrientation, &record->Orientation, 2);
   const int32_t makeLength = kelStrLen(record->Make) < 260 ? kelStrLen(record->Make) : 259;
   WCHAR make[260] = {};
   kelStrCopyN(make, record->Make, 260);
-  writeExif(picture, 11007, make, 2 * makeLength + 2);
+  writeExif(picture, KelExifMake, make, 2 * makeLength + 2);
   const _KELDIV resolution{180, 1};
-  writeExif(picture, 11014, &resolution, sizeof resolution);
-  writeExif(picture, 11015, &resolution, sizeof resolution);
+  writeExif(picture, KelExifXResolution, &resolution, sizeof resolution);
+  writeExif(picture, KelExifYResolution, &resolution, sizeof resolution);
   const uint16_t inches = 2;
-  writeExif(picture, 11017, &inches, 2);
+  writeExif(picture, KelExifResolutionUnit, &inches, 2);
   return 1;
 }
 
 int CExifPropertyWriter::SetExifOrientation(KelPicture* picture, unsigned short orientation) {
   if (!picture) return 0;
   const uint16_t value = orientation;
-  writeExif(picture, 11010, &value, 2);
+  writeExif(picture, KelExifOrientation, &value, 2);
   return 1;
 }
 
@@ -82,13 +82,13 @@ int CExifPropertyWriter::SetExifGPSInfo(KelPicture* picture, void* exif) {
   // Without a fix the references stay empty: writing the zero position
   // would claim the photo was taken at 0/0.
   if (!record->GPSLatitudeRef[0] || !record->GPSLongitudeRef[0]) return 0;
-  writeExif(picture, 11702, record->GPSLatitudeRef, 4);
-  writeExif(picture, 11703, record->GPSLatitude, 24);
-  writeExif(picture, 11704, record->GPSLongitudeRef, 4);
-  writeExif(picture, 11705, record->GPSLongitude, 24);
+  writeExif(picture, KelExifGPSLatitudeRef, record->GPSLatitudeRef, 4);
+  writeExif(picture, KelExifGPSLatitude, record->GPSLatitude, 24);
+  writeExif(picture, KelExifGPSLongitudeRef, record->GPSLongitudeRef, 4);
+  writeExif(picture, KelExifGPSLongitude, record->GPSLongitude, 24);
   const uint8_t aboveSeaLevel = 0;
-  writeExif(picture, 11706, &aboveSeaLevel, 1);
-  writeExif(picture, 11707, &record->GPSAltitude, 8);
+  writeExif(picture, KelExifGPSAltitudeRef, &aboveSeaLevel, 1);
+  writeExif(picture, KelExifGPSAltitude, &record->GPSAltitude, 8);
   return 1;
 }
 

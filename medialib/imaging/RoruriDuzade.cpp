@@ -163,7 +163,7 @@ KelPicture* RoruriDuzade::ReadPicture(const WCHAR* path, bool rotate) {
 // picture's sides for quarter turns (only after a real turn when asked).
 void RoruriDuzade::TurnUpright(KelPicture* picture, bool exchangeOnlyWhenTurned) {
   uint16_t orientation = 0;
-  getProperty(picture, KelPicGetExif, 11010, &orientation, sizeof orientation);
+  getProperty(picture, KelPicGetExif, KelExifOrientation, &orientation, sizeof orientation);
   const int angle = turnAngle(orientation);
   if (angle == 0) return;
   const KelSize size = pictureSize(picture);

@@ -41,19 +41,9 @@ AudioTrack::~AudioTrack() {
   avcodec_free_context(&m_encoder);
 }
 
-QString AudioTrack::codecFor(const QString& container) {
-  if (container == QLatin1String("vob")) return QStringLiteral("mp2");
-  if (container == QLatin1String("asf")) return QStringLiteral("wmav2");
-  if (container == QLatin1String("avi"))
-    return avcodec_find_encoder_by_name("libmp3lame") ? QStringLiteral("libmp3lame")
-                                                      : QStringLiteral("pcm_s16le");
-  return QStringLiteral("aac");
-}
-
-bool AudioTrack::open(AVFormatContext* output, const QString& container,
-                      const AudioFormat& format) {
+bool AudioTrack::open(AVFormatContext* output, const char* codecName, const AudioFormat& format) {
   m_format = format;
-  const AVCodec* codec = avcodec_find_encoder_by_name(codecFor(container).toLatin1().constData());
+  const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
   if (!codec || chooseFormat(codec) == AV_SAMPLE_FMT_NONE) return false;
   m_encoder = avcodec_alloc_context3(codec);
   if (!m_encoder) return false;

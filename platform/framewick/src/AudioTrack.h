@@ -10,8 +10,6 @@
 
 #include "AudioSource.h"
 
-#include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -38,11 +36,9 @@ class AudioTrack {
   AudioTrack& operator=(const AudioTrack&) = delete;
   ~AudioTrack();
 
-  // The codec that players of the container expect.
-  static QString codecFor(const QString& container);
-
-  // Adds the stream to output (before its header is written).
-  bool open(AVFormatContext* output, const QString& container, const AudioFormat& format);
+  // Adds a stream of the named encoder to output (before its header is
+  // written).
+  bool open(AVFormatContext* output, const char* codecName, const AudioFormat& format);
   // Places the chunk on the timeline that starts at originUs; the pictures
   // so far last picturesUs.
   bool add(const AudioChunk& chunk, int64_t originUs, int64_t picturesUs,

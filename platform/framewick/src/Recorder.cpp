@@ -36,6 +36,13 @@ int defaultBitrate(QSize size) {
   return size.width() * size.height() >= 1280 * 720 ? 3000000 : 1536000;
 }
 
+// The first of a format's encoders that this FFmpeg build has, else the
+// last one listed (whose absence then fails the recording).
+const char* chooseEncoder(const char* const (&names)[2]) {
+  if (!names[1] || avcodec_find_encoder_by_name(names[0])) return names[0];
+  return names[1];
+}
+
 }  // namespace
 
 struct Recorder::Private {
@@ -66,7 +73,7 @@ struct Recorder::Private {
   bool lastMoved = false;            // recorder thread only
 
   bool open();
-  bool openEncoder(const QString& codecName);
+  bool openEncoder(const char* codecName);
   void run();
   bool encodeAudio(std::deque<AudioChunk>& chunks);
   bool encode(const Frame* frame);  // null flushes
@@ -84,31 +91,10 @@ Recorder::~Recorder() {
   d->close();
 }
 
-QString Recorder::containerFor(const QString& path, int recordType) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("avi")) return QStringLiteral("avi");
-  if (suffix == QLatin1String("mpg") || suffix == QLatin1String("mpeg"))
-    return QStringLiteral("vob");
-  if (suffix == QLatin1String("mp4")) return QStringLiteral("mp4");
-  if (suffix == QLatin1String("wmv")) return QStringLiteral("asf");
-  switch (recordType) {
-    case RecordAvi:
-      return QStringLiteral("avi");
-    case RecordMpeg:
-      return QStringLiteral("vob");
-    case RecordMp4:
-      return QStringLiteral("mp4");
-    default:
-      return QStringLiteral("asf");
-  }
-}
-
-QString Recorder::codecFor(const QString& container) {
-  if (container == QLatin1String("vob")) return QStringLiteral("mpeg2video");
-  if (container == QLatin1String("asf")) return QStringLiteral("wmv2");
-  if (container == QLatin1String("mp4") && avcodec_find_encoder_by_name("libx264"))
-    return QStringLiteral("libx264");
-  return QStringLiteral("mpeg4");
+const RecordFormat& Recorder::formatFor(const QString& path, int recordType) {
+  const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+  const RecordFormat* bySuffix = recordFormatOfSuffix(suffix.constData());
+  return bySuffix ? *bySuffix : recordFormatOfType(recordType);
 }
 
 std::shared_ptr<Recorder> Recorder::start(const Settings& settings) {
@@ -129,8 +115,8 @@ std::shared_ptr<Recorder> Recorder::start(const Settings& settings) {
   return recorder;
 }
 
-bool Recorder::Private::openEncoder(const QString& codecName) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(codecName.toLatin1().constData());
+bool Recorder::Private::openEncoder(const char* codecName) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
   if (!codec) return false;
   encoder = avcodec_alloc_context3(codec);
   if (!encoder) return false;
@@ -144,25 +130,24 @@ bool Recorder::Private::openEncoder(const QString& codecName) {
   encoder->max_b_frames = 0;
   // Program streams carry the decoder buffer size (the largest of main
   // level); the encoder wants a peak rate with it.
-  if (codecName == QLatin1String("mpeg2video")) {
+  if (std::strcmp(codecName, "mpeg2video") == 0) {
     encoder->rc_buffer_size = 1835008;
     encoder->rc_max_rate = encoder->bit_rate * 2;
   }
   if (output->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
-  if (codecName == QLatin1String("libx264")) av_dict_set(&options, "preset", "veryfast", 0);
+  if (std::strcmp(codecName, "libx264") == 0) av_dict_set(&options, "preset", "veryfast", 0);
   const int opened = avcodec_open2(encoder, codec, &options);
   av_dict_free(&options);
   return opened >= 0;
 }
 
 bool Recorder::Private::open() {
-  const QString container = containerFor(settings.path, settings.recordType);
+  const RecordFormat& format = formatFor(settings.path, settings.recordType);
   const QByteArray path = QFile::encodeName(settings.path);
-  if (avformat_alloc_output_context2(&output, nullptr, container.toLatin1().constData(),
-                                     path.constData()) < 0)
+  if (avformat_alloc_output_context2(&output, nullptr, format.container, path.constData()) < 0)
     return false;
-  if (!openEncoder(codecFor(container))) return false;
+  if (!openEncoder(chooseEncoder(format.videoCodecs))) return false;
   stream = avformat_new_stream(output, nullptr);
   if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
   stream->time_base = encoder->time_base;
@@ -174,14 +159,14 @@ bool Recorder::Private::open() {
   }
   if (settings.withAudio) {
     audio = std::make_unique<AudioTrack>();
-    if (!audio->open(output, container, settings.audio)) return false;
+    if (!audio->open(output, chooseEncoder(format.audioCodecs), settings.audio)) return false;
   }
   if (avio_open(&output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) return false;
   // Each packet leaves the program's buffer once written, so that a crash or
   // a kill loses only what the encoders still hold.
   output->flags |= AVFMT_FLAG_FLUSH_PACKETS;
   AVDictionary* options = nullptr;
-  if (container == QLatin1String("mp4")) {
+  if (std::strcmp(format.container, "mp4") == 0) {
     // An index written only at the end would leave nothing playable after a
     // crash: fragments of a second each (a keyframe starts every one), each
     // readable once it is on the disk.

@@ -11,6 +11,7 @@
 
 #include "AudioSource.h"
 #include "FrameStream.h"
+#include "framewick/RecordFormats.h"
 
 #include <QSize>
 #include <QString>
@@ -23,7 +24,7 @@ class Recorder : public FrameConsumer, public AudioConsumer {
  public:
   struct Settings {
     QString path;
-    int recordType = 21;
+    int recordType = RecordMp4;
     QSize size;
     int bitrate = 0;  // bits per second; 0 chooses by size
     bool withAudio = false;
@@ -51,9 +52,9 @@ class Recorder : public FrameConsumer, public AudioConsumer {
   // to the end of the last one's).
   int64_t picturesUs() const;
 
-  // Container and codec names chosen for a path and record type.
-  static QString containerFor(const QString& path, int recordType);
-  static QString codecFor(const QString& container);
+  // The format of a recording: the one of the path's extension, else the
+  // one of the record type.
+  static const RecordFormat& formatFor(const QString& path, int recordType);
 
  private:
   Recorder();

@@ -1,6 +1,7 @@
 // The COM module: registration switches, run-mode decisions, the server
 // lock count and its shutdown monitor.
 #include "CamvaleModule.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include <objbase.h>
@@ -159,7 +160,7 @@ void TestCamvaleModule::serverStartShowsNoWindow() {
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
   QProcess server;
   server.start(program, {QStringLiteral("-Embedding")});
   QVERIFY(server.waitForStarted());

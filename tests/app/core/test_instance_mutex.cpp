@@ -1,6 +1,8 @@
 // The single-instance guard: its names, and a second start of the program
 // that hands over to the running one and ends.
+#include "EnvironmentScope.h"
 #include "InstanceMutex.h"
+#include "StringIds.h"
 #include "StringTable.h"
 
 #include <windows.h>
@@ -14,33 +16,7 @@
 
 namespace {
 
-// Sets environment variables for a scope; the old values come back after.
-class EnvironmentScope {
- public:
-  ~EnvironmentScope() {
-    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-      if (it.value().isNull())
-        qunsetenv(it.key().constData());
-      else
-        qputenv(it.key().constData(), it.value());
-    }
-  }
-  void set(const char* name, const QString& value) {
-    save(name);
-    qputenv(name, QFile::encodeName(value));
-  }
-  void unset(const char* name) {
-    save(name);
-    qunsetenv(name);
-  }
-
- private:
-  void save(const char* name) {
-    if (!m_saved.contains(name))
-      m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-  }
-  QMap<QByteArray, QByteArray> m_saved;
-};
+using testsupport::EnvironmentScope;
 
 // The folder as another user would leave it (with root's help in CI), or as
 // a careless one would: open to all.
@@ -122,7 +98,7 @@ void TestInstanceMutex::secondStartHandsOverAndEnds() {
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
   QVERIFY(!FindWindowW(u"QWidget", title));
 
   QProcess first;
@@ -178,7 +154,7 @@ void TestInstanceMutex::refusedPrivateFolderWithoutRuntimeFolderStillStarts() {
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QVERIFY(LoadStringTable(u"Camera.xml", nullptr));
   WCHAR title[100] = {0};
-  win32::wcopy(title, 100, GetStringById(20));
+  win32::wcopy(title, 100, GetStringById(kProgramTitleText));
 
   QProcess first;
   first.setProcessChannelMode(QProcess::ForwardedErrorChannel);

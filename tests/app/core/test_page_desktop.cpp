@@ -12,6 +12,7 @@
 #include "DeviceManager.h"
 #include "FirstPopup.h"
 #include "ScreenMaskDlg.h"
+#include "StringIds.h"
 #include "OrvCameraMainPage.h"
 #include "HelpWebView.h"
 #include "OrvCameraPlugin.h"
@@ -306,7 +307,7 @@ void TestPageDesktop::firstRunChoiceThatCannotBeStoredIsReported() {
     prompt->Form()->get_btnClose()->click();
   });
   makePage();
-  QCOMPARE(m_questions, QStringList{GetStringById(95)});
+  QCOMPARE(m_questions, QStringList{GetStringById(kSettingsNotSavedText)});
 }
 
 // The windowed view: after each switch the engine's picture fills the video
@@ -343,7 +344,7 @@ void TestPageDesktop::altF4WhileRecordingAsksTheQuestion() {
   m_answer = 4;  // No: keep recording
   QVERIFY(TypeKey("alt+F4"));
   QTRY_COMPARE(m_questions.size(), 1);
-  QCOMPARE(m_questions.first(), GetStringById(90));
+  QCOMPARE(m_questions.first(), GetStringById(kStopRecordingText));
   QVERIFY(m_page->isVisible());
   QVERIFY(panel->isVisible());
   QVERIFY(m_page->GetDeviceManager()->IsRecording(m_page->GetCurrentDevice()));

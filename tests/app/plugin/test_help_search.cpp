@@ -1,9 +1,11 @@
 // The help pane's full-text search: word and substring matching, what is
 // never highlighted, anchors, result pages, files in the private temporary
 // folder, link rewriting, empty-match patterns and navigation reports.
+#include "EnvironmentScope.h"
 #include "HelpWebView.h"
+#include "StringIds.h"
 #include "StringTable.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -258,9 +260,9 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   pane->DoSearch("zebra");
   const QString result = readFile(resultPage(1));
   QCOMPARE(result.count(QStringLiteral("<p class=\"bodyText\">")), 1);
-  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") + GetStringById(88) +
-                          QStringLiteral("</p>")));
-  QVERIFY(!GetStringById(88).isEmpty());
+  QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") +
+                          GetStringById(kNoHelpMatchText) + QStringLiteral("</p>")));
+  QVERIFY(!GetStringById(kNoHelpMatchText).isEmpty());
   QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(),
                HelpWebView::FileAddress(resultPage(1)));
 }
@@ -321,7 +323,7 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   QVERIFY2(spent < 1000, qPrintable(QString::number(spent)));
   QVERIFY(!QFile::exists(copyOf("A", 1)));
   const QString result = readFile(resultPage(1));
-  QVERIFY(result.contains(GetStringById(88)));
+  QVERIFY(result.contains(GetStringById(kNoHelpMatchText)));
   // An ordinary search of the same pages still finds them.
   pane->DoSearch(QStringLiteral("QQ"));
   QVERIFY(QFile::exists(copyOf("A", 2)));
@@ -394,9 +396,9 @@ void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
   QVERIFY(QDir().mkpath(openFolder));
   QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadOther | QFile::ExeOther);
-  const QString oldTemp = qEnvironmentVariable("TMPDIR");
   const QString oldWorking = QDir::currentPath();
-  qputenv("TMPDIR", QFile::encodeName(openTemp.path()));
+  testsupport::EnvironmentScope environment;
+  environment.set("TMPDIR", openTemp.path());
   QDir::setCurrent(work.path());
   const QString earlier = QDir(work.path()).filePath(QStringLiteral("Result.1.$search.$tmp.htm"));
   writeFile(earlier, "mine");
@@ -407,7 +409,6 @@ void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
   delete pane;
   const QStringList left = QDir(work.path()).entryList(QDir::Files);
   QDir::setCurrent(oldWorking);
-  qputenv("TMPDIR", QFile::encodeName(oldTemp));
   QCOMPARE(written, QStringList(QStringLiteral("Result.1.$search.$tmp.htm")));
   QCOMPARE(left, written);
   QCOMPARE(QDir(openFolder).entryList(QDir::Files), QStringList());

@@ -7,6 +7,8 @@
 // (1 in general; see FramewickStatus).
 #pragma once
 
+#include "framewick/RecordFormats.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -84,10 +86,6 @@ enum EventCode { EventDeviceLost = 1, EventStillTaken = 25 };
 
 // Option flag bits the engine acts on.
 enum OptionFlag { OptionStillAtFullSize = 4096, OptionMirror = 16384 };
-
-// Record types of command 2029 (the container follows the record file's
-// extension first, then this type).
-enum RecordType { RecordAvi = 2, RecordMpeg = 10, RecordMp4 = 21 };
 
 // Property of the camera-property interface: power-line frequency,
 // 0 off, 1 = 50 Hz, 2 = 60 Hz.

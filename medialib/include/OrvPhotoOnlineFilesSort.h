@@ -78,28 +78,6 @@ class OrvPhotoOnlineFilesSort : public QObject,
   int getCacheCount() const { return 400; }
   int getCheckCount() const { return 50; }
 
-  static bool sortByDateTimeAscending(const OrvViewPhotoOnlineFile& a,
-                                      const OrvViewPhotoOnlineFile& b);
-  static bool sortByFileNameAscending(const OrvViewPhotoOnlineFile& a,
-                                      const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhoAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhereAscending(const OrvViewPhotoOnlineFile& a,
-                                   const OrvViewPhotoOnlineFile& b);
-  static bool sortByTagsAscending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByRatingAscending(const OrvViewPhotoOnlineFile& a,
-                                    const OrvViewPhotoOnlineFile& b);
-  static bool sortByDateTimeDescending(const OrvViewPhotoOnlineFile& a,
-                                       const OrvViewPhotoOnlineFile& b);
-  static bool sortByFileNameDescending(const OrvViewPhotoOnlineFile& a,
-                                       const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhoDescending(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b);
-  static bool sortByWhereDescending(const OrvViewPhotoOnlineFile& a,
-                                    const OrvViewPhotoOnlineFile& b);
-  static bool sortByTagsDescending(const OrvViewPhotoOnlineFile& a,
-                                   const OrvViewPhotoOnlineFile& b);
-  static bool sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
-                                     const OrvViewPhotoOnlineFile& b);
-
   static bool keyOf(const OrvViewPhotoOnlineFile& entry, int* id);
 
   viewcore::SortedViewCore<OrvViewPhotoOnlineFile> m_view{keyOf};

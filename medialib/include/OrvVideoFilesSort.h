@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QObject>
 
-#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoFiles.h"
@@ -86,7 +85,7 @@ class OrvVideoFilesSort : public QObject,
   void resetModel();
 
  private:
-  using Less = std::function<bool(const OrvViewVideoFile*, const OrvViewVideoFile*)>;
+  using Less = bool (*)(const OrvViewVideoFile&, const OrvViewVideoFile&);
   static Less lessFor(int key, Qt::SortOrder order);
   bool accepts(OrvVideoFile* file) const;
   int getCacheCount() const { return 400; }

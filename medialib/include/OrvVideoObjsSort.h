@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QObject>
 
-#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoObjs.h"
@@ -74,7 +73,7 @@ class OrvVideoObjsSort : public QObject,
   void resetModel();
 
  private:
-  using Less = std::function<bool(const OrvViewVideoObj*, const OrvViewVideoObj*)>;
+  using Less = bool (*)(const OrvViewVideoObj&, const OrvViewVideoObj&);
   static Less lessFor(int key, Qt::SortOrder order);
   void addEntry(OrvViewVideoObj* entry);
   // Row id of the entry's video or play list; false when it has none.

@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QObject>
 
-#include <functional>
 #include <QVector>
 
 #include "IEnumViewVideoPlaylists.h"
@@ -65,7 +64,7 @@ class OrvVideoPlaylistsSort : public QObject,
   void resetModel();
 
  private:
-  using Less = std::function<bool(const OrvViewVideoPlaylist*, const OrvViewVideoPlaylist*)>;
+  using Less = bool (*)(const OrvViewVideoPlaylist&, const OrvViewVideoPlaylist&);
   static Less lessFor(int key, Qt::SortOrder order);
   void clearPhotoAlbums();
   int getCacheCount() const { return 400; }

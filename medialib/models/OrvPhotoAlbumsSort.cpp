@@ -1,77 +1,18 @@
 #include "OrvPhotoAlbumsSort.h"
 
 #include "Tolvane.h"
+#include "core/CollectionViewSetup.h"
+#include "core/SharedSortKeys.h"
 
 namespace {
 
-template <class Less>
-bool albumLess(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b, Less less) {
-  OrvPhotoAlbum* x = a.getOrvPhotoAlbum();
-  OrvPhotoAlbum* y = b.getOrvPhotoAlbum();
-  return !x || !y || less(x, y);
-}
-
-bool byDate(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->m_dbAlbumInfo.createTime < y->m_dbAlbumInfo.createTime;
-  });
-}
-
-bool byDateDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->m_dbAlbumInfo.createTime > y->m_dbAlbumInfo.createTime;
-  });
-}
-
-bool byName(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.name, y->m_dbAlbumInfo.name) < 0;
-  });
-}
-
-bool byNameDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.name, y->m_dbAlbumInfo.name) > 0;
-  });
-}
-
-bool byDescription(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.description, y->m_dbAlbumInfo.description) <
-           0;
-  });
-}
-
-bool byDescriptionDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbAlbumInfo.description, y->m_dbAlbumInfo.description) >
-           0;
-  });
-}
-
-bool byRating(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->m_dbAlbumInfo.albumRating < y->m_dbAlbumInfo.albumRating;
-  });
-}
-
-bool byRatingDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->m_dbAlbumInfo.albumRating > y->m_dbAlbumInfo.albumRating;
-  });
-}
-
-bool byCount(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->getPhotoFilesCount() < y->getPhotoFilesCount();
-  });
-}
-
-bool byCountDown(const OrvViewPhotoAlbum& a, const OrvViewPhotoAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoAlbum* x, OrvPhotoAlbum* y) {
-    return x->getPhotoFilesCount() > y->getPhotoFilesCount();
-  });
-}
+struct Keys {
+  using Entry = OrvViewPhotoAlbum;
+  static OrvPhotoAlbum* itemOf(const Entry& entry) { return entry.getOrvPhotoAlbum(); }
+  static constexpr const auto& table =
+      sortkeys::AlbumRowKeys<OrvPhotoAlbum, DBAlbumInfo, &OrvPhotoAlbum::m_dbAlbumInfo,
+                             &OrvPhotoAlbum::getPhotoFilesCount>::table;
+};
 
 }  // namespace
 
@@ -85,21 +26,7 @@ OrvPhotoAlbumsSort::~OrvPhotoAlbumsSort() {
 
 OrvPhotoAlbumsSort::Compare OrvPhotoAlbumsSort::comparator(AlbumsSortType type,
                                                            Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return up ? byDate : byDateDown;
-    case 2:
-      return up ? byName : byNameDown;
-    case 3:
-      return up ? byDescription : byDescriptionDown;
-    case 4:
-      return up ? byRating : byRatingDown;
-    case 5:
-      return up ? byCount : byCountDown;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 void OrvPhotoAlbumsSort::setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrder order) {
@@ -110,30 +37,15 @@ void OrvPhotoAlbumsSort::setupDataWithAllAlbums(AlbumsSortType type, Qt::SortOrd
 void OrvPhotoAlbumsSort::setupDataWithAlbums(OrvPhotoAlbums* albums, AlbumsSortType type,
                                              Qt::SortOrder order) {
   if (!albums) return;
-  // A repeated set-up rebuilds the entries (sorted again, as they come in
-  // the collection's order); the old connections go, so that each later
-  // signal still arrives once.
-  const bool repeated = !m_connections.isEmpty();
-  for (const QMetaObject::Connection& connection : qAsConst(m_connections)) disconnect(connection);
-  m_connections.clear();
-  albums->lockBuffer();
-  QVector<OrvPhotoAlbum*> all;
-  albums->copyBuffer(all);
-  m_view.clear();
-  for (OrvPhotoAlbum* album : qAsConst(all)) {
-    auto* entry = new OrvViewPhotoAlbum;
-    entry->setOrvPhotoAlbum(album);
-    m_view.append(entry);
-  }
-  m_view.lastIndex = 0;
-  m_view.sweep = 0;
-  m_connections << connect(albums, &OrvPhotoAlbums::photoAlbumAdded, this,
-                           &OrvPhotoAlbumsSort::addPhotoAlbum)
-                << connect(albums, &OrvPhotoAlbums::photoAlbumUpdated, this,
-                           &OrvPhotoAlbumsSort::updatePhotoAlbum)
-                << connect(albums, &OrvPhotoAlbums::photoAlbumDeleted, this,
-                           &OrvPhotoAlbumsSort::deletePhotoAlbum);
-  albums->unlockBuffer();
+  const bool repeated = viewsetup::fillAndConnect(
+      *albums, m_view, &OrvViewPhotoAlbum::setOrvPhotoAlbum, m_connections, [this, albums] {
+        return viewsetup::Connections{connect(albums, &OrvPhotoAlbums::photoAlbumAdded, this,
+                                              &OrvPhotoAlbumsSort::addPhotoAlbum),
+                                      connect(albums, &OrvPhotoAlbums::photoAlbumUpdated, this,
+                                              &OrvPhotoAlbumsSort::updatePhotoAlbum),
+                                      connect(albums, &OrvPhotoAlbums::photoAlbumDeleted, this,
+                                              &OrvPhotoAlbumsSort::deletePhotoAlbum)};
+      });
   // Sorted after unlocking: resetModel reaches the host's slots, which may
   // read the collection.
   sortBy(type, order, repeated);

@@ -1,16 +1,19 @@
 #include "OrvPhotoFilesSort.h"
 
+#include "core/SharedSortKeys.h"
+
 namespace {
 
-// Every comparator answers true when either entry has no item.
-template <class Key>
-bool lessBy(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b, Key key) {
-  OrvPhotoFile* x = a.getOrvPhotoFile();
-  OrvPhotoFile* y = b.getOrvPhotoFile();
-  return !x || !y || key(x->m_dbImageInfo, y->m_dbImageInfo);
-}
+struct Keys {
+  using Entry = OrvViewPhotoFile;
+  static OrvPhotoFile* itemOf(const Entry& entry) { return entry.getOrvPhotoFile(); }
+  static constexpr const auto& table =
+      sortkeys::PhotoRowKeys<OrvPhotoFile, DBImageInfo, &OrvPhotoFile::m_dbImageInfo>::table;
+};
 
-int textOrder(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
+bool keyLess(int key, Qt::SortOrder order, const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
+  return sortkeys::comparator<Keys>(key, order == Qt::AscendingOrder)(a, b);
+}
 
 }  // namespace
 
@@ -31,97 +34,61 @@ OrvPhotoFilesSort& OrvPhotoFilesSort::operator=(OrvPhotoFilesSort& other) {
 
 bool OrvPhotoFilesSort::sortByDateTimeAscending(const OrvViewPhotoFile& a,
                                                 const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return x.mediaModifyDate < y.mediaModifyDate;
-  });
+  return keyLess(1, Qt::AscendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByDateTimeDescending(const OrvViewPhotoFile& a,
                                                  const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return x.mediaModifyDate > y.mediaModifyDate;
-  });
+  return keyLess(1, Qt::DescendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByFileNameAscending(const OrvViewPhotoFile& a,
                                                 const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.name, y.name) < 0;
-  });
+  return keyLess(2, Qt::AscendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByFileNameDescending(const OrvViewPhotoFile& a,
                                                  const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.name, y.name) > 0;
-  });
+  return keyLess(2, Qt::DescendingOrder, a, b);
 }
 
-bool OrvPhotoFilesSort::sortByWhoAscending(const OrvViewPhotoFile&, const OrvViewPhotoFile&) {
-  return true;
+bool OrvPhotoFilesSort::sortByWhoAscending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
+  return keyLess(3, Qt::AscendingOrder, a, b);
 }
 
-bool OrvPhotoFilesSort::sortByWhoDescending(const OrvViewPhotoFile&, const OrvViewPhotoFile&) {
-  return true;
+bool OrvPhotoFilesSort::sortByWhoDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
+  return keyLess(3, Qt::DescendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByWhereAscending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.address, y.address) < 0;
-  });
+  return keyLess(4, Qt::AscendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByWhereDescending(const OrvViewPhotoFile& a,
                                               const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.address, y.address) > 0;
-  });
+  return keyLess(4, Qt::DescendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByTagsAscending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.mediaTag, y.mediaTag) < 0;
-  });
+  return keyLess(5, Qt::AscendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByTagsDescending(const OrvViewPhotoFile& a, const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return textOrder(x.mediaTag, y.mediaTag) > 0;
-  });
+  return keyLess(5, Qt::DescendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByRatingAscending(const OrvViewPhotoFile& a,
                                               const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return x.mediaRating < y.mediaRating;
-  });
+  return keyLess(6, Qt::AscendingOrder, a, b);
 }
 
 bool OrvPhotoFilesSort::sortByRatingDescending(const OrvViewPhotoFile& a,
                                                const OrvViewPhotoFile& b) {
-  return lessBy(a, b, [](const DBImageInfo& x, const DBImageInfo& y) {
-    return y.mediaRating < x.mediaRating;
-  });
+  return keyLess(6, Qt::DescendingOrder, a, b);
 }
 
 OrvPhotoFilesSort::Compare OrvPhotoFilesSort::comparator(PhotosSortType type, Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return up ? sortByDateTimeAscending : sortByDateTimeDescending;
-    case 2:
-      return up ? sortByFileNameAscending : sortByFileNameDescending;
-    case 3:
-      return up ? sortByWhoAscending : sortByWhoDescending;
-    case 4:
-      return up ? sortByWhereAscending : sortByWhereDescending;
-    case 5:
-      return up ? sortByTagsAscending : sortByTagsDescending;
-    case 6:
-      return up ? sortByRatingAscending : sortByRatingDescending;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 bool OrvPhotoFilesSort::keyOf(const OrvViewPhotoFile& entry, int* id) {

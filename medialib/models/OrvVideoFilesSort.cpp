@@ -2,17 +2,29 @@
 
 #include <QMutexLocker>
 
+#include "core/SortKeys.h"
+
 namespace {
 
-bool byComparison(int comparison, Qt::SortOrder order) {
-  return order != Qt::DescendingOrder ? comparison < 0 : comparison > 0;
-}
+template <auto Field>
+constexpr auto video = sortkeys::field<&OrvVideoFile::m_dbVideoInfo, Field>;
 
-bool byDate(const QDateTime& a, const QDateTime& b, Qt::SortOrder order) {
-  return order != Qt::DescendingOrder ? a < b : a > b;
-}
-
-int text(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
+struct Keys {
+  using Entry = OrvViewVideoFile;
+  static OrvVideoFile* itemOf(const Entry& entry) { return entry.getOrvPhotoFile(); }
+  static constexpr sortkeys::Key<OrvVideoFile> table[] = {
+      {1, sortkeys::byText<video<&DBVideoInfo::name>>},
+      {2, sortkeys::byValue<video<&DBVideoInfo::modifyDate>>},
+      {3, sortkeys::byText<video<&DBVideoInfo::artist>>},
+      {4, sortkeys::byText<video<&DBVideoInfo::genre>>},
+      {5, sortkeys::byValue<video<&DBVideoInfo::duration>>},
+      {6, sortkeys::byValue<video<&DBVideoInfo::rating>>},
+      {8, sortkeys::byValue<video<&DBVideoInfo::year>>},
+      {9, sortkeys::byValue<video<&DBVideoInfo::lastPlayed>>},
+      {10, sortkeys::byValue<video<&DBVideoInfo::mostPlayed>>},
+      {11, sortkeys::byText<video<&DBVideoInfo::format>>},
+  };
+};
 
 }  // namespace
 
@@ -35,39 +47,11 @@ OrvVideoFilesSort& OrvVideoFilesSort::operator=(OrvVideoFilesSort& other) {
 
 bool OrvVideoFilesSort::MyLessThan(const OrvViewVideoFile* a, const OrvViewVideoFile* b, int key,
                                    Qt::SortOrder order) {
-  if (!a || !b || !a->getOrvPhotoFile() || !b->getOrvPhotoFile()) return true;
-  const DBVideoInfo& x = a->getOrvPhotoFile()->m_dbVideoInfo;
-  const DBVideoInfo& y = b->getOrvPhotoFile()->m_dbVideoInfo;
-  switch (key) {
-    case 1:
-      return byComparison(text(x.name, y.name), order);
-    case 2:
-      return byDate(x.modifyDate, y.modifyDate, order);
-    case 3:
-      return byComparison(text(x.artist, y.artist), order);
-    case 4:
-      return byComparison(text(x.genre, y.genre), order);
-    case 5:
-      return byComparison(x.duration - y.duration, order);
-    case 6:
-      return byComparison(x.rating - y.rating, order);
-    case 8:
-      return byComparison(x.year - y.year, order);
-    case 9:
-      return byDate(x.lastPlayed, y.lastPlayed, order);
-    case 10:
-      return byComparison(x.mostPlayed - y.mostPlayed, order);
-    case 11:
-      return byComparison(text(x.format, y.format), order);
-    default:
-      return false;
-  }
+  return sortkeys::less<Keys>(a, b, key, order != Qt::DescendingOrder);
 }
 
 OrvVideoFilesSort::Less OrvVideoFilesSort::lessFor(int key, Qt::SortOrder order) {
-  return [key, order](const OrvViewVideoFile* a, const OrvViewVideoFile* b) {
-    return MyLessThan(a, b, key, order);
-  };
+  return sortkeys::comparatorOrEqual<Keys>(key, order != Qt::DescendingOrder);
 }
 
 bool OrvVideoFilesSort::accepts(OrvVideoFile* file) const {
@@ -114,7 +98,7 @@ void OrvVideoFilesSort::addPhotoFilePlusID(int index, OrvVideoFile* file, int id
       if (index < 0 || index > m_view.count()) index = m_view.count();
       m_view.insertAt(index, entry);
     } else {
-      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
+      m_view.insertSorted(entry, m_view.byEntry(lessFor(m_sortKey, m_sortOrder)));
     }
   }
   setNeedUpdate();

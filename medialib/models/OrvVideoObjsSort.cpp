@@ -1,5 +1,40 @@
 #include "OrvVideoObjsSort.h"
 
+#include "core/SortKeys.h"
+
+namespace {
+
+using sortkeys::field;
+using sortkeys::Order;
+
+// Play lists go before videos (ascending); two of a kind compare by
+// VideoOrder or PlaylistOrder.
+template <sortkeys::ItemOrder<OrvVideoFile> VideoOrder,
+          sortkeys::ItemOrder<OrvVideoPlaylist> PlaylistOrder>
+Order playlistsThenVideos(const OrvViewVideoObj& a, const OrvViewVideoObj& b) {
+  if (a.IsFile() != b.IsFile()) return a.IsFile() ? Order::After : Order::Before;
+  if (a.IsFile())
+    return sortkeys::orderOfItems(a.getOrvPhotoFile(), b.getOrvPhotoFile(), VideoOrder);
+  return sortkeys::orderOfItems(a.getOrvPhotoPlaylist(), b.getOrvPhotoPlaylist(), PlaylistOrder);
+}
+
+struct Keys {
+  using Entry = OrvViewVideoObj;
+  // The entry is the item: it holds a video or a play list.
+  static const OrvViewVideoObj* itemOf(const Entry& entry) { return &entry; }
+  static constexpr sortkeys::Key<const OrvViewVideoObj> table[] = {
+      {1, playlistsThenVideos<
+              sortkeys::byText<field<&OrvVideoFile::m_dbVideoInfo, &DBVideoInfo::name>>,
+              sortkeys::byText<
+                  field<&OrvVideoPlaylist::m_dbPlaylistInfo, &DBVideoPlayListInfo::name>>>},
+      {11, playlistsThenVideos<
+               sortkeys::byText<field<&OrvVideoFile::m_dbVideoInfo, &DBVideoInfo::format>>,
+               sortkeys::same<OrvVideoPlaylist>>},
+  };
+};
+
+}  // namespace
+
 #include <QMutexLocker>
 
 OrvVideoObjsSort::OrvVideoObjsSort(QObject*, int userData)
@@ -29,32 +64,11 @@ OrvVideoObjsSort& OrvVideoObjsSort::operator=(OrvVideoObjsSort& other) {
 
 bool OrvVideoObjsSort::MyLessThan(const OrvViewVideoObj* a, const OrvViewVideoObj* b, int key,
                                   Qt::SortOrder order) {
-  if (!a || !b) return true;
-  if (key != 1 && key != 11) return false;
-  const bool up = order != Qt::DescendingOrder;
-  if (a->IsFile() != b->IsFile()) return up ? !a->IsFile() : a->IsFile();
-  int comparison = 0;
-  if (a->IsFile()) {
-    OrvVideoFile* x = a->getOrvPhotoFile();
-    OrvVideoFile* y = b->getOrvPhotoFile();
-    if (!x || !y) return true;
-    comparison =
-        key == 1 ? QString::localeAwareCompare(x->m_dbVideoInfo.name, y->m_dbVideoInfo.name)
-                 : QString::localeAwareCompare(x->m_dbVideoInfo.format, y->m_dbVideoInfo.format);
-  } else {
-    OrvVideoPlaylist* x = a->getOrvPhotoPlaylist();
-    OrvVideoPlaylist* y = b->getOrvPhotoPlaylist();
-    if (!x || !y) return true;
-    if (key == 11) return false;
-    comparison = QString::localeAwareCompare(x->m_dbPlaylistInfo.name, y->m_dbPlaylistInfo.name);
-  }
-  return up ? comparison < 0 : comparison > 0;
+  return sortkeys::less<Keys>(a, b, key, order != Qt::DescendingOrder);
 }
 
 OrvVideoObjsSort::Less OrvVideoObjsSort::lessFor(int key, Qt::SortOrder order) {
-  return [key, order](const OrvViewVideoObj* a, const OrvViewVideoObj* b) {
-    return MyLessThan(a, b, key, order);
-  };
+  return sortkeys::comparatorOrEqual<Keys>(key, order != Qt::DescendingOrder);
 }
 
 qint64 OrvVideoObjsSort::key(bool isFile, int id) { return (qint64(isFile) << 32) | quint32(id); }
@@ -83,7 +97,7 @@ void OrvVideoObjsSort::addEntry(OrvViewVideoObj* entry) {
     if (m_sortKey == 0) {
       m_view.append(entry);
     } else {
-      m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
+      m_view.insertSorted(entry, m_view.byEntry(lessFor(m_sortKey, m_sortOrder)));
     }
   }
   setNeedUpdate();

@@ -2,6 +2,27 @@
 
 #include <QMutexLocker>
 
+#include "core/SortKeys.h"
+
+namespace {
+
+template <auto Field>
+constexpr auto playlist = sortkeys::field<&OrvVideoPlaylist::m_dbPlaylistInfo, Field>;
+
+struct Keys {
+  using Entry = OrvViewVideoPlaylist;
+  static OrvVideoPlaylist* itemOf(const Entry& entry) { return entry.getOrvPhotoAlbum(); }
+  static constexpr sortkeys::Key<OrvVideoPlaylist> table[] = {
+      {1, sortkeys::byText<playlist<&DBVideoPlayListInfo::name>>},
+      {2, sortkeys::byValue<playlist<&DBVideoPlayListInfo::createTime>>},
+      // The totals' difference cut to 32 bits: totals over 24 days apart wrap.
+      {5, sortkeys::byIntDifference<&OrvVideoPlaylist::getDuration>},
+      {7, sortkeys::byValue<&OrvVideoPlaylist::getPhotoFilesCount>},
+  };
+};
+
+}  // namespace
+
 OrvVideoPlaylistsSort::OrvVideoPlaylistsSort(QObject*) : QObject(nullptr) {
   qRegisterMetaType<OrvVideoPlaylist*>("OrvVideoPlaylist*");
 }
@@ -17,34 +38,11 @@ void OrvVideoPlaylistsSort::clearPhotoAlbums() {
 
 bool OrvVideoPlaylistsSort::MyLessThan(const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b,
                                        int key, Qt::SortOrder order) {
-  if (!a || !b || !a->getOrvPhotoAlbum() || !b->getOrvPhotoAlbum()) return true;
-  OrvVideoPlaylist* x = a->getOrvPhotoAlbum();
-  OrvVideoPlaylist* y = b->getOrvPhotoAlbum();
-  const bool up = order != Qt::DescendingOrder;
-  int comparison = 0;
-  switch (key) {
-    case 1:
-      comparison = QString::localeAwareCompare(x->m_dbPlaylistInfo.name, y->m_dbPlaylistInfo.name);
-      break;
-    case 2:
-      return up ? x->m_dbPlaylistInfo.createTime < y->m_dbPlaylistInfo.createTime
-                : x->m_dbPlaylistInfo.createTime > y->m_dbPlaylistInfo.createTime;
-    case 5:
-      comparison = int(x->getDuration() - y->getDuration());
-      break;
-    case 7:
-      comparison = x->getPhotoFilesCount() - y->getPhotoFilesCount();
-      break;
-    default:
-      return false;
-  }
-  return up ? comparison < 0 : comparison > 0;
+  return sortkeys::less<Keys>(a, b, key, order != Qt::DescendingOrder);
 }
 
 OrvVideoPlaylistsSort::Less OrvVideoPlaylistsSort::lessFor(int key, Qt::SortOrder order) {
-  return [key, order](const OrvViewVideoPlaylist* a, const OrvViewVideoPlaylist* b) {
-    return MyLessThan(a, b, key, order);
-  };
+  return sortkeys::comparatorOrEqual<Keys>(key, order != Qt::DescendingOrder);
 }
 
 bool OrvVideoPlaylistsSort::keyOf(const OrvViewVideoPlaylist& entry, int* id) {
@@ -73,7 +71,7 @@ void OrvVideoPlaylistsSort::addPhotoAlbum(int index, OrvVideoPlaylist* playlist)
     m_view.append(entry);
   } else {
     QMutexLocker locker(&m_listLock);
-    m_view.insertSorted(entry, lessFor(m_sortKey, m_sortOrder));
+    m_view.insertSorted(entry, m_view.byEntry(lessFor(m_sortKey, m_sortOrder)));
   }
   setNeedUpdate();
   emit photoAlbumAdded(index, playlist);

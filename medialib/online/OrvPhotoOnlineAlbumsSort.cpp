@@ -1,79 +1,19 @@
 #include "OrvPhotoOnlineAlbumsSort.h"
 
 #include "Tolvane.h"
+#include "core/CollectionViewSetup.h"
+#include "core/SharedSortKeys.h"
 
 namespace {
 
-template <class Less>
-bool albumLess(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b, Less less) {
-  OrvPhotoOnlineAlbum* x = a.getOrvPhotoOnlineAlbum();
-  OrvPhotoOnlineAlbum* y = b.getOrvPhotoOnlineAlbum();
-  return !x || !y || less(x, y);
-}
-
-bool byDate(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->m_dbOnlineAlbumInfo.createTime < y->m_dbOnlineAlbumInfo.createTime;
-  });
-}
-
-bool byDateDown(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->m_dbOnlineAlbumInfo.createTime > y->m_dbOnlineAlbumInfo.createTime;
-  });
-}
-
-bool byName(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbOnlineAlbumInfo.name, y->m_dbOnlineAlbumInfo.name) <
-           0;
-  });
-}
-
-bool byNameDown(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbOnlineAlbumInfo.name, y->m_dbOnlineAlbumInfo.name) >
-           0;
-  });
-}
-
-bool byDescription(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbOnlineAlbumInfo.description,
-                                       y->m_dbOnlineAlbumInfo.description) < 0;
-  });
-}
-
-bool byDescriptionDown(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return QString::localeAwareCompare(x->m_dbOnlineAlbumInfo.description,
-                                       y->m_dbOnlineAlbumInfo.description) > 0;
-  });
-}
-
-bool byRating(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->m_dbOnlineAlbumInfo.albumRating < y->m_dbOnlineAlbumInfo.albumRating;
-  });
-}
-
-bool byRatingDown(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->m_dbOnlineAlbumInfo.albumRating > y->m_dbOnlineAlbumInfo.albumRating;
-  });
-}
-
-bool byCount(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->getPhotoOnlineFilesCount() < y->getPhotoOnlineFilesCount();
-  });
-}
-
-bool byCountDown(const OrvViewPhotoOnlineAlbum& a, const OrvViewPhotoOnlineAlbum& b) {
-  return albumLess(a, b, [](OrvPhotoOnlineAlbum* x, OrvPhotoOnlineAlbum* y) {
-    return x->getPhotoOnlineFilesCount() > y->getPhotoOnlineFilesCount();
-  });
-}
+struct Keys {
+  using Entry = OrvViewPhotoOnlineAlbum;
+  static OrvPhotoOnlineAlbum* itemOf(const Entry& entry) { return entry.getOrvPhotoOnlineAlbum(); }
+  static constexpr const auto& table =
+      sortkeys::AlbumRowKeys<OrvPhotoOnlineAlbum, DBOnlineAlbumInfo,
+                             &OrvPhotoOnlineAlbum::m_dbOnlineAlbumInfo,
+                             &OrvPhotoOnlineAlbum::getPhotoOnlineFilesCount>::table;
+};
 
 }  // namespace
 
@@ -87,21 +27,7 @@ OrvPhotoOnlineAlbumsSort::~OrvPhotoOnlineAlbumsSort() {
 
 OrvPhotoOnlineAlbumsSort::Compare OrvPhotoOnlineAlbumsSort::comparator(OnlineAlbumsSortType type,
                                                                        Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return up ? byDate : byDateDown;
-    case 2:
-      return up ? byName : byNameDown;
-    case 3:
-      return up ? byDescription : byDescriptionDown;
-    case 4:
-      return up ? byRating : byRatingDown;
-    case 5:
-      return up ? byCount : byCountDown;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 void OrvPhotoOnlineAlbumsSort::setupDataWithAllOnlineAlbums(OnlineAlbumsSortType type,
@@ -114,28 +40,17 @@ void OrvPhotoOnlineAlbumsSort::setupDataWithOnlineAlbums(OrvPhotoOnlineAlbums* a
                                                          OnlineAlbumsSortType type,
                                                          Qt::SortOrder order) {
   if (!albums) return;
-  // A repeated set-up rebuilds the entries (sorted again, as they come in
-  // the collection's order); the old connections go, so that each later
-  // signal still arrives once.
-  const bool repeated = !m_connections.isEmpty();
-  for (const QMetaObject::Connection& connection : qAsConst(m_connections)) disconnect(connection);
-  m_connections.clear();
-  albums->lockBuffer();
-  QVector<OrvPhotoOnlineAlbum*> all;
-  albums->copyBuffer(all);
-  m_view.clear();
-  for (OrvPhotoOnlineAlbum* album : qAsConst(all)) {
-    auto* entry = new OrvViewPhotoOnlineAlbum;
-    entry->setOrvPhotoOnlineAlbum(album);
-    m_view.append(entry);
-  }
-  m_connections << connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumAdded, this,
-                           &OrvPhotoOnlineAlbumsSort::addPhotoOnlineAlbum)
-                << connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumUpdated, this,
-                           &OrvPhotoOnlineAlbumsSort::updatePhotoOnlineAlbum)
-                << connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumDeleted, this,
-                           &OrvPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum);
-  albums->unlockBuffer();
+  const bool repeated = viewsetup::fillAndConnect(
+      *albums, m_view, &OrvViewPhotoOnlineAlbum::setOrvPhotoOnlineAlbum, m_connections,
+      [this, albums] {
+        return viewsetup::Connections{
+            connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumAdded, this,
+                    &OrvPhotoOnlineAlbumsSort::addPhotoOnlineAlbum),
+            connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumUpdated, this,
+                    &OrvPhotoOnlineAlbumsSort::updatePhotoOnlineAlbum),
+            connect(albums, &OrvPhotoOnlineAlbums::photoOnlineAlbumDeleted, this,
+                    &OrvPhotoOnlineAlbumsSort::deletePhotoOnlineAlbum)};
+      });
   // Sorted after unlocking: resetModel reaches the host's slots, which may
   // read the collection.
   sortBy(type, order, repeated);

@@ -1,16 +1,16 @@
 #include "OrvPhotoOnlineFilesSort.h"
 
+#include "core/SharedSortKeys.h"
+
 namespace {
 
-// Every comparator answers true when either entry has no item.
-template <class Key>
-bool lessBy(const OrvViewPhotoOnlineFile& a, const OrvViewPhotoOnlineFile& b, Key key) {
-  OrvPhotoOnlineFile* x = a.getOrvPhotoOnlineFile();
-  OrvPhotoOnlineFile* y = b.getOrvPhotoOnlineFile();
-  return !x || !y || key(x->m_dbOnlineImageInfo, y->m_dbOnlineImageInfo);
-}
-
-int textOrder(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
+struct Keys {
+  using Entry = OrvViewPhotoOnlineFile;
+  static OrvPhotoOnlineFile* itemOf(const Entry& entry) { return entry.getOrvPhotoOnlineFile(); }
+  static constexpr const auto& table =
+      sortkeys::PhotoRowKeys<OrvPhotoOnlineFile, DBOnlineImageInfo,
+                             &OrvPhotoOnlineFile::m_dbOnlineImageInfo>::table;
+};
 
 }  // namespace
 
@@ -28,105 +28,9 @@ OrvPhotoOnlineFilesSort& OrvPhotoOnlineFilesSort::operator=(OrvPhotoOnlineFilesS
   return *this;
 }
 
-bool OrvPhotoOnlineFilesSort::sortByDateTimeAscending(const OrvViewPhotoOnlineFile& a,
-                                                      const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return x.mediaModifyDate < y.mediaModifyDate;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByDateTimeDescending(const OrvViewPhotoOnlineFile& a,
-                                                       const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return x.mediaModifyDate > y.mediaModifyDate;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByFileNameAscending(const OrvViewPhotoOnlineFile& a,
-                                                      const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.name, y.name) < 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByFileNameDescending(const OrvViewPhotoOnlineFile& a,
-                                                       const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.name, y.name) > 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByWhoAscending(const OrvViewPhotoOnlineFile&,
-                                                 const OrvViewPhotoOnlineFile&) {
-  return true;
-}
-
-bool OrvPhotoOnlineFilesSort::sortByWhoDescending(const OrvViewPhotoOnlineFile&,
-                                                  const OrvViewPhotoOnlineFile&) {
-  return true;
-}
-
-bool OrvPhotoOnlineFilesSort::sortByWhereAscending(const OrvViewPhotoOnlineFile& a,
-                                                   const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.address, y.address) < 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByWhereDescending(const OrvViewPhotoOnlineFile& a,
-                                                    const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.address, y.address) > 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByTagsAscending(const OrvViewPhotoOnlineFile& a,
-                                                  const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.mediaTag, y.mediaTag) < 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByTagsDescending(const OrvViewPhotoOnlineFile& a,
-                                                   const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return textOrder(x.mediaTag, y.mediaTag) > 0;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByRatingAscending(const OrvViewPhotoOnlineFile& a,
-                                                    const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return x.mediaRating < y.mediaRating;
-  });
-}
-
-bool OrvPhotoOnlineFilesSort::sortByRatingDescending(const OrvViewPhotoOnlineFile& a,
-                                                     const OrvViewPhotoOnlineFile& b) {
-  return lessBy(a, b, [](const DBOnlineImageInfo& x, const DBOnlineImageInfo& y) {
-    return y.mediaRating < x.mediaRating;
-  });
-}
-
 OrvPhotoOnlineFilesSort::Compare OrvPhotoOnlineFilesSort::comparator(OnlinePhotosSortType type,
                                                                      Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return up ? sortByDateTimeAscending : sortByDateTimeDescending;
-    case 2:
-      return up ? sortByFileNameAscending : sortByFileNameDescending;
-    case 3:
-      return up ? sortByWhoAscending : sortByWhoDescending;
-    case 4:
-      return up ? sortByWhereAscending : sortByWhereDescending;
-    case 5:
-      return up ? sortByTagsAscending : sortByTagsDescending;
-    case 6:
-      return up ? sortByRatingAscending : sortByRatingDescending;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 bool OrvPhotoOnlineFilesSort::keyOf(const OrvViewPhotoOnlineFile& entry, int* id) {

@@ -1,68 +1,43 @@
 #include "OrvUPnPFilesSort.h"
 
+#include "core/SortKeys.h"
 #include "upnp/UPnPTitleOrder.h"
 
 namespace {
 
 using Entry = OrvViewUPnPFile;
-
-// Every comparator answers true when either entry has no item.
-template <class Key>
-bool lessBy(const Entry& a, const Entry& b, Key key) {
-  OrvUPnPFile* x = a.getOrvPhotoFile();
-  OrvUPnPFile* y = b.getOrvPhotoFile();
-  return !x || !y || key(x->m_fileInfo, y->m_fileInfo);
-}
-
-int textOrder(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
-
-template <bool Up>
-bool byDate(const Entry& a, const Entry& b) {
-  return lessBy(a, b, [](const UPnPFileInfo& x, const UPnPFileInfo& y) {
-    return Up ? x.date < y.date : x.date > y.date;
-  });
-}
-
-template <bool Up, QString UPnPFileInfo::*Field>
-bool byText(const Entry& a, const Entry& b) {
-  return lessBy(a, b, [](const UPnPFileInfo& x, const UPnPFileInfo& y) {
-    const int order = textOrder(x.*Field, y.*Field);
-    return Up ? order < 0 : order > 0;
-  });
-}
-
-template <bool Up, int UPnPFileInfo::*Field>
-bool byNumber(const Entry& a, const Entry& b) {
-  return lessBy(a, b, [](const UPnPFileInfo& x, const UPnPFileInfo& y) {
-    return Up ? x.*Field < y.*Field : x.*Field > y.*Field;
-  });
-}
-
-// The first text of a list; true as well when either list is empty.
-template <bool Up, QStringList UPnPFileInfo::*Field>
-bool byFirstText(const Entry& a, const Entry& b) {
-  return lessBy(a, b, [](const UPnPFileInfo& x, const UPnPFileInfo& y) {
-    if ((x.*Field).isEmpty() || (y.*Field).isEmpty()) return true;
-    const int order = textOrder((x.*Field).first(), (y.*Field).first());
-    return Up ? order < 0 : order > 0;
-  });
-}
+using sortkeys::Order;
 
 // Titles by the keys that the list gave its items (the same order as
 // comparing the titles, without collating them on every comparison).
-template <bool Up>
-bool byTitle(const Entry& a, const Entry& b) {
-  OrvUPnPFile* x = a.getOrvPhotoFile();
-  OrvUPnPFile* y = b.getOrvPhotoFile();
-  if (!x || !y) return true;
-  if (x->m_titleKey && y->m_titleKey)
-    return Up ? UPnPTitleOrder::less(*x->m_titleKey, *y->m_titleKey)
-              : UPnPTitleOrder::less(*y->m_titleKey, *x->m_titleKey);
-  const int order = textOrder(x->m_fileInfo.title, y->m_fileInfo.title);
-  return Up ? order < 0 : order > 0;
+Order byTitle(OrvUPnPFile& x, OrvUPnPFile& y) {
+  if (!x.m_titleKey || !y.m_titleKey)
+    return sortkeys::orderOfSign(
+        QString::localeAwareCompare(x.m_fileInfo.title, y.m_fileInfo.title));
+  if (UPnPTitleOrder::less(*x.m_titleKey, *y.m_titleKey)) return Order::Before;
+  return UPnPTitleOrder::less(*y.m_titleKey, *x.m_titleKey) ? Order::After : Order::Same;
 }
 
-bool always(const Entry&, const Entry&) { return true; }
+template <auto Field>
+constexpr auto info = sortkeys::field<&OrvUPnPFile::m_fileInfo, Field>;
+
+struct Keys {
+  using Entry = OrvViewUPnPFile;
+  static OrvUPnPFile* itemOf(const Entry& entry) { return entry.getOrvPhotoFile(); }
+  static constexpr sortkeys::Key<OrvUPnPFile> table[] = {
+      {1, sortkeys::byValue<info<&UPnPFileInfo::date>>},        // DateTime
+      {2, byTitle},                                             // FileName
+      {3, sortkeys::unordered<OrvUPnPFile>},                    // Who
+      {4, sortkeys::byText<info<&UPnPFileInfo::where>>},        // Where
+      {5, sortkeys::byText<info<&UPnPFileInfo::tags>>},         // Tags
+      {6, sortkeys::byValue<info<&UPnPFileInfo::rating>>},      // Rating
+      {7, sortkeys::byFirstText<info<&UPnPFileInfo::albums>>},  // Album
+      {8, sortkeys::byText<info<&UPnPFileInfo::artist>>},       // Artist
+      {9, sortkeys::byFirstText<info<&UPnPFileInfo::genres>>},  // Genre
+      {10, sortkeys::byValue<info<&UPnPFileInfo::duration>>},   // Duration
+      {11, sortkeys::byText<info<&UPnPFileInfo::format>>},      // Format
+  };
+};
 
 }  // namespace
 
@@ -80,36 +55,7 @@ OrvUPnPFilesSort& OrvUPnPFilesSort::operator=(OrvUPnPFilesSort& other) {
 
 OrvUPnPFilesSort::Compare OrvUPnPFilesSort::comparator(UPnPFilesSortType type,
                                                        Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return up ? byDate<true> : byDate<false>;
-    case 2:
-      return up ? byTitle<true> : byTitle<false>;
-    case 3:
-      return always;
-    case 4:
-      return up ? byText<true, &UPnPFileInfo::where> : byText<false, &UPnPFileInfo::where>;
-    case 5:
-      return up ? byText<true, &UPnPFileInfo::tags> : byText<false, &UPnPFileInfo::tags>;
-    case 6:
-      return up ? byNumber<true, &UPnPFileInfo::rating> : byNumber<false, &UPnPFileInfo::rating>;
-    case 7:
-      return up ? byFirstText<true, &UPnPFileInfo::albums>
-                : byFirstText<false, &UPnPFileInfo::albums>;
-    case 8:
-      return up ? byText<true, &UPnPFileInfo::artist> : byText<false, &UPnPFileInfo::artist>;
-    case 9:
-      return up ? byFirstText<true, &UPnPFileInfo::genres>
-                : byFirstText<false, &UPnPFileInfo::genres>;
-    case 10:
-      return up ? byNumber<true, &UPnPFileInfo::duration>
-                : byNumber<false, &UPnPFileInfo::duration>;
-    case 11:
-      return up ? byText<true, &UPnPFileInfo::format> : byText<false, &UPnPFileInfo::format>;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 bool OrvUPnPFilesSort::keyOf(const OrvViewUPnPFile& entry, QString* id) {

@@ -1,22 +1,21 @@
 #include "OrvUPnPServersSort.h"
 
+#include "core/SortKeys.h"
+
 namespace {
 
 using Entry = OrvViewUPnPServer;
 
-int textOrder(const QString& a, const QString& b) { return QString::localeAwareCompare(a, b); }
-
-// True when either entry has no server.
-template <bool Up>
-bool byName(const Entry& a, const Entry& b) {
-  OrvUPnPServer* x = a.getOrvPhotoFile();
-  OrvUPnPServer* y = b.getOrvPhotoFile();
-  if (!x || !y) return true;
-  const int order = textOrder(x->m_serverInfo.name, y->m_serverInfo.name);
-  return Up ? order < 0 : order > 0;
-}
-
-bool always(const Entry&, const Entry&) { return true; }
+// Only the name orders servers; DateTime and Rating answer true both ways.
+struct Keys {
+  using Entry = OrvViewUPnPServer;
+  static OrvUPnPServer* itemOf(const Entry& entry) { return entry.getOrvPhotoFile(); }
+  static constexpr sortkeys::Key<OrvUPnPServer> table[] = {
+      {1, sortkeys::unordered<OrvUPnPServer>},
+      {2, sortkeys::byText<sortkeys::field<&OrvUPnPServer::m_serverInfo, &DBUPnPServerInfo::name>>},
+      {3, sortkeys::unordered<OrvUPnPServer>},
+  };
+};
 
 }  // namespace
 
@@ -34,17 +33,7 @@ OrvUPnPServersSort& OrvUPnPServersSort::operator=(OrvUPnPServersSort& other) {
 
 OrvUPnPServersSort::Compare OrvUPnPServersSort::comparator(ServersSortType type,
                                                            Qt::SortOrder order) {
-  const bool up = order == Qt::AscendingOrder;
-  switch (type) {
-    case 1:
-      return always;
-    case 2:
-      return up ? byName<true> : byName<false>;
-    case 3:
-      return always;
-    default:
-      return nullptr;
-  }
+  return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
 bool OrvUPnPServersSort::keyOf(const OrvViewUPnPServer& entry, void** handle) {

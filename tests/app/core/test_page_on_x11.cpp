@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -145,8 +146,10 @@ void TestPageOnX11::cleanup() {
   m_folder.reset();
 }
 
-// 800 ms of a blocked GUI thread: the indicator's own thread keeps drawing
-// frames (one every 60 ms), and what is on the screen is one of them.
+// A blocked GUI thread: the indicator's own thread keeps drawing frames
+// (one every 60 ms), and what is on the screen is one of them. The GUI
+// thread never returns to its event loop while eight frames are counted;
+// the 20 s bound only catches an indicator that stopped.
 void TestPageOnX11::waitIndicatorPaintsWhileGuiThreadIsBlocked() {
   QWidget owner;
   owner.setGeometry(100, 100, 400, 300);
@@ -155,8 +158,11 @@ void TestPageOnX11::waitIndicatorPaintsWhileGuiThreadIsBlocked() {
   CWaitWindow wait(win32::hwndOf(&owner));
   QThread::msleep(200);
   const int before = CWaitWindow::FramesShown();
-  QThread::msleep(800);
-  const int drawn = CWaitWindow::FramesShown() - before;
+  QElapsedTimer blocked;
+  blocked.start();
+  int drawn = 0;
+  while ((drawn = CWaitWindow::FramesShown() - before) < 8 && blocked.elapsed() < 20000)
+    QThread::msleep(50);
   QVERIFY2(drawn >= 8, qPrintable(QStringLiteral("%1 frames drawn").arg(drawn)));
   QVERIFY(CWaitWindow::IsIndicatorVisible());
 

@@ -48,7 +48,8 @@ endfunction()
 
 # zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s]
 #                [DISPLAY offscreen|desktop|bare-x])
-# A QtTest executable registered with CTest. Each run gets a private HOME,
+# A QtTest executable registered with CTest, linked with the tests' support
+# library (tests/support). Each run gets a private HOME,
 # XDG folders and TMPDIR (tests/run-isolated) and, by DISPLAY, Qt's offscreen
 # platform (the default), an X display of its own with a window manager
 # (desktop) or one without (bare-x).
@@ -57,7 +58,7 @@ endfunction()
 function(zelo_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT;DISPLAY" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE Qt5::Test ZeloTestSupport ${T_LIBS})
   if(ZELO_TSAN)
     target_link_libraries(${name} PRIVATE ZeloTsanQt)
   endif()

@@ -66,6 +66,7 @@
 #include "OrvVideoPlaylists.h"
 #include "OrvVideoPlaylistsSort.h"
 #include "SearchFolder.h"
+#include "ViewFamilies.h"
 #include "imaging/RoruriDuzade.h"
 
 namespace {
@@ -416,14 +417,6 @@ struct Family {
   virtual int left() = 0;
 };
 
-template <class Collection, class View, class Item>
-void follow(Collection& collection, View& view, void (Collection::*added)(int, Item*),
-            void (View::*add)(int, Item*), void (Collection::*deleted)(Item*),
-            void (View::*remove)(Item*)) {
-  QObject::connect(&collection, added, &view, add, Qt::DirectConnection);
-  QObject::connect(&collection, deleted, &view, remove, Qt::DirectConnection);
-}
-
 struct PhotoFamily : Family {
   std::unique_ptr<Library> library;
   void open(int count) override { library = openLibrary(count); }
@@ -440,73 +433,10 @@ struct PhotoFamily : Family {
   }
 };
 
-// Ids live in a record named after the item type.
-int& idOf(OrvPhotoFile& item) { return item.m_dbImageInfo.id; }
-int& idOf(OrvVideoFile& item) { return item.m_dbVideoInfo.id; }
-int& idOf(OrvPhotoAlbum& item) { return item.m_dbAlbumInfo.id; }
-int& idOf(OrvVideoPlaylist& item) { return item.m_dbPlaylistInfo.id; }
-
-// The families below share one shape under different member names: file
-// views follow a files collection, album views an albums collection, and
-// the mixed photo view names its entries after objects.
-struct FileNames {
-  template <class Files, class View>
-  static void wire(Files& files, View& view) {
-    follow(files, view, &Files::photoFileAdded, &View::addPhotoFile, &Files::photoFileDeleted,
-           &View::deletePhotoFile);
-  }
-  template <class Files, class Item>
-  static void add(Files& files, Item& item) {
-    files.addPhotoFile(&item);
-  }
-  template <class Files, class Item>
-  static void remove(Files& files, Item& item) {
-    files.deletePhotoFile(&item);
-  }
-  template <class View>
-  static void readFirst(View& view) {
-    view.getOrvPhotoFile(0);
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoFilesCount();
-  }
-};
-
-struct ObjectNames : FileNames {
-  template <class View>
-  static void readFirst(View& view) {
-    view.getOrvViewPhotoObject(0);
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoObjectsCount();
-  }
-};
-
-struct AlbumNames {
-  template <class Albums, class View>
-  static void wire(Albums& albums, View& view) {
-    follow(albums, view, &Albums::photoAlbumAdded, &View::addPhotoAlbum, &Albums::photoAlbumDeleted,
-           &View::deletePhotoAlbum);
-  }
-  template <class Albums, class Item>
-  static void add(Albums& albums, Item& item) {
-    albums.addPhotoAlbum(&item);
-  }
-  template <class Albums, class Item>
-  static void remove(Albums& albums, Item& item) {
-    albums.deletePhotoAlbum(&item);
-  }
-  template <class View>
-  static void readFirst(View& view) {
-    view.getOrvPhotoAlbum(0);
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoAlbumsCount();
-  }
-};
+using viewfamilies::AlbumNames;
+using viewfamilies::FileNames;
+using viewfamilies::idOf;
+using viewfamilies::ObjectNames;
 
 // Open: the collection (items) with its two views and newItem() making a
 // blank item for it; Names: how they name their members.

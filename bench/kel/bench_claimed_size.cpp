@@ -1,11 +1,12 @@
-// A few kilobytes of JPEG whose frame header claims 23000 x 23000 (a
-// progressive file of a 256 x 256 picture, header patched): the platform's
-// whole and fitted loads and the image utility's file thumbnail must refuse
-// it at about the cost of reading its header. Yardstick: libjpeg-turbo
+// A few kilobytes of JPEG whose frame header claims 23000 x 23000 (the
+// tests' file: cjpeg's progressive file of a 256 x 256 picture, header
+// patched): the platform's whole and fitted loads and the image utility's
+// file thumbnail must refuse it at about the cost of reading its header. Yardstick: libjpeg-turbo
 // reading the same file's header in this process. Wall and CPU time by
 // minimum and median of alternated rounds; the peak memory growth of each
 // path beside them.
 #include "bench_util.h"
+#include "photo_tools.h"
 
 #include <KelCore.h>
 #include <Quvex.h>
@@ -21,42 +22,6 @@
 #include <jpeglib.h>
 
 namespace {
-
-QByteArray progressiveOf(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct codec;
-  jpeg_error_mgr errors;
-  codec.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&codec);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&codec, &out, &size);
-  codec.image_width = JDIMENSION(rgb.width());
-  codec.image_height = JDIMENSION(rgb.height());
-  codec.input_components = 3;
-  codec.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&codec);
-  jpeg_simple_progression(&codec);
-  jpeg_start_compress(&codec, TRUE);
-  while (codec.next_scanline < codec.image_height) {
-    JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(codec.next_scanline)));
-    jpeg_write_scanlines(&codec, &row, 1);
-  }
-  jpeg_finish_compress(&codec);
-  jpeg_destroy_compress(&codec);
-  const QByteArray bytes(reinterpret_cast<const char*>(out), int(size));
-  free(out);
-  return bytes;
-}
-
-QByteArray claimingSize(int side) {
-  QByteArray bytes = progressiveOf(bench::photoLike(256, 256));
-  const int frame = bytes.indexOf("\xff\xc2");
-  const char sideBytes[2] = {char(side >> 8), char(side & 0xff)};
-  bytes.replace(frame + 5, 2, sideBytes, 2);
-  bytes.replace(frame + 7, 2, sideBytes, 2);
-  return bytes;
-}
 
 struct ErrorJump {
   jpeg_error_mgr base;
@@ -147,8 +112,9 @@ int main(int argc, char** argv) {
   Kel0InitCore();
   QTemporaryDir dir;
   const QString path = dir.filePath("claims-23000.jpg");
+  const QByteArray claiming = phototools::jpegClaimingSize(dir.path(), 23000, true);
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(claimingSize(23000)) <= 0) return 1;
+  if (claiming.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(claiming) <= 0) return 1;
   file.close();
   const std::u16string wide = path.toStdU16String();
   const auto* widePath = reinterpret_cast<const WCHAR*>(wide.c_str());

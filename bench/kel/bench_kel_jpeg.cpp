@@ -5,6 +5,7 @@
 // the same durable way.
 #include "bench_util.h"
 #include "jpeg_yardstick.h"
+#include "kel_test_util.h"
 
 #include <KelCore.h>
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-const WCHAR* w(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+using kt::pictureOfBgr;
+using kt::w;
 
 bool fittedLoad(const QString& path) {
   KelObj* picture = Kel0CreateObj(KelTagPicture);
@@ -31,31 +33,8 @@ bool fittedLoad(const QString& path) {
   return ok;
 }
 
-KelObj* pictureOf(const QImage& bgr) {
-  KelObj* picture = Kel0CreateObj(KelTagPicture);
-  KelSize size{bgr.width(), bgr.height()};
-  Kel0Call(picture, KelIfPicture, KelPicSetSize, &size);
-  KelObj* layer = Kel0CreateObj(KelTagLayer);
-  KelRect rect{0, 0, bgr.width(), bgr.height()};
-  Kel0Call(layer, KelIfLayer, KelLaySetRect, &rect);
-  KelPixelBlock pixels{2,
-                       bgr.constBits(),
-                       0,
-                       0,
-                       bgr.width(),
-                       bgr.height(),
-                       24,
-                       int32_t(bgr.bytesPerLine()),
-                       nullptr,
-                       0,
-                       0};
-  Kel0Call(layer, KelIfLayer, KelLaySetPixels, 0, &pixels);
-  Kel0Call(picture, KelIfPicture, KelPicInsertLayer, 1, layer);
-  return picture;
-}
-
 bool saveWithExif(const QImage& bgr, const QString& path) {
-  KelObj* picture = pictureOf(bgr);
+  KelObj* picture = pictureOfBgr(bgr);
   const QString make = "Zelo";
   KelPropertyBlock makeBlock{11007, const_cast<WCHAR*>(w(make)), int32_t(make.size() * 2 + 2)};
   Kel0Call(picture, KelIfPicture, KelPicSetExif, &makeBlock);

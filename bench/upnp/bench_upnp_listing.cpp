@@ -22,7 +22,13 @@
 // at 5,000. The list is kept in title order, so it sorts what it gets:
 // n log n alone gives about 1.25 at 40,000, and a larger list's hash tables
 // and titles fall out of the caches; a list or view that does per item
-// work growing with the list grows far more. The limit tells the two apart.
+// work growing with the list grows far more. The limit tells the two apart
+// on the first listing, whose page faults cost the same per item at every
+// size. The second listing of 5,000 items finds nearly all it touches still
+// in the caches and 40,000 do not, so its CPU time per item can grow
+// beyond the limit by cache misses alone: count_listing_instructions.sh
+// beside this file counts instructions and simulated cache misses per item,
+// which tell the two apart whatever the load.
 // No allocator setting is changed.
 // Goal: 20,000 items listed in under 0.5 s; list and title view each
 // linear within 1.5x per item from 5,000 to 40,000, under both locales.

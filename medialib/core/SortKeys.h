@@ -3,10 +3,10 @@
 // not at all). The views turn a row and an order into the comparator of two
 // entries that their core sorts and bisects with.
 //
-// A comparator answers "a before b". Descending is not the negation of
-// ascending: both ask for a strict answer (a < b ascending, a > b
-// descending), and an unordered pair (no field, a null item, an empty list
-// where a first element is asked for) answers true both ways.
+// A row answers "a before b" in ascending order; descending asks the same
+// of the items swapped, so both orders are strict (a < b ascending, a > b
+// descending). A pair that has no order (no field, a null item, an empty
+// list where its first text is asked for) answers true both ways.
 #pragma once
 
 #include <QString>
@@ -18,69 +18,50 @@
 
 namespace sortkeys {
 
-enum class Order { Before, Same, After, Either };
-
-template <class T>
-Order orderOfSign(T sign) {
-  return sign < 0 ? Order::Before : sign > 0 ? Order::After : Order::Same;
-}
-
-template <class T>
-Order orderOfValues(const T& a, const T& b) {
-  return a < b ? Order::Before : b < a ? Order::After : Order::Same;
-}
-
-// Whether a goes before b, in the view's order.
-inline bool before(Order order, bool ascending) {
-  if (order == Order::Either) return true;
-  return order == (ascending ? Order::Before : Order::After);
-}
-
 template <class Item>
-using ItemOrder = Order (*)(Item&, Item&);
+using ItemLess = bool (*)(Item&, Item&);
 
 template <class Item>
 struct Key {
   int key;
-  ItemOrder<Item> order;
+  ItemLess<Item> less;
 };
 
 // --- how a field compares ---------------------------------------------------
 // Field: a data member, a member function or a function of the item.
 
 template <auto Field, class Item>
-Order byText(Item& a, Item& b) {
-  return orderOfSign(QString::localeAwareCompare(std::invoke(Field, a), std::invoke(Field, b)));
+bool byText(Item& a, Item& b) {
+  return QString::localeAwareCompare(std::invoke(Field, a), std::invoke(Field, b)) < 0;
 }
 
 template <auto Field, class Item>
-Order byValue(Item& a, Item& b) {
-  return orderOfValues(std::invoke(Field, a), std::invoke(Field, b));
+bool byValue(Item& a, Item& b) {
+  return std::invoke(Field, a) < std::invoke(Field, b);
 }
 
-// The sign of the difference once it is cut to a 32-bit int.
+// By the sign of the difference once it is cut to a 32-bit int.
 template <auto Field, class Item>
-Order byIntDifference(Item& a, Item& b) {
-  return orderOfSign(int(std::invoke(Field, a) - std::invoke(Field, b)));
+bool byIntDifference(Item& a, Item& b) {
+  return int(std::invoke(Field, a) - std::invoke(Field, b)) < 0;
 }
 
-// The first text of a list; unordered when either list is empty.
+// By the first text of a list; no order when either list is empty.
 template <auto Field, class Item>
-Order byFirstText(Item& a, Item& b) {
+bool byFirstText(Item& a, Item& b) {
   const auto& x = std::invoke(Field, a);
   const auto& y = std::invoke(Field, b);
-  if (x.isEmpty() || y.isEmpty()) return Order::Either;
-  return orderOfSign(QString::localeAwareCompare(x.first(), y.first()));
+  return x.isEmpty() || y.isEmpty() || QString::localeAwareCompare(x.first(), y.first()) < 0;
 }
 
 template <class Item>
-Order unordered(Item&, Item&) {
-  return Order::Either;
+bool unordered(Item&, Item&) {
+  return true;
 }
 
 template <class Item>
-Order same(Item&, Item&) {
-  return Order::Same;
+bool same(Item&, Item&) {
+  return false;
 }
 
 // The field Inner of the row that an item holds in its member Outer.
@@ -96,11 +77,10 @@ const auto& field(const typename MemberOf<decltype(Outer)>::Owner& item) {
   return (item.*Outer).*Inner;
 }
 
-// Two items, either of which may be null (then the pair is unordered).
+// Two items, either of which may be null (then there is no order).
 template <class Item>
-Order orderOfItems(Item* a, Item* b, ItemOrder<Item> order) {
-  if (!a || !b) return Order::Either;
-  return order(*a, *b);
+bool itemsLess(Item* a, Item* b, ItemLess<Item> less) {
+  return !a || !b || less(*a, *b);
 }
 
 // --- a view's comparators ---------------------------------------------------
@@ -126,7 +106,9 @@ int rowOf(int key) {
 
 template <class Keys, std::size_t Row, bool Ascending>
 bool entryLess(const typename Keys::Entry& a, const typename Keys::Entry& b) {
-  return before(orderOfItems(Keys::itemOf(a), Keys::itemOf(b), Keys::table[Row].order), Ascending);
+  constexpr auto less = Keys::table[Row].less;
+  if (Ascending) return itemsLess(Keys::itemOf(a), Keys::itemOf(b), less);
+  return itemsLess(Keys::itemOf(b), Keys::itemOf(a), less);
 }
 
 template <class Keys, std::size_t... Rows>

@@ -5,17 +5,15 @@
 namespace {
 
 using sortkeys::field;
-using sortkeys::Order;
 
 // Play lists go before videos (ascending); two of a kind compare by
-// VideoOrder or PlaylistOrder.
-template <sortkeys::ItemOrder<OrvVideoFile> VideoOrder,
-          sortkeys::ItemOrder<OrvVideoPlaylist> PlaylistOrder>
-Order playlistsThenVideos(const OrvViewVideoObj& a, const OrvViewVideoObj& b) {
-  if (a.IsFile() != b.IsFile()) return a.IsFile() ? Order::After : Order::Before;
-  if (a.IsFile())
-    return sortkeys::orderOfItems(a.getOrvPhotoFile(), b.getOrvPhotoFile(), VideoOrder);
-  return sortkeys::orderOfItems(a.getOrvPhotoPlaylist(), b.getOrvPhotoPlaylist(), PlaylistOrder);
+// VideoLess or PlaylistLess.
+template <sortkeys::ItemLess<OrvVideoFile> VideoLess,
+          sortkeys::ItemLess<OrvVideoPlaylist> PlaylistLess>
+bool playlistsThenVideos(const OrvViewVideoObj& a, const OrvViewVideoObj& b) {
+  if (a.IsFile() != b.IsFile()) return !a.IsFile();
+  if (a.IsFile()) return sortkeys::itemsLess(a.getOrvPhotoFile(), b.getOrvPhotoFile(), VideoLess);
+  return sortkeys::itemsLess(a.getOrvPhotoPlaylist(), b.getOrvPhotoPlaylist(), PlaylistLess);
 }
 
 struct Keys {

@@ -6,16 +6,12 @@
 namespace {
 
 using Entry = OrvViewUPnPFile;
-using sortkeys::Order;
 
 // Titles by the keys that the list gave its items (the same order as
 // comparing the titles, without collating them on every comparison).
-Order byTitle(OrvUPnPFile& x, OrvUPnPFile& y) {
-  if (!x.m_titleKey || !y.m_titleKey)
-    return sortkeys::orderOfSign(
-        QString::localeAwareCompare(x.m_fileInfo.title, y.m_fileInfo.title));
-  if (UPnPTitleOrder::less(*x.m_titleKey, *y.m_titleKey)) return Order::Before;
-  return UPnPTitleOrder::less(*y.m_titleKey, *x.m_titleKey) ? Order::After : Order::Same;
+bool byTitle(OrvUPnPFile& x, OrvUPnPFile& y) {
+  if (x.m_titleKey && y.m_titleKey) return UPnPTitleOrder::less(*x.m_titleKey, *y.m_titleKey);
+  return QString::localeAwareCompare(x.m_fileInfo.title, y.m_fileInfo.title) < 0;
 }
 
 template <auto Field>

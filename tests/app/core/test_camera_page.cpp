@@ -3,6 +3,7 @@
 // events, closing; and the faults mended in them.
 #include "FatVolume.h"
 #include "ProgramFolder.h"
+#include "RecordingHost.h"
 #include "SmallVolume.h"
 
 #include "CommonFunc.h"
@@ -50,66 +51,6 @@ QString OneCameraConfig(const char* sizes = "[[640,480]]") {
   return QStringLiteral(R"({"v4l2": false, "audioDevices": 1, "cameras": [
       {"name": "Zelo HD Camera", "moniker": "@device:pnp:outward", "sizes": %1}]})")
       .arg(QLatin1String(sizes));
-}
-
-// A media host that records what the page tells it.
-class FakeHost final : public IOrvPluginHost {
- public:
-  QStringList log;
-  int flags = 3;
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IOrvPluginHost) {
-      *ppv = static_cast<IOrvPluginHost*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP Reserved3() override { return S_OK; }
-  STDMETHODIMP Reserved4() override { return S_OK; }
-  STDMETHODIMP Reserved5() override { return S_OK; }
-  STDMETHODIMP Reserved6() override { return S_OK; }
-  STDMETHODIMP GetHostFlags(int* out) override {
-    log << QStringLiteral("GetHostFlags");
-    *out = flags;
-    return S_OK;
-  }
-  STDMETHODIMP SetHostFlags(int value) override {
-    log << QStringLiteral("SetHostFlags(%1)").arg(value);
-    return S_OK;
-  }
-  STDMETHODIMP AttachPlugin(int context, int kind) override {
-    log << QStringLiteral("AttachPlugin(%1,%2)").arg(context).arg(kind);
-    return S_OK;
-  }
-  STDMETHODIMP DetachPlugin(int context, int kind) override {
-    log << QStringLiteral("DetachPlugin(%1,%2)").arg(context).arg(kind);
-    return S_OK;
-  }
-  STDMETHODIMP SwitchToPlugin(BSTR classId, VARIANT argument) override {
-    log << QStringLiteral("SwitchToPlugin(%1,%2)")
-               .arg(QString::fromUtf16(classId), QString::fromUtf16(argument.bstrVal));
-    return S_OK;
-  }
-  STDMETHODIMP Reserved12() override { return S_OK; }
-  STDMETHODIMP SetBusy(int busy) override {
-    log << QStringLiteral("SetBusy(%1)").arg(busy);
-    return S_OK;
-  }
-  STDMETHODIMP Reserved14() override { return S_OK; }
-  STDMETHODIMP SetHelpNavigation(VARIANT_BOOL, VARIANT_BOOL) override { return S_OK; }
-
-  int refs = 1;
-};
-
-FakeHost* g_fakeHost = nullptr;
-
-HRESULT CreateFakeHost(IUnknown*, REFIID riid, void** ppv) {
-  return g_fakeHost->QueryInterface(riid, ppv);
 }
 
 }  // namespace
@@ -855,41 +796,40 @@ void TestCameraPage::firstRunShowsTheGpsPrompt() {
 
 void TestCameraPage::embeddedPageReportsToItsHost() {
   QVERIFY(SUCCEEDED(CoInitialize(nullptr)));
-  FakeHost host;
-  g_fakeHost = &host;
-  auto* factory = new com::ClassFactory(&CreateFakeHost);
-  DWORD cookie = 0;
-  QCOMPARE(CoRegisterClassObject(CLSID_OrvPluginHost, factory, CLSCTX_LOCAL_SERVER,
-                                 REGCLS_MULTIPLEUSE, &cookie),
-           S_OK);
-  factory->Release();
+  {
+    RegisteredHost registered;
+    QVERIFY(registered.registered());
+    RecordingHost& host = registered.host;
+    host.flags = 3;
 
-  m_page = new COrvCameraMainPage(42, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
-  m_page->show();
-  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
-  QCOMPARE(m_page->IsCaptureReady(), 1);
-  QVERIFY(m_page->GetPluginHost());
-  const QStringList expected = {QStringLiteral("SetBusy(-1)"), QStringLiteral("AttachPlugin(42,7)"),
-                                QStringLiteral("SetBusy(0)"), QStringLiteral("GetHostFlags"),
-                                QStringLiteral("SetHostFlags(11)")};
-  QCOMPARE(host.log.mid(0, expected.size()), expected);
+    m_page =
+        new COrvCameraMainPage(42, nullptr, Qt::SubWindow | Qt::FramelessWindowHint, QString());
+    m_page->show();
+    SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
+    QCOMPARE(m_page->IsCaptureReady(), 1);
+    QVERIFY(m_page->GetPluginHost());
+    const QStringList expected = {QStringLiteral("SetBusy(-1)"),
+                                  QStringLiteral("AttachPlugin(42,7)"),
+                                  QStringLiteral("SetBusy(0)"), QStringLiteral("GetHostFlags"),
+                                  QStringLiteral("SetHostFlags(11)")};
+    QCOMPARE(host.calls.mid(0, expected.size()), expected);
 
-  // The library button switches the host to its viewer; no program starts.
-  host.log.clear();
-  win32::clearShellExecuteLog();
-  m_page->btnGotoLibraryClicked();
-  QCOMPARE(host.log, QStringList{QStringLiteral(
-                         "SwitchToPlugin({43D8A468-F100-4082-A13E-20D417246D89},/ViewPhotoRoll)")});
-  QVERIFY(win32::shellExecuteLog().isEmpty());
+    // The library button switches the host to its viewer; no program starts.
+    host.calls.clear();
+    win32::clearShellExecuteLog();
+    m_page->btnGotoLibraryClicked();
+    QCOMPARE(host.calls,
+             QStringList{QStringLiteral(
+                 "SwitchToPlugin({43D8A468-F100-4082-A13E-20D417246D89},/ViewPhotoRoll)")});
+    QVERIFY(win32::shellExecuteLog().isEmpty());
 
-  host.log.clear();
-  m_page->hide();
-  QVERIFY(host.log.contains(QStringLiteral("DetachPlugin(42,7)")));
-  delete m_page;
-  m_page = nullptr;
-  QCOMPARE(host.refs, 1);
-  CoRevokeClassObject(cookie);
-  g_fakeHost = nullptr;
+    host.calls.clear();
+    m_page->hide();
+    QVERIFY(host.calls.contains(QStringLiteral("DetachPlugin(42,7)")));
+    delete m_page;
+    m_page = nullptr;
+    QCOMPARE(host.refs, ULONG(1));
+  }
   CoUninitialize();
 }
 

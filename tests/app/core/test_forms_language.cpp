@@ -1,5 +1,6 @@
 // The forms build of the user's language: chosen from the same language the
 // program's texts are read in, and loaded by the real program at start.
+#include "EnvironmentScope.h"
 #include "FormsLanguage.h"
 #include "StringTable.h"
 
@@ -122,12 +123,13 @@ void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage() {
 }
 
 void TestFormsLanguage::textsOfARegionalDesktop() {
-  const QByteArray saved = qgetenv("LANG");
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) qunsetenv(name);
-  qputenv("LANG", "de_AT.UTF-8");
   WCHAR path[MAX_PATH] = {};
-  CStringTable::FindStringFile(u"Camera.xml", path, nullptr);
-  qputenv("LANG", saved);
+  {
+    testsupport::EnvironmentScope environment;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.unset(name);
+    environment.set("LANG", "de_AT.UTF-8");
+    CStringTable::FindStringFile(u"Camera.xml", path, nullptr);
+  }
   QVERIFY2(win32::toQString(path).endsWith(QStringLiteral("/de-DE/UI/Camera.xml")),
            qPrintable(win32::toQString(path)));
   CStringTable german, english;

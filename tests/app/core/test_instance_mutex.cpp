@@ -1,5 +1,6 @@
 // The single-instance guard: its names, and a second start of the program
 // that hands over to the running one and ends.
+#include "EnvironmentScope.h"
 #include "InstanceMutex.h"
 #include "StringTable.h"
 
@@ -14,33 +15,7 @@
 
 namespace {
 
-// Sets environment variables for a scope; the old values come back after.
-class EnvironmentScope {
- public:
-  ~EnvironmentScope() {
-    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-      if (it.value().isNull())
-        qunsetenv(it.key().constData());
-      else
-        qputenv(it.key().constData(), it.value());
-    }
-  }
-  void set(const char* name, const QString& value) {
-    save(name);
-    qputenv(name, QFile::encodeName(value));
-  }
-  void unset(const char* name) {
-    save(name);
-    qunsetenv(name);
-  }
-
- private:
-  void save(const char* name) {
-    if (!m_saved.contains(name))
-      m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-  }
-  QMap<QByteArray, QByteArray> m_saved;
-};
+using testsupport::EnvironmentScope;
 
 // The folder as another user would leave it (with root's help in CI), or as
 // a careless one would: open to all.

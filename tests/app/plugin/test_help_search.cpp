@@ -1,9 +1,10 @@
 // The help pane's full-text search: word and substring matching, what is
 // never highlighted, anchors, result pages, files in the private temporary
 // folder, link rewriting, empty-match patterns and navigation reports.
+#include "EnvironmentScope.h"
 #include "HelpWebView.h"
 #include "StringTable.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -394,9 +395,9 @@ void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
   QVERIFY(QDir().mkpath(openFolder));
   QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadOther | QFile::ExeOther);
-  const QString oldTemp = qEnvironmentVariable("TMPDIR");
   const QString oldWorking = QDir::currentPath();
-  qputenv("TMPDIR", QFile::encodeName(openTemp.path()));
+  testsupport::EnvironmentScope environment;
+  environment.set("TMPDIR", openTemp.path());
   QDir::setCurrent(work.path());
   const QString earlier = QDir(work.path()).filePath(QStringLiteral("Result.1.$search.$tmp.htm"));
   writeFile(earlier, "mine");
@@ -407,7 +408,6 @@ void HelpSearchTest::refusedPrivateFolderLeavesTheWorkingFolderAlone() {
   delete pane;
   const QStringList left = QDir(work.path()).entryList(QDir::Files);
   QDir::setCurrent(oldWorking);
-  qputenv("TMPDIR", QFile::encodeName(oldTemp));
   QCOMPARE(written, QStringList(QStringLiteral("Result.1.$search.$tmp.htm")));
   QCOMPARE(left, written);
   QCOMPARE(QDir(openFolder).entryList(QDir::Files), QStringList());

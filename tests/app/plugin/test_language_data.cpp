@@ -3,7 +3,7 @@
 // linked together and searchable in its own language.
 #include "HelpWebView.h"
 #include "StringTable.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include <QtTest>
 #include <QtWidgets>

@@ -4,7 +4,7 @@
 #include "MessageBox.h"
 #include "OrvCameraMainPage.h"
 #include "ScreenMaskDlg.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include "pavisk/IMessageBoxClass.h"
 

@@ -4,7 +4,7 @@
 #include "DeviceSettingDlg.h"
 #include "OrvCameraMainPage.h"
 #include "ScreenMaskDlg.h"
-#include "WindowTestSupport.h"
+#include "RecordingHost.h"
 
 #include "pavisk/ICTextInPutWidgetClass.h"
 #include "pavisk/IDeviceSetting.h"

@@ -11,10 +11,12 @@
 
 #include "CpuFeatures.h"
 #include "EffectPlugin.h"
+#include "FilterTestSupport.h"
 #include "FlipReference.h"
 
 namespace {
 
+using filtertest::HostSample;
 using flipref::Bytes;
 using flipref::randomFrame;
 using flipref::reference;
@@ -24,63 +26,11 @@ typedef int (*AddFrameFn)(IMediaSample*, int, int, const int*);
 const char16_t* const kUpperName = u"NIMFLIPDLL.dll";
 const char16_t* const kPlainName = u"NimFlipDll.dll";
 
-// One 16-byte aligned media sample of a memory allocator.
-class Sample {
- public:
-  explicit Sample(LONG size) {
-    HRESULT hr = S_OK;
-    CUnknown* object = CMemAllocator::CreateInstance(nullptr, &hr);
-    object->NonDelegatingQueryInterface(IID_IMemAllocator, reinterpret_cast<void**>(&m_allocator));
-    ALLOCATOR_PROPERTIES request{1, size, 16, 0};
-    ALLOCATOR_PROPERTIES actual{};
-    m_allocator->SetProperties(&request, &actual);
-    m_allocator->Commit();
-    m_allocator->GetBuffer(&m_sample, nullptr, nullptr, 0);
-  }
-  ~Sample() {
-    if (m_sample) m_sample->Release();
-    m_allocator->Decommit();
-    m_allocator->Release();
-  }
-  Sample(const Sample&) = delete;
-  Sample& operator=(const Sample&) = delete;
-
-  void fill(const Bytes& data, LONG length) {
-    BYTE* buffer = nullptr;
-    m_sample->GetPointer(&buffer);
-    std::memcpy(buffer, data.data(), data.size());
-    m_sample->SetActualDataLength(length);
-  }
-  Bytes bytes(size_t n) const {
-    BYTE* buffer = nullptr;
-    m_sample->GetPointer(&buffer);
-    return Bytes(buffer, buffer + n);
-  }
-  IMediaSample* get() const { return m_sample; }
-
- private:
-  IMemAllocator* m_allocator = nullptr;
-  IMediaSample* m_sample = nullptr;
-};
-
 // Keeps the module loaded for direct calls to its exports.
-class Module {
+class Module : public filtertest::FilterModule {
  public:
-  Module() : m_module(LoadLibraryW(kUpperName)) {}
-  ~Module() {
-    if (m_module) FreeLibrary(m_module);
-  }
-  Module(const Module&) = delete;
-  Module& operator=(const Module&) = delete;
-  template <class F>
-  F fn(const char* name) const {
-    return reinterpret_cast<F>(GetProcAddress(m_module, name));
-  }
+  Module() : FilterModule(kUpperName) {}
   void forceMask(int mask) const { fn<ForceMaskFn>("NimFlipForceFeatureMask")(mask); }
-  bool ok() const { return m_module != nullptr; }
-
- private:
-  HMODULE m_module;
 };
 
 }  // namespace
@@ -132,16 +82,16 @@ void TestNimFlipDllModule::everyPathTurnsAndMirrorsLikeTheReference() {
     QCOMPARE(plugin.Init(), 0);
     const Bytes frame = randomFrame(w, h, static_cast<quint32>(w * 131 + h));
     const LONG length = static_cast<LONG>(frame.size());
-    Sample sample(length);
+    HostSample sample(length);
     sample.fill(frame, length);
     // Fresh plug-in: mirror and flip, a half turn.
     QCOMPARE(plugin.ProcessFrame(sample.get(), w, h, nullptr), 0);
-    QVERIFY(sample.bytes(frame.size()) == reference(frame, w, h, true, true));
+    QVERIFY(sample.head(frame.size()) == reference(frame, w, h, true, true));
     const int mirrorOnly[2] = {1, 0};
     QCOMPARE(plugin.SetParamIfMatch(kUpperName, mirrorOnly), 0);
     sample.fill(frame, length);
     QCOMPARE(plugin.ProcessFrame(sample.get(), w, h, nullptr), 0);
-    QVERIFY(sample.bytes(frame.size()) == reference(frame, w, h, true, false));
+    QVERIFY(sample.head(frame.size()) == reference(frame, w, h, true, false));
   }
   module.forceMask(-1);
 }
@@ -160,11 +110,11 @@ void TestNimFlipDllModule::dataLengthMustMatch() {
   CEffectPlugin plugin(kUpperName, nullptr);
   QCOMPARE(plugin.Init(), 0);
   const Bytes frame = randomFrame(640, 480, 7);
-  Sample sample(614401);
+  HostSample sample(614401);
   sample.fill(frame, length);
   QCOMPARE(plugin.ProcessFrame(sample.get(), 640, 480, nullptr), result);
   const Bytes expected = result == 0 ? reference(frame, 640, 480, true, true) : frame;
-  QVERIFY(sample.bytes(frame.size()) == expected);
+  QVERIFY(sample.head(frame.size()) == expected);
 }
 
 void TestNimFlipDllModule::nullSampleOnlyDeliversParameters() {
@@ -174,17 +124,17 @@ void TestNimFlipDllModule::nullSampleOnlyDeliversParameters() {
   const int flipOnly[2] = {0, 1};
   QCOMPARE(module.fn<AddFrameFn>("AddFrame")(nullptr, 0, 0, flipOnly), 1);
   const Bytes frame = randomFrame(8, 4, 3);
-  Sample sample(64);
+  HostSample sample(64);
   sample.fill(frame, 64);
   QCOMPARE(plugin.ProcessFrame(sample.get(), 8, 4, nullptr), 0);
-  QVERIFY(sample.bytes(64) == reference(frame, 8, 4, false, true));
+  QVERIFY(sample.head(64) == reference(frame, 8, 4, false, true));
 }
 
 void TestNimFlipDllModule::twoNamesShareOneEffectState() {
   CEffectPlugin upper(kUpperName, nullptr);
   QCOMPARE(upper.Init(), 0);
   const Bytes frame = randomFrame(16, 2, 11);
-  Sample sample(64);
+  HostSample sample(64);
   {
     CEffectPlugin plain(kPlainName, nullptr);
     QCOMPARE(plain.Init(), 0);
@@ -193,14 +143,14 @@ void TestNimFlipDllModule::twoNamesShareOneEffectState() {
     QCOMPARE(plain.SetParamIfMatch(kPlainName, none), 0);
     sample.fill(frame, 64);
     QCOMPARE(upper.ProcessFrame(sample.get(), 16, 2, nullptr), 0);
-    QVERIFY(sample.bytes(64) == frame);
+    QVERIFY(sample.head(64) == frame);
   }
   // The other holder's Uninitialize left the shared effect in place.
   const int both[2] = {1, 1};
   QCOMPARE(upper.SetParamIfMatch(kUpperName, both), 0);
   sample.fill(frame, 64);
   QCOMPARE(upper.ProcessFrame(sample.get(), 16, 2, nullptr), 0);
-  QVERIFY(sample.bytes(64) == reference(frame, 16, 2, true, true));
+  QVERIFY(sample.head(64) == reference(frame, 16, 2, true, true));
 }
 
 QTEST_GUILESS_MAIN(TestNimFlipDllModule)

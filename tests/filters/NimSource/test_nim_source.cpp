@@ -4,7 +4,7 @@
 // frames.
 #include <QtTest>
 
-#include "../support/FilterTestSupport.h"
+#include "FilterTestSupport.h"
 #include "NimSourceInterfaces.h"
 
 using namespace filtertest;

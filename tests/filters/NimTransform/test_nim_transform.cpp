@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "../support/FilterTestSupport.h"
+#include "FilterTestSupport.h"
 #include "FakeVexloCall.h"
 #include "NimTransformInterfaces.h"
 

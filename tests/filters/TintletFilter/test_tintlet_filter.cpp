@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "../support/FilterTestSupport.h"
+#include "FilterTestSupport.h"
 #include "TintletInterfaces.h"
 
 using namespace filtertest;

@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-#include "../support/FilterTestSupport.h"
+#include "FilterTestSupport.h"
 #include "NimSourceInterfaces.h"
 #include "NimTransformInterfaces.h"
 #include "TintletInterfaces.h"

@@ -129,7 +129,7 @@ void TestDbService::photoSideCreatesItsFilesAndTables() {
   service()->Initialize(true);
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), kPhotoConnections);
   QCOMPARE(databaseFilesIn(GetOrvPhotoDataPath()).size(), 14);
-  QCOMPARE(tablesIn(dbtest::photoFile(QTest::currentDataTag())), tables);
+  QCOMPARE(tablesIn(dbtest::photoDb(QTest::currentDataTag())), tables);
   service()->UnInitialize();
 }
 
@@ -140,7 +140,7 @@ void TestDbService::photoSideLeavesVideoFolderAlone() {
   // A second run finds everything in place: same files, indexes not doubled.
   service()->Initialize(true);
   QCOMPARE(dbtest::scalar(
-               dbtest::photoFile("ImageInfo.db"),
+               dbtest::photoDb("ImageInfo.db"),
                "select count(*) from sqlite_master where type='index' and name not like 'sqlite_%'")
                .toInt(),
            5);
@@ -153,9 +153,9 @@ void TestDbService::videoSideCreatesOnlyVideoInfo() {
   service()->Initialize(false);
   QCOMPARE(connectionsOf(QueryCurrentThreadId()), kVideoConnections);
   QCOMPARE(databaseFilesIn(GetOrvVideoDataPath()), QStringList({"VideoInfo.db"}));
-  QCOMPARE(tablesIn(dbtest::videoFile("VideoInfo.db")),
+  QCOMPARE(tablesIn(dbtest::videoDb("VideoInfo.db")),
            QStringList({"VideoInfo", "VideoPlayList", "VideoPlayListMapping"}));
-  QCOMPARE(dbtest::scalar(dbtest::videoFile("VideoInfo.db"),
+  QCOMPARE(dbtest::scalar(dbtest::videoDb("VideoInfo.db"),
                           "select name from sqlite_master where type='index'")
                .toString(),
            QStringLiteral("IDX_VideoInfo_fullPath"));
@@ -267,7 +267,7 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait() {
   service()->Initialize(true);
   service()->UnInitialize();
   QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
-  blocker.setDatabaseName(dbtest::photoFile("ImageInfo.db"));
+  blocker.setDatabaseName(dbtest::photoDb("ImageInfo.db"));
   QVERIFY(blocker.open());
   QVERIFY(QSqlQuery(blocker).exec("BEGIN EXCLUSIVE"));
 
@@ -290,7 +290,7 @@ void TestDbService::initializeDoesNotWaitForAWriter() {
   service()->Initialize(true);
   service()->UnInitialize();
   QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
-  writer.setDatabaseName(dbtest::photoFile("ImageInfo.db"));
+  writer.setDatabaseName(dbtest::photoDb("ImageInfo.db"));
   QVERIFY(writer.open());
   QVERIFY(QSqlQuery(writer).exec("BEGIN IMMEDIATE"));
   QVERIFY(QSqlQuery(writer).exec("insert into ImageInfo(fullPath) values('/writing.jpg')"));

@@ -1,7 +1,7 @@
 // The edit engine's free functions and the undo manager, on pictures built
 // in memory.
-#include "../dib_util.h"
-#include "../photo_tools.h"
+#include "dib_util.h"
+#include "photo_tools.h"
 
 #include "edit/PhotoEditEngine.h"
 #include "edit/UndoManager.h"

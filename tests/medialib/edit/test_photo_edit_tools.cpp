@@ -1,7 +1,9 @@
 // The photo edit tools: edit sequences undone, redone and cancelled back to
 // the exact pixels, crops that are refused, saving into
 // "MyPicturesModified" with its naming rules.
-#include "../dib_util.h"
+#include "EnvironmentScope.h"
+#include "dib_util.h"
+#include "kel_test_util.h"
 
 #include "CommonFunc.h"
 #include "edit/PhotoEditTools.h"
@@ -152,7 +154,7 @@ class TestPhotoEditTools : public QObject {
     CPhotoEditTools tools;
     QVERIFY(tools.Init(m_photo));
     KelPicture* picture = tools.GetCurrentKelPicture();
-    kelcall::picture(picture, KelPicInsertLayer, 2, layerAt(texture(10, 10), 100, 60));
+    kelcall::picture(picture, KelPicInsertLayer, 2, kt::layerOf(texture(10, 10), 100, 60));
     QPixmap before, after;
     tools.GetPhotoPixmap(m_photo, before);
     QVERIFY(tools.DoCrop(QRect(QPoint(0, 0), QPoint(50, 40)), after));
@@ -197,16 +199,18 @@ class TestPhotoEditTools : public QObject {
   }
 
   void tooLongNamesWriteNothing() {
-    const QByteArray home = qgetenv("HOME");
     QString deep = m_dir.filePath("h");
     while (deep.size() < 240) deep += "/" + QString(30, 'd');
     QVERIFY(QDir().mkpath(deep));
-    qputenv("HOME", deep.toLocal8Bit());
-    CPhotoEditTools tools;
-    const bool loaded = tools.Init(m_photo);
-    QString out;
-    const bool saved = tools.SaveFile(out);
-    qputenv("HOME", home);
+    bool loaded = false, saved = false;
+    {
+      testsupport::EnvironmentScope environment;
+      environment.set("HOME", deep);
+      CPhotoEditTools tools;
+      loaded = tools.Init(m_photo);
+      QString out;
+      saved = tools.SaveFile(out);
+    }
     QVERIFY(loaded);
     QVERIFY(!saved);
     const QDir modified(deep + "/Pictures/MyPicturesModified");
@@ -234,26 +238,6 @@ class TestPhotoEditTools : public QObject {
   }
 
   static QString currentPath(CPhotoEditTools*) { return s_photo; }
-
-  static KelObj* layerAt(const QImage& image, int left, int top) {
-    KelObj* l = Kel0CreateObj(KelTagLayer);
-    const KelRect rect{left, top, left + image.width(), top + image.height()};
-    layer(l, KelLaySetRect, &rect);
-    const QImage bgr = image.convertToFormat(QImage::Format_RGB888).rgbSwapped();
-    KelPixelBlock pixels{2,
-                         bgr.constBits(),
-                         0,
-                         0,
-                         bgr.width(),
-                         bgr.height(),
-                         24,
-                         int32_t(bgr.bytesPerLine()),
-                         nullptr,
-                         0,
-                         0};
-    layer(l, KelLaySetPixels, 0, &pixels);
-    return l;
-  }
 
   static bool GetPictureAttributeOf(CPhotoEditTools& tools, int id, int32_t* value) {
     return getProperty(tools.GetCurrentKelPicture(), KelPicGetAttribute, id, value, 4) != 0;

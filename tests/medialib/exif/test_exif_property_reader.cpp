@@ -10,6 +10,8 @@
 #include "exif/ImageExif.h"
 
 #include <KelCore.h>
+
+#include "TestPictures.h"
 #include <win32/locale.h>
 #include <win32/module.h>
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-const WCHAR* w(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+using testsupport::w;
 
 QString text(const WCHAR* s) { return s ? QString::fromUtf16(s) : QString(); }
 

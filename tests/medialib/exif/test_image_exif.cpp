@@ -7,13 +7,15 @@
 
 #include <KelCore.h>
 
+#include "TestPictures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const WCHAR* w(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+using testsupport::w;
 
 bool hasBit(const _EXIF_INFORMATION& record, int bit) {
   const DWORD word = bit < 32 ? record.PresenceLow : record.PresenceHigh;

@@ -1,8 +1,8 @@
 // Photo saving and picture conversion: DIBs to JPEG and BMP files with EXIF
 // data, read back by our reader and by exiv2; BMP bytes; thumbnails turned
 // by their orientation; bad input.
-#include "../dib_util.h"
-#include "../photo_tools.h"
+#include "dib_util.h"
+#include "photo_tools.h"
 
 #include "ExifInformation.h"
 #include "exif/ExifPropertyWriter.h"

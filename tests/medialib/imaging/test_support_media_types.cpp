@@ -3,7 +3,7 @@
 #include "imaging/RoruriDuzade.h"
 #include "imaging/SupportMediaTypes.h"
 
-#include "../photo_tools.h"
+#include "photo_tools.h"
 
 #include <win32/module.h>
 

@@ -17,7 +17,7 @@
 #include "SearchFolder.h"
 #include "VideoFixture.h"
 #include "db/DbTestSupport.h"
-#include "models/TimeZoneScope.h"
+#include "TimeZoneScope.h"
 
 namespace {
 

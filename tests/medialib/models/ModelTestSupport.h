@@ -2,65 +2,25 @@
 // from outside the table classes.
 #pragma once
 
-#include <QAtomicInt>
 #include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
-#include <QVariant>
-#include <QVector>
 
-#include "CommonFunc.h"
+#include "CatalogueFiles.h"
 #include "DBImageInfo.h"
 #include "DBImageThumbnail.h"
+#include "SqlRows.h"
 #include "TimeZoneScope.h"
 
 namespace modeltest {
 
-using Row = QVector<QVariant>;
-
-// Every row of sql run on the database file at path, through a private connection.
-inline QVector<Row> rows(const QString& path, const QString& sql, const QVariantList& values = {}) {
-  static QAtomicInt serial;
-  const QString name = QStringLiteral("inspect%1").arg(serial.fetchAndAddRelaxed(1));
-  QVector<Row> result;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
-    if (db.open()) {
-      QSqlQuery query(db);
-      query.prepare(sql);
-      for (const QVariant& value : values) query.addBindValue(value);
-      if (query.exec()) {
-        while (query.next()) {
-          Row row;
-          for (int i = 0; i < query.record().count(); ++i) row.append(query.value(i));
-          result.append(row);
-        }
-      }
-    }
-  }
-  QSqlDatabase::removeDatabase(name);
-  return result;
-}
-
-inline QVariant scalar(const QString& path, const QString& sql, const QVariantList& values = {}) {
-  const QVector<Row> all = rows(path, sql, values);
-  return all.isEmpty() || all.first().isEmpty() ? QVariant() : all.first().first();
-}
-
-inline QString photoDb(const QString& name) {
-  return GetOrvPhotoDataPath() + QLatin1Char('/') + name;
-}
-
-inline QString videoDb(const QString& name) {
-  return GetOrvVideoDataPath() + QLatin1Char('/') + name;
-}
+using testsupport::photoDb;
+using testsupport::Row;
+using testsupport::rows;
+using testsupport::scalar;
+using testsupport::videoDb;
 
 // BMP file bytes of a plain picture of the given size and colour.
 inline QByteArray bmpBytes(int width, int height, Qt::GlobalColor colour = Qt::red) {

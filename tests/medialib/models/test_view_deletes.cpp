@@ -21,6 +21,7 @@
 #include "OrvVideoPlaylist.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvVideoPlaylistsSort.h"
+#include "ViewFamilies.h"
 
 namespace {
 
@@ -59,93 +60,10 @@ void setFlags(int count, EntryAt entryAt, IdOf idOf) {
   }
 }
 
-// Ids live in a record named after the item type.
-int& idOf(OrvPhotoFile& item) { return item.m_dbImageInfo.id; }
-int& idOf(OrvVideoFile& item) { return item.m_dbVideoInfo.id; }
-int& idOf(OrvPhotoAlbum& item) { return item.m_dbAlbumInfo.id; }
-int& idOf(OrvVideoPlaylist& item) { return item.m_dbPlaylistInfo.id; }
-
-// The families share one shape under different member names: file views
-// follow a files collection, album views an albums collection, and the mixed
-// photo view names its entries after objects.
-struct FileViews {
-  template <class Files, class View>
-  static void wire(Files& files, View& view) {
-    QObject::connect(&files, &Files::photoFileAdded, &view, &View::addPhotoFile);
-    QObject::connect(&files, &Files::photoFileDeleted, &view, &View::deletePhotoFile);
-  }
-  template <class Files, class Item>
-  static void add(Files& files, Item& item) {
-    files.addPhotoFile(&item);
-  }
-  template <class Files, class Item>
-  static void remove(Files& files, Item& item) {
-    files.deletePhotoFile(&item);
-  }
-  template <class View>
-  static auto viewDeleted() {
-    return &View::photoFileDeleted;
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoFilesCount();
-  }
-  template <class View>
-  static auto entryAt(View& view, int i) {
-    return view.getOrvViewPhotoFile(i);
-  }
-  template <class Entry>
-  static int idOfEntry(Entry* entry) {
-    return idOf(*entry->getOrvPhotoFile());
-  }
-};
-
-struct ObjectViews : FileViews {
-  template <class View>
-  static auto viewDeleted() {
-    return &View::photoObjectDeleted;
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoObjectsCount();
-  }
-  template <class View>
-  static auto entryAt(View& view, int i) {
-    return view.getOrvViewPhotoObject(i);
-  }
-};
-
-struct AlbumViews {
-  template <class Albums, class View>
-  static void wire(Albums& albums, View& view) {
-    QObject::connect(&albums, &Albums::photoAlbumAdded, &view, &View::addPhotoAlbum);
-    QObject::connect(&albums, &Albums::photoAlbumDeleted, &view, &View::deletePhotoAlbum);
-  }
-  template <class Albums, class Item>
-  static void add(Albums& albums, Item& item) {
-    albums.addPhotoAlbum(&item);
-  }
-  template <class Albums, class Item>
-  static void remove(Albums& albums, Item& item) {
-    albums.deletePhotoAlbum(&item);
-  }
-  template <class View>
-  static auto viewDeleted() {
-    return &View::photoAlbumDeleted;
-  }
-  template <class View>
-  static int count(View& view) {
-    return view.photoAlbumsCount();
-  }
-  template <class View>
-  static auto entryAt(View& view, int i) {
-    return view.getOrvViewPhotoAlbum(i);
-  }
-  template <class Entry>
-  static int idOfEntry(Entry* entry) {
-    return idOf(*entry->getOrvPhotoAlbum());
-  }
-};
+using viewfamilies::AlbumNames;
+using viewfamilies::FileNames;
+using viewfamilies::idOf;
+using viewfamilies::ObjectNames;
 
 // One family: fills its collection, sets the flags, deletes every tenth
 // item through the collection and reads the view back.
@@ -176,14 +94,14 @@ Outcome photoFamily() {
   OrvPhotoFiles files;
   OrvPhotoFilesSort view(PhotosFilterType(0));
   OrvPhotoFile item;
-  return runFamily<FileViews>(files, view, item);
+  return runFamily<FileNames>(files, view, item);
 }
 
 Outcome mixedPhotoFamily() {
   OrvPhotoFiles files;
   OrvPhotoObjectsSort view;
   OrvPhotoFile item;
-  return runFamily<ObjectViews>(files, view, item);
+  return runFamily<ObjectNames>(files, view, item);
 }
 
 Outcome albumFamily() {
@@ -191,21 +109,21 @@ Outcome albumFamily() {
   OrvPhotoAlbums albums(&files);
   OrvPhotoAlbumsSort view;
   OrvPhotoAlbum item(&files);
-  return runFamily<AlbumViews>(albums, view, item);
+  return runFamily<AlbumNames>(albums, view, item);
 }
 
 Outcome videoFamily() {
   OrvVideoFiles files;
   OrvVideoFilesSort view(nullptr, 0xF);
   OrvVideoFile item;
-  return runFamily<FileViews>(files, view, item);
+  return runFamily<FileNames>(files, view, item);
 }
 
 Outcome mixedVideoFamily() {
   OrvVideoFiles files;
   OrvVideoObjsSort view(nullptr, 0);
   OrvVideoFile item;
-  return runFamily<FileViews>(files, view, item);
+  return runFamily<FileNames>(files, view, item);
 }
 
 Outcome playlistFamily() {
@@ -213,7 +131,7 @@ Outcome playlistFamily() {
   OrvVideoPlaylists playlists(&files);
   OrvVideoPlaylistsSort view;
   OrvVideoPlaylist item(&files);
-  return runFamily<AlbumViews>(playlists, view, item);
+  return runFamily<AlbumNames>(playlists, view, item);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CUPnPControler.h"
+#include "EnvironmentScope.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPFilesSort.h"
 #include "UPnPTestSupport.h"
@@ -177,16 +178,18 @@ class TestUPnPFiles : public QObject {
   void downloadFolderIsPrivateAndOwn() {
     QFETCH(int, preempted);
     QTemporaryDir temp;
-    const QByteArray oldTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    if (preempted) {
-      const QString fixed = temp.path() + "/zelo-" + QString::number(getuid());
-      QVERIFY(QDir().mkpath(fixed));
-      QVERIFY(chmod(QFile::encodeName(fixed).constData(), mode_t(preempted)) == 0);
+    std::unique_ptr<OrvUPnPFiles> first, second;
+    {
+      testsupport::EnvironmentScope environment;
+      environment.set("TMPDIR", temp.path());
+      if (preempted) {
+        const QString fixed = temp.path() + "/zelo-" + QString::number(getuid());
+        QVERIFY(QDir().mkpath(fixed));
+        QVERIFY(chmod(QFile::encodeName(fixed).constData(), mode_t(preempted)) == 0);
+      }
+      first.reset(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
+      second.reset(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
     }
-    std::unique_ptr<OrvUPnPFiles> first(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
-    std::unique_ptr<OrvUPnPFiles> second(new OrvUPnPFiles(nullptr, MEDIA_ITEM_IMAGE));
-    qputenv("TMPDIR", oldTemp);
     const QString folder = first->temporaryFolder();
     QVERIFY2(folder.startsWith(temp.path() + '/'), qPrintable(folder));
     QVERIFY(folder.endsWith("/OrvImage/"));

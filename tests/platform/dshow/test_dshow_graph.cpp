@@ -1,5 +1,6 @@
 // Connection, negotiation, allocator agreement, sample flow and states of
 // the base classes, through the graph source and sink.
+#include "FilterTestSupport.h"
 #include "testfilters.h"
 
 #include <QtTest>
@@ -9,6 +10,8 @@
 #include <thread>
 
 namespace {
+
+using filtertest::videoType;
 
 QByteArray frameOf(int size, char fill) { return QByteArray(size, fill); }
 
@@ -50,7 +53,7 @@ struct Chain {
   Held<Filter> filter{newFilter()};
 
   explicit Chain(const char* name) {
-    source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+    source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
     graph.addFilter(source, "source");
     graph.addFilter(filter, name);
     graph.addFilter(sink, "sink");
@@ -122,7 +125,7 @@ void TestDShowGraph::negotiation() {
   QFETCH(int, agreed);
   const GUID subtypes[] = {MEDIASUBTYPE_YUY2, MEDIASUBTYPE_RGB24, MEDIASUBTYPE_UYVY};
   const WORD bits[] = {16, 24, 16};
-  auto typeOf = [&](int i) { return makeVideoType(subtypes[i], kWidth, kHeight, bits[i]); };
+  auto typeOf = [&](int i) { return videoType(subtypes[i], kWidth, kHeight, bits[i]); };
 
   dshow::FilterGraph graph;
   Held<dshow::GraphSource> source(dshow::GraphSource::create());
@@ -170,7 +173,7 @@ void TestDShowGraph::connectionRules() {
   auto* invert = new CTestInvertFilter(nullptr, &hr);
   invert->AddRef();
   Held<CTestInvertFilter> held(invert);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   graph.addFilter(source, "source");
   graph.addFilter(sink, "sink");
   graph.addFilter(other, "other");
@@ -194,7 +197,7 @@ void TestDShowGraph::sinkRequirementsReachTheAllocator() {
   dshow::FilterGraph graph;
   Held<dshow::GraphSource> source(dshow::GraphSource::create());
   Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   source->setBufferRequest(2, 0);
   sink->setAllocatorRequirements({5, 1000, 32, 0});
   sink->setRefuseOwnAllocator(true);
@@ -294,7 +297,7 @@ void TestDShowGraph::inPlaceSharesOneAllocator() {
   QFETCH(bool, downstreamFirst);
   Chain<CTestAddOneFilter> chain("add one");
   auto& [graph, source, sink, addOne] = chain;
-  const CMediaType type = makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
+  const CMediaType type = videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
   if (downstreamFirst) {
     QCOMPARE(graph.connect(addOne->OutputPin(), sink->inputPin(), &type), S_OK);
     QCOMPARE(graph.connectFilters(source, addOne), S_OK);
@@ -328,7 +331,7 @@ void TestDShowGraph::inPlaceCopiesReadOnlyBuffers() {
   Chain<CTestAddOneFilter> chain("add one");
   auto& [graph, source, sink, addOne] = chain;
   source->setReadOnlyBuffers(true);
-  const CMediaType type = makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
+  const CMediaType type = videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16);
   QCOMPARE(graph.connect(addOne->OutputPin(), sink->inputPin(), &type), S_OK);
   QCOMPARE(graph.connectFilters(source, addOne), S_OK);
   QVERIFY(addOne->InputPin()->IsReadOnly());
@@ -392,7 +395,7 @@ void TestDShowGraph::stopRefusesSamplesAndReleasesWaiters() {
   dshow::FilterGraph graph;
   Held<dshow::GraphSource> source(dshow::GraphSource::create());
   Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   source->setBufferRequest(1, 0);
   sink->setHoldSamples(true);
   graph.addFilter(source, "source");
@@ -445,13 +448,13 @@ void TestDShowGraph::changedTypeRefusedByReceiverAborts() {
   Held<dshow::GraphSink> sink(dshow::GraphSink::create());
   CMediaType yuy2(&MEDIATYPE_Video);
   yuy2.SetSubtype(&MEDIASUBTYPE_YUY2);
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   sink->setAcceptedTypes({yuy2});
   graph.addFilter(source, "source");
   graph.addFilter(sink, "sink");
   graph.connectFilters(source, sink);
   graph.run();
-  const CMediaType rgb = makeVideoType(MEDIASUBTYPE_RGB24, kWidth, kHeight, 24);
+  const CMediaType rgb = videoType(MEDIASUBTYPE_RGB24, kWidth, kHeight, 24);
   dshow::FrameProperties changed;
   changed.mediaType = &rgb;
   QCOMPARE(source->pushFrame(frameOf(16, 'z'), changed), VFW_E_INVALIDMEDIATYPE);
@@ -460,7 +463,7 @@ void TestDShowGraph::changedTypeRefusedByReceiverAborts() {
   // A type it accepts is recorded with the sample.
   graph.stop();
   graph.run();
-  const CMediaType other = makeVideoType(MEDIASUBTYPE_YUY2, kWidth * 2, kHeight, 16);
+  const CMediaType other = videoType(MEDIASUBTYPE_YUY2, kWidth * 2, kHeight, 16);
   changed.mediaType = &other;
   QCOMPARE(source->pushFrame(frameOf(16, 'z'), changed), S_OK);
   QVERIFY(sink->samples().at(0).mediaType == other);
@@ -502,7 +505,7 @@ void TestDShowGraph::sinkCallbackTakesSamplesWithoutRecording() {
   dshow::FilterGraph graph;
   Held<dshow::GraphSource> source(dshow::GraphSource::create());
   Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   sink->setRecordSamples(false);
   QByteArray seen;
   sink->setSampleCallback([&](IMediaSample* sample, const AM_SAMPLE2_PROPERTIES& props) {
@@ -556,7 +559,7 @@ void TestDShowGraph::inPlaceSubclassMakesItsOwnInputPin() {
   dshow::FilterGraph graph;
   Held<dshow::GraphSource> source(dshow::GraphSource::create());
   Held<dshow::GraphSink> sink(dshow::GraphSink::create());
-  source->setMediaTypes({makeVideoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
+  source->setMediaTypes({videoType(MEDIASUBTYPE_YUY2, kWidth, kHeight, 16)});
   graph.addFilter(source, "source");
   graph.addFilter(filter, "own pin");
   graph.addFilter(sink, "sink");

@@ -3,35 +3,6 @@
 #include <algorithm>
 #include <new>
 
-CMediaType makeVideoType(const GUID& subtype, LONG width, LONG height, WORD bits, bool info2) {
-  CMediaType mt(&MEDIATYPE_Video);
-  mt.SetSubtype(&subtype);
-  const ULONG imageSize = static_cast<ULONG>(std::abs(height)) * ((width * bits + 31) / 32 * 4);
-  mt.SetSampleSize(imageSize);
-  BITMAPINFOHEADER* header = nullptr;
-  if (info2) {
-    mt.SetFormatType(&FORMAT_VideoInfo2);
-    auto* info =
-        reinterpret_cast<VIDEOINFOHEADER2*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER2)));
-    info->AvgTimePerFrame = 333333;
-    info->dwPictAspectRatioX = 4;
-    info->dwPictAspectRatioY = 3;
-    header = &info->bmiHeader;
-  } else {
-    mt.SetFormatType(&FORMAT_VideoInfo);
-    auto* info = reinterpret_cast<VIDEOINFOHEADER*>(mt.AllocFormatBuffer(sizeof(VIDEOINFOHEADER)));
-    info->AvgTimePerFrame = 333333;
-    header = &info->bmiHeader;
-  }
-  header->biSize = sizeof(BITMAPINFOHEADER);
-  header->biWidth = width;
-  header->biHeight = height;
-  header->biPlanes = 1;
-  header->biBitCount = bits;
-  header->biSizeImage = imageSize;
-  return mt;
-}
-
 CTestInvertFilter::CTestInvertFilter(IUnknown* outer, HRESULT*)
   : CTransformFilter("Test invert filter", outer, CLSID_TestInvertFilter) {}
 

@@ -9,10 +9,6 @@ DEFINE_GUID(CLSID_TestInvertFilter, 0x3E9F51A2, 0x6C1D, 0x4B7E, 0x8A, 0x20, 0x5F
 DEFINE_GUID(CLSID_TestAddOneFilter, 0x71C0B5E4, 0x2A93, 0x4F68, 0x9D, 0x15, 0x3C, 0x8E, 0x64, 0x02,
             0xAF, 0x5D);
 
-// A video type with a VIDEOINFOHEADER (or VIDEOINFOHEADER2) format block.
-CMediaType makeVideoType(const GUID& subtype, LONG width, LONG height, WORD bits,
-                         bool info2 = false);
-
 // Copies each frame inverted (255 - byte). A frame whose first byte is 'S'
 // is skipped (S_FALSE). The output type is the input type.
 class CTestInvertFilter : public CTransformFilter {

@@ -2,8 +2,8 @@
 // by extension, EXIF properties both ways, and hostile input.
 #include "kel_test_util.h"
 
-#include "../../medialib/bounded_run.h"
-#include "../../medialib/photo_tools.h"
+#include "bounded_run.h"
+#include "photo_tools.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"

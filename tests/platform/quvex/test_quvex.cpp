@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../../medialib/bounded_run.h"
-#include "../../medialib/photo_tools.h"
+#include "bounded_run.h"
+#include "photo_tools.h"
 
 #include <cstring>
 

@@ -1,3 +1,5 @@
+#include "EnvironmentScope.h"
+
 #include <windows.h>
 
 #include <QtTest>
@@ -140,20 +142,15 @@ void TestWin32Core::moduleFileNameTruncates() {
 }
 
 void TestWin32Core::preferredLanguagesFromEnvironment() {
-  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
-                              qgetenv("LANG")};
-  qputenv("LANGUAGE", "fr_CA:fr");
-  qputenv("LC_ALL", "");
-  qputenv("LC_MESSAGES", "C");
-  qputenv("LANG", "de_DE.UTF-8");
+  testsupport::EnvironmentScope environment;
+  environment.set("LANGUAGE", "fr_CA:fr");
+  environment.set("LC_ALL", "");
+  environment.set("LC_MESSAGES", "C");
+  environment.set("LANG", "de_DE.UTF-8");
   QCOMPARE(win32::preferredUILanguages(), (QStringList{"fr-CA", "fr", "de-DE"}));
   win32::setPreferredUILanguagesOverride({"ja-JP"});
   QCOMPARE(win32::preferredUILanguages(), QStringList{"ja-JP"});
   win32::setPreferredUILanguagesOverride({});
-  qputenv("LANGUAGE", saved[0]);
-  qputenv("LC_ALL", saved[1]);
-  qputenv("LC_MESSAGES", saved[2]);
-  qputenv("LANG", saved[3]);
 }
 
 void TestWin32Core::mergedFallbacks_data() {
@@ -179,12 +176,11 @@ void TestWin32Core::mergedFallbacks_data() {
 void TestWin32Core::mergedFallbacks() {
   QFETCH(QString, lang);
   QFETCH(QStringList, merged);
-  const QByteArray saved[] = {qgetenv("LANGUAGE"), qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"),
-                              qgetenv("LANG")};
-  qunsetenv("LANGUAGE");
-  qunsetenv("LC_ALL");
-  qunsetenv("LC_MESSAGES");
-  qputenv("LANG", lang.toUtf8());
+  testsupport::EnvironmentScope environment;
+  environment.unset("LANGUAGE");
+  environment.unset("LC_ALL");
+  environment.unset("LC_MESSAGES");
+  environment.set("LANG", lang);
   const DWORD flags = MUI_LANGUAGE_NAME | MUI_MERGE_SYSTEM_FALLBACK | MUI_MERGE_USER_FALLBACK;
   ULONG count = 0, size = 0;
   QVERIFY(GetThreadPreferredUILanguages(flags, &count, nullptr, &size));
@@ -195,10 +191,6 @@ void TestWin32Core::mergedFallbacks() {
     names << win32::toQString(name);
   QCOMPARE(names, merged);
   QCOMPARE(count, ULONG(merged.size()));
-  qputenv("LANGUAGE", saved[0]);
-  qputenv("LC_ALL", saved[1]);
-  qputenv("LC_MESSAGES", saved[2]);
-  qputenv("LANG", saved[3]);
 }
 
 void TestWin32Core::preferredLanguagesBufferProtocol() {

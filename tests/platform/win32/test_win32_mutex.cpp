@@ -1,5 +1,7 @@
 // Named mutexes: existence across handles and processes, file-safe names,
 // release on process death, ownership across threads and processes.
+#include "EnvironmentScope.h"
+
 #include <windows.h>
 
 #include <QtTest>
@@ -39,33 +41,7 @@ struct Holder {
   }
 };
 
-// Sets environment variables for a scope; the old values come back after.
-class EnvironmentScope {
- public:
-  ~EnvironmentScope() {
-    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
-      if (it.value().isNull())
-        qunsetenv(it.key().constData());
-      else
-        qputenv(it.key().constData(), it.value());
-    }
-  }
-  void set(const char* name, const QString& value) {
-    save(name);
-    qputenv(name, QFile::encodeName(value));
-  }
-  void unset(const char* name) {
-    save(name);
-    qunsetenv(name);
-  }
-
- private:
-  void save(const char* name) {
-    if (!m_saved.contains(name))
-      m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-  }
-  QMap<QByteArray, QByteArray> m_saved;
-};
+using testsupport::EnvironmentScope;
 
 // A folder as another user (or a careless one) would leave it.
 bool plantFolder(const QString& path, bool otherOwner, int mode) {

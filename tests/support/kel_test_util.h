@@ -1,4 +1,5 @@
-// Helpers shared by the imaging platform tests.
+// Pictures of the imaging platform made from and drawn into images, for
+// its tests and benchmarks.
 #pragma once
 
 #include <KelCore.h>
@@ -7,24 +8,27 @@
 #include <QString>
 #include <QVector>
 
+#include "TestPictures.h"
+
 namespace kt {
 
-inline const WCHAR* w(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+using testsupport::quadrants;
+using testsupport::w;
 
-// A layer holding image (24-bit pixels copied through a pixel block).
-inline KelObj* layerOf(const QImage& source, int left = 0, int top = 0) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB888).rgbSwapped();  // BGR rows
+// A layer holding bgr, 24-bit rows in blue, green, red order (copied
+// through a pixel block).
+inline KelObj* layerOfBgr(const QImage& bgr, int left = 0, int top = 0) {
   KelObj* layer = Kel0CreateObj(KelTagLayer);
-  KelRect rect{left, top, left + image.width(), top + image.height()};
+  KelRect rect{left, top, left + bgr.width(), top + bgr.height()};
   Kel0Call(layer, KelIfLayer, KelLaySetRect, &rect);
   KelPixelBlock pixels{2,
-                       image.constBits(),
+                       bgr.constBits(),
                        0,
                        0,
-                       image.width(),
-                       image.height(),
+                       bgr.width(),
+                       bgr.height(),
                        24,
-                       int32_t(image.bytesPerLine()),
+                       int32_t(bgr.bytesPerLine()),
                        nullptr,
                        0,
                        0};
@@ -32,12 +36,21 @@ inline KelObj* layerOf(const QImage& source, int left = 0, int top = 0) {
   return layer;
 }
 
-inline KelObj* pictureOf(const QImage& image) {
+inline KelObj* layerOf(const QImage& image, int left = 0, int top = 0) {
+  return layerOfBgr(image.convertToFormat(QImage::Format_RGB888).rgbSwapped(), left, top);
+}
+
+// A picture of one layer holding bgr (rows as layerOfBgr takes them).
+inline KelObj* pictureOfBgr(const QImage& bgr) {
   KelObj* picture = Kel0CreateObj(KelTagPicture);
-  KelSize size{image.width(), image.height()};
+  KelSize size{bgr.width(), bgr.height()};
   Kel0Call(picture, KelIfPicture, KelPicSetSize, &size);
-  Kel0Call(picture, KelIfPicture, KelPicInsertLayer, 1, layerOf(image));
+  Kel0Call(picture, KelIfPicture, KelPicInsertLayer, 1, layerOfBgr(bgr));
   return picture;
+}
+
+inline KelObj* pictureOf(const QImage& image) {
+  return pictureOfBgr(image.convertToFormat(QImage::Format_RGB888).rgbSwapped());
 }
 
 inline KelSize sizeOf(KelObj* picture) {
@@ -61,19 +74,6 @@ inline KelRect rectOf(KelObj* layer) {
   KelRect rect{0, 0, 0, 0};
   Kel0Call(layer, KelIfLayer, KelLayGetRect, &rect);
   return rect;
-}
-
-// A picture with four differently coloured quadrants, easy to follow
-// through turns and flips.
-inline QImage quadrants(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool right = x >= width / 2, bottom = y >= height / 2;
-      image.setPixel(
-          x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
-    }
-  return image;
 }
 
 }  // namespace kt

@@ -1,4 +1,4 @@
-// Helpers shared by the filter tests: filters made from their libraries,
+// Helpers shared by the filter and streaming tests: filters made from their libraries,
 // video types, host-made samples and a clock the test moves by hand.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace filtertest {
 
@@ -127,7 +128,7 @@ class HostSample {
     m_allocator->GetBuffer(&m_sample, nullptr, nullptr, 0);
   }
   ~HostSample() {
-    m_sample->Release();
+    if (m_sample) m_sample->Release();
     m_allocator->Decommit();
     m_allocator->Release();
   }
@@ -135,10 +136,12 @@ class HostSample {
   HostSample& operator=(const HostSample&) = delete;
 
   void fill(const QByteArray& data) {
-    BYTE* buffer = nullptr;
-    m_sample->GetPointer(&buffer);
-    std::memcpy(buffer, data.constData(), static_cast<size_t>(data.size()));
-    m_sample->SetActualDataLength(data.size());
+    fill(data.constData(), static_cast<size_t>(data.size()), data.size());
+  }
+  // The data with a data length of its own, which may claim more or less
+  // than was written.
+  void fill(const std::vector<uint8_t>& data, LONG length) {
+    fill(data.data(), data.size(), length);
   }
   void setTime(REFERENCE_TIME start, REFERENCE_TIME stop) { m_sample->SetTime(&start, &stop); }
   QByteArray bytes() const {
@@ -146,9 +149,22 @@ class HostSample {
     m_sample->GetPointer(&buffer);
     return QByteArray(reinterpret_cast<const char*>(buffer), m_sample->GetActualDataLength());
   }
+  // The first n bytes of the buffer, whatever the data length says.
+  std::vector<uint8_t> head(size_t n) const {
+    BYTE* buffer = nullptr;
+    m_sample->GetPointer(&buffer);
+    return std::vector<uint8_t>(buffer, buffer + n);
+  }
   IMediaSample* get() const { return m_sample; }
 
  private:
+  void fill(const void* data, size_t size, LONG length) {
+    BYTE* buffer = nullptr;
+    m_sample->GetPointer(&buffer);
+    std::memcpy(buffer, data, size);
+    m_sample->SetActualDataLength(length);
+  }
+
   IMemAllocator* m_allocator = nullptr;
   IMediaSample* m_sample = nullptr;
 };

@@ -9,9 +9,12 @@
 
 #include <cstring>
 
+#include "TestPictures.h"
+
 namespace dibtest {
 
-inline const WCHAR* w(const QString& s) { return reinterpret_cast<const WCHAR*>(s.utf16()); }
+using testsupport::quadrants;
+using testsupport::w;
 
 inline int stride(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 
@@ -57,17 +60,6 @@ inline QByteArray dib8(int width, int height, uint32_t colours) {
   }
   for (int y = 0; y < height; ++y) bytes += QByteArray(stride(width, 8), char(y * 10 % entries));
   return bytes;
-}
-
-inline QImage quadrants(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool right = x >= width / 2, bottom = y >= height / 2;
-      image.setPixel(
-          x, y, right ? (bottom ? 0xff0000ff : 0xff00ff00) : (bottom ? 0xffffff00 : 0xffff0000));
-    }
-  return image;
 }
 
 inline bool near(QRgb a, QRgb b, int tolerance = 24) {

@@ -1,19 +1,22 @@
-// Shared helpers of the window tests: a recording media host and a page
-// with its form-built children.
+// A media host that records the calls it receives, and one registered as
+// the media host's class object, so that whatever creates the media host
+// through COM reaches it. For tests that link the plug-in interface.
 #pragma once
 
 #include "IOrvPluginHost.h"
 
 #include "com/classfactory.h"
 
+#include <QString>
 #include <QStringList>
 
-// A media host that records the calls it receives (never deleted through
-// Release; the test owns it).
+// Each call as "Name(arguments)", in the order received (never deleted
+// through Release; the test owns it).
 class RecordingHost : public IOrvPluginHost {
  public:
   QStringList calls;
   int flags = 0;
+  ULONG refs = 1;
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
@@ -32,16 +35,29 @@ class RecordingHost : public IOrvPluginHost {
   STDMETHODIMP Reserved5() override { return S_OK; }
   STDMETHODIMP Reserved6() override { return S_OK; }
   STDMETHODIMP GetHostFlags(int* out) override {
+    calls << QStringLiteral("GetHostFlags");
     if (out) *out = flags;
     return S_OK;
   }
   STDMETHODIMP SetHostFlags(int value) override {
+    calls << QStringLiteral("SetHostFlags(%1)").arg(value);
     flags = value;
     return S_OK;
   }
-  STDMETHODIMP AttachPlugin(int, int) override { return S_OK; }
-  STDMETHODIMP DetachPlugin(int, int) override { return S_OK; }
-  STDMETHODIMP SwitchToPlugin(BSTR, VARIANT) override { return S_OK; }
+  STDMETHODIMP AttachPlugin(int context, int kind) override {
+    calls << QStringLiteral("AttachPlugin(%1,%2)").arg(context).arg(kind);
+    return S_OK;
+  }
+  STDMETHODIMP DetachPlugin(int context, int kind) override {
+    calls << QStringLiteral("DetachPlugin(%1,%2)").arg(context).arg(kind);
+    return S_OK;
+  }
+  STDMETHODIMP SwitchToPlugin(BSTR classId, VARIANT argument) override {
+    const BSTR text = argument.vt == VT_BSTR ? argument.bstrVal : nullptr;
+    calls << QStringLiteral("SwitchToPlugin(%1,%2)")
+                 .arg(QString::fromUtf16(classId), QString::fromUtf16(text));
+    return S_OK;
+  }
   STDMETHODIMP Reserved12() override { return S_OK; }
   STDMETHODIMP SetBusy(int busy) override {
     calls << QStringLiteral("SetBusy(%1)").arg(busy);
@@ -52,12 +68,10 @@ class RecordingHost : public IOrvPluginHost {
     calls << QStringLiteral("SetHelpNavigation(%1,%2)").arg(back).arg(forward);
     return S_OK;
   }
-
-  ULONG refs = 1;
 };
 
 // A recording host registered as the media host's class object while it
-// lives: whatever creates the media host through COM reaches it.
+// lives.
 class RegisteredHost {
  public:
   RegisteredHost() {

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QVector>
 
-#include "SortedViewCore.h"
+#include "core/SortedViewCore.h"
 
 namespace viewsetup {
 

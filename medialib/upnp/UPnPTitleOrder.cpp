@@ -1,4 +1,4 @@
-#include "UPnPTitleOrder.h"
+#include "upnp/UPnPTitleOrder.h"
 
 UPnPTitleOrder::UPnPTitleOrder(const QLocale& collation) {
   if (collation.language() != QLocale::C) m_collator.emplace(collation);

@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // The column mask of the picture rows (ImageInfo, OnlineImageInfo): which
 // columns a rewrite of a photo's row writes. Bits 0x10000 to 0x80000 mean
 // nothing; All sets every bit.

@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // Algorithms of the sorted selectable views (core/SortedViewCore.h) and the
 // browsed media list: insert position, merging a chunk, selection
 // enumeration, stable sort and the thumbnail memory window.

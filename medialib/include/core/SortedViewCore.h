@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // The entries of a sorted, selectable view and everything the views do with
 // them: reads by index, adding (at a sorted place, an index, the front or
 // the back), removal by index or by an item's key, sorting, the focus

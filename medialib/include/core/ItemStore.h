@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // The list under each collection of the media library: owned item pointers
 // in list order behind one non-recursive mutex, found by row id through a
 // hash and unlisted in constant time.

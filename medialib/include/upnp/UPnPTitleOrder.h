@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // The browsed list's title order, the one QString::localeAwareCompare
 // gives, with the costly part done once per title instead of once per
 // comparison: under a collating locale each title gets the collator's sort

@@ -1,0 +1,23 @@
+# cmake -Dseen=<dir>|<dir>|... -Dmedialib=<medialib folder> -P check_include_path.cmake
+# Fails when an include folder of a Tolvane caller lies in the media library
+# outside its public folder.
+string(REPLACE "|" ";" dirs "${seen}")
+if(NOT dirs)
+  message(FATAL_ERROR "no include folders given")
+endif()
+set(public "${medialib}/include")
+set(found_public FALSE)
+foreach(dir IN LISTS dirs)
+  cmake_path(NORMAL_PATH dir)
+  string(REGEX REPLACE "/$" "" dir "${dir}")
+  cmake_path(IS_PREFIX medialib "${dir}" NORMALIZE under_medialib)
+  cmake_path(IS_PREFIX public "${dir}" NORMALIZE under_public)
+  if(under_public)
+    set(found_public TRUE)
+  elseif(under_medialib)
+    message(SEND_ERROR "a Tolvane caller sees the library's private folder ${dir}")
+  endif()
+endforeach()
+if(NOT found_public)
+  message(SEND_ERROR "a Tolvane caller does not see ${public}")
+endif()

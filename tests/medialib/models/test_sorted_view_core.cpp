@@ -150,12 +150,18 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView() {
   for (int step = 0; step < 20000; ++step) {
     const int n = ref.entries.size();
     switch (below(10)) {
-      case 0:
-      case 1: {  // add in order
+      case 0: {  // add in order
         const int key = below(30);
         const int id = below(idCount);
         core.insertSorted(make(key, id), Core::byEntry(byKey));
         ref.insert(Entry(key, id));
+        break;
+      }
+      case 1: {  // add last, as unsorted views do: the key index follows
+        const int key = ref.entries.isEmpty() ? 0 : ref.entries.last().key;  // stays in order
+        const int id = below(idCount);
+        core.append(make(key, id));
+        ref.entries.append(Entry(key, id));
         break;
       }
       case 2:

@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "ViewAlgorithms.h"
 #include "core/KeySlots.h"
 #include "ViewChangeCount.h"
+#include "ViewEntryFlags.h"
 
 namespace viewcore {
 
@@ -417,6 +419,18 @@ class SortedViewCore {
     }
   }
 
+  static bool noEntryAnywherePasses(FlagTest test) {
+    if (!std::is_base_of<ViewEntryFlags, Entry>::value) return false;
+    switch (test) {
+      case Focused:
+        return !viewchange::anyFlagged(viewchange::Focused);
+      case FocusedAndSelected:
+        return !viewchange::anyFlagged(viewchange::FocusedAndSelected);
+      default:
+        return !viewchange::anyFlagged(viewchange::Selected);
+    }
+  }
+
   struct FirstSlot {
     bool valid = false;
     std::uint64_t flips = 0;
@@ -427,6 +441,7 @@ class SortedViewCore {
 
   int firstIndexWith(FlagTest test) {
     settle();
+    if (noEntryAnywherePasses(test)) return -1;
     FirstSlot& first = m_first[test];
     const std::uint64_t flips = viewchange::flagFlips();
     if (!first.valid || first.flips != flips) first = FirstSlot{true, flips, 0, -1, false};

@@ -119,6 +119,7 @@ class TestSortedViewCore : public QObject {
   void queuedEntriesMergeAsIfAddedOneByOne_data();
   void queuedEntriesMergeAsIfAddedOneByOne();
   void removalsByKeyTakeEveryMatchFromTheLast();
+  void flaggedEntriesAreCountedThroughCopiesAndDeletes();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -263,6 +264,44 @@ void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast() {
   QCOMPARE(ids(core), QStringLiteral("1,3,5"));
   QCOMPARE(core.indexOfKey(5), 2);
   QCOMPARE(core.indexOfKey(7), -1);
+}
+
+// The views skip looking for a flagged entry while the process has none,
+// so the counts must follow every way an entry gets or loses a flag.
+void TestSortedViewCore::flaggedEntriesAreCountedThroughCopiesAndDeletes() {
+  using viewchange::g_flagged;
+  const auto counts = [] {
+    return QList<qint64>{g_flagged[viewchange::Selected].load(),
+                         g_flagged[viewchange::Focused].load(),
+                         g_flagged[viewchange::FocusedAndSelected].load()};
+  };
+  const QList<qint64> before = counts();
+  const auto added = [&] {
+    QList<qint64> now = counts();
+    for (int i = 0; i < now.size(); ++i) now[i] -= before[i];
+    return now;
+  };
+  {
+    Entry a;
+    a.setSelected(true);
+    a.setSelected(true);
+    QCOMPARE(added(), QList<qint64>({1, 0, 0}));
+    auto* copy = new Entry(a);
+    Entry assigned;
+    assigned = a;
+    assigned.setFocus(true);
+    QCOMPARE(added(), QList<qint64>({3, 1, 1}));
+    delete copy;
+    a.setSelected(false);
+    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
+    Core core(keyOf);
+    core.append(new Entry(assigned));
+    QCOMPARE(added(), QList<qint64>({2, 2, 2}));
+    QCOMPARE(core.focusIndex(), -1);  // the rule looks only at the cached index
+    core.removeAt(0);
+    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
+  }
+  QCOMPARE(added(), QList<qint64>({0, 0, 0}));
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

@@ -22,6 +22,21 @@ inline std::atomic<std::uint64_t> g_flagFlips{0};
 inline void noteFlagFlip() { g_flagFlips.fetch_add(1, std::memory_order_relaxed); }
 inline std::uint64_t flagFlips() { return g_flagFlips.load(std::memory_order_relaxed); }
 
+// The number of entries alive in the process with each flag set: while
+// there are none, a view looking for its first such entry need not read
+// every one of its entries (at 100,000 entries those reads miss the caches).
+enum EntryFlag { Selected, Focused, FocusedAndSelected, kEntryFlags };
+inline std::atomic<std::int64_t> g_flagged[kEntryFlags] = {};
+
+inline void countFlags(bool selected, bool focus, int delta) {
+  if (selected) g_flagged[Selected].fetch_add(delta, std::memory_order_relaxed);
+  if (focus) g_flagged[Focused].fetch_add(delta, std::memory_order_relaxed);
+  if (selected && focus) g_flagged[FocusedAndSelected].fetch_add(delta, std::memory_order_relaxed);
+}
+inline bool anyFlagged(EntryFlag flag) {
+  return g_flagged[flag].load(std::memory_order_relaxed) > 0;
+}
+
 // The indexes of a view's selected entries, rebuilt only when some view's
 // entries changed since the last call, so a walk by position is linear.
 class SelectedIndexCache {

@@ -1,14 +1,17 @@
 // Internal to Tolvane, not part of its interface (see include/README.md).
 // The list under each collection of the media library: owned item pointers
 // in list order behind one non-recursive mutex, found by row id through a
-// hash and unlisted in constant time.
+// flat hash of slots and unlisted in constant time.
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QVector>
+
+#include <vector>
+
+#include "core/KeySlots.h"
 
 namespace collcore {
 
@@ -16,9 +19,10 @@ namespace collcore {
 // unlisted item stays allocated until the store goes, so views and hosts
 // can still read it while they handle the collection's Deleted signal.
 //
-// Unlisting leaves a hole in the slots that the next access by index (or a
-// store more than half holes) closes in one pass, so removing k of n items
-// costs O(k + n), not O(k * n). The count is exact at all times.
+// Unlisting marks the item's slot; the next access by index (or a store
+// more than half unlisted) moves the unlisted items out in one pass, so
+// removing k of n items costs O(k + n), not O(k * n), and allocates
+// nothing per removal. The count is exact at all times.
 //
 // The operations named "locked..." take the mutex; the others expect the
 // caller to hold it (lockBuffer()/unlockBuffer() of the collections).
@@ -79,12 +83,13 @@ class ItemStore {
   // Deletes every item, listed or not.
   void lockedClear() {
     QMutexLocker locker(&m_mutex);
-    qDeleteAll(m_slots);  // holes are null
+    qDeleteAll(m_slots);  // unlisted ones too, until compact() moves them
     qDeleteAll(m_removed);
     m_slots.clear();
     m_removed.clear();
-    m_position.clear();
-    m_byId.clear();
+    m_listed.clear();
+    m_ids.clear();
+    m_byId.reset(0);
     m_holes = 0;
   }
 
@@ -99,34 +104,44 @@ class ItemStore {
   }
 
   Item* firstWithId(int id) const {
-    const auto found = m_byId.constFind(id);
-    return found == m_byId.constEnd() ? nullptr : found->first();
+    const int slot = firstListedSlot(id);
+    return slot < 0 ? nullptr : m_slots.at(slot);
   }
 
   // Every listed item with row id, in list order.
-  QVector<Item*> allWithId(int id) const { return m_byId.value(id); }
+  QVector<Item*> allWithId(int id) const {
+    QVector<Item*> found;
+    for (int slot = m_byId.first(id); slot >= 0; slot = m_byId.next(slot)) {
+      if (m_listed[size_t(slot)]) found << m_slots.at(slot);
+    }
+    return found;
+  }
 
   int indexOf(const Item* item) {
     compact();
-    return m_position.value(item, -1);
+    for (int slot = m_byId.first(IdOf(*item)); slot >= 0; slot = m_byId.next(slot)) {
+      if (m_slots.at(slot) == item) return slot;
+    }
+    // Its row id was changed after it was listed.
+    return m_slots.indexOf(const_cast<Item*>(item));
   }
 
   // Lists item (owned from now on) at the end; returns its index.
   int append(Item* item) {
-    m_position.insert(item, m_slots.size());
+    const int slot = m_slots.size();
     m_slots.append(item);
-    m_byId[IdOf(*item)].append(item);
+    m_listed.push_back(1);
+    m_ids.push_back(IdOf(*item));
+    m_byId.add(m_ids.back(), slot);
     return count() - 1;
   }
 
   Item* unlist(int id) {
-    const auto found = m_byId.find(id);
-    if (found == m_byId.end()) return nullptr;
-    Item* item = found->takeFirst();
-    if (found->isEmpty()) m_byId.erase(found);
-    m_slots[m_position.take(item)] = nullptr;
+    const int slot = firstListedSlot(id);
+    if (slot < 0) return nullptr;
+    Item* item = m_slots.at(slot);
+    m_listed[size_t(slot)] = 0;
     ++m_holes;
-    m_removed.append(item);
     if (m_holes > m_slots.size() / 2) compact();
     return item;
   }
@@ -140,24 +155,43 @@ class ItemStore {
   void copyTo(QList<Item*>& out) { out = items().toList(); }
 
  private:
+  int firstListedSlot(int id) const {
+    for (int slot = m_byId.first(id); slot >= 0; slot = m_byId.next(slot)) {
+      if (m_listed[size_t(slot)]) return slot;
+    }
+    return -1;
+  }
+
+  // Moves the unlisted items out of the slots and numbers the rest again;
+  // the ids come from their own array, so no item is read.
   void compact() {
     if (m_holes == 0) return;
+    m_removed.reserve(m_removed.size() + m_holes);
     int kept = 0;
-    for (Item* item : qAsConst(m_slots)) {
-      if (!item) continue;
-      m_position[item] = kept;
-      m_slots[kept++] = item;
+    for (int slot = 0; slot < m_slots.size(); ++slot) {
+      if (!m_listed[size_t(slot)]) {
+        m_removed.append(m_slots.at(slot));
+        continue;
+      }
+      m_slots[kept] = m_slots.at(slot);
+      m_ids[size_t(kept)] = m_ids[size_t(slot)];
+      ++kept;
     }
     m_slots.resize(kept);
+    m_ids.resize(size_t(kept));
+    m_listed.assign(size_t(kept), 1);
     m_holes = 0;
+    m_byId.reset(kept);
+    for (int slot = 0; slot < kept; ++slot) m_byId.add(m_ids[size_t(slot)], slot);
   }
 
   QMutex m_mutex;
-  QVector<Item*> m_slots;              // list order; null where unlisted
-  int m_holes = 0;                     // null slots
-  QHash<const Item*, int> m_position;  // listed item -> its slot
-  QHash<int, QVector<Item*>> m_byId;   // row id -> listed items, list order
-  QVector<Item*> m_removed;            // unlisted, freed with the store
+  QVector<Item*> m_slots;          // list order, unlisted ones until compact()
+  std::vector<char> m_listed;      // per slot: 0 once unlisted
+  std::vector<int> m_ids;          // per slot: the row id it was listed with
+  int m_holes = 0;                 // unlisted slots
+  keyindex::KeySlots<int> m_byId;  // row id -> slots, list order
+  QVector<Item*> m_removed;        // unlisted, freed with the store
 };
 
 }  // namespace collcore

@@ -10,7 +10,8 @@
 // live slots in a Fenwick tree turns an index into a slot in log time); the
 // holes are squeezed out once, before the next insert or sort or when they
 // outnumber the entries, so removing many entries one by one stays linear.
-// Items are found by key through a hash built on first use after a change.
+// Items are found by key through a hash kept while entries are only added
+// last and built again on first use after any other change.
 #pragma once
 
 #include <QHash>
@@ -19,11 +20,15 @@
 #include <QVarLengthArray>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "ViewAlgorithms.h"
+#include "core/KeySlots.h"
 #include "ViewChangeCount.h"
+#include "ViewEntryFlags.h"
 
 namespace viewcore {
 
@@ -52,20 +57,27 @@ class NeedUpdate {
   QMutex m_lock;
 };
 
-// Live slots counted over a vector with holes (a Fenwick tree).
+// Live slots counted over a vector with holes (a Fenwick tree). While no
+// slot has been dropped the tree is that of n live slots, which depends on
+// n alone: it grows with the slots as entries are added, so the first
+// removal after a load neither reads every slot nor allocates (at 100,000
+// entries fresh memory costs more than the removals themselves).
 class LiveSlots {
  public:
-  template <class Entries>
-  void build(const Entries& entries) {
-    const int n = int(entries.size());
-    m_tree.assign(size_t(n) + 1, 0);
-    for (int j = 1; j <= n; ++j) {
-      m_tree[size_t(j)] += entries[j - 1] ? 1 : 0;
-      const int parent = j + (j & -j);
-      if (parent <= n) m_tree[size_t(parent)] += m_tree[size_t(j)];
+  // The tree of n live slots.
+  void allLive(int n) {
+    const size_t size = size_t(n) + 1;
+    if (m_dropped) {
+      m_tree.resize(size);
+      for (size_t j = 0; j < size; ++j) m_tree[j] = lowBit(j);
+      m_dropped = false;
+      return;
     }
+    if (m_tree.size() > size) m_tree.resize(size);
+    while (m_tree.size() < size) m_tree.push_back(lowBit(m_tree.size()));
   }
   void drop(int slot) {
+    m_dropped = true;
     for (size_t j = size_t(slot) + 1; j < m_tree.size(); j += j & (~j + 1)) --m_tree[j];
   }
   // The number of live slots before slot.
@@ -90,48 +102,9 @@ class LiveSlots {
   }
 
  private:
-  std::vector<int> m_tree;
-};
-
-// The first slot of each key, in one open-addressed table: building it for
-// a whole view allocates twice, not once per entry.
-template <class Key>
-class FirstSlotIndex {
- public:
-  void clear(int entries) {
-    size_t capacity = 16;
-    while (capacity < size_t(entries) * 2) capacity *= 2;
-    m_keys.assign(capacity, Key());
-    m_slots.assign(capacity, -1);
-  }
-  // The first slot of key, or -1.
-  int find(const Key& key) const {
-    if (m_slots.empty()) return -1;
-    for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
-      if (m_slots[i] < 0) return -1;
-      if (m_keys[i] == key) return m_slots[i];
-    }
-  }
-  // Makes slot the first of key; returns the slot that was first, or -1.
-  int putFirst(const Key& key, int slot) {
-    for (size_t i = home(key);; i = (i + 1) & (m_slots.size() - 1)) {
-      if (m_slots[i] < 0) {
-        m_keys[i] = key;
-        m_slots[i] = slot;
-        return -1;
-      }
-      if (m_keys[i] == key) {
-        const int before = m_slots[i];
-        m_slots[i] = slot;
-        return before;
-      }
-    }
-  }
-
- private:
-  size_t home(const Key& key) const { return size_t(qHash(key)) & (m_slots.size() - 1); }
-  std::vector<Key> m_keys;
-  std::vector<int> m_slots;  // -1: an empty place
+  static int lowBit(size_t j) { return int(j & (~j + 1)); }
+  std::vector<int> m_tree{0};
+  bool m_dropped = false;
 };
 
 // What a view's sortBy does when asked again for its type and order with
@@ -208,8 +181,16 @@ class SortedViewCore {
   // --- adding --------------------------------------------------------------
 
   void insertAt(int index, Entry* entry) {
-    entries().insert(index, entry);
+    QVector<Entry*>& list = entries();
+    // An entry added last leaves every other slot where it was.
+    const bool keysStay = m_keysValid && index == list.size();
+    list.insert(index, entry);
+    m_live.allLive(list.size());
     changed();
+    if (keysStay) {
+      addKeyOf(index);
+      m_keysValid = true;
+    }
   }
   void append(Entry* entry) { insertAt(count(), entry); }
   void prepend(Entry* entry) { insertAt(0, entry); }
@@ -293,6 +274,8 @@ class SortedViewCore {
     m_pending.clear();
     m_dead = 0;
     changed();
+    m_keySlots.reset(0);
+    m_keysValid = true;
   }
 
   // --- sorting -------------------------------------------------------------
@@ -437,6 +420,18 @@ class SortedViewCore {
     }
   }
 
+  static bool noEntryAnywherePasses(FlagTest test) {
+    if (!std::is_base_of<ViewEntryFlags, Entry>::value) return false;
+    switch (test) {
+      case Focused:
+        return !viewchange::anyFlagged(viewchange::Focused);
+      case FocusedAndSelected:
+        return !viewchange::anyFlagged(viewchange::FocusedAndSelected);
+      default:
+        return !viewchange::anyFlagged(viewchange::Selected);
+    }
+  }
+
   struct FirstSlot {
     bool valid = false;
     std::uint64_t flips = 0;
@@ -447,6 +442,7 @@ class SortedViewCore {
 
   int firstIndexWith(FlagTest test) {
     settle();
+    if (noEntryAnywherePasses(test)) return -1;
     FirstSlot& first = m_first[test];
     const std::uint64_t flips = viewchange::flagFlips();
     if (!first.valid || first.flips != flips) first = FirstSlot{true, flips, 0, -1, false};
@@ -493,10 +489,8 @@ class SortedViewCore {
     forgetFirstAt(slot);
     delete m_slots.at(slot);
     m_slots[slot] = nullptr;
-    if (m_dead++ == 0)
-      m_live.build(m_slots);
-    else
-      m_live.drop(slot);
+    if (m_dead++ == 0) m_live.allLive(m_slots.size());
+    m_live.drop(slot);
     if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
     viewchange::note();
@@ -520,7 +514,7 @@ class SortedViewCore {
     settle();
     if (!m_keysValid) buildKeys();
     Slots found;
-    for (int slot = m_firstSlot.find(key); slot >= 0; slot = m_nextSlot[size_t(slot)]) {
+    for (int slot = m_keySlots.first(key); slot >= 0; slot = m_keySlots.next(slot)) {
       Key held;
       if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &held) && held == key) {
         found.append(slot);
@@ -530,17 +524,15 @@ class SortedViewCore {
     return found;
   }
 
-  // One table entry per key and a chain through the slots of equal keys:
-  // no list allocated per key.
   void buildKeys() {
-    m_firstSlot.clear(m_slots.size() - m_dead);
-    m_nextSlot.assign(size_t(m_slots.size()), -1);
-    for (int slot = m_slots.size() - 1; slot >= 0; --slot) {
-      Key key;
-      if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &key))
-        m_nextSlot[size_t(slot)] = m_firstSlot.putFirst(key, slot);
-    }
+    m_keySlots.reset(m_slots.size() - m_dead);
+    for (int slot = 0; slot < m_slots.size(); ++slot) addKeyOf(slot);
     m_keysValid = true;
+  }
+
+  void addKeyOf(int slot) {
+    Key key;
+    if (m_keyOf && m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &key)) m_keySlots.add(key, slot);
   }
 
   // Merges the queued entries in, each where adding it alone by bisection
@@ -553,18 +545,18 @@ class SortedViewCore {
     QVector<Entry*> merged = viewalgo::mergeAsIfAddedOneByOne<Entry*>(
         m_slots, fresh, byEntry(m_pendingLess), [](int) {});
     m_slots.swap(merged);
+    m_live.allLive(m_slots.size());
     changed();
   }
 
   QVector<Entry*> m_slots;  // null: a removed entry not yet squeezed out
   int m_dead = 0;
-  LiveSlots m_live;  // built when the first hole appears
+  LiveSlots m_live;
   QVector<Entry*> m_pending;
   EntryLess m_pendingLess = nullptr;
   KeyOf m_keyOf;
-  FirstSlotIndex<Key> m_firstSlot;
-  std::vector<int> m_nextSlot;  // slot -> the next slot of its key, or -1
-  bool m_keysValid = false;
+  keyindex::KeySlots<Key> m_keySlots;
+  bool m_keysValid = true;  // kept while entries are only added last
   FocusRule m_rule;
   viewchange::SelectedIndexCache m_selected;
   FirstSlot m_first[kFlagTests];

@@ -119,6 +119,7 @@ class TestSortedViewCore : public QObject {
   void queuedEntriesMergeAsIfAddedOneByOne_data();
   void queuedEntriesMergeAsIfAddedOneByOne();
   void removalsByKeyTakeEveryMatchFromTheLast();
+  void flaggedEntriesAreCountedThroughCopiesAndDeletes();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -150,12 +151,18 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView() {
   for (int step = 0; step < 20000; ++step) {
     const int n = ref.entries.size();
     switch (below(10)) {
-      case 0:
-      case 1: {  // add in order
+      case 0: {  // add in order
         const int key = below(30);
         const int id = below(idCount);
         core.insertSorted(make(key, id), Core::byEntry(byKey));
         ref.insert(Entry(key, id));
+        break;
+      }
+      case 1: {  // add last, as unsorted views do: the key index follows
+        const int key = ref.entries.isEmpty() ? 0 : ref.entries.last().key;  // stays in order
+        const int id = below(idCount);
+        core.append(make(key, id));
+        ref.entries.append(Entry(key, id));
         break;
       }
       case 2:
@@ -257,6 +264,44 @@ void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast() {
   QCOMPARE(ids(core), QStringLiteral("1,3,5"));
   QCOMPARE(core.indexOfKey(5), 2);
   QCOMPARE(core.indexOfKey(7), -1);
+}
+
+// The views skip looking for a flagged entry while the process has none,
+// so the counts must follow every way an entry gets or loses a flag.
+void TestSortedViewCore::flaggedEntriesAreCountedThroughCopiesAndDeletes() {
+  using viewchange::g_flagged;
+  const auto counts = [] {
+    return QList<qint64>{g_flagged[viewchange::Selected].load(),
+                         g_flagged[viewchange::Focused].load(),
+                         g_flagged[viewchange::FocusedAndSelected].load()};
+  };
+  const QList<qint64> before = counts();
+  const auto added = [&] {
+    QList<qint64> now = counts();
+    for (int i = 0; i < now.size(); ++i) now[i] -= before[i];
+    return now;
+  };
+  {
+    Entry a;
+    a.setSelected(true);
+    a.setSelected(true);
+    QCOMPARE(added(), QList<qint64>({1, 0, 0}));
+    auto* copy = new Entry(a);
+    Entry assigned;
+    assigned = a;
+    assigned.setFocus(true);
+    QCOMPARE(added(), QList<qint64>({3, 1, 1}));
+    delete copy;
+    a.setSelected(false);
+    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
+    Core core(keyOf);
+    core.append(new Entry(assigned));
+    QCOMPARE(added(), QList<qint64>({2, 2, 2}));
+    QCOMPARE(core.focusIndex(), -1);  // the rule looks only at the cached index
+    core.removeAt(0);
+    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
+  }
+  QCOMPARE(added(), QList<qint64>({0, 0, 0}));
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

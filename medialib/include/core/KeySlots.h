@@ -1,3 +1,4 @@
+// Internal to Tolvane, not part of its interface (see include/README.md).
 // Slot numbers by key for the views and collections of the media library.
 #pragma once
 

@@ -156,14 +156,15 @@ void TestPageDesktop::panelsStandAboveTheFullScreenWindow() {
   QWidget* cameraSwitch = FindWindow("CSelectDeviceCat");
   QVERIFY(captureBar && captureBar->isVisible());
   QVERIFY(cameraSwitch && cameraSwitch->isVisible());
-  QTRY_VERIFY(ClientStacking().contains(captureBar->winId()));
-  const QList<WId> stack = ClientStacking();
-  const int fullScreenAt = stack.indexOf(fullScreen()->winId());
-  QVERIFY(fullScreenAt >= 0);
-  QVERIFY2(stack.indexOf(captureBar->winId()) > fullScreenAt,
-           "capture bar beneath the full screen");
-  QVERIFY2(stack.indexOf(cameraSwitch->winId()) > fullScreenAt,
-           "camera switch beneath the full screen");
+  // Each panel is mapped and restacked on its own; the window manager's
+  // stacking settles within the wait, and a panel left beneath fails it.
+  const auto above = [&](QWidget* panel) {
+    const QList<WId> stack = ClientStacking();
+    const int fullScreenAt = stack.indexOf(fullScreen()->winId());
+    return fullScreenAt >= 0 && stack.indexOf(panel->winId()) > fullScreenAt;
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(above(captureBar), "capture bar beneath the full screen", 10000);
+  QTRY_VERIFY2_WITH_TIMEOUT(above(cameraSwitch), "camera switch beneath the full screen", 10000);
 }
 
 void TestPageDesktop::escStopsRecordingInThePageAndLeavesFullScreen() {

@@ -1,132 +1,235 @@
 #include "MediaInfoReader.h"
 
-#include <dlfcn.h>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
-#include <string>
-#include <thread>
+#include <vector>
 
 #include "ingest/RegularFile.h"
+#include "tagreader/TagReaderProtocol.h"
+
+extern char** environ;
 
 namespace mediainfo {
 namespace {
 
-// The library's wide-character C interface (wchar_t is its own character
-// type here, not a system string).
-typedef void* (*NewFn)();
-typedef void (*DeleteFn)(void*);
-typedef size_t (*OpenFn)(void*, const wchar_t*);
-typedef void (*CloseFn)(void*);
-typedef const wchar_t* (*GetFn)(void*, int streamKind, size_t streamNumber,
-                                const wchar_t* parameter, int infoKind, int searchKind);
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-const int kStreamGeneral = 0;
-const int kInfoText = 1;
-const int kInfoName = 0;
+const char kReaderProgram[] = "TolvaneTagReader";
 
-struct Library {
-  bool loaded = false;
-  NewFn create = nullptr;
-  DeleteFn destroy = nullptr;
-  OpenFn open = nullptr;
-  CloseFn close = nullptr;
-  GetFn get = nullptr;
+// Limits of one read. The library spins for ever on some damaged files, so
+// a reader that has used this much processor time on one file is killed.
+// Waiting (a slow disk, a server that does not answer) costs no processor
+// time and is bounded by wall time, shorter for a URL.
+const milliseconds kCpuTimeLimit(2000);
+const milliseconds kFileTimeLimit(30000);
+const milliseconds kUrlTimeLimit(10000);
+const milliseconds kPollStep(50);
+// Reader processes at most, each serving one read at a time.
+const int kMaxReaders = 4;
+
+struct Reader {
+  pid_t pid = -1;
+  int socket = -1;
 };
 
-// Loaded on first use and kept for the process.
-const Library& library() {
-  static QMutex lock;
-  static Library lib;
-  static bool tried = false;
-  QMutexLocker locker(&lock);
-  if (tried) return lib;
-  tried = true;
-  void* handle = dlopen("libmediainfo.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return lib;
-  lib.create = reinterpret_cast<NewFn>(dlsym(handle, "MediaInfo_New"));
-  lib.destroy = reinterpret_cast<DeleteFn>(dlsym(handle, "MediaInfo_Delete"));
-  lib.open = reinterpret_cast<OpenFn>(dlsym(handle, "MediaInfo_Open"));
-  lib.close = reinterpret_cast<CloseFn>(dlsym(handle, "MediaInfo_Close"));
-  lib.get = reinterpret_cast<GetFn>(dlsym(handle, "MediaInfo_Get"));
-  lib.loaded = lib.create && lib.destroy && lib.open && lib.close && lib.get;
-  return lib;
+// The folder of the library holding this code, with a trailing '/'.
+QString ownModuleFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&ownModuleFolder), &info) || !info.dli_fname)
+    return QString();
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + '/';
 }
 
-}  // namespace
+// Processor time the process has used so far, from /proc.
+milliseconds cpuTimeOf(pid_t pid) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", int(pid));
+  FILE* file = std::fopen(name, "r");
+  if (!file) return milliseconds(0);
+  unsigned long user = 0, system = 0;
+  // Fields 14 and 15; the command name (field 2) is ours and has no spaces.
+  const int read = std::fscanf(file, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                               &user, &system);
+  std::fclose(file);
+  if (read != 2) return milliseconds(0);
+  static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  return milliseconds((user + system) * 1000 / ticksPerSecond);
+}
 
-namespace {
-
-// The library reads a URL itself and waits on the server without limit, so
-// a URL is read on a thread of its own that the caller gives up on after
-// this time or at its cancel; the abandoned thread ends when the library
-// returns. At most a few such reads are outstanding: a server that never
-// answers costs a bounded number of threads.
-const std::chrono::milliseconds kUrlTimeLimit(10000);
-const std::chrono::milliseconds kCancelPoll(50);
-const int kMaxUrlReads = 4;
-std::atomic_int g_urlReads{0};
-
-QString readPerformer(const Library& lib, const QString& path) {
-  void* object = lib.create();
-  if (!object) return QString();
-  QString value;
-  const std::wstring file = path.toStdWString();
-  if (lib.open(object, file.c_str())) {
-    const wchar_t* text = lib.get(object, kStreamGeneral, 0, L"Performer", kInfoText, kInfoName);
-    if (text) value = QString::fromWCharArray(text);
-    lib.close(object);
+// The reader processes: started on demand, kept for later reads, killed
+// when a read fails or runs out of time. Created once and never destroyed
+// (idle readers end when the process exits and their socket closes).
+class ReaderPool {
+ public:
+  static ReaderPool& instance() {
+    static ReaderPool* pool = new ReaderPool;
+    return *pool;
   }
-  lib.destroy(object);
-  return value;
-}
 
-struct UrlRead {
-  std::mutex lock;
-  std::condition_variable finished;
-  bool done = false;
-  QString value;
+  // An idle or new reader; false when none could be had before the
+  // deadline or the cancel.
+  bool acquire(Reader* reader, Clock::time_point deadline, const std::atomic_bool* cancel) {
+    std::unique_lock<std::mutex> locker(m_lock);
+    reapKilled();
+    while (m_idle.empty() && m_busy >= kMaxReaders) {
+      if ((cancel && cancel->load()) || Clock::now() >= deadline) return false;
+      m_freed.wait_for(locker, kPollStep);
+    }
+    if (!m_idle.empty()) {
+      *reader = m_idle.back();
+      m_idle.pop_back();
+    } else if (!start(reader)) {
+      return false;
+    }
+    ++m_busy;
+    return true;
+  }
+
+  void release(const Reader& reader) {
+    {
+      std::lock_guard<std::mutex> locker(m_lock);
+      --m_busy;
+      m_idle.push_back(reader);
+    }
+    m_freed.notify_one();
+  }
+
+  void discard(const Reader& reader) {
+    ::kill(reader.pid, SIGKILL);
+    ::close(reader.socket);
+    {
+      std::lock_guard<std::mutex> locker(m_lock);
+      --m_busy;
+      m_killed.push_back(reader.pid);
+      reapKilled();
+    }
+    m_freed.notify_one();
+  }
+
+ private:
+  ReaderPool() : m_program(ownModuleFolder() + kReaderProgram) {}
+
+  bool start(Reader* reader) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    const QByteArray program = QFile::encodeName(m_program);
+    char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The reader talks on its standard input; dup2 leaves it open there.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (failed) {
+      ::close(ends[0]);
+      if (!m_startFailureTold)
+        qWarning("The tag reader %s could not be started (%s): artist fields stay empty",
+                 program.constData(), strerror(failed));
+      m_startFailureTold = true;
+      return false;
+    }
+    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    reader->pid = pid;
+    reader->socket = ends[0];
+    return true;
+  }
+
+  // Killed readers are reaped as they end; one stuck in the kernel (a hung
+  // mount) is tried again later instead of waited for.
+  void reapKilled() {
+    for (auto it = m_killed.begin(); it != m_killed.end();) {
+      const pid_t ended = ::waitpid(*it, nullptr, WNOHANG);
+      it = ended == 0 ? it + 1 : m_killed.erase(it);
+    }
+  }
+
+  const QString m_program;
+  std::mutex m_lock;
+  std::condition_variable m_freed;
+  std::vector<Reader> m_idle;
+  std::vector<pid_t> m_killed;
+  int m_busy = 0;
+  bool m_startFailureTold = false;
 };
 
-QString readUrlPerformer(const Library& lib, const QString& url, const std::atomic_bool* cancel) {
-  if (g_urlReads.fetch_add(1) >= kMaxUrlReads) {
-    --g_urlReads;
+enum class Outcome { Answered, Failed };
+
+// Sends path and waits for the whole answer within the limits.
+Outcome exchange(const Reader& reader, const QString& path, Clock::time_point deadline,
+                 const std::atomic_bool* cancel, QByteArray* answer) {
+  if (!tagreader::send(reader.socket, path.toUtf8())) return Outcome::Failed;
+  const milliseconds cpuAtStart = cpuTimeOf(reader.pid);
+  QByteArray received;
+  for (;;) {
+    if ((cancel && cancel->load()) || Clock::now() >= deadline) return Outcome::Failed;
+    if (cpuTimeOf(reader.pid) - cpuAtStart > kCpuTimeLimit) {
+      qWarning("The tag reader spent too long on %s: its artist field stays empty",
+               qPrintable(path));
+      return Outcome::Failed;
+    }
+    pollfd wait{reader.socket, POLLIN, 0};
+    if (::poll(&wait, 1, int(kPollStep.count())) < 0 && errno != EINTR) return Outcome::Failed;
+    char block[4096];
+    const ssize_t got = ::read(reader.socket, block, sizeof block);
+    if (got == 0) {
+      qWarning("The tag reader ended while reading %s: its artist field stays empty",
+               qPrintable(path));
+      return Outcome::Failed;
+    }
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      return Outcome::Failed;
+    }
+    received.append(block, int(got));
+    uint32_t size = 0;
+    if (received.size() < int(sizeof size)) continue;
+    std::memcpy(&size, received.constData(), sizeof size);
+    if (size > tagreader::kMaxFrame) return Outcome::Failed;
+    if (uint32_t(received.size()) - sizeof size < size) continue;
+    *answer = received.mid(sizeof size, int(size));
+    return Outcome::Answered;
+  }
+}
+
+QString readPerformer(const QString& path, milliseconds timeLimit, const std::atomic_bool* cancel) {
+  const Clock::time_point deadline = Clock::now() + timeLimit;
+  ReaderPool& pool = ReaderPool::instance();
+  Reader reader;
+  if (!pool.acquire(&reader, deadline, cancel)) return QString();
+  QByteArray answer;
+  if (exchange(reader, path, deadline, cancel, &answer) != Outcome::Answered) {
+    pool.discard(reader);
     return QString();
   }
-  auto read = std::make_shared<UrlRead>();
-  std::thread([read, &lib, url] {
-    const QString value = readPerformer(lib, url);
-    {
-      std::lock_guard<std::mutex> locker(read->lock);
-      read->value = value;
-      read->done = true;
-    }
-    read->finished.notify_all();
-    --g_urlReads;
-  }).detach();
-
-  const auto deadline = std::chrono::steady_clock::now() + kUrlTimeLimit;
-  std::unique_lock<std::mutex> locker(read->lock);
-  while (!read->done) {
-    if ((cancel && cancel->load()) || std::chrono::steady_clock::now() >= deadline)
-      return QString();
-    read->finished.wait_for(locker, kCancelPoll);
-  }
-  return read->value;
+  pool.release(reader);
+  return QString::fromUtf8(answer);
 }
 
 }  // namespace
 
 QString performer(const QString& path, const std::atomic_bool* cancel) {
-  const Library& lib = library();
-  if (!lib.loaded || path.isEmpty()) return QString();
-  if (path.contains(QLatin1String("://"))) return readUrlPerformer(lib, path, cancel);
-  return ingestfile::isRegularFile(path) ? readPerformer(lib, path) : QString();
+  if (path.isEmpty()) return QString();
+  if (path.contains(QLatin1String("://"))) return readPerformer(path, kUrlTimeLimit, cancel);
+  return ingestfile::isRegularFile(path) ? readPerformer(path, kFileTimeLimit, cancel) : QString();
 }
 
 }  // namespace mediainfo

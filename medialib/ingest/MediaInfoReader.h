@@ -1,5 +1,7 @@
-// Reads text fields of media files through libmediainfo, loaded by name at
-// run time; without the library every field reads empty.
+// Reads text fields of media files through libmediainfo, in reader
+// processes of the media library's own (TolvaneTagReader, beside the
+// library): a damaged file that crashes the library or makes it spin costs
+// its own field only. Without the library every field reads empty.
 #pragma once
 
 #include <QString>
@@ -9,8 +11,9 @@
 namespace mediainfo {
 
 // The "Performer" field of the general stream of path (a file or a URL);
-// empty when the library or the field is missing. A URL read is given up
-// (empty) after a time limit or as soon as *cancel (may be null) is true.
+// empty when the library or the field is missing, and when the read fails,
+// runs out of time (a URL sooner than a file) or *cancel (may be null)
+// turns true.
 QString performer(const QString& path, const std::atomic_bool* cancel = nullptr);
 
 }  // namespace mediainfo

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "IngestTestSupport.h"
 #include "VideoBasicInfo.h"
 #include "VideoFixture.h"
@@ -87,8 +89,8 @@ class RefuseThenStallServer : public QObject {
   int m_connections = 0;
 };
 
-// Reads url on a thread of its own while the test's event loop serves,
-// raising the read's cancel flag after cancelAfterMs (never when negative).
+// Reads url (or a file) on a thread of its own while the test's event loop
+// serves, raising the read's cancel flag after cancelAfterMs (never when negative).
 // The milliseconds the read took, or -1 when it had not ended after waitMs.
 qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
   struct Flags {
@@ -113,6 +115,14 @@ qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
   return finished ? clock.elapsed() : -1;
 }
 
+// Processor time of every thread of this process so far, in seconds.
+double ownCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 quint32 le32(const QByteArray& bytes, int offset) {
   quint32 value = 0;
   std::memcpy(&value, bytes.constData() + offset, 4);
@@ -134,6 +144,8 @@ class TestVideoBasicInfo : public QObject {
   void readWithScriptedLibrary();
   void libraryWithoutEntryPointFails();
   void readsRealVideoWithArtist();
+  void fileThatBreaksTheTagLibraryCostsOnlyItsArtist_data();
+  void fileThatBreaksTheTagLibraryCostsOnlyItsArtist();
   void cancelAbandonsStalledRead();
   void stalledArtistReadEndsAtCancel();
   void stalledArtistReadEndsAtTimeLimit();
@@ -267,7 +279,7 @@ void TestVideoBasicInfo::libraryWithoutEntryPointFails() {
 void TestVideoBasicInfo::readsRealVideoWithArtist() {
   ingesttest::useBuildProgramFolder();
   videofixture::VideoParams params;
-  params.artist = QStringLiteral("Ada Quill");
+  params.artist = QString::fromUtf8("Ada Quill \xc3\x98stby");
   const QString path = m_dir.filePath(QStringLiteral("artist.mp4"));
   QVERIFY(videofixture::write(path, params));
   VideoBasicInfo info;
@@ -277,11 +289,41 @@ void TestVideoBasicInfo::readsRealVideoWithArtist() {
   QCOMPARE(info.aspectRatioX, 4);
   QCOMPARE(info.aspectRatioY, 3);
   QVERIFY(qAbs(info.duration - 1000) <= 150);
-  QCOMPARE(info.artist, QStringLiteral("Ada Quill"));
+  QCOMPARE(info.artist, params.artist);
   QVERIFY(info.genre.isEmpty());
   QImage thumbnail;
   QVERIFY(thumbnail.loadFromData(info.thumbnail, "BMP"));
   QCOMPARE(thumbnail.size(), QSize(128, 96));
+}
+
+// Damaged video files found by fuzzing: on the first the tag library
+// divides by zero, on the second it spins for ever. Either once took the
+// whole process with it (a folder scan crashed or stalled); now the read
+// ends, and the next file's artist is read as before.
+void TestVideoBasicInfo::fileThatBreaksTheTagLibraryCostsOnlyItsArtist_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("crashes it") << QStringLiteral("tag-library-crash.flv");
+  QTest::newRow("spins in it") << QStringLiteral("tag-library-spin.flv");
+}
+
+void TestVideoBasicInfo::fileThatBreaksTheTagLibraryCostsOnlyItsArtist() {
+  QFETCH(QString, file);
+  ingesttest::useBuildProgramFolder();
+  const QString damaged = QStringLiteral(INGEST_TEST_DATA_DIR "/") + file;
+  // The library spins for about a minute of processor time: judged by this
+  // process's own processor time, which a busy machine does not stretch.
+  const double cpuBefore = ownCpuSeconds();
+  QVERIFY2(timedRead(damaged, -1, 120000) >= 0, "still reading the damaged file after 120 s");
+  const double cpuSpent = ownCpuSeconds() - cpuBefore;
+  QVERIFY2(cpuSpent < 10, qPrintable(QStringLiteral("%1 s of processor time").arg(cpuSpent)));
+
+  videofixture::VideoParams params;
+  params.artist = QStringLiteral("Ada Quill");
+  const QString good = m_dir.filePath(QStringLiteral("after-damaged.mp4"));
+  QVERIFY(videofixture::write(good, params));
+  VideoBasicInfo info;
+  QCOMPARE(info.ReadFileWithThumbnail(good, 64, 64), S_OK);
+  QCOMPARE(info.artist, params.artist);
 }
 
 // The read waits on a server that never answers until its cancel flag is

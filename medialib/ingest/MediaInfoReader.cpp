@@ -135,8 +135,19 @@ class ReaderPool {
     posix_spawn_file_actions_init(&actions);
     // The reader talks on its standard input; dup2 leaves it open there.
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    // The reader's own time limit is an alarm: it must not inherit a
+    // blocked or ignored SIGALRM from the calling thread.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signalSet;
+    sigemptyset(&signalSet);
+    posix_spawnattr_setsigmask(&attributes, &signalSet);
+    sigaddset(&signalSet, SIGALRM);
+    posix_spawnattr_setsigdefault(&attributes, &signalSet);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     if (failed) {

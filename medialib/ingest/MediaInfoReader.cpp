@@ -183,6 +183,18 @@ class ReaderPool {
 };
 
 enum class Outcome { Answered, Failed };
+enum class Frame { Incomplete, Complete, Invalid };
+
+// The answer framed at the start of received, once all of it is there.
+Frame takeFrame(const QByteArray& received, QByteArray* answer) {
+  uint32_t size = 0;
+  if (received.size() < int(sizeof size)) return Frame::Incomplete;
+  std::memcpy(&size, received.constData(), sizeof size);
+  if (size > tagreader::kMaxFrame) return Frame::Invalid;
+  if (uint32_t(received.size()) - sizeof size < size) return Frame::Incomplete;
+  *answer = received.mid(sizeof size, int(size));
+  return Frame::Complete;
+}
 
 // Sends path and waits for the whole answer within the limits.
 Outcome exchange(const Reader& reader, const QString& path, Clock::time_point deadline,
@@ -201,23 +213,16 @@ Outcome exchange(const Reader& reader, const QString& path, Clock::time_point de
     if (::poll(&wait, 1, int(kPollStep.count())) < 0 && errno != EINTR) return Outcome::Failed;
     char block[4096];
     const ssize_t got = ::read(reader.socket, block, sizeof block);
-    if (got == 0) {
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) {
       qWarning("The tag reader ended while reading %s: its artist field stays empty",
                qPrintable(path));
       return Outcome::Failed;
     }
-    if (got < 0) {
-      if (errno == EAGAIN || errno == EINTR) continue;
-      return Outcome::Failed;
-    }
     received.append(block, int(got));
-    uint32_t size = 0;
-    if (received.size() < int(sizeof size)) continue;
-    std::memcpy(&size, received.constData(), sizeof size);
-    if (size > tagreader::kMaxFrame) return Outcome::Failed;
-    if (uint32_t(received.size()) - sizeof size < size) continue;
-    *answer = received.mid(sizeof size, int(size));
-    return Outcome::Answered;
+    const Frame frame = takeFrame(received, answer);
+    if (frame != Frame::Incomplete)
+      return frame == Frame::Complete ? Outcome::Answered : Outcome::Failed;
   }
 }
 

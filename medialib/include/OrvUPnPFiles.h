@@ -87,14 +87,17 @@ class OrvUPnPFiles : public QObject {
   // list's thread has gone round kRetireRounds times.
   void retirePhotoFiles();
   void releaseRetired(quint64 batch, int rounds);
-  // A stored item with its title's sort key.
+  // A stored item with its title's sort key, which the item holds
+  // (m_titleKey): a plain pair, so merging a chunk in moves the list's
+  // entries without touching their keys.
   struct Listed {
     OrvUPnPFile* file;
-    UPnPTitleKey key;
+    const UPnPTitleKey* key;
   };
   using ListedFiles = std::vector<Listed>;
 
   Listed listed(OrvUPnPFile* file) const;
+  static Listed keyed(OrvUPnPFile* file, UPnPTitleKey key);
   int _addPhotoFile(OrvUPnPFile* file);
   // Inserts new items (owned, not yet stored) in title order; the caller
   // holds m_mutex.
@@ -109,10 +112,35 @@ class OrvUPnPFiles : public QObject {
   // on every comparison.
   static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
+  // How many stored items have each text, in one flat table that holds
+  // each text's hash beside it: a text not stored is told from the table
+  // alone, and the table grows without visiting the texts.
+  class TextCounts {
+   public:
+    void add(const QString& text);
+    void remove(const QString& text);
+    bool contains(const QString& text) const;
+    void clear();
+
+   private:
+    struct Slot {
+      QString text;
+      uint hash = 0;
+      int count = 0;  // 0: a free slot
+    };
+    // The slot holding text, or -1; *free gets the free slot that ends
+    // the probe when text is not there.
+    int find(const QString& text, uint hash, int* free = nullptr) const;
+    void grow();
+    void erase(int slot);
+    std::vector<Slot> m_slots;
+    int m_used = 0;
+  };
+
   // The urls and ids of the stored items, so duplicates are found at once.
   struct Keys {
-    QHash<QString, int> urls;
-    QHash<QString, int> ids;
+    TextCounts urls;
+    TextCounts ids;
     void add(const UPnPFileInfo& info);
     void remove(const UPnPFileInfo& info);
     bool contains(const UPnPFileInfo& info) const;

@@ -54,7 +54,7 @@ constexpr int kRetireRounds = 3;
 
 template <class Listed>
 bool byTitle(const Listed& a, const Listed& b) {
-  return UPnPTitleOrder::less(a.key, b.key);
+  return UPnPTitleOrder::less(*a.key, *b.key);
 }
 
 template <class Files, class Listed>
@@ -138,14 +138,19 @@ void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
+    std::vector<const QString*> titles;
+    titles.reserve(size_t(files.size()));
     // The records are the event's and go with it: their contents are taken.
     for (UPnPFileInfo* info : files) {
       if (m_keys.contains(*info)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
       m_keys.add(file->m_fileInfo);
-      fresh.push_back(listed(file));
+      fresh.push_back(Listed{file, nullptr});
+      titles.push_back(&file->m_fileInfo.title);
     }
+    std::vector<UPnPTitleKey> keys = m_titleOrder.keysOf(titles);
+    for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = keyed(fresh[i].file, std::move(keys[i]));
     added = fresh.size();
     _mergePhotoFiles(std::move(fresh));
   }
@@ -291,9 +296,12 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
 }
 
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
-  Listed entry{file, m_titleOrder.keyOf(file->m_fileInfo.title)};
-  file->m_titleKey = std::make_shared<const UPnPTitleKey>(entry.key);
-  return entry;
+  return keyed(file, m_titleOrder.keyOf(file->m_fileInfo.title));
+}
+
+OrvUPnPFiles::Listed OrvUPnPFiles::keyed(OrvUPnPFile* file, UPnPTitleKey key) {
+  file->m_titleKey = std::make_shared<const UPnPTitleKey>(std::move(key));
+  return Listed{file, file->m_titleKey.get()};
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
@@ -341,13 +349,13 @@ bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFi
 }
 
 void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
-  ++urls[info.url];
-  ++ids[info.id];
+  urls.add(info.url);
+  ids.add(info.id);
 }
 
 void OrvUPnPFiles::Keys::remove(const UPnPFileInfo& info) {
-  if (--urls[info.url] <= 0) urls.remove(info.url);
-  if (--ids[info.id] <= 0) ids.remove(info.id);
+  urls.remove(info.url);
+  ids.remove(info.id);
 }
 
 bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
@@ -357,6 +365,91 @@ bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
 void OrvUPnPFiles::Keys::clear() {
   urls.clear();
   ids.clear();
+}
+
+namespace {
+
+// Qt hashes a text with the CPU's CRC32 only under a seed other than 0;
+// QHash's own random seed keeps texts that a server chose from piling up.
+uint textHash(const QString& text) {
+  static const uint seed = uint(qGlobalQHashSeed()) | 1u;
+  return qHash(text, seed);
+}
+
+}  // namespace
+
+// Open addressing with linear probing, at most three quarters full.
+int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) const {
+  if (m_slots.empty()) {
+    if (free) *free = -1;
+    return -1;
+  }
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.count == 0) {
+      if (free) *free = int(i);
+      return -1;
+    }
+    if (slot.hash == hash && slot.text == text) return int(i);
+  }
+}
+
+void OrvUPnPFiles::TextCounts::add(const QString& text) {
+  if (size_t(m_used + 1) * 4 > m_slots.size() * 3) grow();
+  const uint hash = textHash(text);
+  int free = -1;
+  const int slot = find(text, hash, &free);
+  if (slot >= 0) {
+    ++m_slots[size_t(slot)].count;
+    return;
+  }
+  m_slots[size_t(free)] = Slot{text, hash, 1};
+  ++m_used;
+}
+
+void OrvUPnPFiles::TextCounts::remove(const QString& text) {
+  const int slot = find(text, textHash(text));
+  if (slot >= 0 && --m_slots[size_t(slot)].count == 0) erase(slot);
+}
+
+bool OrvUPnPFiles::TextCounts::contains(const QString& text) const {
+  return find(text, textHash(text)) >= 0;
+}
+
+void OrvUPnPFiles::TextCounts::clear() {
+  std::vector<Slot>().swap(m_slots);
+  m_used = 0;
+}
+
+// The slots move by their stored hashes: the texts are not read again.
+void OrvUPnPFiles::TextCounts::grow() {
+  std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  for (Slot& slot : old) {
+    if (slot.count == 0) continue;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].count != 0) i = (i + 1) & mask;
+    m_slots[i] = std::move(slot);
+  }
+}
+
+// Frees a slot and moves back the slots after it that would no longer be
+// found past the gap, so probes never need markers of removed texts.
+void OrvUPnPFiles::TextCounts::erase(int slot) {
+  const size_t mask = m_slots.size() - 1;
+  size_t gap = size_t(slot);
+  for (size_t i = (gap + 1) & mask; m_slots[i].count != 0; i = (i + 1) & mask) {
+    const size_t home = m_slots[i].hash & mask;
+    // Slot i stays when its home lies cyclically in (gap, i].
+    const bool stays = gap < i ? (home > gap && home <= i) : (home > gap || home <= i);
+    if (stays) continue;
+    m_slots[gap] = std::move(m_slots[i]);
+    gap = i;
+  }
+  m_slots[gap] = Slot{};
+  --m_used;
 }
 
 void OrvUPnPFiles::_CreateTempFolder() {

@@ -97,7 +97,6 @@ class OrvUPnPFiles : public QObject {
   using ListedFiles = std::vector<Listed>;
 
   Listed listed(OrvUPnPFile* file) const;
-  static Listed keyed(OrvUPnPFile* file, UPnPTitleKey key);
   int _addPhotoFile(OrvUPnPFile* file);
   // Inserts new items (owned, not yet stored) in title order; the caller
   // holds m_mutex.
@@ -120,6 +119,9 @@ class OrvUPnPFiles : public QObject {
     void add(const QString& text);
     void remove(const QString& text);
     bool contains(const QString& text) const;
+    // The same with the text's hash from textHash.
+    void add(const QString& text, uint hash);
+    bool contains(const QString& text, uint hash) const;
     void clear();
 
    private:
@@ -144,6 +146,8 @@ class OrvUPnPFiles : public QObject {
     void add(const UPnPFileInfo& info);
     void remove(const UPnPFileInfo& info);
     bool contains(const UPnPFileInfo& info) const;
+    // Adds the url and id unless either is there; false then.
+    bool addNew(const UPnPFileInfo& info);
     void clear();
   };
 

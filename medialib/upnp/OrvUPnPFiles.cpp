@@ -138,19 +138,13 @@ void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
-    std::vector<const QString*> titles;
-    titles.reserve(size_t(files.size()));
     // The records are the event's and go with it: their contents are taken.
     for (UPnPFileInfo* info : files) {
-      if (m_keys.contains(*info)) continue;
+      if (!m_keys.addNew(*info)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
-      m_keys.add(file->m_fileInfo);
-      fresh.push_back(Listed{file, nullptr});
-      titles.push_back(&file->m_fileInfo.title);
+      fresh.push_back(listed(file));
     }
-    std::vector<UPnPTitleKey> keys = m_titleOrder.keysOf(titles);
-    for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = keyed(fresh[i].file, std::move(keys[i]));
     added = fresh.size();
     _mergePhotoFiles(std::move(fresh));
   }
@@ -296,11 +290,8 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
 }
 
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
-  return keyed(file, m_titleOrder.keyOf(file->m_fileInfo.title));
-}
-
-OrvUPnPFiles::Listed OrvUPnPFiles::keyed(OrvUPnPFile* file, UPnPTitleKey key) {
-  file->m_titleKey = std::make_shared<const UPnPTitleKey>(std::move(key));
+  file->m_titleKey =
+      std::make_shared<const UPnPTitleKey>(m_titleOrder.keyOf(file->m_fileInfo.title));
   return Listed{file, file->m_titleKey.get()};
 }
 
@@ -348,6 +339,17 @@ bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFi
   return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
 }
 
+namespace {
+
+// Qt hashes a text with the CPU's CRC32 only under a seed other than 0;
+// QHash's own random seed keeps texts that a server chose from piling up.
+uint textHash(const QString& text) {
+  static const uint seed = uint(qGlobalQHashSeed()) | 1u;
+  return qHash(text, seed);
+}
+
+}  // namespace
+
 void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
   urls.add(info.url);
   ids.add(info.id);
@@ -362,21 +364,20 @@ bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
   return urls.contains(info.url) || ids.contains(info.id);
 }
 
+// Each text is hashed once, for the look-up and the insertion.
+bool OrvUPnPFiles::Keys::addNew(const UPnPFileInfo& info) {
+  const uint urlHash = textHash(info.url);
+  const uint idHash = textHash(info.id);
+  if (urls.contains(info.url, urlHash) || ids.contains(info.id, idHash)) return false;
+  urls.add(info.url, urlHash);
+  ids.add(info.id, idHash);
+  return true;
+}
+
 void OrvUPnPFiles::Keys::clear() {
   urls.clear();
   ids.clear();
 }
-
-namespace {
-
-// Qt hashes a text with the CPU's CRC32 only under a seed other than 0;
-// QHash's own random seed keeps texts that a server chose from piling up.
-uint textHash(const QString& text) {
-  static const uint seed = uint(qGlobalQHashSeed()) | 1u;
-  return qHash(text, seed);
-}
-
-}  // namespace
 
 // Open addressing with linear probing, at most three quarters full.
 int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) const {
@@ -395,9 +396,10 @@ int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) co
   }
 }
 
-void OrvUPnPFiles::TextCounts::add(const QString& text) {
+void OrvUPnPFiles::TextCounts::add(const QString& text) { add(text, textHash(text)); }
+
+void OrvUPnPFiles::TextCounts::add(const QString& text, uint hash) {
   if (size_t(m_used + 1) * 4 > m_slots.size() * 3) grow();
-  const uint hash = textHash(text);
   int free = -1;
   const int slot = find(text, hash, &free);
   if (slot >= 0) {
@@ -414,7 +416,11 @@ void OrvUPnPFiles::TextCounts::remove(const QString& text) {
 }
 
 bool OrvUPnPFiles::TextCounts::contains(const QString& text) const {
-  return find(text, textHash(text)) >= 0;
+  return contains(text, textHash(text));
+}
+
+bool OrvUPnPFiles::TextCounts::contains(const QString& text, uint hash) const {
+  return find(text, hash) >= 0;
 }
 
 void OrvUPnPFiles::TextCounts::clear() {

@@ -42,8 +42,8 @@ QStringList awkwardTitles() {
           QStringLiteral("ab")};
 }
 
-// A batch large enough to choose pivots: the awkward titles a few times
-// over among titles of several words, numbered, in no order.
+// The awkward titles a few times over among titles of several words,
+// numbered, in no order.
 QStringList batchOfTitles(int count, unsigned seed) {
   const QStringList words{QStringLiteral("Plage"),
                           QString::fromUtf8("\xc3\x89t\xc3\xa9"),
@@ -67,12 +67,6 @@ QStringList batchOfTitles(int count, unsigned seed) {
     titles << title + QString::number((seed + unsigned(i) * 31) % 17);
   }
   return titles;
-}
-
-std::vector<const QString*> pointersTo(const QStringList& titles) {
-  std::vector<const QString*> result;
-  for (const QString& title : titles) result.push_back(&title);
-  return result;
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
@@ -127,48 +121,6 @@ class TestUPnPTitleOrder : public QObject {
     }
   }
 
-  // Keys ranked against an order's pivots compare as unranked keys do,
-  // among themselves, against keys of another order's pivots (ranks of
-  // other pivots say nothing) and against keys made before the pivots.
-  void rankedKeysOrderAsUnrankedOnes_data() { keysOrderAsTheLocaleCompares_data(); }
-
-  void rankedKeysOrderAsUnrankedOnes() {
-    QFETCH(QString, locale);
-    const QLocale collation(locale);
-    const QStringList first = batchOfTitles(160, 1);
-    const QStringList second = batchOfTitles(120, 2);
-    UPnPTitleOrder order(collation);
-    UPnPTitleOrder other(collation);
-    std::vector<UPnPTitleKey> keys = order.keysOf(pointersTo(first));
-    const std::vector<UPnPTitleKey> others = other.keysOf(pointersTo(second));
-    QVERIFY(keys.front().pivots != 0 && others.front().pivots != 0);
-    QVERIFY(keys.front().pivots != others.front().pivots);
-    const std::vector<UPnPTitleKey> later = order.keysOf(pointersTo(second));
-    keys.insert(keys.end(), later.begin(), later.end());
-    keys.insert(keys.end(), others.begin(), others.end());
-    QStringList texts = first + second + second;
-    const UPnPTitleOrder unranked(collation);
-    for (const QString& title : awkwardTitles()) {
-      keys.push_back(unranked.keyOf(title));
-      texts << title;
-    }
-    std::vector<UPnPTitleKey> expected;
-    for (const QString& title : texts) expected.push_back(UPnPTitleOrder(collation).keyOf(title));
-    QVERIFY(expected.front().pivots == 0);
-    int ranksApart = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      for (size_t j = 0; j < keys.size(); ++j) {
-        const bool got = UPnPTitleOrder::less(keys[i], keys[j]);
-        if (got != UPnPTitleOrder::less(expected[i], expected[j]))
-          QFAIL(qPrintable(QStringLiteral("%1 before %2: %3")
-                               .arg(texts[int(i)].toHtmlEscaped(), texts[int(j)].toHtmlEscaped())
-                               .arg(got)));
-        if (keys[i].pivots == keys[j].pivots && keys[i].rank != keys[j].rank) ++ranksApart;
-      }
-    }
-    QVERIFY(ranksApart > int(keys.size()));  // the ranks did decide
-  }
-
   // Titles that the locale tells apart come out of a browsed chunk sorted
   // as localeAwareCompare sorts them.
   void browsedChunkIsInLocaleOrder() {
@@ -196,8 +148,8 @@ class TestUPnPTitleOrder : public QObject {
     QCOMPARE(listed, expected);
   }
 
-  // Chunks large enough for the list to rank its keys: the first chooses
-  // the pivots, the next is ranked against them.
+  // Chunks of many titles, equal ones among them, merged one after the
+  // other.
   void largeBrowsedChunksAreInLocaleOrder() {
     OrvUPnPFiles list(nullptr, 0);
     QStringList all;
@@ -216,10 +168,8 @@ class TestUPnPTitleOrder : public QObject {
       all << titles;
     }
     QStringList listed;
-    for (int i = 0; i < list.photoFilesCount(); ++i) {
+    for (int i = 0; i < list.photoFilesCount(); ++i)
       listed << list.getPhotoFile(i)->m_fileInfo.title;
-      QVERIFY(list.getPhotoFile(i)->m_titleKey->pivots != 0);
-    }
     QCOMPARE(listed.size(), all.size());
     for (int i = 1; i < listed.size(); ++i)
       QVERIFY2(QString::localeAwareCompare(listed[i - 1], listed[i]) <= 0,

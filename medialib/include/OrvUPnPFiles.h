@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 #include "MEDIA_ITEM_TYPE.h"
@@ -80,8 +81,9 @@ class OrvUPnPFiles : public QObject {
   void customEvent(QEvent* event) override;
 
  private:
-  void _BrowseContentResult(unsigned value, QList<UPnPFileInfo*> files,
-                            _BrowseContentParams* request);
+  // keyHashes: the UPnPTextHash of each record's url and id, or null.
+  void _BrowseContentResult(const QList<UPnPFileInfo*>& files,
+                            const std::pair<uint, uint>* keyHashes);
   void clearPhotoFiles();
   // Takes every item out of the list; they are freed once the queue of the
   // list's thread has gone round kRetireRounds times.
@@ -119,7 +121,7 @@ class OrvUPnPFiles : public QObject {
     void add(const QString& text);
     void remove(const QString& text);
     bool contains(const QString& text) const;
-    // The same with the text's hash from textHash.
+    // The same with the text's UPnPTextHash.
     void add(const QString& text, uint hash);
     bool contains(const QString& text, uint hash) const;
     void clear();
@@ -146,8 +148,9 @@ class OrvUPnPFiles : public QObject {
     void add(const UPnPFileInfo& info);
     void remove(const UPnPFileInfo& info);
     bool contains(const UPnPFileInfo& info) const;
-    // Adds the url and id unless either is there; false then.
-    bool addNew(const UPnPFileInfo& info);
+    // Adds the url and id (of these UPnPTextHash hashes) unless either is
+    // there; false then.
+    bool addNew(const UPnPFileInfo& info, uint urlHash, uint idHash);
     void clear();
   };
 

@@ -121,7 +121,8 @@ void OrvUPnPFiles::CancelLoadingUPnPFiles() {
 void OrvUPnPFiles::customEvent(QEvent* event) {
   if (event->type() == UPnPFileEvent::kType) {
     auto* files = static_cast<UPnPFileEvent*>(event);
-    _BrowseContentResult(unsigned(files->m_value), files->m_files, nullptr);
+    const bool hashed = files->m_keyHashes.size() == size_t(files->m_files.size());
+    _BrowseContentResult(files->m_files, hashed ? files->m_keyHashes.data() : nullptr);
   } else if (event->type() == BrowseEvent::kType) {
     emit signal_browseFinish();
     qDebug() << "signal_browseFinish";
@@ -131,16 +132,20 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
   }
 }
 
-void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
-                                        _BrowseContentParams*) {
+void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
+                                        const std::pair<uint, uint>* keyHashes) {
   size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
     // The records are the event's and go with it: their contents are taken.
-    for (UPnPFileInfo* info : files) {
-      if (!m_keys.addNew(*info)) continue;
+    for (int i = 0; i < files.size(); ++i) {
+      UPnPFileInfo* info = files[i];
+      const auto hashes = keyHashes
+                              ? keyHashes[i]
+                              : std::make_pair(UPnPTextHash(info->url), UPnPTextHash(info->id));
+      if (!m_keys.addNew(*info, hashes.first, hashes.second)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
       fresh.push_back(listed(file));
@@ -339,17 +344,6 @@ bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFi
   return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
 }
 
-namespace {
-
-// Qt hashes a text with the CPU's CRC32 only under a seed other than 0;
-// QHash's own random seed keeps texts that a server chose from piling up.
-uint textHash(const QString& text) {
-  static const uint seed = uint(qGlobalQHashSeed()) | 1u;
-  return qHash(text, seed);
-}
-
-}  // namespace
-
 void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
   urls.add(info.url);
   ids.add(info.id);
@@ -364,10 +358,7 @@ bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
   return urls.contains(info.url) || ids.contains(info.id);
 }
 
-// Each text is hashed once, for the look-up and the insertion.
-bool OrvUPnPFiles::Keys::addNew(const UPnPFileInfo& info) {
-  const uint urlHash = textHash(info.url);
-  const uint idHash = textHash(info.id);
+bool OrvUPnPFiles::Keys::addNew(const UPnPFileInfo& info, uint urlHash, uint idHash) {
   if (urls.contains(info.url, urlHash) || ids.contains(info.id, idHash)) return false;
   urls.add(info.url, urlHash);
   ids.add(info.id, idHash);
@@ -396,7 +387,7 @@ int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) co
   }
 }
 
-void OrvUPnPFiles::TextCounts::add(const QString& text) { add(text, textHash(text)); }
+void OrvUPnPFiles::TextCounts::add(const QString& text) { add(text, UPnPTextHash(text)); }
 
 void OrvUPnPFiles::TextCounts::add(const QString& text, uint hash) {
   if (size_t(m_used + 1) * 4 > m_slots.size() * 3) grow();
@@ -411,12 +402,12 @@ void OrvUPnPFiles::TextCounts::add(const QString& text, uint hash) {
 }
 
 void OrvUPnPFiles::TextCounts::remove(const QString& text) {
-  const int slot = find(text, textHash(text));
+  const int slot = find(text, UPnPTextHash(text));
   if (slot >= 0 && --m_slots[size_t(slot)].count == 0) erase(slot);
 }
 
 bool OrvUPnPFiles::TextCounts::contains(const QString& text) const {
-  return contains(text, textHash(text));
+  return contains(text, UPnPTextHash(text));
 }
 
 bool OrvUPnPFiles::TextCounts::contains(const QString& text, uint hash) const {

@@ -113,44 +113,50 @@ class OrvUPnPFiles : public QObject {
   // on every comparison.
   static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
-  // How many stored items have each text, in one flat table that holds
-  // each text's hash beside it: a text not stored is told from the table
-  // alone, and the table grows without visiting the texts.
+  // How many stored items have one field's text (their url or id), in one
+  // flat table that holds each text's hash and a stored item that has the
+  // text: a text not stored is told from the table alone, the table grows
+  // without visiting the texts, and it keeps no copy of its own (which
+  // would touch every text's memory once more).
   class TextCounts {
    public:
-    void add(const QString& text);
-    void remove(const QString& text);
-    bool contains(const QString& text) const;
-    // The same with the text's UPnPTextHash.
-    void add(const QString& text, uint hash);
+    explicit TextCounts(QString UPnPFileInfo::*field) : m_field(field) {}
+    // holder: a stored item whose text (of this UPnPTextHash) stays as it
+    // is while the item is stored.
+    void add(OrvUPnPFile* holder, uint hash);
+    // Before holder leaves stored or its text changes.
+    void remove(const OrvUPnPFile* holder, const ListedFiles& stored);
     bool contains(const QString& text, uint hash) const;
     void clear();
 
    private:
     struct Slot {
-      QString text;
+      OrvUPnPFile* holder = nullptr;
       uint hash = 0;
       int count = 0;  // 0: a free slot
     };
+    const QString& textOf(const OrvUPnPFile* file) const;
     // The slot holding text, or -1; *free gets the free slot that ends
     // the probe when text is not there.
     int find(const QString& text, uint hash, int* free = nullptr) const;
     void grow();
     void erase(int slot);
+    QString UPnPFileInfo::*m_field;
     std::vector<Slot> m_slots;
     int m_used = 0;
   };
 
   // The urls and ids of the stored items, so duplicates are found at once.
   struct Keys {
-    TextCounts urls;
-    TextCounts ids;
-    void add(const UPnPFileInfo& info);
-    void remove(const UPnPFileInfo& info);
+    TextCounts urls{&UPnPFileInfo::url};
+    TextCounts ids{&UPnPFileInfo::id};
+    // file: stored from now on.
+    void add(OrvUPnPFile* file);
+    // With the UPnPTextHash of the file's url and id.
+    void add(OrvUPnPFile* file, uint urlHash, uint idHash);
+    void remove(const OrvUPnPFile* file, const ListedFiles& stored);
     bool contains(const UPnPFileInfo& info) const;
-    // Adds the url and id (of these UPnPTextHash hashes) unless either is
-    // there; false then.
-    bool addNew(const UPnPFileInfo& info, uint urlHash, uint idHash);
+    bool contains(const UPnPFileInfo& info, uint urlHash, uint idHash) const;
     void clear();
   };
 

@@ -145,9 +145,10 @@ void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
       const auto hashes = keyHashes
                               ? keyHashes[i]
                               : std::make_pair(UPnPTextHash(info->url), UPnPTextHash(info->id));
-      if (!m_keys.addNew(*info, hashes.first, hashes.second)) continue;
+      if (m_keys.contains(*info, hashes.first, hashes.second)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
+      m_keys.add(file, hashes.first, hashes.second);
       fresh.push_back(listed(file));
     }
     added = fresh.size();
@@ -194,7 +195,7 @@ bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   if (_isSameFile(file)) return false;
   auto* stored = new OrvUPnPFile(*file);
-  m_keys.add(stored->m_fileInfo);
+  m_keys.add(stored);
   const int index = _addPhotoFile(stored);
   emit photoFileAdded(index, stored);
   return true;
@@ -312,9 +313,9 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
   for (size_t i = 0; i < m_files.size(); ++i) {
     Listed& entry = m_files[i];
     if (entry.file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(entry.file->m_fileInfo);
+      m_keys.remove(entry.file, m_files);
       *entry.file = *file;
-      m_keys.add(entry.file->m_fileInfo);
+      m_keys.add(entry.file);
       // Not moved: the list keeps its order as it was, but later items are
       // placed against the new title, as they always were.
       entry = listed(entry.file);
@@ -328,7 +329,7 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   for (size_t i = 0; i < m_files.size(); ++i) {
     if (m_files[i].file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(m_files[i].file->m_fileInfo);
+      m_keys.remove(m_files[i].file, m_files);
       m_files.erase(m_files.begin() + std::ptrdiff_t(i));
       return int(i);
     }
@@ -344,30 +345,35 @@ bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFi
   return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
 }
 
-void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
-  urls.add(info.url);
-  ids.add(info.id);
+void OrvUPnPFiles::Keys::add(OrvUPnPFile* file) {
+  add(file, UPnPTextHash(file->m_fileInfo.url), UPnPTextHash(file->m_fileInfo.id));
 }
 
-void OrvUPnPFiles::Keys::remove(const UPnPFileInfo& info) {
-  urls.remove(info.url);
-  ids.remove(info.id);
+void OrvUPnPFiles::Keys::add(OrvUPnPFile* file, uint urlHash, uint idHash) {
+  urls.add(file, urlHash);
+  ids.add(file, idHash);
+}
+
+void OrvUPnPFiles::Keys::remove(const OrvUPnPFile* file, const ListedFiles& stored) {
+  urls.remove(file, stored);
+  ids.remove(file, stored);
 }
 
 bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
-  return urls.contains(info.url) || ids.contains(info.id);
+  return contains(info, UPnPTextHash(info.url), UPnPTextHash(info.id));
 }
 
-bool OrvUPnPFiles::Keys::addNew(const UPnPFileInfo& info, uint urlHash, uint idHash) {
-  if (urls.contains(info.url, urlHash) || ids.contains(info.id, idHash)) return false;
-  urls.add(info.url, urlHash);
-  ids.add(info.id, idHash);
-  return true;
+bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info, uint urlHash, uint idHash) const {
+  return urls.contains(info.url, urlHash) || ids.contains(info.id, idHash);
 }
 
 void OrvUPnPFiles::Keys::clear() {
   urls.clear();
   ids.clear();
+}
+
+const QString& OrvUPnPFiles::TextCounts::textOf(const OrvUPnPFile* file) const {
+  return file->m_fileInfo.*m_field;
 }
 
 // Open addressing with linear probing, at most three quarters full.
@@ -383,31 +389,41 @@ int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) co
       if (free) *free = int(i);
       return -1;
     }
-    if (slot.hash == hash && slot.text == text) return int(i);
+    if (slot.hash == hash && textOf(slot.holder) == text) return int(i);
   }
 }
 
-void OrvUPnPFiles::TextCounts::add(const QString& text) { add(text, UPnPTextHash(text)); }
-
-void OrvUPnPFiles::TextCounts::add(const QString& text, uint hash) {
+void OrvUPnPFiles::TextCounts::add(OrvUPnPFile* holder, uint hash) {
   if (size_t(m_used + 1) * 4 > m_slots.size() * 3) grow();
   int free = -1;
-  const int slot = find(text, hash, &free);
+  const int slot = find(textOf(holder), hash, &free);
   if (slot >= 0) {
     ++m_slots[size_t(slot)].count;
     return;
   }
-  m_slots[size_t(free)] = Slot{text, hash, 1};
+  m_slots[size_t(free)] = Slot{holder, hash, 1};
   ++m_used;
 }
 
-void OrvUPnPFiles::TextCounts::remove(const QString& text) {
-  const int slot = find(text, UPnPTextHash(text));
-  if (slot >= 0 && --m_slots[size_t(slot)].count == 0) erase(slot);
-}
-
-bool OrvUPnPFiles::TextCounts::contains(const QString& text) const {
-  return contains(text, UPnPTextHash(text));
+// A text that other items still have passes to one of them when its
+// holder goes: only updates and removals get here, which go through the
+// list anyway.
+void OrvUPnPFiles::TextCounts::remove(const OrvUPnPFile* holder, const ListedFiles& stored) {
+  const QString& text = textOf(holder);
+  const int found = find(text, UPnPTextHash(text));
+  if (found < 0) return;
+  Slot& slot = m_slots[size_t(found)];
+  if (--slot.count > 0 && slot.holder == holder) {
+    const auto other = std::find_if(stored.begin(), stored.end(), [&](const Listed& entry) {
+      return entry.file != holder && textOf(entry.file) == text;
+    });
+    if (other != stored.end()) {
+      slot.holder = other->file;
+      return;
+    }
+    slot.count = 0;  // nothing else holds it
+  }
+  if (slot.count <= 0) erase(found);
 }
 
 bool OrvUPnPFiles::TextCounts::contains(const QString& text, uint hash) const {
@@ -424,11 +440,11 @@ void OrvUPnPFiles::TextCounts::grow() {
   std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
   old.swap(m_slots);
   const size_t mask = m_slots.size() - 1;
-  for (Slot& slot : old) {
+  for (const Slot& slot : old) {
     if (slot.count == 0) continue;
     size_t i = slot.hash & mask;
     while (m_slots[i].count != 0) i = (i + 1) & mask;
-    m_slots[i] = std::move(slot);
+    m_slots[i] = slot;
   }
 }
 
@@ -442,7 +458,7 @@ void OrvUPnPFiles::TextCounts::erase(int slot) {
     // Slot i stays when its home lies cyclically in (gap, i].
     const bool stays = gap < i ? (home > gap && home <= i) : (home > gap || home <= i);
     if (stays) continue;
-    m_slots[gap] = std::move(m_slots[i]);
+    m_slots[gap] = m_slots[i];
     gap = i;
   }
   m_slots[gap] = Slot{};

@@ -159,6 +159,30 @@ class TestUPnPFiles : public QObject {
     QCOMPARE(list.photoFilesCount(), count + count / 3);
   }
 
+  // An item updated to another's url shares it; once that other item is
+  // removed (and its owner reuses it), the url is still known through the
+  // first, until it goes too.
+  void sharedUrlIsKnownWhileAnyStoredItemHasIt() {
+    OrvUPnPFiles list(nullptr, 0);
+    for (const char* id : {"a", "b", "c"}) {
+      OrvUPnPFile file = fileWith(id, id);
+      QVERIFY(list.addPhotoFile(&file));
+    }
+    const QString sharedUrl = list.findPhotoFileByID("a")->m_fileInfo.url;
+    OrvUPnPFile c = fileWith("c", "c");
+    c.m_fileInfo.url = sharedUrl;
+    list.updatePhotoFile(&c);
+    OrvUPnPFile newcomer = fileWith("d", "d");
+    newcomer.m_fileInfo.url = sharedUrl;
+    for (const char* id : {"a", "c"}) {
+      std::unique_ptr<OrvUPnPFile> removed(list.findPhotoFileByID(id));
+      QVERIFY(removed);
+      list.deletePhotoFile(removed.get());
+      removed->m_fileInfo.url = "http://127.0.0.1:9/reused.jpg";  // no longer the list's
+      QCOMPARE(list.addPhotoFile(&newcomer), QByteArray(id) == "c");
+    }
+  }
+
   void browseFinishIsSignalledOnce() {
     m_agent->setFolder(m_server, "0", {folderEntry("A"), imageEntry("p", "P")});
     m_agent->setFolder(m_server, "A", {imageEntry("q", "Q")});

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 #include "MEDIA_ITEM_TYPE.h"
@@ -80,17 +81,20 @@ class OrvUPnPFiles : public QObject {
   void customEvent(QEvent* event) override;
 
  private:
-  void _BrowseContentResult(unsigned value, QList<UPnPFileInfo*> files,
-                            _BrowseContentParams* request);
+  // keyHashes: the UPnPTextHash of each record's url and id, or null.
+  void _BrowseContentResult(const QList<UPnPFileInfo*>& files,
+                            const std::pair<uint, uint>* keyHashes);
   void clearPhotoFiles();
   // Takes every item out of the list; they are freed once the queue of the
   // list's thread has gone round kRetireRounds times.
   void retirePhotoFiles();
   void releaseRetired(quint64 batch, int rounds);
-  // A stored item with its title's sort key.
+  // A stored item with its title's sort key, which the item holds
+  // (m_titleKey): a plain pair, so merging a chunk in moves the list's
+  // entries without touching their keys.
   struct Listed {
     OrvUPnPFile* file;
-    UPnPTitleKey key;
+    const UPnPTitleKey* key;
   };
   using ListedFiles = std::vector<Listed>;
 
@@ -109,13 +113,50 @@ class OrvUPnPFiles : public QObject {
   // on every comparison.
   static bool sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFile* b);
 
+  // How many stored items have one field's text (their url or id), in one
+  // flat table that holds each text's hash and a stored item that has the
+  // text: a text not stored is told from the table alone, the table grows
+  // without visiting the texts, and it keeps no copy of its own (which
+  // would touch every text's memory once more).
+  class TextCounts {
+   public:
+    explicit TextCounts(QString UPnPFileInfo::*field) : m_field(field) {}
+    // holder: a stored item whose text (of this UPnPTextHash) stays as it
+    // is while the item is stored.
+    void add(OrvUPnPFile* holder, uint hash);
+    // Before holder leaves stored or its text changes.
+    void remove(const OrvUPnPFile* holder, const ListedFiles& stored);
+    bool contains(const QString& text, uint hash) const;
+    void clear();
+
+   private:
+    struct Slot {
+      OrvUPnPFile* holder = nullptr;
+      uint hash = 0;
+      int count = 0;  // 0: a free slot
+    };
+    const QString& textOf(const OrvUPnPFile* file) const;
+    // The slot holding text, or -1; *free gets the free slot that ends
+    // the probe when text is not there.
+    int find(const QString& text, uint hash, int* free = nullptr) const;
+    void grow();
+    void erase(int slot);
+    QString UPnPFileInfo::*m_field;
+    std::vector<Slot> m_slots;
+    int m_used = 0;
+  };
+
   // The urls and ids of the stored items, so duplicates are found at once.
   struct Keys {
-    QHash<QString, int> urls;
-    QHash<QString, int> ids;
-    void add(const UPnPFileInfo& info);
-    void remove(const UPnPFileInfo& info);
+    TextCounts urls{&UPnPFileInfo::url};
+    TextCounts ids{&UPnPFileInfo::id};
+    // file: stored from now on.
+    void add(OrvUPnPFile* file);
+    // With the UPnPTextHash of the file's url and id.
+    void add(OrvUPnPFile* file, uint urlHash, uint idHash);
+    void remove(const OrvUPnPFile* file, const ListedFiles& stored);
     bool contains(const UPnPFileInfo& info) const;
+    bool contains(const UPnPFileInfo& info, uint urlHash, uint idHash) const;
     void clear();
   };
 

@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QList>
 
+#include <utility>
+#include <vector>
+
 #include "MEDIA_ITEM_TYPE.h"
 #include "UPnPFileInfo.h"
 #include "Yarrowlink.h"
@@ -26,6 +29,10 @@ class UPnPFileEvent : public QEvent {
 
   int m_value;                   // carried from the answer; unused
   QList<UPnPFileInfo*> m_files;  // owned
+  // The UPnPTextHash of each record's url and id, made with the records
+  // while their texts are at hand; a list reads them only when there is one
+  // pair per record.
+  std::vector<std::pair<uint, uint>> m_keyHashes;
   SupportMediaTypes m_types;
 
  private:
@@ -44,3 +51,6 @@ class UPnPFileEvent : public QEvent {
 // The object id as the list keeps it: cut after the first "}." when the id
 // also holds a "{".
 QString UPnPTrimObjectId(const QString& objectId);
+
+// The hash that the browsed list finds urls and ids by.
+uint UPnPTextHash(const QString& text);

@@ -54,7 +54,7 @@ constexpr int kRetireRounds = 3;
 
 template <class Listed>
 bool byTitle(const Listed& a, const Listed& b) {
-  return UPnPTitleOrder::less(a.key, b.key);
+  return UPnPTitleOrder::less(*a.key, *b.key);
 }
 
 template <class Files, class Listed>
@@ -121,7 +121,8 @@ void OrvUPnPFiles::CancelLoadingUPnPFiles() {
 void OrvUPnPFiles::customEvent(QEvent* event) {
   if (event->type() == UPnPFileEvent::kType) {
     auto* files = static_cast<UPnPFileEvent*>(event);
-    _BrowseContentResult(unsigned(files->m_value), files->m_files, nullptr);
+    const bool hashed = files->m_keyHashes.size() == size_t(files->m_files.size());
+    _BrowseContentResult(files->m_files, hashed ? files->m_keyHashes.data() : nullptr);
   } else if (event->type() == BrowseEvent::kType) {
     emit signal_browseFinish();
     qDebug() << "signal_browseFinish";
@@ -131,19 +132,23 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
   }
 }
 
-void OrvUPnPFiles::_BrowseContentResult(unsigned, QList<UPnPFileInfo*> files,
-                                        _BrowseContentParams*) {
+void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
+                                        const std::pair<uint, uint>* keyHashes) {
   size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
     // The records are the event's and go with it: their contents are taken.
-    for (UPnPFileInfo* info : files) {
-      if (m_keys.contains(*info)) continue;
+    for (int i = 0; i < files.size(); ++i) {
+      UPnPFileInfo* info = files[i];
+      const auto hashes = keyHashes
+                              ? keyHashes[i]
+                              : std::make_pair(UPnPTextHash(info->url), UPnPTextHash(info->id));
+      if (m_keys.contains(*info, hashes.first, hashes.second)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
-      m_keys.add(file->m_fileInfo);
+      m_keys.add(file, hashes.first, hashes.second);
       fresh.push_back(listed(file));
     }
     added = fresh.size();
@@ -190,7 +195,7 @@ bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   if (_isSameFile(file)) return false;
   auto* stored = new OrvUPnPFile(*file);
-  m_keys.add(stored->m_fileInfo);
+  m_keys.add(stored);
   const int index = _addPhotoFile(stored);
   emit photoFileAdded(index, stored);
   return true;
@@ -291,9 +296,9 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
 }
 
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
-  Listed entry{file, m_titleOrder.keyOf(file->m_fileInfo.title)};
-  file->m_titleKey = std::make_shared<const UPnPTitleKey>(entry.key);
-  return entry;
+  file->m_titleKey =
+      std::make_shared<const UPnPTitleKey>(m_titleOrder.keyOf(file->m_fileInfo.title));
+  return Listed{file, file->m_titleKey.get()};
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
@@ -308,9 +313,9 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
   for (size_t i = 0; i < m_files.size(); ++i) {
     Listed& entry = m_files[i];
     if (entry.file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(entry.file->m_fileInfo);
+      m_keys.remove(entry.file, m_files);
       *entry.file = *file;
-      m_keys.add(entry.file->m_fileInfo);
+      m_keys.add(entry.file);
       // Not moved: the list keeps its order as it was, but later items are
       // placed against the new title, as they always were.
       entry = listed(entry.file);
@@ -324,7 +329,7 @@ int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
   for (size_t i = 0; i < m_files.size(); ++i) {
     if (m_files[i].file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(m_files[i].file->m_fileInfo);
+      m_keys.remove(m_files[i].file, m_files);
       m_files.erase(m_files.begin() + std::ptrdiff_t(i));
       return int(i);
     }
@@ -340,23 +345,124 @@ bool OrvUPnPFiles::sortByFileNameAscending(const OrvUPnPFile* a, const OrvUPnPFi
   return !a || !b || QString::localeAwareCompare(a->m_fileInfo.title, b->m_fileInfo.title) < 0;
 }
 
-void OrvUPnPFiles::Keys::add(const UPnPFileInfo& info) {
-  ++urls[info.url];
-  ++ids[info.id];
+void OrvUPnPFiles::Keys::add(OrvUPnPFile* file) {
+  add(file, UPnPTextHash(file->m_fileInfo.url), UPnPTextHash(file->m_fileInfo.id));
 }
 
-void OrvUPnPFiles::Keys::remove(const UPnPFileInfo& info) {
-  if (--urls[info.url] <= 0) urls.remove(info.url);
-  if (--ids[info.id] <= 0) ids.remove(info.id);
+void OrvUPnPFiles::Keys::add(OrvUPnPFile* file, uint urlHash, uint idHash) {
+  urls.add(file, urlHash);
+  ids.add(file, idHash);
+}
+
+void OrvUPnPFiles::Keys::remove(const OrvUPnPFile* file, const ListedFiles& stored) {
+  urls.remove(file, stored);
+  ids.remove(file, stored);
 }
 
 bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info) const {
-  return urls.contains(info.url) || ids.contains(info.id);
+  return contains(info, UPnPTextHash(info.url), UPnPTextHash(info.id));
+}
+
+bool OrvUPnPFiles::Keys::contains(const UPnPFileInfo& info, uint urlHash, uint idHash) const {
+  return urls.contains(info.url, urlHash) || ids.contains(info.id, idHash);
 }
 
 void OrvUPnPFiles::Keys::clear() {
   urls.clear();
   ids.clear();
+}
+
+const QString& OrvUPnPFiles::TextCounts::textOf(const OrvUPnPFile* file) const {
+  return file->m_fileInfo.*m_field;
+}
+
+// Open addressing with linear probing, at most three quarters full.
+int OrvUPnPFiles::TextCounts::find(const QString& text, uint hash, int* free) const {
+  if (m_slots.empty()) {
+    if (free) *free = -1;
+    return -1;
+  }
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = m_slots[i];
+    if (slot.count == 0) {
+      if (free) *free = int(i);
+      return -1;
+    }
+    if (slot.hash == hash && textOf(slot.holder) == text) return int(i);
+  }
+}
+
+void OrvUPnPFiles::TextCounts::add(OrvUPnPFile* holder, uint hash) {
+  if (size_t(m_used + 1) * 4 > m_slots.size() * 3) grow();
+  int free = -1;
+  const int slot = find(textOf(holder), hash, &free);
+  if (slot >= 0) {
+    ++m_slots[size_t(slot)].count;
+    return;
+  }
+  m_slots[size_t(free)] = Slot{holder, hash, 1};
+  ++m_used;
+}
+
+// A text that other items still have passes to one of them when its
+// holder goes: only updates and removals get here, which go through the
+// list anyway.
+void OrvUPnPFiles::TextCounts::remove(const OrvUPnPFile* holder, const ListedFiles& stored) {
+  const QString& text = textOf(holder);
+  const int found = find(text, UPnPTextHash(text));
+  if (found < 0) return;
+  Slot& slot = m_slots[size_t(found)];
+  if (--slot.count > 0 && slot.holder == holder) {
+    const auto other = std::find_if(stored.begin(), stored.end(), [&](const Listed& entry) {
+      return entry.file != holder && textOf(entry.file) == text;
+    });
+    if (other != stored.end()) {
+      slot.holder = other->file;
+      return;
+    }
+    slot.count = 0;  // nothing else holds it
+  }
+  if (slot.count <= 0) erase(found);
+}
+
+bool OrvUPnPFiles::TextCounts::contains(const QString& text, uint hash) const {
+  return find(text, hash) >= 0;
+}
+
+void OrvUPnPFiles::TextCounts::clear() {
+  std::vector<Slot>().swap(m_slots);
+  m_used = 0;
+}
+
+// The slots move by their stored hashes: the texts are not read again.
+void OrvUPnPFiles::TextCounts::grow() {
+  std::vector<Slot> old(std::max<size_t>(16, 2 * m_slots.size()));
+  old.swap(m_slots);
+  const size_t mask = m_slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.count == 0) continue;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].count != 0) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+}
+
+// Frees a slot and moves back the slots after it that would no longer be
+// found past the gap, so probes never need markers of removed texts.
+void OrvUPnPFiles::TextCounts::erase(int slot) {
+  const size_t mask = m_slots.size() - 1;
+  size_t gap = size_t(slot);
+  for (size_t i = (gap + 1) & mask; m_slots[i].count != 0; i = (i + 1) & mask) {
+    const size_t home = m_slots[i].hash & mask;
+    // Slot i stays when its home lies cyclically in (gap, i].
+    const bool stays = gap < i ? (home > gap && home <= i) : (home > gap || home <= i);
+    if (stays) continue;
+    m_slots[gap] = m_slots[i];
+    gap = i;
+  }
+  m_slots[gap] = Slot{};
+  --m_used;
 }
 
 void OrvUPnPFiles::_CreateTempFolder() {

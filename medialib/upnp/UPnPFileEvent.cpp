@@ -1,5 +1,6 @@
 #include "UPnPFileEvent.h"
 
+#include <QHash>
 #include <QMimeDatabase>
 #include <QUrl>
 
@@ -54,6 +55,13 @@ QStringList suffixesOfMimeType(const BrowseContentResource& resource) {
 
 }  // namespace
 
+// Qt hashes a text with the CPU's CRC32 only under a seed other than 0;
+// QHash's own random seed keeps texts that a server chose from piling up.
+uint UPnPTextHash(const QString& text) {
+  static const uint seed = uint(qGlobalQHashSeed()) | 1u;
+  return qHash(text, seed);
+}
+
 QString UPnPTrimObjectId(const QString& objectId) {
   if (!objectId.contains(QLatin1Char('{'))) return objectId;
   const int end = objectId.indexOf(QLatin1String("}."));
@@ -74,7 +82,9 @@ UPnPFileEvent::UPnPFileEvent(CUPnPControler* controller, int value, BrowseConten
     if (item.mediaClass != kind || !item.firstResource) continue;
     const BrowseContentResource* resource = chooseResource(item, kind);
     if (!isSupported(*resource, kind)) continue;
-    m_files.append(makeRecord(item, *resource, request));
+    UPnPFileInfo* record = makeRecord(item, *resource, request);
+    m_files.append(record);
+    m_keyHashes.emplace_back(UPnPTextHash(record->url), UPnPTextHash(record->id));
   }
 }
 

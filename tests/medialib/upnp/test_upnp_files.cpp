@@ -127,6 +127,62 @@ class TestUPnPFiles : public QObject {
     QVERIFY(!images.addPhotoFile(&duplicate));
   }
 
+  // Many items stored, a third of them removed (updated ones keep their
+  // url and id): every stored url and id is still found, the removed ones
+  // are not, and they can be stored again.
+  void storedUrlsAndIdsAreFoundAfterRemovals() {
+    const int count = 3000;
+    OrvUPnPFiles list(nullptr, 0);
+    for (int i = 0; i < count; ++i) {
+      OrvUPnPFile file = fileWith(QString::number(i), QString("t%1").arg(i % 50));
+      QVERIFY(list.addPhotoFile(&file));
+    }
+    std::vector<std::unique_ptr<OrvUPnPFile>> removed;
+    for (int i = 0; i < count; i += 3) {
+      OrvUPnPFile* stored = list.findPhotoFileByID(QString::number(i));
+      QVERIFY(stored);
+      list.deletePhotoFile(stored);
+      removed.emplace_back(stored);  // the list no longer owns it
+      OrvUPnPFile renamed = fileWith(QString::number(i + 1), "renamed");
+      list.updatePhotoFile(&renamed);
+    }
+    QCOMPARE(list.photoFilesCount(), count - count / 3);
+    for (int i = 0; i < count; ++i) {
+      const bool stored = i % 3 != 0;
+      OrvUPnPFile sameId = fileWith(QString::number(i), "x");
+      sameId.m_fileInfo.url = QString("http://127.0.0.1:9/other%1.jpg").arg(i);
+      OrvUPnPFile sameUrl = fileWith(QString("other%1").arg(i), "x");
+      sameUrl.m_fileInfo.url = "http://127.0.0.1:9/" + QString::number(i) + ".jpg";
+      QCOMPARE(list.addPhotoFile(&sameId), !stored);
+      QCOMPARE(list.addPhotoFile(&sameUrl), !stored);
+    }
+    QCOMPARE(list.photoFilesCount(), count + count / 3);
+  }
+
+  // An item updated to another's url shares it; once that other item is
+  // removed (and its owner reuses it), the url is still known through the
+  // first, until it goes too.
+  void sharedUrlIsKnownWhileAnyStoredItemHasIt() {
+    OrvUPnPFiles list(nullptr, 0);
+    for (const char* id : {"a", "b", "c"}) {
+      OrvUPnPFile file = fileWith(id, id);
+      QVERIFY(list.addPhotoFile(&file));
+    }
+    const QString sharedUrl = list.findPhotoFileByID("a")->m_fileInfo.url;
+    OrvUPnPFile c = fileWith("c", "c");
+    c.m_fileInfo.url = sharedUrl;
+    list.updatePhotoFile(&c);
+    OrvUPnPFile newcomer = fileWith("d", "d");
+    newcomer.m_fileInfo.url = sharedUrl;
+    for (const char* id : {"a", "c"}) {
+      std::unique_ptr<OrvUPnPFile> removed(list.findPhotoFileByID(id));
+      QVERIFY(removed);
+      list.deletePhotoFile(removed.get());
+      removed->m_fileInfo.url = "http://127.0.0.1:9/reused.jpg";  // no longer the list's
+      QCOMPARE(list.addPhotoFile(&newcomer), QByteArray(id) == "c");
+    }
+  }
+
   void browseFinishIsSignalledOnce() {
     m_agent->setFolder(m_server, "0", {folderEntry("A"), imageEntry("p", "P")});
     m_agent->setFolder(m_server, "A", {imageEntry("q", "Q")});

@@ -42,6 +42,33 @@ QStringList awkwardTitles() {
           QStringLiteral("ab")};
 }
 
+// The awkward titles a few times over among titles of several words,
+// numbered, in no order.
+QStringList batchOfTitles(int count, unsigned seed) {
+  const QStringList words{QStringLiteral("Plage"),
+                          QString::fromUtf8("\xc3\x89t\xc3\xa9"),
+                          QString::fromUtf8("Stra\xc3\x9f"
+                                            "e"),
+                          QStringLiteral("strasse"),
+                          QString::fromUtf8("\xce\x98\xce\xac\xce\xbb"),
+                          QStringLiteral("IMG"),
+                          QStringLiteral("img"),
+                          QString::fromUtf8("\xe6\xb5\xb7")};
+  QStringList titles;
+  for (int i = 0; titles.size() < count; ++i) {
+    const QStringList awkward = awkwardTitles();
+    if (i % 5 == 0) {
+      titles << awkward[(i / 5) % awkward.size()];
+      continue;
+    }
+    QString title;
+    for (unsigned w = 0, n = 1 + (seed + unsigned(i)) % 3; w < n; ++w)
+      title += words[(seed * 7 + unsigned(i) * 13 + w * 5) % words.size()] + QLatin1Char(' ');
+    titles << title + QString::number((seed + unsigned(i) * 31) % 17);
+  }
+  return titles;
+}
+
 int sign(int value) { return (value > 0) - (value < 0); }
 
 // What localeAwareCompare answers when the system locale collates as
@@ -119,6 +146,34 @@ class TestUPnPTitleOrder : public QObject {
     });
     QCOMPARE(listed.size(), titles.size());
     QCOMPARE(listed, expected);
+  }
+
+  // Chunks of many titles, equal ones among them, merged one after the
+  // other.
+  void largeBrowsedChunksAreInLocaleOrder() {
+    OrvUPnPFiles list(nullptr, 0);
+    QStringList all;
+    for (unsigned chunk = 0; chunk < 2; ++chunk) {
+      const QStringList titles = batchOfTitles(150, chunk + 3);
+      UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+      for (int i = 0; i < titles.size(); ++i) {
+        auto* info = new UPnPFileInfo;
+        info->id = QStringLiteral("%1-%2").arg(chunk).arg(i);
+        info->url = QStringLiteral("http://127.0.0.1:9/%1-%2.jpg").arg(chunk).arg(i);
+        info->title = titles[i];
+        info->done = true;
+        event.m_files << info;
+      }
+      QCoreApplication::sendEvent(&list, &event);
+      all << titles;
+    }
+    QStringList listed;
+    for (int i = 0; i < list.photoFilesCount(); ++i)
+      listed << list.getPhotoFile(i)->m_fileInfo.title;
+    QCOMPARE(listed.size(), all.size());
+    for (int i = 1; i < listed.size(); ++i)
+      QVERIFY2(QString::localeAwareCompare(listed[i - 1], listed[i]) <= 0,
+               qPrintable(listed[i - 1] + QStringLiteral(" before ") + listed[i]));
   }
 };
 

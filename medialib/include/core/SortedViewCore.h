@@ -245,12 +245,13 @@ class SortedViewCore {
   // runs after each removal of entry i.
   template <class After>
   void removeAllWithKey(const Key& key, After after) {
-    // Looked up again after each removal: after() may change the entries.
-    for (int left = slotsWithKey(key, -1).size(); left > 0; --left) {
-      const Slots found = slotsWithKey(key, -1);
-      if (found.isEmpty()) break;
+    // Looked up again after each removal but the last: after() may change
+    // the entries.
+    Slots found = slotsWithKey(key, -1);
+    for (int left = found.size(); left > 0 && !found.isEmpty(); --left) {
       removeSlotWithFocusRule(found.last(), false);
       after();
+      if (left > 1) found = slotsWithKey(key, -1);
     }
     compactWhenMostlyHoles();
   }
@@ -479,7 +480,10 @@ class SortedViewCore {
     // With no cached focus the rule cannot apply (the index is never -1),
     // so the index is only worked out when there is one.
     if (m_rule == FocusRule::FlaggedAndSelected || focus >= 0) {
-      if (indexOfSlot(slot) == focusIndex()) setFocusIndex(0);
+      // No entry is focused (the usual state): the slot's index is not
+      // needed, which spares a walk of the live-slot tree per removal.
+      const int focused = focusIndex();
+      if (focused >= 0 && indexOfSlot(slot) == focused) setFocusIndex(0);
     }
     removeSlot(slot, mayCompact);
   }

@@ -19,10 +19,11 @@
 //         "delete-views", the three views alone fed the same directly.
 //   families: the same delete for every family of views, each collection
 //         with its views open and no entry both focused and selected (the
-//         usual state): photo (three photo views), mixed photo (two mixed
-//         views), album (two album views), video (two video views), mixed
-//         video (two mixed video views), play list (two play-list views).
-//         Goal: 10% of 100,000 under 2 s for each, growth at most 12.
+//         usual state), 15 rounds of each size: photo (three photo
+//         views), mixed photo (two mixed views), album (two album views),
+//         video (two video views), mixed video (two mixed video views),
+//         play list (two play-list views). Goal: 10% of 100,000 under 2 s
+//         for each, growth at most 12.
 //   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection alone, no view following (the collection's own share
 //         of delete; goal: linear).
@@ -512,13 +513,17 @@ struct PlaylistOpen {
 };
 using PlaylistFamily = ViewsFamily<PlaylistOpen, AlbumNames>;
 
-// kRounds deletes of every tenth item, each on a freshly opened family,
-// with the first read by index after them; wall and CPU times in
+// The delete of every tenth item at 10,000 items takes a tenth of a
+// millisecond, where five rounds leave the figures to the scheduler.
+const int kFamilyRounds = 15;
+
+// kFamilyRounds deletes of every tenth item, each on a freshly opened
+// family, with the first read by index after them; wall and CPU times in
 // microseconds.
 void familyRow(const char* name, Family& family, int count, Times* wall) {
   QVector<qint64> walls;
   QVector<qint64> cpus;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kFamilyRounds; ++round) {
     family.open(count);
     QElapsedTimer timer;
     const qint64 cpuBefore = cpuMicros();

@@ -43,6 +43,13 @@ class OrvPhotoFile : public ISlideShowFile {
   // Drops the four thumbnails.
   void saveMemory();
 
+ private:
+  // Beside the row id, which every lookup reads: a collection dropping the
+  // thumbnails of many items it unlists tells from it alone that an item
+  // has none, without reading the thumbnails' memory.
+  int m_lastSize;
+
+ public:
   DBImageInfo m_dbImageInfo;
 
   enum Size { Mini = 0, Small = 1, Medium = 2, Large = 3, NoSize = 4 };
@@ -53,6 +60,5 @@ class OrvPhotoFile : public ISlideShowFile {
   QPixmap thumbnail(int size);
 
   QStringList m_peopleNames;
-  QPixmap m_thumbnails[4];
-  int m_lastSize;
+  QPixmap m_thumbnails[4];  // all null while m_lastSize is NoSize
 };

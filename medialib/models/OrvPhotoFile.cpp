@@ -20,9 +20,9 @@ OrvPhotoFile::OrvPhotoFile() : m_lastSize(NoSize) {}
 
 OrvPhotoFile::OrvPhotoFile(const OrvPhotoFile& other)
   : ISlideShowFile(other),
+    m_lastSize(other.m_lastSize),
     m_dbImageInfo(other.m_dbImageInfo),
-    m_peopleNames(other.m_peopleNames),
-    m_lastSize(other.m_lastSize) {
+    m_peopleNames(other.m_peopleNames) {
   for (int i = 0; i < 4; ++i) m_thumbnails[i] = other.m_thumbnails[i];
 }
 
@@ -76,6 +76,7 @@ QStringList& OrvPhotoFile::getPeopleNameList() {
 }
 
 void OrvPhotoFile::saveMemory() {
+  if (m_lastSize == NoSize) return;  // no thumbnail was read since the last drop
   for (QPixmap& pixmap : m_thumbnails) pixmap = QPixmap();
   m_lastSize = NoSize;
 }

@@ -32,6 +32,17 @@ class KeySlots {
   }
   // The next slot of the same key, or -1.
   int next(int slot) const { return m_next[size_t(slot)]; }
+  // The first and the last slot of key, or -1 for both. A walk from first
+  // that stops at last does not read the chain past it (at 100,000 entries
+  // that read is one more cache miss per lookup).
+  struct Ends {
+    int first;
+    int last;
+  };
+  Ends ends(const Key& key) const {
+    const Place* place = find(key);
+    return place ? Ends{place->first, place->last} : Ends{-1, -1};
+  }
 
   // slot comes after every slot added so far.
   void add(const Key& key, int slot) {

@@ -57,53 +57,95 @@ class NeedUpdate {
   QMutex m_lock;
 };
 
-// Live slots counted over a vector with holes (a Fenwick tree). While no
-// slot has been dropped the tree is that of n live slots, which depends on
-// n alone: it grows with the slots as entries are added, so the first
-// removal after a load neither reads every slot nor allocates (at 100,000
-// entries fresh memory costs more than the removals themselves).
+// Live slots over a vector with holes: one bit per slot, and the live
+// counts of the 64-slot words in a Fenwick tree. A removal clears a bit and
+// updates the small tree (at 100,000 slots the bits take 12.5 KiB and the
+// tree 6.3 KiB, so removals stay in the cache where a tree over the slots
+// themselves would miss it on each); an index becomes a slot through the
+// tree and one word. Slots added while none has been dropped only set bits
+// (the tree is summed again on first use), so loading entries one by one
+// stays linear.
 class LiveSlots {
  public:
-  // The tree of n live slots.
+  // n slots, all live.
   void allLive(int n) {
-    const size_t size = size_t(n) + 1;
+    const size_t words = (size_t(n) + 63) / 64;
     if (m_dropped) {
-      m_tree.resize(size);
-      for (size_t j = 0; j < size; ++j) m_tree[j] = lowBit(j);
+      m_bits.assign(words, ~Word(0));
       m_dropped = false;
-      return;
+    } else {
+      if (!m_bits.empty() && m_slots % 64 != 0) m_bits.back() = ~Word(0);
+      m_bits.resize(words, ~Word(0));
     }
-    if (m_tree.size() > size) m_tree.resize(size);
-    while (m_tree.size() < size) m_tree.push_back(lowBit(m_tree.size()));
+    if (n % 64 != 0) m_bits.back() = (Word(1) << (n % 64)) - 1;
+    m_slots = n;
+    m_treeValid = false;
+    // Sized here, as the slots grow, so that summing it up allocates
+    // nothing: after a run of removals a large allocation would first
+    // gather up every freed entry.
+    m_tree.resize(words + 1);
   }
   void drop(int slot) {
+    const size_t word = size_t(slot) / 64;
+    m_bits[word] &= ~(Word(1) << (slot % 64));
     m_dropped = true;
-    for (size_t j = size_t(slot) + 1; j < m_tree.size(); j += j & (~j + 1)) --m_tree[j];
+    if (!m_treeValid) return;
+    for (size_t j = word + 1; j < m_tree.size(); j += lowBit(j)) --m_tree[j];
   }
   // The number of live slots before slot.
-  int before(int slot) const {
-    int sum = 0;
-    for (int j = slot; j > 0; j -= j & -j) sum += m_tree[size_t(j)];
+  int before(int slot) {
+    const size_t word = size_t(slot) / 64;
+    int sum = countBelow(word);
+    if (slot % 64 != 0) sum += popcount(m_bits[word] & ((Word(1) << (slot % 64)) - 1));
     return sum;
   }
   // The slot of the live entry with this index.
-  int slotOf(int index) const {
-    int step = 1;
-    while (size_t(step) * 2 < m_tree.size()) step *= 2;
-    int pos = 0;
-    int rest = index + 1;
+  int slotOf(int index) {
+    validateTree();
+    // The last word whose live slots before it are at most index.
+    size_t step = 1;
+    while (step * 2 < m_tree.size()) step *= 2;
+    size_t pos = 0;
+    int rest = index;
     for (; step > 0; step /= 2) {
-      if (size_t(pos + step) < m_tree.size() && m_tree[size_t(pos + step)] < rest) {
+      if (pos + step < m_tree.size() && m_tree[pos + step] <= rest) {
         pos += step;
-        rest -= m_tree[size_t(pos)];
+        rest -= m_tree[pos];
       }
     }
-    return pos;
+    // pos words lie before it; rest live slots of word pos come first.
+    Word bits = m_bits[pos];
+    for (; rest > 0; --rest) bits &= bits - 1;
+    return int(pos * 64) + __builtin_ctzll(bits);
   }
 
  private:
-  static int lowBit(size_t j) { return int(j & (~j + 1)); }
-  std::vector<int> m_tree{0};
+  using Word = unsigned long long;
+  static size_t lowBit(size_t j) { return j & (~j + 1); }
+  static int popcount(Word bits) { return __builtin_popcountll(bits); }
+
+  // Live slots in the words before word.
+  int countBelow(size_t word) {
+    validateTree();
+    int sum = 0;
+    for (size_t j = word; j > 0; j -= lowBit(j)) sum += m_tree[j];
+    return sum;
+  }
+  void validateTree() {
+    if (m_treeValid) return;
+    const size_t n = m_tree.size();
+    std::fill(m_tree.begin(), m_tree.end(), 0);
+    for (size_t j = 1; j < n; ++j) {
+      m_tree[j] += popcount(m_bits[j - 1]);
+      if (j + lowBit(j) < n) m_tree[j + lowBit(j)] += m_tree[j];
+    }
+    m_treeValid = true;
+  }
+
+  std::vector<Word> m_bits;  // bit s % 64 of word s / 64: slot s is live
+  int m_slots = 0;
+  std::vector<int> m_tree{0};  // 1-based, over the words' live counts
+  bool m_treeValid = false;
   bool m_dropped = false;
 };
 
@@ -245,12 +287,13 @@ class SortedViewCore {
   // runs after each removal of entry i.
   template <class After>
   void removeAllWithKey(const Key& key, After after) {
-    // Looked up again after each removal: after() may change the entries.
-    for (int left = slotsWithKey(key, -1).size(); left > 0; --left) {
-      const Slots found = slotsWithKey(key, -1);
-      if (found.isEmpty()) break;
+    // Looked up again after each removal but the last: after() may change
+    // the entries.
+    Slots found = slotsWithKey(key, -1);
+    for (int left = found.size(); left > 0 && !found.isEmpty(); --left) {
       removeSlotWithFocusRule(found.last(), false);
       after();
+      if (left > 1) found = slotsWithKey(key, -1);
     }
     compactWhenMostlyHoles();
   }
@@ -373,8 +416,8 @@ class SortedViewCore {
   }
 
  private:
-  int slotOf(int index) const { return m_dead ? m_live.slotOf(index) : index; }
-  int indexOfSlot(int slot) const { return m_dead ? m_live.before(slot) : slot; }
+  int slotOf(int index) { return m_dead ? m_live.slotOf(index) : index; }
+  int indexOfSlot(int slot) { return m_dead ? m_live.before(slot) : slot; }
 
   // fn(index, entry) for each entry in order while it answers true.
   template <class Fn>
@@ -479,7 +522,10 @@ class SortedViewCore {
     // With no cached focus the rule cannot apply (the index is never -1),
     // so the index is only worked out when there is one.
     if (m_rule == FocusRule::FlaggedAndSelected || focus >= 0) {
-      if (indexOfSlot(slot) == focusIndex()) setFocusIndex(0);
+      // No entry is focused (the usual state): the slot's index is not
+      // needed, which spares a walk of the live-slot tree per removal.
+      const int focused = focusIndex();
+      if (focused >= 0 && indexOfSlot(slot) == focused) setFocusIndex(0);
     }
     removeSlot(slot, mayCompact);
   }
@@ -514,7 +560,8 @@ class SortedViewCore {
     settle();
     if (!m_keysValid) buildKeys();
     Slots found;
-    for (int slot = m_keySlots.first(key); slot >= 0; slot = m_keySlots.next(slot)) {
+    const auto ends = m_keySlots.ends(key);
+    for (int slot = ends.first; slot >= 0; slot = slot == ends.last ? -1 : m_keySlots.next(slot)) {
       Key held;
       if (m_slots.at(slot) && m_keyOf(*m_slots.at(slot), &held) && held == key) {
         found.append(slot);

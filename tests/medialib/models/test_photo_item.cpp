@@ -104,6 +104,22 @@ class TestPhotoItem : public QObject {
     QVERIFY(item.getPixmapSmall().isNull());
   }
 
+  // A copy holds the thumbnails its source read; dropping them must not be
+  // skipped as if it held none, nor a second time after another read.
+  void saveMemoryDropsCopiedAndRereadThumbnails() {
+    storeThumbnail(getDatabaseService()->getImageThumbnailMiniDB(), 64);
+    OrvPhotoFile item = itemFor(kPath);
+    QCOMPARE(item.getPixmapMini().width(), 64);
+    OrvPhotoFile copy(item);
+    item.saveMemory();
+    QCOMPARE(item.getPixmapMini().width(), 64);  // read again
+    clearPhotoTables();
+    copy.saveMemory();
+    QVERIFY(copy.getPixmapMini().isNull());
+    item.saveMemory();
+    QVERIFY(item.getPixmapMini().isNull());
+  }
+
   void byteArraySmallReadsAfresh() {
     OrvPhotoFile item = itemFor(kPath);
     QVERIFY(item.getByteArraySmall().isEmpty());

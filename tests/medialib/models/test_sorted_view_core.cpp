@@ -119,6 +119,8 @@ class TestSortedViewCore : public QObject {
   void queuedEntriesMergeAsIfAddedOneByOne_data();
   void queuedEntriesMergeAsIfAddedOneByOne();
   void removalsByKeyTakeEveryMatchFromTheLast();
+  void removalRunsKeepIndexesAndSlotsInStep_data();
+  void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
 };
 
@@ -264,6 +266,52 @@ void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast() {
   QCOMPARE(ids(core), QStringLiteral("1,3,5"));
   QCOMPARE(core.indexOfKey(5), 2);
   QCOMPARE(core.indexOfKey(7), -1);
+}
+
+void TestSortedViewCore::removalRunsKeepIndexesAndSlotsInStep_data() {
+  QTest::addColumn<int>("entries");
+  QTest::addColumn<int>("stride");        // every stride-th entry of a run goes
+  QTest::addColumn<bool>("readBetween");  // an entry read between removals
+  QTest::newRow("tenth of many, no reads") << 5000 << 10 << false;
+  QTest::newRow("tenth of many, reads") << 5000 << 10 << true;
+  QTest::newRow("half, no reads") << 3000 << 2 << false;
+  QTest::newRow("sparse, word edges") << 4100 << 64 << true;
+  QTest::newRow("few entries") << 70 << 3 << false;
+}
+
+// Runs of removals by key over a large view, with adds in between: after
+// each run every index must lead to the right entry and every entry's key
+// to its index, whether or not entries were read during the run.
+void TestSortedViewCore::removalRunsKeepIndexesAndSlotsInStep() {
+  QFETCH(int, entries);
+  QFETCH(int, stride);
+  QFETCH(bool, readBetween);
+  Core core(keyOf);
+  Reference ref;
+  int nextId = 0;
+  const auto addLast = [&](int count) {
+    for (int i = 0; i < count; ++i, ++nextId) {
+      core.append(make(0, nextId));
+      ref.entries.append(Entry(0, nextId));
+    }
+  };
+  addLast(entries);
+  for (int run = 0; run < 4; ++run) {
+    const QVector<Entry> before = ref.entries;
+    for (int i = run; i < before.size(); i += stride) {
+      QVERIFY(core.removeFirstWithKey(before[i].id));
+      QVERIFY(ref.removeFirst(before[i].id));
+      if (readBetween && i % 7 == 0 && !ref.entries.isEmpty()) {
+        const int index = i % ref.entries.size();
+        QCOMPARE(core.peek(index)->id, ref.entries[index].id);
+      }
+    }
+    QCOMPARE(core.count(), ref.entries.size());
+    QCOMPARE(ids(core), ids(ref));
+    for (int i = 0; i < ref.entries.size(); i += 13)
+      QCOMPARE(core.indexOfKey(ref.entries[i].id), i);
+    addLast(entries / 10);
+  }
 }
 
 // The views skip looking for a flagged entry while the process has none,

@@ -51,10 +51,15 @@ inline bool touch(const QString& path, int seconds) {
   return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
 }
 
+// A worker's add in a fresh catalogue syncs several files: on a busy
+// machine under the sanitizers that took over a minute. The bound only
+// catches a hang; the result is judged by what the worker wrote.
+constexpr unsigned long kWorkerWaitMs = 300000;
+
 // Starts a worker and waits for it to end.
 template <class Worker, class... Arguments>
 bool runToEnd(Worker& worker, Arguments... arguments) {
-  return worker.Start(arguments...) && worker.wait(60000);
+  return worker.Start(arguments...) && worker.wait(kWorkerWaitMs);
 }
 
 // Records what the scan hands over.

@@ -170,7 +170,7 @@ void TestAddFileWorkers::photoWithoutExif() {
   QVERIFY(ingesttest::writePicture(path, 800, 600));
   AddFileToPhotoLibrary worker;
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = photoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][1].toString(), QStringLiteral("holiday.shot"));
@@ -199,7 +199,7 @@ void TestAddFileWorkers::photoWithGpsExif() {
   QVERIFY(ingesttest::writeGpsPhoto(path));
   AddFileToPhotoLibrary worker;
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = photoRows(path);
   QCOMPARE(rows.size(), 1);
   QVERIFY(qAbs(rows[0][4].toDouble() - 47.6025) < 1e-6);
@@ -238,7 +238,7 @@ void TestAddFileWorkers::unreadableCoordinateIsNoPosition() {
   QVERIFY(ingesttest::writeGpsPhotoAt(path, qPrintable(latitude), qPrintable(longitude)));
   AddFileToPhotoLibrary worker;
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = photoRows(path);
   QCOMPARE(rows.size(), 1);
   QVERIFY2(qAbs(rows[0][4].toDouble() - expectedLatitude) < 1e-6,
@@ -259,16 +259,16 @@ void TestAddFileWorkers::photoAddedAgainIsRewrittenOnlyWhenChanged() {
   QVERIFY(ingesttest::writePicture(path, 100, 100));
   AddFileToPhotoLibrary worker;
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const int id = photoRows(path).value(0).value(0).toInt();
   QVERIFY(id > 0);
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   QCOMPARE(photoRows(path).size(), 1);
 
   QVERIFY(ingesttest::touch(path, 30));
   QVERIFY(worker.Start(path));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = photoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][0].toInt(), id);
@@ -377,7 +377,7 @@ void TestAddFileWorkers::videoWithCallerInformation() {
   AddFileToVideoLibrary worker;
   QVERIFY(worker.Start(path, &info));
   GlobalFree(info.thumbnailDib);  // the worker holds its own copy
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
 
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
@@ -396,7 +396,7 @@ void TestAddFileWorkers::videoWithoutInformationOrLibrary() {
   QVERIFY(videofixture::write(path));
   AddFileToVideoLibrary worker;
   QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][1].toString(), QStringLiteral("plain"));
@@ -417,7 +417,7 @@ void TestAddFileWorkers::videoReadFromFileKeepsSizeAndAspect() {
   QVERIFY(videofixture::write(path, params));
   AddFileToVideoLibrary worker;
   QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][5].toInt(), 640);
@@ -434,11 +434,11 @@ void TestAddFileWorkers::videoAddedTwiceKeepsOneRow() {
   QVERIFY(videofixture::write(path));
   AddFileToVideoLibrary worker;
   QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const int id = videoRows(path).value(0).value(0).toInt();
   QVERIFY(id > 0);
   QVERIFY(worker.Start(path, nullptr));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   const QVector<dbtest::Row> rows = videoRows(path);
   QCOMPARE(rows.size(), 1);
   QCOMPARE(rows[0][0].toInt(), id);
@@ -490,7 +490,7 @@ void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
   QVERIFY(worker.isRunning());
   QVERIFY(!worker.Start(second, &secondInfo));
   QVERIFY(lock.exec("COMMIT"));
-  QVERIFY(worker.wait(60000));
+  QVERIFY(worker.wait(ingesttest::kWorkerWaitMs));
   QVERIFY(worker.Stop());
   lock = QSqlQuery();
   blocker.close();
@@ -545,7 +545,8 @@ void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(), {kAloneOption, home.path()});
-  QVERIFY(child.waitForFinished(120000));
+  // Two adds, each bounded by kWorkerWaitMs in the child.
+  QVERIFY(child.waitForFinished(int(3 * ingesttest::kWorkerWaitMs)));
   QCOMPARE(child.exitCode(), 0);
   const QList<QByteArray> inodes = child.readAllStandardOutput().trimmed().split(' ');
   QCOMPARE(inodes.size(), 2);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -90,19 +91,31 @@ class OrvUPnPFiles : public QObject {
   void retirePhotoFiles();
   void releaseRetired(quint64 batch, int rounds);
   // A stored item with its title's sort key, which the item holds
-  // (m_titleKey): a plain pair, so merging a chunk in moves the list's
-  // entries without touching their keys.
+  // (m_titleKey), and a copy of the key's rank (0: none): plain data, so
+  // merging a chunk in moves the list's entries without touching their
+  // keys, and ranking new keys reads their neighbours' ranks from here.
   struct Listed {
     OrvUPnPFile* file;
-    const UPnPTitleKey* key;
+    UPnPTitleKey* key;
+    quint64 rank;
   };
   using ListedFiles = std::vector<Listed>;
+  // Where new items went in m_files, ascending, and whether each begins a
+  // group of new items with equal titles.
+  using AddedAt = std::vector<std::pair<int, bool>>;
 
+  // Gives a new item (in no view yet) the key of its title.
   Listed listed(OrvUPnPFile* file) const;
   int _addPhotoFile(OrvUPnPFile* file);
   // Inserts new items (owned, not yet stored) in title order; the caller
   // holds m_mutex.
   void _mergePhotoFiles(ListedFiles fresh);
+  // Ranks the keys of the new items in m_files among the ranked ones.
+  void rankNewKeys(const AddedAt& added);
+  // Ranks added[first, last), new items between the ranked stored items
+  // lower and upper (-1: none) with no other ranked item between them.
+  void rankRun(const AddedAt& added, size_t first, size_t last, std::ptrdiff_t lower,
+               std::ptrdiff_t upper);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);
@@ -171,4 +184,7 @@ class OrvUPnPFiles : public QObject {
   quint64 m_lastRetired = 0;                      // guarded by m_mutex
   UPnPTitleOrder m_titleOrder;                    // guarded by m_mutex
   ListedFiles m_mergeBuffer;                      // the next merge's output; guarded by m_mutex
+  // The ranks of the stored items' keys; a new one whenever the list is
+  // emptied. Guarded by m_mutex.
+  quint32 m_rankSpace = UPnPTitleOrder::newRankSpace();
 };

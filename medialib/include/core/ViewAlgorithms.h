@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "ViewChangeCount.h"
@@ -52,7 +53,10 @@ It partitionPointFromFront(It first, It last, Pred pred) {
 // among equal entries the last stored one stays last and the fresh ones go
 // before it in arrival order; equal entries new to the list keep the first
 // of them last. added(i) is called with each fresh entry's index in the
-// result, in ascending order. less must be a strict weak order.
+// result, in ascending order; added(i, first) when it takes two
+// arguments, first telling whether the entry begins a group of fresh
+// entries equal to each other (each group lies in one piece in the
+// result, after those of lower entries). less must be a strict weak order.
 // The result goes into merged, emptied first; its storage is kept and grows
 // by doubling, so a list fed chunk by chunk can swap two buffers instead of
 // allocating a new one per chunk. Entries are moved out of a non-const
@@ -67,15 +71,24 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
   const auto put = [&merged](auto from, auto to) {
     for (; from != to; ++from) merged.push_back(std::move(*from));
   };
+  bool groupBegins = true;
+  const auto addedAt = [&](int i) {
+    if constexpr (std::is_invocable_v<Added, int, bool>)
+      added(i, groupBegins);
+    else
+      added(i);
+    groupBegins = false;
+  };
   const auto putFresh = [&](auto from, auto to) {
     for (; from != to; ++from) {
-      added(int(merged.size()));
+      addedAt(int(merged.size()));
       merged.push_back(std::move(*from));
     }
   };
   auto next = stored.begin();
   for (auto first = fresh.begin(); first != fresh.end();) {
     const auto& key = *first;
+    groupBegins = true;
     const auto end = partitionPointFromFront(first + 1, fresh.end(),
                                              [&](const auto& x) { return !less(key, x); });
     const auto equal =
@@ -89,7 +102,7 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
       merged.push_back(std::move(*(after - 1)));
     } else {
       putFresh(first + 1, end);
-      added(int(merged.size()));
+      addedAt(int(merged.size()));
       merged.push_back(std::move(*first));
     }
     next = after;

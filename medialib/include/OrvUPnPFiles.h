@@ -18,6 +18,7 @@
 #include "MEDIA_ITEM_TYPE.h"
 #include "OrvUPnPFile.h"
 #include "Yarrowlink.h"
+#include "core/ViewAlgorithms.h"
 #include "upnp/UPnPTitleOrder.h"
 
 class BackgroundDownloadFile;
@@ -100,9 +101,8 @@ class OrvUPnPFiles : public QObject {
     quint64 rank;
   };
   using ListedFiles = std::vector<Listed>;
-  // Where new items went in m_files, ascending, and whether each begins a
-  // group of new items with equal titles.
-  using AddedAt = std::vector<std::pair<int, bool>>;
+  // Where new items went in m_files, ascending.
+  using AddedAt = std::vector<viewalgo::FreshPlace>;
 
   // Gives a new item (in no view yet) the key of its title.
   Listed listed(OrvUPnPFile* file) const;
@@ -111,11 +111,13 @@ class OrvUPnPFiles : public QObject {
   // holds m_mutex.
   void _mergePhotoFiles(ListedFiles fresh);
   // Ranks the keys of the new items in m_files among the ranked ones.
-  void rankNewKeys(const AddedAt& added);
+  // merged: the places are a merge's, which tell which groups of new items
+  // have equal stored ones.
+  void rankNewKeys(const AddedAt& added, bool merged);
   // Ranks added[first, last), new items between the ranked stored items
   // lower and upper (-1: none) with no other ranked item between them.
   void rankRun(const AddedAt& added, size_t first, size_t last, std::ptrdiff_t lower,
-               std::ptrdiff_t upper);
+               std::ptrdiff_t upper, bool merged);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);
@@ -187,4 +189,7 @@ class OrvUPnPFiles : public QObject {
   // The ranks of the stored items' keys; a new one whenever the list is
   // emptied. Guarded by m_mutex.
   quint32 m_rankSpace = UPnPTitleOrder::newRankSpace();
+  // No stored title has changed in place since the list was last empty, so
+  // the stored items are in title order. Guarded by m_mutex.
+  bool m_titlesInOrder = true;
 };

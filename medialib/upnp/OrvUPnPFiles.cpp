@@ -245,6 +245,7 @@ void OrvUPnPFiles::clearPhotoFiles() {
     m_files.clear();
     m_keys.clear();
     m_rankSpace = UPnPTitleOrder::newRankSpace();
+    m_titlesInOrder = true;
   }
   _RemoveTempFolder();
 }
@@ -260,6 +261,7 @@ void OrvUPnPFiles::retirePhotoFiles() {
   ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
   m_rankSpace = UPnPTitleOrder::newRankSpace();
+  m_titlesInOrder = true;
   QCoreApplication::postEvent(this, new ReleaseEvent(batch, kRetireRounds), Qt::LowEventPriority);
 }
 
@@ -292,12 +294,12 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
   addedAt.reserve(fresh.size());
   viewalgo::mergeAsIfAddedOneByOneInto(
       m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
-      [&addedAt](int i, bool groupBegins) { addedAt.emplace_back(i, groupBegins); });
+      [&addedAt](const viewalgo::FreshPlace& place) { addedAt.push_back(place); });
   m_files.swap(m_mergeBuffer);
   m_mergeBuffer.clear();
-  rankNewKeys(addedAt);
-  for (const auto& added : addedAt)
-    emit photoFileAdded(added.first, m_files[size_t(added.first)].file);
+  rankNewKeys(addedAt, true);
+  for (const viewalgo::FreshPlace& added : addedAt)
+    emit photoFileAdded(added.index, m_files[size_t(added.index)].file);
 }
 
 // The key replaces any the item brought along without ending the views'
@@ -312,30 +314,30 @@ int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
   Listed entry = listed(file);
   const int index = viewalgo::insertPosition(m_files, entry, byTitle<Listed>);
   m_files.insert(m_files.begin() + index, std::move(entry));
-  rankNewKeys(AddedAt{{index, true}});
+  rankNewKeys(AddedAt{{index, true, true}}, false);
   return index;
 }
 
 // Runs of new items between consecutive ranked stored items, each ranked
 // on its own.
-void OrvUPnPFiles::rankNewKeys(const AddedAt& added) {
+void OrvUPnPFiles::rankNewKeys(const AddedAt& added, bool merged) {
   std::ptrdiff_t lower = -1;
   size_t scan = 0;
   for (size_t first = 0; first < added.size();) {
-    for (; scan < size_t(added[first].first); ++scan) {
+    for (; scan < size_t(added[first].index); ++scan) {
       if (m_files[scan].rank) lower = std::ptrdiff_t(scan);
     }
     size_t last = first + 1;
     std::ptrdiff_t upper = -1;
-    for (size_t at = size_t(added[first].first) + 1; at < m_files.size(); ++at) {
-      if (last < added.size() && size_t(added[last].first) == at) {
+    for (size_t at = size_t(added[first].index) + 1; at < m_files.size(); ++at) {
+      if (last < added.size() && size_t(added[last].index) == at) {
         ++last;
       } else if (m_files[at].rank) {
         upper = std::ptrdiff_t(at);
         break;
       }
     }
-    rankRun(added, first, last, lower, upper);
+    rankRun(added, first, last, lower, upper, merged);
     first = last;
     scan = upper >= 0 ? size_t(upper) : m_files.size();
   }
@@ -351,31 +353,35 @@ constexpr quint64 kNoUpperRank = ~quint64(0);
 }  // namespace
 
 // New items equal to a neighbour take its rank; each other group of equal
-// titles takes a rank of its own, strictly between. When the neighbours do
-// not bound the run (an item whose title changed in place breaks the
-// order the merge relies on) or no rank is left between them, the run
-// stays unranked: its items then compare by their keys.
+// titles takes a rank of its own, strictly between. While the stored
+// titles are in order, a merge has placed the run between its neighbours
+// and only a group with equal stored items can equal one; otherwise the
+// run is checked against them. When they do not bound it (a title changed
+// in place breaks the order the merge relies on) or no rank is left
+// between them, the run stays unranked: its items then compare by their
+// keys.
 void OrvUPnPFiles::rankRun(const AddedAt& added, size_t first, size_t last, std::ptrdiff_t lower,
-                           std::ptrdiff_t upper) {
+                           std::ptrdiff_t upper, bool merged) {
   const Listed* below = lower >= 0 ? &m_files[size_t(lower)] : nullptr;
   const Listed* above = upper >= 0 ? &m_files[size_t(upper)] : nullptr;
-  const Listed& lowest = m_files[size_t(added[first].first)];
-  const Listed& highest = m_files[size_t(added[last - 1].first)];
+  const Listed& lowest = m_files[size_t(added[first].index)];
+  const Listed& highest = m_files[size_t(added[last - 1].index)];
   const quint64 lo = below ? below->rank : 0;
   const quint64 hi = above ? above->rank : kNoUpperRank;
   if (lo > hi) return;
+  const bool placed = merged && m_titlesInOrder;
   bool lowestIsBelow = false;
   bool highestIsAbove = false;
-  if (below) {
-    if (byTitle(lowest, *below)) return;
+  if (below && (!placed || added[first].equalsStored)) {
+    if (!placed && byTitle(lowest, *below)) return;
     lowestIsBelow = !byTitle(*below, lowest);
   }
-  if (above) {
-    if (byTitle(*above, highest)) return;
+  if (above && (!placed || added[last - 1].equalsStored)) {
+    if (!placed && byTitle(*above, highest)) return;
     highestIsAbove = !byTitle(highest, *above);
   }
   size_t groups = 1;
-  for (size_t i = first + 1; i < last; ++i) groups += added[i].second ? 1 : 0;
+  for (size_t i = first + 1; i < last; ++i) groups += added[i].beginsGroup ? 1 : 0;
   const bool equalToBoth = groups == 1 && lowestIsBelow && highestIsAbove;
   if (equalToBoth && lo != hi) return;
   // The groups that need ranks of their own.
@@ -391,7 +397,7 @@ void OrvUPnPFiles::rankRun(const AddedAt& added, size_t first, size_t last, std:
   size_t group = 0;
   quint64 rank = 0;
   for (size_t i = first; i < last; ++i) {
-    if (i == first || added[i].second) {
+    if (i == first || added[i].beginsGroup) {
       const bool isFirst = i == first;
       if (!isFirst) ++group;
       if (isFirst && lowestIsBelow) {
@@ -403,7 +409,7 @@ void OrvUPnPFiles::rankRun(const AddedAt& added, size_t first, size_t last, std:
         next += step;
       }
     }
-    Listed& entry = m_files[size_t(added[i].first)];
+    Listed& entry = m_files[size_t(added[i].index)];
     entry.rank = rank;
     entry.key->rank = rank;
     entry.key->rankSpace = m_rankSpace;
@@ -431,6 +437,7 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
       // placed against the new title, as they always were. Its key is not
       // ranked: it may stand out of order.
       if (!sameTitle) {
+        m_titlesInOrder = false;
         auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(entry.file->m_fileInfo.title));
         entry.file->m_titleKey = key;
         entry = Listed{entry.file, key.get(), 0};

@@ -48,15 +48,22 @@ It partitionPointFromFront(It first, It last, Pred pred) {
   return std::partition_point(first, end, pred);
 }
 
+// Where a merge put a fresh entry. The fresh entries equal to each other
+// form a group, which lies in one piece in the result, after the groups of
+// lower entries.
+struct FreshPlace {
+  int index;          // in the result
+  bool beginsGroup;   // the first of its group in the result
+  bool equalsStored;  // its group is equal to stored entries
+};
+
 // Merges fresh (in arrival order) into stored (sorted by less) in one pass,
 // each where insertPosition would have put it had they come one by one:
 // among equal entries the last stored one stays last and the fresh ones go
 // before it in arrival order; equal entries new to the list keep the first
 // of them last. added(i) is called with each fresh entry's index in the
-// result, in ascending order; added(i, first) when it takes two
-// arguments, first telling whether the entry begins a group of fresh
-// entries equal to each other (each group lies in one piece in the
-// result, after those of lower entries). less must be a strict weak order.
+// result, in ascending order; or added(FreshPlace) when it takes one (see
+// there). less must be a strict weak order.
 // The result goes into merged, emptied first; its storage is kept and grows
 // by doubling, so a list fed chunk by chunk can swap two buffers instead of
 // allocating a new one per chunk. Entries are moved out of a non-const
@@ -72,9 +79,10 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
     for (; from != to; ++from) merged.push_back(std::move(*from));
   };
   bool groupBegins = true;
+  bool equalsStored = false;
   const auto addedAt = [&](int i) {
-    if constexpr (std::is_invocable_v<Added, int, bool>)
-      added(i, groupBegins);
+    if constexpr (std::is_invocable_v<Added, FreshPlace>)
+      added(FreshPlace{i, groupBegins, equalsStored});
     else
       added(i);
     groupBegins = false;
@@ -96,7 +104,8 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
     const auto after =
         partitionPointFromFront(equal, stored.end(), [&](const auto& x) { return !less(key, x); });
     put(next, equal);
-    if (equal != after) {
+    equalsStored = equal != after;
+    if (equalsStored) {
       put(equal, after - 1);
       putFresh(first, end);
       merged.push_back(std::move(*(after - 1)));

@@ -12,8 +12,7 @@
 
 #include "ISlideShowFile.h"
 #include "UPnPFileInfo.h"
-
-struct UPnPTitleKey;
+#include "upnp/UPnPTitleOrder.h"
 
 class OrvUPnPFile : public ISlideShowFile {
  public:
@@ -43,7 +42,7 @@ class OrvUPnPFile : public ISlideShowFile {
   // The title's sort key, set by the list that stores the item, so that
   // views sorted by title need not collate on every comparison; null for
   // an item that no list stores.
-  std::shared_ptr<const UPnPTitleKey> m_titleKey;
+  UPnPTitleKeyRef m_titleKey;
 
  private:
   QPixmap m_pixmap;

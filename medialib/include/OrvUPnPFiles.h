@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 #include "MEDIA_ITEM_TYPE.h"
 #include "OrvUPnPFile.h"
 #include "Yarrowlink.h"
+#include "core/ViewAlgorithms.h"
 #include "upnp/UPnPTitleOrder.h"
 
 class BackgroundDownloadFile;
@@ -90,19 +92,32 @@ class OrvUPnPFiles : public QObject {
   void retirePhotoFiles();
   void releaseRetired(quint64 batch, int rounds);
   // A stored item with its title's sort key, which the item holds
-  // (m_titleKey): a plain pair, so merging a chunk in moves the list's
-  // entries without touching their keys.
+  // (m_titleKey), and a copy of the key's rank (0: none): plain data, so
+  // merging a chunk in moves the list's entries without touching their
+  // keys, and ranking new keys reads their neighbours' ranks from here.
   struct Listed {
     OrvUPnPFile* file;
-    const UPnPTitleKey* key;
+    UPnPTitleKey* key;
+    quint64 rank;
   };
   using ListedFiles = std::vector<Listed>;
+  // Where new items went in m_files, ascending.
+  using AddedAt = std::vector<viewalgo::FreshPlace>;
 
+  // Gives a new item (in no view yet) the key of its title.
   Listed listed(OrvUPnPFile* file) const;
   int _addPhotoFile(OrvUPnPFile* file);
   // Inserts new items (owned, not yet stored) in title order; the caller
   // holds m_mutex.
   void _mergePhotoFiles(ListedFiles fresh);
+  // Ranks the keys of the new items in m_files among the ranked ones.
+  // merged: the places are a merge's, which tell which groups of new items
+  // have equal stored ones.
+  void rankNewKeys(const AddedAt& added, bool merged);
+  // Ranks added[first, last), new items between the ranked stored items
+  // lower and upper (-1: none) with no other ranked item between them.
+  void rankRun(const AddedAt& added, size_t first, size_t last, std::ptrdiff_t lower,
+               std::ptrdiff_t upper, bool merged);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
   bool _isSameFile(OrvUPnPFile* file);
@@ -171,4 +186,10 @@ class OrvUPnPFiles : public QObject {
   quint64 m_lastRetired = 0;                      // guarded by m_mutex
   UPnPTitleOrder m_titleOrder;                    // guarded by m_mutex
   ListedFiles m_mergeBuffer;                      // the next merge's output; guarded by m_mutex
+  // The ranks of the stored items' keys; a new one whenever the list is
+  // emptied. Guarded by m_mutex.
+  quint32 m_rankSpace = UPnPTitleOrder::newRankSpace();
+  // No stored title has changed in place since the list was last empty, so
+  // the stored items are in title order. Guarded by m_mutex.
+  bool m_titlesInOrder = true;
 };

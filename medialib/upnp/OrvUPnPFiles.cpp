@@ -244,6 +244,8 @@ void OrvUPnPFiles::clearPhotoFiles() {
     for (const Listed& entry : m_files) delete entry.file;
     m_files.clear();
     m_keys.clear();
+    m_rankSpace = UPnPTitleOrder::newRankSpace();
+    m_titlesInOrder = true;
   }
   _RemoveTempFolder();
 }
@@ -258,6 +260,8 @@ void OrvUPnPFiles::retirePhotoFiles() {
   ListedFiles().swap(m_files);
   ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
+  m_rankSpace = UPnPTitleOrder::newRankSpace();
+  m_titlesInOrder = true;
   QCoreApplication::postEvent(this, new ReleaseEvent(batch, kRetireRounds), Qt::LowEventPriority);
 }
 
@@ -286,26 +290,130 @@ void OrvUPnPFiles::releaseRetired(quint64 batch, int rounds) {
 // doubling), not once per chunk.
 void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
   if (fresh.empty()) return;
-  std::vector<int> addedAt;  // indexes in the merged list, ascending
+  AddedAt addedAt;
   addedAt.reserve(fresh.size());
-  viewalgo::mergeAsIfAddedOneByOneInto(m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
-                                       [&addedAt](int i) { addedAt.push_back(i); });
+  viewalgo::mergeAsIfAddedOneByOneInto(
+      m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
+      [&addedAt](const viewalgo::FreshPlace& place) { addedAt.push_back(place); });
   m_files.swap(m_mergeBuffer);
   m_mergeBuffer.clear();
-  for (int index : addedAt) emit photoFileAdded(index, m_files[size_t(index)].file);
+  rankNewKeys(addedAt, true);
+  for (const viewalgo::FreshPlace& added : addedAt)
+    emit photoFileAdded(added.index, m_files[size_t(added.index)].file);
 }
 
+// The key replaces any the item brought along without ending the views'
+// era: the item is new to every view.
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
-  file->m_titleKey =
-      std::make_shared<const UPnPTitleKey>(m_titleOrder.keyOf(file->m_fileInfo.title));
-  return Listed{file, file->m_titleKey.get()};
+  auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(file->m_fileInfo.title));
+  static_cast<UPnPTitleKeyRef::Base&>(file->m_titleKey) = key;
+  return Listed{file, key.get(), 0};
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
   Listed entry = listed(file);
   const int index = viewalgo::insertPosition(m_files, entry, byTitle<Listed>);
   m_files.insert(m_files.begin() + index, std::move(entry));
+  rankNewKeys(AddedAt{{index, true, true}}, false);
   return index;
+}
+
+// Runs of new items between consecutive ranked stored items, each ranked
+// on its own.
+void OrvUPnPFiles::rankNewKeys(const AddedAt& added, bool merged) {
+  std::ptrdiff_t lower = -1;
+  size_t scan = 0;
+  for (size_t first = 0; first < added.size();) {
+    for (; scan < size_t(added[first].index); ++scan) {
+      if (m_files[scan].rank) lower = std::ptrdiff_t(scan);
+    }
+    size_t last = first + 1;
+    std::ptrdiff_t upper = -1;
+    for (size_t at = size_t(added[first].index) + 1; at < m_files.size(); ++at) {
+      if (last < added.size() && size_t(added[last].index) == at) {
+        ++last;
+      } else if (m_files[at].rank) {
+        upper = std::ptrdiff_t(at);
+        break;
+      }
+    }
+    rankRun(added, first, last, lower, upper, merged);
+    first = last;
+    scan = upper >= 0 ? size_t(upper) : m_files.size();
+  }
+}
+
+namespace {
+
+// Between two ranked neighbours the new ranks spread evenly; at either end
+// of the list they leave this step, room for billions of items more.
+constexpr quint64 kEndRankStep = quint64(1) << 32;
+constexpr quint64 kNoUpperRank = ~quint64(0);
+
+}  // namespace
+
+// New items equal to a neighbour take its rank; each other group of equal
+// titles takes a rank of its own, strictly between. While the stored
+// titles are in order, a merge has placed the run between its neighbours
+// and only a group with equal stored items can equal one; otherwise the
+// run is checked against them. When they do not bound it (a title changed
+// in place breaks the order the merge relies on) or no rank is left
+// between them, the run stays unranked: its items then compare by their
+// keys.
+void OrvUPnPFiles::rankRun(const AddedAt& added, size_t first, size_t last, std::ptrdiff_t lower,
+                           std::ptrdiff_t upper, bool merged) {
+  const Listed* below = lower >= 0 ? &m_files[size_t(lower)] : nullptr;
+  const Listed* above = upper >= 0 ? &m_files[size_t(upper)] : nullptr;
+  const Listed& lowest = m_files[size_t(added[first].index)];
+  const Listed& highest = m_files[size_t(added[last - 1].index)];
+  const quint64 lo = below ? below->rank : 0;
+  const quint64 hi = above ? above->rank : kNoUpperRank;
+  if (lo > hi) return;
+  const bool placed = merged && m_titlesInOrder;
+  bool lowestIsBelow = false;
+  bool highestIsAbove = false;
+  if (below && (!placed || added[first].equalsStored)) {
+    if (!placed && byTitle(lowest, *below)) return;
+    lowestIsBelow = !byTitle(*below, lowest);
+  }
+  if (above && (!placed || added[last - 1].equalsStored)) {
+    if (!placed && byTitle(*above, highest)) return;
+    highestIsAbove = !byTitle(highest, *above);
+  }
+  size_t groups = 1;
+  for (size_t i = first + 1; i < last; ++i) groups += added[i].beginsGroup ? 1 : 0;
+  const bool equalToBoth = groups == 1 && lowestIsBelow && highestIsAbove;
+  if (equalToBoth && lo != hi) return;
+  // The groups that need ranks of their own.
+  const size_t fresh =
+      equalToBoth ? 0 : groups - (lowestIsBelow ? 1 : 0) - (highestIsAbove ? 1 : 0);
+  const quint64 span = hi - lo;
+  if (fresh > 0 && span <= quint64(fresh)) return;
+  quint64 step = fresh > 0 ? span / (quint64(fresh) + 1) : 0;
+  if (!below || !above) step = std::min(step, kEndRankStep);
+  quint64 next = lo + step;
+  if (!below && above) next = hi - step * quint64(fresh);
+  if (!below && !above) next = (quint64(1) << 63) - step * quint64(fresh / 2);
+  size_t group = 0;
+  quint64 rank = 0;
+  for (size_t i = first; i < last; ++i) {
+    if (i == first || added[i].beginsGroup) {
+      const bool isFirst = i == first;
+      if (!isFirst) ++group;
+      if (isFirst && lowestIsBelow) {
+        rank = lo;
+      } else if (group == groups - 1 && highestIsAbove) {
+        rank = hi;
+      } else {
+        rank = next;
+        next += step;
+      }
+    }
+    Listed& entry = m_files[size_t(added[i].index)];
+    entry.rank = rank;
+    entry.key->rank = rank;
+    entry.key->rankSpace = m_rankSpace;
+  }
 }
 
 int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
@@ -314,11 +422,26 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
     Listed& entry = m_files[i];
     if (entry.file->m_fileInfo.id == file->m_fileInfo.id) {
       m_keys.remove(entry.file, m_files);
-      *entry.file = *file;
+      // A title left as it was keeps its key (and rank): downloads update
+      // every item, and views keep comparing it by its rank.
+      const bool sameTitle = entry.key->title == file->m_fileInfo.title;
+      if (sameTitle && file->m_titleKey.get() != entry.key) {
+        OrvUPnPFile update(*file);
+        static_cast<UPnPTitleKeyRef::Base&>(update.m_titleKey) = entry.file->m_titleKey;
+        *entry.file = update;
+      } else {
+        *entry.file = *file;
+      }
       m_keys.add(entry.file);
       // Not moved: the list keeps its order as it was, but later items are
-      // placed against the new title, as they always were.
-      entry = listed(entry.file);
+      // placed against the new title, as they always were. Its key is not
+      // ranked: it may stand out of order.
+      if (!sameTitle) {
+        m_titlesInOrder = false;
+        auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(entry.file->m_fileInfo.title));
+        entry.file->m_titleKey = key;
+        entry = Listed{entry.file, key.get(), 0};
+      }
       return int(i);
     }
   }

@@ -14,6 +14,19 @@ bool byTitle(OrvUPnPFile& x, OrvUPnPFile& y) {
   return QString::localeAwareCompare(x.m_fileInfo.title, y.m_fileInfo.title) < 0;
 }
 
+// The same for entries, by the ranks they copied when the ranks allow.
+template <bool Ascending>
+bool entriesByTitle(const Entry& a, const Entry& b) {
+  const Entry& x = Ascending ? a : b;
+  const Entry& y = Ascending ? b : a;
+  OrvUPnPFile* first = x.getOrvPhotoFile();
+  OrvUPnPFile* second = y.getOrvPhotoFile();
+  if (!first || !second) return true;
+  if (UPnPTitleRank::comparable(x.titleRank(), y.titleRank()))
+    return x.titleRank().rank < y.titleRank().rank;
+  return byTitle(*first, *second);
+}
+
 template <auto Field>
 constexpr auto info = sortkeys::field<&OrvUPnPFile::m_fileInfo, Field>;
 
@@ -51,6 +64,7 @@ OrvUPnPFilesSort& OrvUPnPFilesSort::operator=(OrvUPnPFilesSort& other) {
 
 OrvUPnPFilesSort::Compare OrvUPnPFilesSort::comparator(UPnPFilesSortType type,
                                                        Qt::SortOrder order) {
+  if (type == 2) return order == Qt::AscendingOrder ? entriesByTitle<true> : entriesByTitle<false>;
   return sortkeys::comparator<Keys>(type, order == Qt::AscendingOrder);
 }
 
@@ -85,6 +99,7 @@ void* OrvUPnPFilesSort::getSelectedObject(int n) {
 void OrvUPnPFilesSort::addPhotoFile(int, OrvUPnPFile* file) {
   auto* entry = new Entry;
   entry->setOrvPhotoFile(file);
+  if (file) entry->setTitleRank(UPnPTitleRank::of(file->m_titleKey));
   // A browsed chunk arrives one item at a time: a sorted view merges the
   // items in when it is next read, instead of one insertion each.
   if (file && isStrictOrder(m_sortType))

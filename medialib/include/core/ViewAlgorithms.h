@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "ViewChangeCount.h"
@@ -47,12 +48,22 @@ It partitionPointFromFront(It first, It last, Pred pred) {
   return std::partition_point(first, end, pred);
 }
 
+// Where a merge put a fresh entry. The fresh entries equal to each other
+// form a group, which lies in one piece in the result, after the groups of
+// lower entries.
+struct FreshPlace {
+  int index;          // in the result
+  bool beginsGroup;   // the first of its group in the result
+  bool equalsStored;  // its group is equal to stored entries
+};
+
 // Merges fresh (in arrival order) into stored (sorted by less) in one pass,
 // each where insertPosition would have put it had they come one by one:
 // among equal entries the last stored one stays last and the fresh ones go
 // before it in arrival order; equal entries new to the list keep the first
 // of them last. added(i) is called with each fresh entry's index in the
-// result, in ascending order. less must be a strict weak order.
+// result, in ascending order; or added(FreshPlace) when it takes one (see
+// there). less must be a strict weak order.
 // The result goes into merged, emptied first; its storage is kept and grows
 // by doubling, so a list fed chunk by chunk can swap two buffers instead of
 // allocating a new one per chunk. Entries are moved out of a non-const
@@ -67,15 +78,25 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
   const auto put = [&merged](auto from, auto to) {
     for (; from != to; ++from) merged.push_back(std::move(*from));
   };
+  bool groupBegins = true;
+  bool equalsStored = false;
+  const auto addedAt = [&](int i) {
+    if constexpr (std::is_invocable_v<Added, FreshPlace>)
+      added(FreshPlace{i, groupBegins, equalsStored});
+    else
+      added(i);
+    groupBegins = false;
+  };
   const auto putFresh = [&](auto from, auto to) {
     for (; from != to; ++from) {
-      added(int(merged.size()));
+      addedAt(int(merged.size()));
       merged.push_back(std::move(*from));
     }
   };
   auto next = stored.begin();
   for (auto first = fresh.begin(); first != fresh.end();) {
     const auto& key = *first;
+    groupBegins = true;
     const auto end = partitionPointFromFront(first + 1, fresh.end(),
                                              [&](const auto& x) { return !less(key, x); });
     const auto equal =
@@ -83,13 +104,14 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
     const auto after =
         partitionPointFromFront(equal, stored.end(), [&](const auto& x) { return !less(key, x); });
     put(next, equal);
-    if (equal != after) {
+    equalsStored = equal != after;
+    if (equalsStored) {
       put(equal, after - 1);
       putFresh(first, end);
       merged.push_back(std::move(*(after - 1)));
     } else {
       putFresh(first + 1, end);
-      added(int(merged.size()));
+      addedAt(int(merged.size()));
       merged.push_back(std::move(*first));
     }
     next = after;

@@ -7,8 +7,11 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "OrvUPnPFiles.h"
+#include "OrvUPnPFilesSort.h"
 #include "UPnPFileEvent.h"
 #include "upnp/UPnPTitleOrder.h"
 
@@ -68,6 +71,55 @@ QStringList batchOfTitles(int count, unsigned seed) {
   }
   return titles;
 }
+
+// One browsed chunk of titles, ids prefix + index.
+void browse(OrvUPnPFiles& list, const QStringList& titles, const QString& prefix) {
+  UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+  for (int i = 0; i < titles.size(); ++i) {
+    auto* info = new UPnPFileInfo;
+    info->id = prefix + QString::number(i);
+    info->url = QStringLiteral("http://127.0.0.1:9/%1%2.jpg").arg(prefix).arg(i);
+    info->title = titles[i];
+    info->done = true;
+    event.m_files << info;
+  }
+  QCoreApplication::sendEvent(&list, &event);
+}
+
+// A view sorted by title that follows a list, and beside it one given
+// copies of the same items without keys, which compares their titles with
+// localeAwareCompare: the order every view had before keys.
+struct ViewAndReference {
+  OrvUPnPFilesSort view;
+  OrvUPnPFilesSort reference;
+  std::vector<std::unique_ptr<OrvUPnPFile>> copies;
+
+  explicit ViewAndReference(OrvUPnPFiles& list) {
+    for (OrvUPnPFilesSort* each : {&view, &reference}) each->sortBy(2, Qt::AscendingOrder, false);
+    QObject::connect(&list, &OrvUPnPFiles::photoFileAdded, &view, &OrvUPnPFilesSort::addPhotoFile,
+                     Qt::DirectConnection);
+    QObject::connect(
+        &list, &OrvUPnPFiles::photoFileAdded, &list,
+        [this](int index, OrvUPnPFile* file) {
+          copies.push_back(std::make_unique<OrvUPnPFile>());
+          copies.back()->m_fileInfo = file->m_fileInfo;
+          reference.addPhotoFile(index, copies.back().get());
+        },
+        Qt::DirectConnection);
+  }
+  static QStringList ids(OrvUPnPFilesSort& sorted) {
+    QStringList result;
+    for (int i = 0; i < sorted.photoFilesCount(); ++i)
+      result << sorted.getOrvPhotoFile(i)->m_fileInfo.id;
+    return result;
+  }
+  // The reference's copy of the item with id.
+  OrvUPnPFile* copyOf(const QString& id) {
+    for (const auto& copy : copies)
+      if (copy->m_fileInfo.id == id) return copy.get();
+    return nullptr;
+  }
+};
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
@@ -174,6 +226,47 @@ class TestUPnPTitleOrder : public QObject {
     for (int i = 1; i < listed.size(); ++i)
       QVERIFY2(QString::localeAwareCompare(listed[i - 1], listed[i]) <= 0,
                qPrintable(listed[i - 1] + QStringLiteral(" before ") + listed[i]));
+  }
+
+  // Chunks of titles, equal ones among them and across chunks, one item
+  // added alone: the view, which compares most entries by the ranks of
+  // their keys, orders them as comparing the titles does.
+  void viewFollowingTheListOrdersAsTheTitlesCompare() {
+    OrvUPnPFiles list(nullptr, 0);
+    ViewAndReference views(list);
+    for (unsigned chunk = 0; chunk < 4; ++chunk) {
+      browse(list, batchOfTitles(120, chunk * 5 + 1), QStringLiteral("c%1-").arg(chunk));
+      if (chunk == 1) {
+        QCOMPARE(ViewAndReference::ids(views.view), ViewAndReference::ids(views.reference));
+        OrvUPnPFile alone;
+        alone.m_fileInfo.id = QStringLiteral("alone");
+        alone.m_fileInfo.url = QStringLiteral("http://127.0.0.1:9/alone.jpg");
+        alone.m_fileInfo.title = QStringLiteral("IMG 5");
+        alone.m_fileInfo.done = true;
+        QVERIFY(list.addPhotoFile(&alone));
+      }
+    }
+    QCOMPARE(views.view.photoFilesCount(), 481);
+    QCOMPARE(ViewAndReference::ids(views.view), ViewAndReference::ids(views.reference));
+  }
+
+  // A title changed in place after the view took its item: later items are
+  // placed against the new title, as before keys were ranked, although the
+  // view still holds the rank of the old one (which the next item, placed
+  // between the old title's neighbours, happens to take).
+  void viewPlacesLaterItemsAgainstATitleChangedInPlace() {
+    OrvUPnPFiles list(nullptr, 0);
+    ViewAndReference views(list);
+    browse(list, {"a", "b", "c", "d", "e"}, QStringLiteral("first-"));
+    QCOMPARE(ViewAndReference::ids(views.view), ViewAndReference::ids(views.reference));
+    OrvUPnPFile changed = *list.findPhotoFileByID(QStringLiteral("first-2"));
+    changed.m_fileInfo.title = QStringLiteral("0");
+    QVERIFY(list.updatePhotoFile(&changed));
+    views.copyOf(QStringLiteral("first-2"))->m_fileInfo.title = QStringLiteral("0");
+    browse(list, {QStringLiteral("bb")}, QStringLiteral("second-"));
+    QCOMPARE(ViewAndReference::ids(views.view), ViewAndReference::ids(views.reference));
+    QCOMPARE(ViewAndReference::ids(views.view),
+             (QStringList{"first-0", "first-1", "first-2", "second-0", "first-3", "first-4"}));
   }
 };
 

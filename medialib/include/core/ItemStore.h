@@ -140,6 +140,12 @@ class ItemStore {
     const int slot = firstListedSlot(id);
     if (slot < 0) return nullptr;
     Item* item = m_slots.at(slot);
+    // Its first bytes (row id, thumbnail state) are read next by the caller
+    // and the views following the collection; in a large collection they
+    // are far from the caches, and asked for now the fetch overlaps the
+    // unlock and the signal instead of stalling them.
+    __builtin_prefetch(item);
+    __builtin_prefetch(reinterpret_cast<const char*>(item) + 32);
     m_listed[size_t(slot)] = 0;
     ++m_holes;
     if (m_holes > m_slots.size() / 2) compact();

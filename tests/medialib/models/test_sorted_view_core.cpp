@@ -119,6 +119,7 @@ class TestSortedViewCore : public QObject {
   void queuedEntriesMergeAsIfAddedOneByOne_data();
   void queuedEntriesMergeAsIfAddedOneByOne();
   void removalsByKeyTakeEveryMatchFromTheLast();
+  void wideKeysWithOneHashAreToldApart();
   void removalRunsKeepIndexesAndSlotsInStep_data();
   void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
@@ -266,6 +267,49 @@ void TestSortedViewCore::removalsByKeyTakeEveryMatchFromTheLast() {
   QCOMPARE(ids(core), QStringLiteral("1,3,5"));
   QCOMPARE(core.indexOfKey(5), 2);
   QCOMPARE(core.indexOfKey(7), -1);
+}
+
+// A mixed view's key: an item's kind above its row id.
+struct WideEntry : ViewEntryFlags {
+  explicit WideEntry(qint64 itemKey) : key(itemKey) {}
+  qint64 key;
+};
+
+bool wideKeyOf(const WideEntry& entry, qint64* key) {
+  *key = entry.key;
+  return true;
+}
+
+// Keys of two kinds whose hashes are equal (kind 2 and row id x hashes as
+// kind 0 and row id x ^ 4) share the key table's chains: each lookup and
+// removal still finds only its own key's entries.
+void TestSortedViewCore::wideKeysWithOneHashAreToldApart() {
+  const auto fileKey = [](qint64 id) { return (qint64(2) << 32) | id; };
+  const auto albumKey = [](qint64 id) { return id ^ 4; };
+  QCOMPARE(qHash(fileKey(10)), qHash(albumKey(10)));
+  viewcore::SortedViewCore<WideEntry, qint64> core(wideKeyOf);
+  // file 10, album 14, file 11, album 15, file 10, album 14, ...
+  const QList<qint64> keys = {fileKey(10),  albumKey(10), fileKey(11),
+                              albumKey(11), fileKey(10),  albumKey(10)};
+  for (qint64 key : keys) core.append(new WideEntry(key));
+  const auto order = [&core] {
+    QList<qint64> list;
+    for (int i = 0; i < core.count(); ++i) list << core.peek(i)->key;
+    return list;
+  };
+  QCOMPARE(core.indexOfKey(albumKey(10)), 1);
+  QCOMPARE(core.indexOfKey(fileKey(11)), 2);
+  QCOMPARE(core.indexOfKey(albumKey(12)), -1);
+  QVERIFY(core.removeFirstWithKey(albumKey(11)));
+  QCOMPARE(order(),
+           QList<qint64>({fileKey(10), albumKey(10), fileKey(11), fileKey(10), albumKey(10)}));
+  int removals = 0;
+  core.removeAllWithKey(fileKey(10), [&removals] { ++removals; });
+  QCOMPARE(removals, 2);
+  QCOMPARE(order(), QList<qint64>({albumKey(10), fileKey(11), albumKey(10)}));
+  QCOMPARE(core.indexOfKey(albumKey(10)), 0);
+  QCOMPARE(core.indexOfKey(fileKey(10)), -1);
+  QVERIFY(!core.removeFirstWithKey(fileKey(10)));
 }
 
 void TestSortedViewCore::removalRunsKeepIndexesAndSlotsInStep_data() {

@@ -300,6 +300,7 @@ class TestUPnPMiniDlna : public QObject {
     QFETCH(int, kind);
     OrvUPnPFiles browsed(nullptr, MEDIA_ITEM_TYPE(kind));
     browse(browsed);
+    QVERIFY2(browsed.photoFilesCount() > 0, "the server listed nothing of this kind");
     OrvUPnPFile item = *browsed.getPhotoFile(0);
     item.m_fileInfo.done = false;
     item.m_fileInfo.localPath.clear();

@@ -22,7 +22,8 @@ class BackgroundDownloadFile : public QThread {
   // Stops the thread first.
   ~BackgroundDownloadFile() override;
 
-  // Starts the thread at idle priority for owner; false when it runs.
+  // Starts the thread for owner; false when it runs. Its work on the items
+  // runs at idle priority; see run().
   bool Start(OrvUPnPFiles* owner);
   bool WakeUp();
   // Ends a download or read in progress and the thread, and waits for it.

@@ -131,6 +131,14 @@ class BackgroundDownloadFile::Private {
   QString user;                              // credentials of lastHost
   QString password;
   std::atomic_bool stopping{false};  // ends a video read in progress
+  bool idle = false;                 // worker thread only
+
+  // One way: a thread that is not privileged cannot leave idle priority.
+  void enterIdlePriority() {
+    if (idle) return;
+    idle = true;
+    QThread::currentThread()->setPriority(QThread::IdlePriority);
+  }
 
   void prepareHost(const QUrl& url) {
     if (url.host() == lastHost) return;
@@ -214,8 +222,9 @@ bool BackgroundDownloadFile::Start(OrvUPnPFiles* owner) {
   if (isRunning()) return false;
   d->nameCounter = 0;
   d->stopping = false;
+  d->idle = false;
   d->owner = owner;
-  start(QThread::IdlePriority);
+  start();
   return true;
 }
 
@@ -237,6 +246,12 @@ bool BackgroundDownloadFile::Stop() {
 
 bool BackgroundDownloadFile::WaitForNextFile() { return d->wakeUp.wait(); }
 
+// The network manager makes a thread of its own at the first transfer, and
+// that thread takes the priority of the thread that makes it. At idle
+// priority a busy machine starves it: transfers would run out their time
+// limit, and the manager's teardown would give up waiting for it and leave
+// it behind. So this thread runs at normal priority until its first transfer
+// is over (or its first video read begins) and at idle priority from then on.
 void BackgroundDownloadFile::run() {
   const HRESULT com = CoInitialize(nullptr);
   VideoLibInit();
@@ -311,6 +326,7 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
       info.size > 0 ? std::min(kMaxPictureBytes, info.size + info.size / 2 + kSizeSlackBytes)
                     : kMaxPictureBytes;
   const bool ok = d->fetch(url, &file, maxBytes);
+  d->enterIdlePriority();
   file.close();
   if (!d->owner.load()) return 0;
   if (!ok) {
@@ -333,6 +349,7 @@ int BackgroundDownloadFile::GetVideoInfo(OrvUPnPFile* item) {
   const QUrl url(info.url);
   info.format = GetFileExtension(url.path()).remove(QLatin1Char('.'));
   if (!isFetchable(url)) return 1;
+  d->enterIdlePriority();
   VideoBasicInfo video;
   std::atomic_bool cancel{false};
   HRESULT read = E_ABORT;

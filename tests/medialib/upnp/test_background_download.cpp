@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include "BackgroundDownloadFile.h"
@@ -63,6 +64,19 @@ QByteArray headerOf(const QByteArray& head, const QByteArray& name) {
   return QByteArray();
 }
 
+// The scheduling policy of each thread of this process whose name (as the
+// kernel keeps it: 15 bytes at most) is name.
+QList<int> policiesOfThreadsNamed(const QByteArray& name) {
+  QList<int> policies;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+      policies << sched_getscheduler(tid.toInt());
+  }
+  return policies;
+}
+
 }  // namespace
 
 class TestBackgroundDownload : public QObject {
@@ -108,6 +122,26 @@ class TestBackgroundDownload : public QObject {
     QCOMPARE(headerOf(head, "Cache-Control"), QByteArray("no-cache"));
     QCOMPARE(headerOf(head, "Connection"), QByteArray("close"));
     QVERIFY(headerOf(head, "Authorization").isEmpty());
+  }
+
+  // Regression: the network manager's own thread inherited the worker's
+  // idle priority, so a busy machine starved every transfer, and deleting
+  // the list gave up waiting for that thread and leaked it.
+  void transfersDoNotRunAtIdlePriority() {
+    LoopbackHttpServer http;
+    http.setRoute("/a.jpg", {200, jpegBytes(), false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "A", http.url("/a.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
+    QVERIFY(!list.getPhotoFile(0)->m_thumbnail.isEmpty());
+
+    const QList<int> network = policiesOfThreadsNamed("QNetworkAccessM");
+    QVERIFY(!network.isEmpty());
+    QVERIFY(!network.contains(SCHED_IDLE));
+    // The worker's own work on the items stays in the background.
+    QCOMPARE(policiesOfThreadsNamed("BackgroundDownl"), QList<int>{SCHED_IDLE});
   }
 
   // Regression: an error page was kept as the picture.

@@ -315,6 +315,10 @@ class TestUPnPMiniDlna : public QObject {
     const bool ended = waitFor([&] { return isDone(stalled, 0); });
     m_server->resume();
     BackgroundDownloadFile::SetTransferTimeLimit(30000);
+    // A pause longer than the server's announcements last (a busy machine
+    // gives the idle worker few turns) drops the server until it announces
+    // itself again; what follows needs it listed.
+    QVERIFY2(waitFor([&] { return serverHandle(); }), "the resumed server is not listed again");
     QVERIFY2(ended, "the transfer from a stalled server never ended");
     QVERIFY(stalled.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
   }

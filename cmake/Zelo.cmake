@@ -86,11 +86,14 @@ function(zelo_register_test name target)
     message(FATAL_ERROR "zelo_register_test: unknown DISPLAY ${T_DISPLAY}")
   endif()
   add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${target}> ${T_ARGS})
+  # Limits only catch a hang: a sanitizer build on a busy machine runs a test
+  # many times slower than alone (QtTest's own limit per function is 300 s).
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 900)
   endif()
   set(environment "ZELO_BIN_DIR=${ZELO_BIN_DIR}" "ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1" ${ZELO_SANITIZER_ENV})
+    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1"
+    "QTEST_FUNCTION_TIMEOUT=900000" ${ZELO_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
   if(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
     list(APPEND T_LABELS x11)

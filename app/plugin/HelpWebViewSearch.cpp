@@ -66,9 +66,11 @@ int NamedEntryLength(const QString& text, int at, const HelpFolderNames& names) 
 // step budget and each page a budget of processor time; a page that runs
 // out of either counts as no hit. The time is the thread's own: on a busy
 // machine wall time runs on while the search waits for a processor, and
-// real hits were lost.
+// real hits were lost. A page needs about 10 ms (under a sanitizer); the
+// budget leaves room for a crowded machine, where the same work costs
+// several times the processor time (shared caches and cores, page faults).
 const uint32_t kStepsPerMatch = 100000;
-const qint64 kCpuMillisecondsPerPage = 100;
+const qint64 kCpuMillisecondsPerPage = 250;
 
 // Processor time the calling thread has used.
 class ThreadCpuClock {

@@ -57,20 +57,30 @@ QString ownModuleFolder() {
   return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + '/';
 }
 
-// Processor time the process has used so far, from /proc.
-milliseconds cpuTimeOf(pid_t pid) {
+// What /proc says of a process: whether it is running or waiting for a
+// processor, and the processor time it has used so far.
+struct ProcessSample {
+  bool runnable = false;
+  milliseconds cpu{0};
+};
+
+ProcessSample sampleOf(pid_t pid) {
+  ProcessSample sample;
   char name[64];
   std::snprintf(name, sizeof name, "/proc/%d/stat", int(pid));
   FILE* file = std::fopen(name, "r");
-  if (!file) return milliseconds(0);
+  if (!file) return sample;
+  char state = 0;
   unsigned long user = 0, system = 0;
-  // Fields 14 and 15; the command name (field 2) is ours and has no spaces.
-  const int read = std::fscanf(file, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                               &user, &system);
+  // Fields 3, 14 and 15; the command name (field 2) is ours and has no spaces.
+  const int read = std::fscanf(file, "%*d %*s %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                               &state, &user, &system);
   std::fclose(file);
-  if (read != 2) return milliseconds(0);
+  if (read != 3) return sample;
   static const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  return milliseconds((user + system) * 1000 / ticksPerSecond);
+  sample.runnable = state == 'R';
+  sample.cpu = milliseconds((user + system) * 1000 / ticksPerSecond);
+  return sample;
 }
 
 // The reader processes: started on demand, kept for later reads, killed
@@ -196,15 +206,24 @@ Frame takeFrame(const QByteArray& received, QByteArray* answer) {
   return Frame::Complete;
 }
 
-// Sends path and waits for the whole answer within the limits.
+// Sends path and waits for the whole answer within the limits. Time the
+// reader spends running or waiting for a processor does not count against
+// the deadline (its processor time is bounded on its own): the deadline is
+// for waits on a disk or a server, and a reader started by an idle-priority
+// thread on a busy machine may wait long for its turns.
 Outcome exchange(const Reader& reader, const QString& path, Clock::time_point deadline,
                  const std::atomic_bool* cancel, QByteArray* answer) {
   if (!tagreader::send(reader.socket, path.toUtf8())) return Outcome::Failed;
-  const milliseconds cpuAtStart = cpuTimeOf(reader.pid);
+  const milliseconds cpuAtStart = sampleOf(reader.pid).cpu;
   QByteArray received;
+  Clock::time_point lastLook = Clock::now();
   for (;;) {
-    if ((cancel && cancel->load()) || Clock::now() >= deadline) return Outcome::Failed;
-    if (cpuTimeOf(reader.pid) - cpuAtStart > kCpuTimeLimit) {
+    const ProcessSample sample = sampleOf(reader.pid);
+    const Clock::time_point now = Clock::now();
+    if (sample.runnable) deadline += now - lastLook;
+    lastLook = now;
+    if ((cancel && cancel->load()) || now >= deadline) return Outcome::Failed;
+    if (sample.cpu - cpuAtStart > kCpuTimeLimit) {
       qWarning("The tag reader spent too long on %s: its artist field stays empty",
                qPrintable(path));
       return Outcome::Failed;

@@ -326,9 +326,9 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
       info.size > 0 ? std::min(kMaxPictureBytes, info.size + info.size / 2 + kSizeSlackBytes)
                     : kMaxPictureBytes;
   const bool ok = d->fetch(url, &file, maxBytes);
-  d->enterIdlePriority();
   file.close();
-  if (!d->owner.load()) return 0;
+  if (!d->owner.load()) return 0;  // stopping: the owner waits for the end
+  d->enterIdlePriority();
   if (!ok) {
     file.remove();  // a cut or failed download is no picture
     return 1;

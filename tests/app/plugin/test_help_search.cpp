@@ -1,6 +1,7 @@
 // The help pane's full-text search: word and substring matching, what is
 // never highlighted, anchors, result pages, files in the private temporary
 // folder, link rewriting, empty-match patterns and navigation reports.
+#include "CrowdedProcessor.h"
 #include "EnvironmentScope.h"
 #include "HelpWebView.h"
 #include "StringIds.h"
@@ -48,49 +49,6 @@ qint64 ThreadCpuMilliseconds() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-// Puts the calling thread on one processor together with threads that keep
-// that processor busy, for the life of the object: the thread then waits
-// for its turn most of the time, as on a loaded machine, while the other
-// processors stay free for everyone else.
-class CrowdedProcessor {
- public:
-  explicit CrowdedProcessor(int crowd) {
-    CPU_ZERO(&m_saved);
-    sched_getaffinity(0, sizeof m_saved, &m_saved);
-    CPU_ZERO(&m_one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &m_saved)) {
-        CPU_SET(cpu, &m_one);
-        break;
-      }
-    }
-    m_pinned = sched_setaffinity(0, sizeof m_one, &m_one) == 0;
-    for (int i = 0; i < crowd; ++i) {
-      m_threads.emplace_back([this] {
-        sched_setaffinity(0, sizeof m_one, &m_one);
-        ++m_running;
-        while (!m_stop.load(std::memory_order_relaxed)) {
-        }
-      });
-    }
-    while (m_running < crowd) std::this_thread::yield();
-  }
-  ~CrowdedProcessor() {
-    m_stop = true;
-    for (std::thread& thread : m_threads) thread.join();
-    sched_setaffinity(0, sizeof m_saved, &m_saved);
-  }
-  bool pinned() const { return m_pinned; }
-
- private:
-  cpu_set_t m_saved;
-  cpu_set_t m_one;
-  bool m_pinned = false;
-  std::atomic_bool m_stop{false};
-  std::atomic_int m_running{0};
-  std::vector<std::thread> m_threads;
-};
 
 }  // namespace
 
@@ -320,7 +278,7 @@ void HelpSearchTest::runawayPatternEndsAndFindsNothing() {
   const qint64 before = ThreadCpuMilliseconds();
   pane->DoSearch(QStringLiteral("((\\w{0,30}){0,30}){0,30}QQ"));
   const qint64 spent = ThreadCpuMilliseconds() - before;
-  QVERIFY2(spent < 1000, qPrintable(QString::number(spent)));
+  QVERIFY2(spent < 3000, qPrintable(QString::number(spent)));
   QVERIFY(!QFile::exists(copyOf("A", 1)));
   const QString result = readFile(resultPage(1));
   QVERIFY(result.contains(GetStringById(kNoHelpMatchText)));

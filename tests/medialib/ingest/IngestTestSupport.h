@@ -54,7 +54,7 @@ inline bool touch(const QString& path, int seconds) {
 // A worker's add in a fresh catalogue syncs several files: on a busy
 // machine under the sanitizers that took over a minute. The bound only
 // catches a hang; the result is judged by what the worker wrote.
-constexpr unsigned long kWorkerWaitMs = 300000;
+constexpr unsigned long kWorkerWaitMs = 600000;
 
 // Starts a worker and waits for it to end.
 template <class Worker, class... Arguments>

@@ -508,6 +508,7 @@ void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
 // A named pipe would keep either worker waiting in its open for good, and
 // Stop with it; both refuse it and write nothing.
 void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
+  const unsigned long kPipeWaitMs = 120000;
   ingesttest::useBuildProgramFolder();
   const QString photo = m_dir.filePath("pipe.jpg");
   const QString video = m_dir.filePath("pipe.mp4");
@@ -517,8 +518,10 @@ void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
     QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   QVERIFY(photoWorker.Start(photo));
   QVERIFY(videoWorker.Start(video, nullptr));
-  const bool photoEnded = photoWorker.wait(5000);
-  const bool videoEnded = videoWorker.wait(5000);
+  // A worker that waits in the open never ends by itself; one that refuses
+  // the pipe ends, however few turns a busy machine gives it.
+  const bool photoEnded = photoWorker.wait(kPipeWaitMs);
+  const bool videoEnded = videoWorker.wait(kPipeWaitMs);
   for (const QString& path : {photo, video}) {
     // Lets a worker that waits in the open go on, so the test can end.
     ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));

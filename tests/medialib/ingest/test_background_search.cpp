@@ -36,7 +36,7 @@ QVariant thumbnailStamp(const QString& path) {
 // only when nothing else wants one, and a run can take minutes. The tests
 // judge what a run wrote once it has ended; this limit only ends a hung run
 // (CTest gives the test more).
-constexpr int kHangGuardMs = 240000;
+constexpr int kHangGuardMs = 600000;
 
 }  // namespace
 

@@ -141,10 +141,13 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
                             "select mediaRating from ImageInfo where id=?", {it.key()})
                  .toInt(),
              it.value());
-  // A scan's batch lasts at most a quarter of a second; waiting for the
-  // lock after it (or not getting it within the 5 s wait) is the fault.
-  QVERIFY2(edits.longestMs < 1500, qPrintable(QString::number(edits.longestMs)));
-  QVERIFY2(openingMs >= 0 && openingMs < 1000, qPrintable(QString::number(openingMs)));
+  // The fault let about 5 edits through a whole scan (each waiting for
+  // seconds), which the count above catches. A scan's batch lasts at most a
+  // quarter of a second; the bounds below leave a sanitizer build on a busy
+  // machine room and still catch a wait for the whole 5 s lock wait, and
+  // the opening's old wait (3-6 s) behind the scan.
+  QVERIFY2(edits.longestMs < 4500, qPrintable(QString::number(edits.longestMs)));
+  QVERIFY2(openingMs >= 0 && openingMs < 2500, qPrintable(QString::number(openingMs)));
   service->UnInitialize();
   Kel0UninitCore();
 }

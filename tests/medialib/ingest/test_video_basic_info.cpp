@@ -15,8 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include "CrowdedProcessor.h"
 #include "IngestTestSupport.h"
 #include "VideoBasicInfo.h"
 #include "VideoFixture.h"
@@ -116,6 +119,24 @@ qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
 }
 
 // Processor time of every thread of this process so far, in seconds.
+// The tag reader processes this process has started.
+QList<pid_t> tagReaders() {
+  QList<pid_t> readers;
+  const QDir proc(QStringLiteral("/proc"));
+  for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (name) state ppid ...
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (name.startsWith("TolvaneTagRead") && fields.size() > 1 && fields.at(1).toInt() == getpid())
+      readers << pid_t(entry.toInt());
+  }
+  return readers;
+}
+
 double ownCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -146,6 +167,7 @@ class TestVideoBasicInfo : public QObject {
   void readsRealVideoWithArtist();
   void fileThatBreaksTheTagLibraryCostsOnlyItsArtist_data();
   void fileThatBreaksTheTagLibraryCostsOnlyItsArtist();
+  void starvedReaderStillAnswers();
   void cancelAbandonsStalledRead();
   void stalledArtistReadEndsAtCancel();
   void stalledArtistReadEndsAtTimeLimit();
@@ -324,6 +346,41 @@ void TestVideoBasicInfo::fileThatBreaksTheTagLibraryCostsOnlyItsArtist() {
   VideoBasicInfo info;
   QCOMPARE(info.ReadFileWithThumbnail(good, 64, 64), S_OK);
   QCOMPARE(info.artist, params.artist);
+}
+
+// A reader started by an idle-priority thread (a folder scan) on a busy
+// machine waits long for its turns. Its file read once ran out its wall-time
+// limit (30 s) while it waited, and the artist was lost; the limit is for
+// waits on a disk or a server, not for waits on a processor.
+void TestVideoBasicInfo::starvedReaderStillAnswers() {
+  ingesttest::useBuildProgramFolder();
+  videofixture::VideoParams params;
+  params.artist = QStringLiteral("Ada Quill");
+  const QString path = m_dir.filePath(QStringLiteral("starved.mp4"));
+  QVERIFY(videofixture::write(path, params));
+  {
+    VideoBasicInfo warmUp;  // leaves a reader waiting in the pool
+    QCOMPARE(warmUp.ReadFileWithThumbnail(path, 64, 64), S_OK);
+  }
+  const QList<pid_t> readers = tagReaders();
+  QVERIFY(!readers.isEmpty());
+  const sched_param idle{};
+  QString artist;
+  std::thread read;
+  {
+    CrowdedProcessor crowded(32, false);
+    for (pid_t reader : readers)
+      QVERIFY(crowded.pin(reader) && sched_setscheduler(reader, SCHED_IDLE, &idle) == 0);
+    read = std::thread([&] {
+      VideoBasicInfo info;
+      info.ReadFileWithThumbnail(path, 64, 64);
+      artist = info.artist;
+    });
+    // Past the wall-time limit of a file read, with the reader starved.
+    QTest::qWait(35000);
+  }
+  read.join();
+  QCOMPARE(artist, params.artist);
 }
 
 // The read waits on a server that never answers until its cancel flag is

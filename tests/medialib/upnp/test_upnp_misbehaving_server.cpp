@@ -33,12 +33,17 @@ using Server = MisbehavingMediaServer;
 constexpr int kWaitMs = 30000;
 constexpr int kRequestWaitMs = 180000;
 constexpr int kDownloadWaitMs = 120000;
-// The agent's, set in main(): the largest answer here (the huge title,
-// under a sanitizer on a busy machine) is read well within it.
-constexpr int kAnswerTimeLimitMs = 15000;
+// The agent's, set in main() (its default): the largest answer here (the
+// huge title, read several times as the agent narrows its page) took over
+// 15 s under a sanitizer on a busy machine.
+constexpr int kAnswerTimeLimitMs = 60000;
 // Room for a loaded machine to connect; the trickle sends a few dozen bytes
 // in this time.
 constexpr int kTransferLimitMs = 5000;
+// Far beyond what deleting a list takes on a busy machine: a list that
+// waited on its transfer would take this long.
+constexpr int kHeldTransferLimitMs = 600000;
+constexpr int kDeleteWaitMs = 120000;
 // Beyond what an XML reader takes in one text without a special switch.
 constexpr int kHugeTitleBytes = 12 * 1000 * 1000;
 // Zone of the test process: five hours behind UTC, no summer time.
@@ -225,7 +230,10 @@ class TestUPnPMisbehavingServer : public QObject {
   }
 
   // The same without a size: deleting the list ends the transfer at once.
+  // The server (on this thread) sends nothing while the list is deleted, so
+  // a list that waited on the transfer would wait for its time limit.
   void listIsDeletedWithoutWaitingOnATransfer() {
+    BackgroundDownloadFile::SetTransferTimeLimit(kHeldTransferLimitMs);
     Server::Body body;
     body.endless = true;
     m_server->setFile("/endless-unsized.jpg", body);
@@ -241,7 +249,7 @@ class TestUPnPMisbehavingServer : public QObject {
     QElapsedTimer deleting;
     deleting.start();
     list.reset();
-    QVERIFY2(deleting.elapsed() < 5000, qPrintable(QString::number(deleting.elapsed())));
+    QVERIFY2(deleting.elapsed() < kDeleteWaitMs, qPrintable(QString::number(deleting.elapsed())));
   }
 
   // A page's answer trickled a byte at a time: the page ends at the answer
@@ -267,7 +275,8 @@ class TestUPnPMisbehavingServer : public QObject {
       return pageOf(call.start, call.count, 3, 3, [&](quint32 i) { return objects[int(i)]; });
     });
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
-    QVERIFY(browse(list));
+    // The agent reads the huge answer several times as it narrows the page.
+    QVERIFY(browse(list, kRequestWaitMs));
     QCOMPARE(titlesOf(list), (QStringList{"A", "C"}));
   }
 

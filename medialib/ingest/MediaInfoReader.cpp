@@ -102,12 +102,7 @@ class ReaderPool {
       if ((cancel && cancel->load()) || Clock::now() >= deadline) return false;
       m_freed.wait_for(locker, kPollStep);
     }
-    if (!m_idle.empty()) {
-      *reader = m_idle.back();
-      m_idle.pop_back();
-    } else if (!start(reader)) {
-      return false;
-    }
+    if (!takeLiveIdle(reader) && !start(reader)) return false;
     ++m_busy;
     return true;
   }
@@ -172,6 +167,18 @@ class ReaderPool {
     reader->pid = pid;
     reader->socket = ends[0];
     return true;
+  }
+
+  // An idle reader that is still there; one that ended while it waited
+  // (killed by the user or the memory killer) is reaped and skipped.
+  bool takeLiveIdle(Reader* reader) {
+    while (!m_idle.empty()) {
+      *reader = m_idle.back();
+      m_idle.pop_back();
+      if (::waitpid(reader->pid, nullptr, WNOHANG) == 0) return true;
+      ::close(reader->socket);
+    }
+    return false;
   }
 
   // Killed readers are reaped as they end; one stuck in the kernel (a hung

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -119,7 +120,7 @@ qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
 }
 
 // Processor time of every thread of this process so far, in seconds.
-// The tag reader processes this process has started.
+// The tag reader processes this process has started that have not ended.
 QList<pid_t> tagReaders() {
   QList<pid_t> readers;
   const QDir proc(QStringLiteral("/proc"));
@@ -131,7 +132,9 @@ QList<pid_t> tagReaders() {
     const int close = line.lastIndexOf(')');
     const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (name.startsWith("TolvaneTagRead") && fields.size() > 1 && fields.at(1).toInt() == getpid())
+    const bool ended = !fields.isEmpty() && fields.at(0) == "Z";
+    if (name.startsWith("TolvaneTagRead") && !ended && fields.size() > 1 &&
+        fields.at(1).toInt() == getpid())
       readers << pid_t(entry.toInt());
   }
   return readers;
@@ -381,6 +384,13 @@ void TestVideoBasicInfo::starvedReaderStillAnswers() {
   }
   read.join();
   QCOMPARE(artist, params.artist);
+  // The starved readers cannot be given their priority back: they end, and
+  // the next read starts a reader of its own.
+  for (pid_t reader : readers) ::kill(reader, SIGKILL);
+  QVERIFY(QTest::qWaitFor([] { return tagReaders().isEmpty(); }, 60000));
+  VideoBasicInfo after;
+  QCOMPARE(after.ReadFileWithThumbnail(path, 64, 64), S_OK);
+  QCOMPARE(after.artist, params.artist);
 }
 
 // The read waits on a server that never answers until its cancel flag is

@@ -92,16 +92,13 @@ class OrvUPnPFiles : public QObject {
   void retirePhotoFiles();
   void releaseRetired(quint64 batch, int rounds);
   // A stored item with its title's sort key, which the item holds
-  // (m_titleKey), a copy of the key's rank (0: none) and its prefix: plain
-  // data, so merging a chunk in moves the list's entries without touching
-  // their keys, ranking new keys reads their neighbours' ranks from here,
-  // and comparing entries whose prefixes differ reads nothing else (a large
-  // list's keys are out of the caches).
+  // (m_titleKey), and a copy of the key's rank (0: none): plain data, so
+  // merging a chunk in moves the list's entries without touching their
+  // keys, and ranking new keys reads their neighbours' ranks from here.
   struct Listed {
     OrvUPnPFile* file;
     UPnPTitleKey* key;
     quint64 rank;
-    quint64 prefix;  // UPnPTitleOrder::prefixOf(*key)
   };
   using ListedFiles = std::vector<Listed>;
   // Where new items went in m_files, ascending.

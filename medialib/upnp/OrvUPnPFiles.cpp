@@ -54,7 +54,6 @@ constexpr int kRetireRounds = 3;
 
 template <class Listed>
 bool byTitle(const Listed& a, const Listed& b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
   return UPnPTitleOrder::less(*a.key, *b.key);
 }
 
@@ -308,7 +307,7 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
 OrvUPnPFiles::Listed OrvUPnPFiles::listed(OrvUPnPFile* file) const {
   auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(file->m_fileInfo.title));
   static_cast<UPnPTitleKeyRef::Base&>(file->m_titleKey) = key;
-  return Listed{file, key.get(), 0, UPnPTitleOrder::prefixOf(*key)};
+  return Listed{file, key.get(), 0};
 }
 
 int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
@@ -441,7 +440,7 @@ int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
         m_titlesInOrder = false;
         auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(entry.file->m_fileInfo.title));
         entry.file->m_titleKey = key;
-        entry = Listed{entry.file, key.get(), 0, UPnPTitleOrder::prefixOf(*key)};
+        entry = Listed{entry.file, key.get(), 0};
       }
       return int(i);
     }

@@ -1,7 +1,5 @@
 #include "upnp/UPnPTitleOrder.h"
 
-#include <algorithm>
-
 UPnPTitleOrder::UPnPTitleOrder(const QLocale& collation) {
   if (collation.language() != QLocale::C) m_collator.emplace(collation);
 }
@@ -18,18 +16,6 @@ UPnPTitleKey UPnPTitleOrder::keyOf(const QString& title) const {
 bool UPnPTitleOrder::less(const UPnPTitleKey& a, const UPnPTitleKey& b) {
   if (a.collated && b.collated) return a.collated->compare(*b.collated) < 0;
   return a.title < b.title;
-}
-
-// Units past the end count as 0, below every unit: a title that is a
-// prefix of another goes first unless the other goes on with U+0000, and
-// then the prefixes are equal.
-quint64 UPnPTitleOrder::prefixOf(const UPnPTitleKey& key) {
-  if (key.collated) return 0;
-  const int length = std::min(key.title.size(), 4);
-  const QChar* units = key.title.constData();
-  quint64 prefix = 0;
-  for (int i = 0; i < 4; ++i) prefix = prefix << 16 | (i < length ? units[i].unicode() : 0u);
-  return prefix;
 }
 
 quint32 UPnPTitleOrder::newRankSpace() {

@@ -41,12 +41,6 @@ class UPnPTitleOrder {
   UPnPTitleKey keyOf(const QString& title) const;
   // Keys of one order only.
   static bool less(const UPnPTitleKey& a, const UPnPTitleKey& b);
-  // A first look at a key that fits in an entry: keys whose prefixes differ
-  // order as their prefixes do, so a list comparing entries need not read
-  // their keys. Titles compared code unit by code unit give their first
-  // four units; collated keys give 0 (their bytes are not at hand), and so
-  // does the empty title, which orders by its text under a collator too.
-  static quint64 prefixOf(const UPnPTitleKey& key);
 
   // A rank space never used before.
   static quint32 newRankSpace();

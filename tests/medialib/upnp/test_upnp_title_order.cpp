@@ -19,9 +19,7 @@ namespace {
 
 // Titles where orders part: case, accents composed and not, a control
 // character the collator ignores, text beyond U+FFFF against U+E000 and
-// U+FF21 (code units and UTF-8 order them differently), kana and digits;
-// titles alike in their first four code units, and one that goes on with
-// U+0000.
+// U+FF21 (code units and UTF-8 order them differently), kana and digits.
 QStringList awkwardTitles() {
   return {QString(),
           QStringLiteral(""),
@@ -44,12 +42,7 @@ QStringList awkwardTitles() {
           QStringLiteral("IMG_10"),
           QStringLiteral("a b"),
           QStringLiteral("a-b"),
-          QStringLiteral("ab"),
-          QStringLiteral("ab") + QChar(0x0000),
-          QStringLiteral("abcd"),
-          QStringLiteral("abcde"),
-          QStringLiteral("abcdf"),
-          QStringLiteral("abcd") + QChar(0x0001)};
+          QStringLiteral("ab")};
 }
 
 // The awkward titles a few times over among titles of several words,
@@ -164,14 +157,6 @@ class TestUPnPTitleOrder : public QObject {
           QFAIL(qPrintable(QStringLiteral("%1 vs %2: %3, the locale says %4")
                                .arg(a.toHtmlEscaped(), b.toHtmlEscaped())
                                .arg(got)
-                               .arg(expected)));
-        // Prefixes that differ must answer as the keys do.
-        const quint64 px = UPnPTitleOrder::prefixOf(x);
-        const quint64 py = UPnPTitleOrder::prefixOf(y);
-        if (px != py && (px < py ? -1 : 1) != expected)
-          QFAIL(qPrintable(QStringLiteral("%1 vs %2: prefixes order them %3, the locale says %4")
-                               .arg(a.toHtmlEscaped(), b.toHtmlEscaped())
-                               .arg(px < py ? -1 : 1)
                                .arg(expected)));
       }
     }

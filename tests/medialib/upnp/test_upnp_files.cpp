@@ -4,6 +4,7 @@
 
 #include <win32/files.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -220,6 +221,48 @@ class TestUPnPFiles : public QObject {
     list.updatePhotoFile(next.get());
     QCOMPARE(list.getPhotoFile(1)->getFullPath(), QString("/x"));
     QVERIFY(!list.GetNextFileToDO());
+  }
+
+  // An item's pictures (a decoded thumbnail, the pixmap made from it or
+  // from its BMP bytes) go with its copies and assignments, each copy on
+  // its own, and through the list's update of a stored item.
+  void picturesFollowCopiesAndUpdates() {
+    QImage wide(4, 3, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QImage square(2, 2, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    OrvUPnPFile a = fileWith("a", "a");
+    QVERIFY(a.getPixmapSmall().isNull());
+    a.setThumbnail(wide);
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    OrvUPnPFile copy(a);
+    copy.setThumbnail(square);
+    QCOMPARE(copy.getPixmapSmall().size(), QSize(2, 2));
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    a.saveMemory();  // the pixmap goes, the image it came from stays
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    OrvUPnPFile assigned = fileWith("c", "c");
+    assigned = a;
+    QCOMPARE(assigned.getPixmapSmall().size(), QSize(4, 3));
+    assigned = copy;
+    QCOMPARE(assigned.getPixmapSmall().size(), QSize(2, 2));
+    assigned = fileWith("d", "d");
+    QVERIFY(assigned.getPixmapSmall().isNull());
+    OrvUPnPFile fromBytes = fileWith("e", "e");
+    QBuffer bytes(&fromBytes.m_thumbnail);
+    QVERIFY(bytes.open(QIODevice::WriteOnly) && square.save(&bytes, "BMP"));
+    QCOMPARE(fromBytes.getPixmapSmall().size(), QSize(2, 2));
+    OrvUPnPFiles list(nullptr, 0);
+    OrvUPnPFile stored = fileWith("s", "s");
+    stored.m_fileInfo.done = false;
+    list.addPhotoFile(&stored);
+    std::unique_ptr<OrvUPnPFile> next(list.GetNextFileToDO());
+    QVERIFY(next);
+    QVERIFY(list.getPhotoFile(0)->getPixmapSmall().isNull());
+    next->setThumbnail(wide);
+    list.updatePhotoFile(next.get());
+    next.reset();
+    QCOMPARE(list.getPhotoFile(0)->getPixmapSmall().size(), QSize(4, 3));
   }
 
   // Regression: downloads went to a fixed folder under the shared temporary

@@ -84,8 +84,8 @@ class OrvUPnPFiles : public QObject {
 
  private:
   // keyHashes: the UPnPTextHash of each record's url and id, or null.
-  void _BrowseContentResult(const QList<UPnPFileInfo*>& files,
-                            const std::pair<uint, uint>* keyHashes);
+  // Frees the records it takes (their places become null).
+  void _BrowseContentResult(QList<UPnPFileInfo*>& files, const std::pair<uint, uint>* keyHashes);
   void clearPhotoFiles();
   // Takes every item out of the list; they are freed once the queue of the
   // list's thread has gone round kRetireRounds times.

@@ -132,14 +132,16 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
   }
 }
 
-void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
+void OrvUPnPFiles::_BrowseContentResult(QList<UPnPFileInfo*>& files,
                                         const std::pair<uint, uint>* keyHashes) {
   size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
-    // The records are the event's and go with it: their contents are taken.
+    // The records are the event's: the contents of each new one are taken
+    // and the record freed at once, while it is still in the caches (a
+    // large chunk's records are out of them by the time the event goes).
     for (int i = 0; i < files.size(); ++i) {
       UPnPFileInfo* info = files[i];
       const auto hashes = keyHashes
@@ -148,6 +150,8 @@ void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
       if (m_keys.contains(*info, hashes.first, hashes.second)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
+      delete info;
+      files[i] = nullptr;
       m_keys.add(file, hashes.first, hashes.second);
       fresh.push_back(listed(file));
     }

@@ -98,11 +98,10 @@ class TestUPnPFiles : public QObject {
     controler.BrowseContent(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
     QSignalSpy added(&chunk, &OrvUPnPFiles::photoFileAdded);
-    for (UPnPFileInfo& info : sink.files) infos << &info;
+    for (const UPnPFileInfo& info : sink.files) infos << new UPnPFileInfo(info);
     UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
-    event.m_files = infos;
+    event.m_files = infos;  // the event's own
     QCoreApplication::sendEvent(&chunk, &event);
-    event.m_files.clear();  // the records belong to the sink
     QStringList ids;
     for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
     QStringList chunkIds;

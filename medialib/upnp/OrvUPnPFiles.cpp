@@ -262,7 +262,6 @@ void OrvUPnPFiles::retirePhotoFiles() {
   const quint64 batch = ++m_lastRetired;
   m_retired.insert(batch, filesOf<QList<OrvUPnPFile*>>(m_files));
   ListedFiles().swap(m_files);
-  ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
   m_rankSpace = UPnPTitleOrder::newRankSpace();
   m_titlesInOrder = true;
@@ -289,18 +288,16 @@ void OrvUPnPFiles::releaseRetired(quint64 batch, int rounds) {
 // keep their order; a title new to the list keeps its first item last.
 // photoFileAdded is emitted from the front, so each index is where the
 // item stands once the items before it are in.
-// The merge writes into the buffer kept from the last chunk and the two
-// swap: a large folder allocates its list only when it outgrows it (by
-// doubling), not once per chunk.
+// The merge is done in the list itself: a large folder allocates its list
+// only when it outgrows it (by doubling), and writes its entries over the
+// memory it has just read.
 void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
   if (fresh.empty()) return;
   AddedAt addedAt;
   addedAt.reserve(fresh.size());
-  viewalgo::mergeAsIfAddedOneByOneInto(
-      m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
+  viewalgo::mergeAsIfAddedOneByOneInPlace(
+      m_files, std::move(fresh), byTitle<Listed>,
       [&addedAt](const viewalgo::FreshPlace& place) { addedAt.push_back(place); });
-  m_files.swap(m_mergeBuffer);
-  m_mergeBuffer.clear();
   rankNewKeys(addedAt, true);
   for (const viewalgo::FreshPlace& added : addedAt)
     emit photoFileAdded(added.index, m_files[size_t(added.index)].file);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <random>
 
 #include "CUPnPControler.h"
 #include "EnvironmentScope.h"
@@ -112,6 +113,36 @@ class TestUPnPFiles : public QObject {
     for (const QList<QVariant>& signal : added)
       host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.title);
     QCOMPARE(host, titles(chunk));
+  }
+
+  // Several chunks of few distinct titles, each merged into what the ones
+  // before left: the list's order and the signalled places are those of
+  // adding the items one by one, chunk after chunk.
+  void chunksInTurnAreStoredAsIfAddedOneByOne() {
+    std::mt19937 pick(5);
+    OrvUPnPFiles one(nullptr, 0);
+    OrvUPnPFiles chunked(nullptr, 0);
+    QSignalSpy added(&chunked, &OrvUPnPFiles::photoFileAdded);
+    QStringList host;
+    for (int chunk = 0, next = 0; chunk < 6; ++chunk) {
+      UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+      for (int i = 0, size = 1 + int(pick() % 40); i < size; ++i, ++next) {
+        const QString title = QString(QChar('a' + int(pick() % 6)));
+        OrvUPnPFile file = fileWith(QString("n%1").arg(next), title);
+        one.addPhotoFile(&file);
+        event.m_files << new UPnPFileInfo(file.m_fileInfo);
+      }
+      added.clear();
+      QCoreApplication::sendEvent(&chunked, &event);
+      for (const QList<QVariant>& signal : added)
+        host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.id);
+      QStringList ids, chunkIds;
+      for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
+      for (int i = 0; i < chunked.photoFilesCount(); ++i)
+        chunkIds << chunked.getPhotoFile(i)->m_fileInfo.id;
+      QCOMPARE(chunkIds, ids);
+      QCOMPARE(host, ids);
+    }
   }
 
   void sameItemFromTwoFoldersIsStoredOnce() {

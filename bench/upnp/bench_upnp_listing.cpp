@@ -29,6 +29,15 @@
 // beyond the limit by cache misses alone: count_listing_instructions.sh
 // beside this file counts instructions and simulated cache misses per item,
 // which tell the two apart whatever the load.
+// The cache state differs too: listed again, 5,000 items find what they
+// touch still in the caches from the listing before, 40,000 do not. So each
+// size and locale also runs in processes of their own that evict the caches
+// before each timed listing (outside the clock: a buffer written that is
+// larger than the last-level cache), then list a tiny container so that the
+// code and the collator's tables are back in the caches: every size starts
+// with none of its data cached and the same code cached, and a fixed cost
+// of reloading the code does not hide in the smaller sizes' per-item cost.
+// These tables are printed beside the others, with a verdict of their own.
 // No allocator setting is changed.
 // Goal: 20,000 items listed in under 0.5 s; list and title view each
 // linear within 1.5x per item from 5,000 to 40,000, under both locales.
@@ -38,13 +47,16 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +77,11 @@ const double kLinearLimit = 1.5;
 const double kGoalMs = 500;
 const char kRoundFlag[] = "--round";
 const size_t kPinBytes = 64 * 1024;
+const int kRewarmItems = 50;
+// The eviction buffer: twice the last-level cache that the system reports,
+// within these bounds.
+const size_t kMinEvictBytes = size_t(64) << 20;
+const size_t kMaxEvictBytes = size_t(1) << 30;
 
 // Words of several scripts and lengths, UTF-8.
 const char* const kWords[] = {"Plage",
@@ -158,9 +175,36 @@ struct Times {
   long listFaults = 0;   // minor page faults while listing
 };
 
+// Writes a buffer larger than the last-level cache, mapped apart from the
+// heap (so the heap's layout stays as it was), its pages faulted in at
+// once, and kept for the next call.
+void evictCaches() {
+  static size_t bytes = 0;
+  static char* buffer = nullptr;
+  if (!buffer) {
+    const long reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    bytes = std::min(kMaxEvictBytes, std::max(kMinEvictBytes, 2 * size_t(std::max(0L, reported))));
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) {
+      std::perror("mmap");
+      std::exit(1);
+    }
+    buffer = static_cast<char*>(mapped);
+  }
+  static unsigned char round = 0;
+  std::memset(buffer, ++round, bytes);
+  // Read back a little so the writes cannot be dropped.
+  volatile char sink = buffer[bytes - 1];
+  (void)sink;
+}
+
 // pin, when given, is allocated once the items are listed and outlives the
-// list: what the list held then stays in the heap below it.
-Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr) {
+// list: what the list held then stays in the heap below it. rewarm, when
+// given: the caches are evicted after the conversion, right before the
+// clock starts, and rewarm is listed to bring the code back.
+Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr,
+               Answer* rewarm = nullptr) {
   OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader: the list alone
   OrvUPnPFilesSort view;
   view.sortBy(2, Qt::AscendingOrder, false);
@@ -173,6 +217,10 @@ Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr) 
   std::vector<UPnPFileEvent*> events = convert(answer);
   times.convertMs = timer.nsecsElapsed() / 1e6;
   for (UPnPFileEvent* event : events) QCoreApplication::postEvent(&list, event);
+  if (rewarm) {
+    evictCaches();
+    listOnce(*rewarm, withView);
+  }
   const long faults = minorFaults();
   const double cpu = threadCpuMs();
   timer.restart();
@@ -193,15 +241,20 @@ Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr) 
 
 // The child: the container listed on a fresh heap, then listed again with
 // the first list's memory still in the heap; printed as "convert list
-// faults" for each.
-int runRound(int argc, char** argv, int size, bool withView) {
+// faults" for each. evict: the caches are evicted before each.
+int runRound(int argc, char** argv, int size, bool withView, bool evict) {
   QGuiApplication app(argc, argv);
   Answer warmUp(kWarmUpItems);
   listOnce(warmUp, withView);
+  // A tiny container that brings the code and the collator's tables back
+  // after each eviction.
+  std::optional<Answer> rewarm;
+  if (evict) rewarm.emplace(kRewarmItems);
   Answer answer(size);
   std::vector<char> pin;
-  const Times first = listOnce(answer, withView, &pin);
-  const Times again = listOnce(answer, withView);
+  Answer* const rewarmWith = rewarm ? &*rewarm : nullptr;
+  const Times first = listOnce(answer, withView, &pin, rewarmWith);
+  const Times again = listOnce(answer, withView, nullptr, rewarmWith);
   for (const Times& t : {first, again})
     std::printf("%f %f %f %ld\n", t.convertMs, t.listMs, t.listCpuMs, t.listFaults);
   return 0;
@@ -211,16 +264,16 @@ struct Round {
   Times first, again;
 };
 
-Round roundInProcess(int size, bool withView, const char* locale) {
+Round roundInProcess(int size, bool withView, const char* locale, bool evict) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("LC_ALL", locale);
   environment.insert("LANG", locale);
   child.setProcessEnvironment(environment);
-  child.start(
-      QCoreApplication::applicationFilePath(),
-      {QString::fromLatin1(kRoundFlag), QString::number(size), QString::number(int(withView))});
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString::fromLatin1(kRoundFlag), QString::number(size),
+               QString::number(int(withView)), QString::number(int(evict))});
   Round r;
   if (!child.waitForFinished(-1) || child.exitCode() != 0 ||
       std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %lf %lf %lf %ld",
@@ -286,19 +339,26 @@ bool report(const std::string& title, const std::vector<std::vector<Times>>& rou
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], kRoundFlag) == 0)
-    return runRound(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]) != 0);
+  if (argc >= 4 && argc <= 5 && std::strcmp(argv[1], kRoundFlag) == 0)
+    return runRound(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]) != 0,
+                    argc == 5 && std::atoi(argv[4]) != 0);
   QCoreApplication app(argc, argv);
   bool allLinear = true;
+  bool allLinearEvicted = true;
   for (bool withView : {false, true}) {
     using Table = std::vector<std::vector<Times>>;
-    std::vector<Table> first(2, Table(kSizeCount)), again(2, Table(kSizeCount));
+    // [evicted][locale][size]
+    std::vector<std::vector<Table>> first(2, std::vector<Table>(2, Table(kSizeCount)));
+    std::vector<std::vector<Table>> again = first;
     for (int r = 0; r < kRounds; ++r) {
-      for (size_t s = 0; s < kSizeCount; ++s) {  // sizes and locales alternate within a round
+      // Sizes, locales and cache states alternate within a round.
+      for (size_t s = 0; s < kSizeCount; ++s) {
         for (size_t l = 0; l < 2; ++l) {
-          const Round round = roundInProcess(kSizes[s], withView, kLocales[l]);
-          first[l][s].push_back(round.first);
-          again[l][s].push_back(round.again);
+          for (size_t e = 0; e < 2; ++e) {
+            const Round round = roundInProcess(kSizes[s], withView, kLocales[l], e != 0);
+            first[e][l][s].push_back(round.first);
+            again[e][l][s].push_back(round.again);
+          }
         }
       }
     }
@@ -306,11 +366,16 @@ int main(int argc, char** argv) {
       const std::string what =
           std::string(withView ? "list and a view sorted by title" : "list alone") + ", locale " +
           kLocales[l];
-      const bool linear = report(what + ", first listing (fresh heap)", first[l]) &
-                          report(what + ", listed again (heap already grown)", again[l]);
+      const bool linear = report(what + ", first listing (fresh heap)", first[0][l]) &
+                          report(what + ", listed again (heap already grown)", again[0][l]);
       allLinear = allLinear && linear;
+      const std::string evicted = ", caches evicted before timing";
+      allLinearEvicted =
+          (report(what + ", first listing (fresh heap)" + evicted, first[1][l]) &
+           report(what + ", listed again (heap already grown)" + evicted, again[1][l])) &&
+          allLinearEvicted;
       if (withView) continue;
-      const double largestMs = std::max(median(msOf(first[l][2])), median(msOf(again[l][2])));
+      const double largestMs = std::max(median(msOf(first[0][l][2])), median(msOf(again[0][l][2])));
       std::printf(
           "list alone, locale %s: %s; goal %s: 20,000 items in %.1f ms (median, slower "
           "case), under %.0f ms\n\n",
@@ -318,6 +383,13 @@ int main(int argc, char** argv) {
           largestMs, kGoalMs);
     }
   }
+  std::printf(
+      "note: the plain tables start each timed listing with whatever the round left in the "
+      "caches (listed again, 5,000 items find theirs still cached, larger sizes do not); the "
+      "tables \"caches evicted\" start every size from the same state: no data of the listing "
+      "cached, its code cached\n");
   std::printf("verdict: %s\n", allLinear ? "every table LINEAR" : "some table NOT LINEAR");
+  std::printf("verdict, caches evicted: %s\n",
+              allLinearEvicted ? "every table LINEAR" : "some table NOT LINEAR");
   return 0;
 }

@@ -45,8 +45,15 @@ class OrvUPnPFile : public ISlideShowFile {
   UPnPTitleKeyRef m_titleKey;
 
  private:
-  QPixmap m_pixmap;
-  QImage m_thumbnailImage;
+  // Made on the first thumbnail: most items of a large browsed list never
+  // get one, and an item without them is a quarter smaller, which a list
+  // of many items reads and writes once per item.
+  struct Pictures {
+    QPixmap pixmap;
+    QImage thumbnailImage;
+  };
+  Pictures& pictures();
+  std::unique_ptr<Pictures> m_pictures;
 };
 
 Q_DECLARE_METATYPE(OrvUPnPFile*)

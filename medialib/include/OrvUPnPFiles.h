@@ -84,8 +84,8 @@ class OrvUPnPFiles : public QObject {
 
  private:
   // keyHashes: the UPnPTextHash of each record's url and id, or null.
-  void _BrowseContentResult(const QList<UPnPFileInfo*>& files,
-                            const std::pair<uint, uint>* keyHashes);
+  // Frees the records it takes (their places become null).
+  void _BrowseContentResult(QList<UPnPFileInfo*>& files, const std::pair<uint, uint>* keyHashes);
   void clearPhotoFiles();
   // Takes every item out of the list; they are freed once the queue of the
   // list's thread has gone round kRetireRounds times.
@@ -185,7 +185,6 @@ class OrvUPnPFiles : public QObject {
   QHash<quint64, QList<OrvUPnPFile*>> m_retired;  // cleared items by batch; guarded by m_mutex
   quint64 m_lastRetired = 0;                      // guarded by m_mutex
   UPnPTitleOrder m_titleOrder;                    // guarded by m_mutex
-  ListedFiles m_mergeBuffer;                      // the next merge's output; guarded by m_mutex
   // The ranks of the stored items' keys; a new one whenever the list is
   // emptied. Guarded by m_mutex.
   quint32 m_rankSpace = UPnPTitleOrder::newRankSpace();

@@ -2,9 +2,26 @@
 
 OrvUPnPFile::OrvUPnPFile() = default;
 
-OrvUPnPFile::OrvUPnPFile(const OrvUPnPFile& other) = default;
+OrvUPnPFile::OrvUPnPFile(const OrvUPnPFile& other)
+  : ISlideShowFile(other),
+    m_fileInfo(other.m_fileInfo),
+    m_thumbnail(other.m_thumbnail),
+    m_titleKey(other.m_titleKey),
+    m_pictures(other.m_pictures ? std::make_unique<Pictures>(*other.m_pictures) : nullptr) {}
 
-OrvUPnPFile& OrvUPnPFile::operator=(const OrvUPnPFile& other) = default;
+OrvUPnPFile& OrvUPnPFile::operator=(const OrvUPnPFile& other) {
+  if (this == &other) return *this;
+  m_fileInfo = other.m_fileInfo;
+  m_thumbnail = other.m_thumbnail;
+  m_titleKey = other.m_titleKey;
+  if (!other.m_pictures)
+    m_pictures.reset();
+  else if (m_pictures)
+    *m_pictures = *other.m_pictures;
+  else
+    m_pictures = std::make_unique<Pictures>(*other.m_pictures);
+  return *this;
+}
 
 OrvUPnPFile::~OrvUPnPFile() = default;
 
@@ -12,26 +29,36 @@ QString OrvUPnPFile::getFullPath() { return m_fileInfo.localPath; }
 
 QString OrvUPnPFile::getName() { return m_fileInfo.title; }
 
-QPixmap OrvUPnPFile::getPixmapSmall() {
-  if (m_pixmap.isNull()) {
-    if (!m_thumbnail.isEmpty())
-      m_pixmap.loadFromData(m_thumbnail, "BMP");
-    else if (!m_thumbnailImage.isNull())
-      m_pixmap = QPixmap::fromImage(m_thumbnailImage);
-  }
-  return m_pixmap;
+OrvUPnPFile::Pictures& OrvUPnPFile::pictures() {
+  if (!m_pictures) m_pictures = std::make_unique<Pictures>();
+  return *m_pictures;
 }
 
-void OrvUPnPFile::setThumbnail(QPixmap pixmap) { m_pixmap = pixmap; }
+QPixmap OrvUPnPFile::getPixmapSmall() {
+  if (!m_pictures && m_thumbnail.isEmpty()) return QPixmap();
+  Pictures& held = pictures();
+  if (held.pixmap.isNull()) {
+    if (!m_thumbnail.isEmpty())
+      held.pixmap.loadFromData(m_thumbnail, "BMP");
+    else if (!held.thumbnailImage.isNull())
+      held.pixmap = QPixmap::fromImage(held.thumbnailImage);
+  }
+  return held.pixmap;
+}
+
+void OrvUPnPFile::setThumbnail(QPixmap pixmap) { pictures().pixmap = pixmap; }
 
 void OrvUPnPFile::setThumbnail(const QImage& image) {
-  m_thumbnailImage = image;
-  m_pixmap = QPixmap();
+  Pictures& held = pictures();
+  held.thumbnailImage = image;
+  held.pixmap = QPixmap();
 }
 
 QStringList OrvUPnPFile::getPhotoFileTagList() { return QStringList(); }
 
-void OrvUPnPFile::saveMemory() { m_pixmap = QPixmap(); }
+void OrvUPnPFile::saveMemory() {
+  if (m_pictures) m_pictures->pixmap = QPixmap();
+}
 
 int OrvUPnPFile::IsSameFile(OrvUPnPFile* other) {
   if (!other) return 0;

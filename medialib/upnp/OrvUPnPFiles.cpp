@@ -132,14 +132,16 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
   }
 }
 
-void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
+void OrvUPnPFiles::_BrowseContentResult(QList<UPnPFileInfo*>& files,
                                         const std::pair<uint, uint>* keyHashes) {
   size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
     ListedFiles fresh;
     fresh.reserve(size_t(files.size()));
-    // The records are the event's and go with it: their contents are taken.
+    // The records are the event's: the contents of each new one are taken
+    // and the record freed at once, while it is still in the caches (a
+    // large chunk's records are out of them by the time the event goes).
     for (int i = 0; i < files.size(); ++i) {
       UPnPFileInfo* info = files[i];
       const auto hashes = keyHashes
@@ -148,6 +150,8 @@ void OrvUPnPFiles::_BrowseContentResult(const QList<UPnPFileInfo*>& files,
       if (m_keys.contains(*info, hashes.first, hashes.second)) continue;
       auto* file = new OrvUPnPFile;
       file->m_fileInfo = std::move(*info);
+      delete info;
+      files[i] = nullptr;
       m_keys.add(file, hashes.first, hashes.second);
       fresh.push_back(listed(file));
     }
@@ -258,7 +262,6 @@ void OrvUPnPFiles::retirePhotoFiles() {
   const quint64 batch = ++m_lastRetired;
   m_retired.insert(batch, filesOf<QList<OrvUPnPFile*>>(m_files));
   ListedFiles().swap(m_files);
-  ListedFiles().swap(m_mergeBuffer);
   m_keys.clear();
   m_rankSpace = UPnPTitleOrder::newRankSpace();
   m_titlesInOrder = true;
@@ -285,18 +288,16 @@ void OrvUPnPFiles::releaseRetired(quint64 batch, int rounds) {
 // keep their order; a title new to the list keeps its first item last.
 // photoFileAdded is emitted from the front, so each index is where the
 // item stands once the items before it are in.
-// The merge writes into the buffer kept from the last chunk and the two
-// swap: a large folder allocates its list only when it outgrows it (by
-// doubling), not once per chunk.
+// The merge is done in the list itself: a large folder allocates its list
+// only when it outgrows it (by doubling), and writes its entries over the
+// memory it has just read.
 void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
   if (fresh.empty()) return;
   AddedAt addedAt;
   addedAt.reserve(fresh.size());
-  viewalgo::mergeAsIfAddedOneByOneInto(
-      m_mergeBuffer, m_files, std::move(fresh), byTitle<Listed>,
+  viewalgo::mergeAsIfAddedOneByOneInPlace(
+      m_files, std::move(fresh), byTitle<Listed>,
       [&addedAt](const viewalgo::FreshPlace& place) { addedAt.push_back(place); });
-  m_files.swap(m_mergeBuffer);
-  m_mergeBuffer.clear();
   rankNewKeys(addedAt, true);
   for (const viewalgo::FreshPlace& added : addedAt)
     emit photoFileAdded(added.index, m_files[size_t(added.index)].file);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ViewChangeCount.h"
 
@@ -57,6 +58,49 @@ struct FreshPlace {
   bool equalsStored;  // its group is equal to stored entries
 };
 
+namespace detail {
+
+template <class Added>
+void notifyAdded(Added& added, int index, bool beginsGroup, bool equalsStored) {
+  if constexpr (std::is_invocable_v<Added, FreshPlace>)
+    added(FreshPlace{index, beginsGroup, equalsStored});
+  else
+    added(index);
+}
+
+// The order of a merge (see mergeAsIfAddedOneByOneInto), walked from the
+// front: keep(from, to) for each run of stored entries and
+// place(it, beginsGroup, equalsStored) for each fresh one, in the order of
+// the result. fresh must be sorted by less (stably).
+template <class StoredIt, class FreshIt, class Less, class Keep, class Place>
+void walkMerge(StoredIt storedBegin, StoredIt storedEnd, FreshIt freshBegin, FreshIt freshEnd,
+               Less less, Keep keep, Place place) {
+  auto next = storedBegin;
+  for (auto first = freshBegin; first != freshEnd;) {
+    const auto& key = *first;
+    const auto end =
+        partitionPointFromFront(first + 1, freshEnd, [&](const auto& x) { return !less(key, x); });
+    const auto equal =
+        partitionPointFromFront(next, storedEnd, [&](const auto& x) { return less(x, key); });
+    const auto after =
+        partitionPointFromFront(equal, storedEnd, [&](const auto& x) { return !less(key, x); });
+    keep(next, equal);
+    if (equal != after) {
+      keep(equal, after - 1);
+      for (auto it = first; it != end; ++it) place(it, it == first, true);
+      keep(after - 1, after);
+    } else {
+      for (auto it = first + 1; it != end; ++it) place(it, it == first + 1, false);
+      place(first, end == first + 1, false);
+    }
+    next = after;
+    first = end;
+  }
+  keep(next, storedEnd);
+}
+
+}  // namespace detail
+
 // Merges fresh (in arrival order) into stored (sorted by less) in one pass,
 // each where insertPosition would have put it had they come one by one:
 // among equal entries the last stored one stays last and the fresh ones go
@@ -75,49 +119,50 @@ void mergeAsIfAddedOneByOneInto(Merged& merged, Stored&& stored, Fresh fresh, Le
   merged.clear();
   const auto needed = decltype(merged.capacity())(stored.size() + fresh.size());
   if (merged.capacity() < needed) merged.reserve(std::max(needed, 2 * merged.capacity()));
-  const auto put = [&merged](auto from, auto to) {
-    for (; from != to; ++from) merged.push_back(std::move(*from));
-  };
-  bool groupBegins = true;
-  bool equalsStored = false;
-  const auto addedAt = [&](int i) {
-    if constexpr (std::is_invocable_v<Added, FreshPlace>)
-      added(FreshPlace{i, groupBegins, equalsStored});
-    else
-      added(i);
-    groupBegins = false;
-  };
-  const auto putFresh = [&](auto from, auto to) {
-    for (; from != to; ++from) {
-      addedAt(int(merged.size()));
-      merged.push_back(std::move(*from));
-    }
-  };
-  auto next = stored.begin();
-  for (auto first = fresh.begin(); first != fresh.end();) {
-    const auto& key = *first;
-    groupBegins = true;
-    const auto end = partitionPointFromFront(first + 1, fresh.end(),
-                                             [&](const auto& x) { return !less(key, x); });
-    const auto equal =
-        partitionPointFromFront(next, stored.end(), [&](const auto& x) { return less(x, key); });
-    const auto after =
-        partitionPointFromFront(equal, stored.end(), [&](const auto& x) { return !less(key, x); });
-    put(next, equal);
-    equalsStored = equal != after;
-    if (equalsStored) {
-      put(equal, after - 1);
-      putFresh(first, end);
-      merged.push_back(std::move(*(after - 1)));
-    } else {
-      putFresh(first + 1, end);
-      addedAt(int(merged.size()));
-      merged.push_back(std::move(*first));
-    }
-    next = after;
-    first = end;
+  detail::walkMerge(
+      stored.begin(), stored.end(), fresh.begin(), fresh.end(), less,
+      [&merged](auto from, auto to) {
+        for (; from != to; ++from) merged.push_back(std::move(*from));
+      },
+      [&](auto it, bool beginsGroup, bool equalsStored) {
+        detail::notifyAdded(added, int(merged.size()), beginsGroup, equalsStored);
+        merged.push_back(std::move(*it));
+      });
+}
+
+// The same merge into stored itself, a std::vector of default-constructible
+// entries: the stored entries before the first fresh one stay where they
+// are and the others move once, from the back, each into the slot it ends
+// in. A large list thus writes over the memory it has just read instead of
+// a second buffer's, which has long left the caches. added is called during
+// the walk, before any entry moves.
+template <class Stored, class Fresh, class Less, class Added>
+void mergeAsIfAddedOneByOneInPlace(Stored& stored, Fresh fresh, Less less, Added added) {
+  std::stable_sort(fresh.begin(), fresh.end(), less);
+  std::vector<size_t> places, order;  // each fresh entry's index in the result, its index in fresh
+  places.reserve(fresh.size());
+  order.reserve(fresh.size());
+  size_t count = 0;
+  detail::walkMerge(
+      stored.begin(), stored.end(), fresh.begin(), fresh.end(), less,
+      [&count](auto from, auto to) { count += size_t(to - from); },
+      [&](auto it, bool beginsGroup, bool equalsStored) {
+        detail::notifyAdded(added, int(count), beginsGroup, equalsStored);
+        places.push_back(count++);
+        order.push_back(size_t(it - fresh.begin()));
+      });
+  size_t source = stored.size();  // one past the stored entries still to move
+  stored.resize(stored.size() + fresh.size());
+  size_t end = stored.size();  // one past the slots still to fill
+  for (size_t t = places.size(); t-- > 0;) {
+    const size_t run = end - places[t] - 1;  // stored entries after this fresh one
+    std::move_backward(stored.begin() + std::ptrdiff_t(source - run),
+                       stored.begin() + std::ptrdiff_t(source),
+                       stored.begin() + std::ptrdiff_t(end));
+    source -= run;
+    end = places[t];
+    stored[end] = std::move(fresh[order[t]]);
   }
-  put(next, stored.end());
 }
 
 // The same, into a new vector.

@@ -4,6 +4,7 @@
 
 #include <win32/files.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <random>
 
 #include "CUPnPControler.h"
 #include "EnvironmentScope.h"
@@ -97,11 +99,10 @@ class TestUPnPFiles : public QObject {
     controler.BrowseContent(m_server, const_cast<char*>("0"));
     QVERIFY(settle(*m_agent));
     QSignalSpy added(&chunk, &OrvUPnPFiles::photoFileAdded);
-    for (UPnPFileInfo& info : sink.files) infos << &info;
+    for (const UPnPFileInfo& info : sink.files) infos << new UPnPFileInfo(info);
     UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
-    event.m_files = infos;
+    event.m_files = infos;  // the event's own
     QCoreApplication::sendEvent(&chunk, &event);
-    event.m_files.clear();  // the records belong to the sink
     QStringList ids;
     for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
     QStringList chunkIds;
@@ -112,6 +113,36 @@ class TestUPnPFiles : public QObject {
     for (const QList<QVariant>& signal : added)
       host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.title);
     QCOMPARE(host, titles(chunk));
+  }
+
+  // Several chunks of few distinct titles, each merged into what the ones
+  // before left: the list's order and the signalled places are those of
+  // adding the items one by one, chunk after chunk.
+  void chunksInTurnAreStoredAsIfAddedOneByOne() {
+    std::mt19937 pick(5);
+    OrvUPnPFiles one(nullptr, 0);
+    OrvUPnPFiles chunked(nullptr, 0);
+    QSignalSpy added(&chunked, &OrvUPnPFiles::photoFileAdded);
+    QStringList host;
+    for (int chunk = 0, next = 0; chunk < 6; ++chunk) {
+      UPnPFileEvent event(nullptr, 0, nullptr, 0, 0, nullptr, MEDIA_ITEM_IMAGE);
+      for (int i = 0, size = 1 + int(pick() % 40); i < size; ++i, ++next) {
+        const QString title = QString(QChar('a' + int(pick() % 6)));
+        OrvUPnPFile file = fileWith(QString("n%1").arg(next), title);
+        one.addPhotoFile(&file);
+        event.m_files << new UPnPFileInfo(file.m_fileInfo);
+      }
+      added.clear();
+      QCoreApplication::sendEvent(&chunked, &event);
+      for (const QList<QVariant>& signal : added)
+        host.insert(signal[0].toInt(), signal[1].value<OrvUPnPFile*>()->m_fileInfo.id);
+      QStringList ids, chunkIds;
+      for (int i = 0; i < one.photoFilesCount(); ++i) ids << one.getPhotoFile(i)->m_fileInfo.id;
+      for (int i = 0; i < chunked.photoFilesCount(); ++i)
+        chunkIds << chunked.getPhotoFile(i)->m_fileInfo.id;
+      QCOMPARE(chunkIds, ids);
+      QCOMPARE(host, ids);
+    }
   }
 
   void sameItemFromTwoFoldersIsStoredOnce() {
@@ -220,6 +251,48 @@ class TestUPnPFiles : public QObject {
     list.updatePhotoFile(next.get());
     QCOMPARE(list.getPhotoFile(1)->getFullPath(), QString("/x"));
     QVERIFY(!list.GetNextFileToDO());
+  }
+
+  // An item's pictures (a decoded thumbnail, the pixmap made from it or
+  // from its BMP bytes) go with its copies and assignments, each copy on
+  // its own, and through the list's update of a stored item.
+  void picturesFollowCopiesAndUpdates() {
+    QImage wide(4, 3, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QImage square(2, 2, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    OrvUPnPFile a = fileWith("a", "a");
+    QVERIFY(a.getPixmapSmall().isNull());
+    a.setThumbnail(wide);
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    OrvUPnPFile copy(a);
+    copy.setThumbnail(square);
+    QCOMPARE(copy.getPixmapSmall().size(), QSize(2, 2));
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    a.saveMemory();  // the pixmap goes, the image it came from stays
+    QCOMPARE(a.getPixmapSmall().size(), QSize(4, 3));
+    OrvUPnPFile assigned = fileWith("c", "c");
+    assigned = a;
+    QCOMPARE(assigned.getPixmapSmall().size(), QSize(4, 3));
+    assigned = copy;
+    QCOMPARE(assigned.getPixmapSmall().size(), QSize(2, 2));
+    assigned = fileWith("d", "d");
+    QVERIFY(assigned.getPixmapSmall().isNull());
+    OrvUPnPFile fromBytes = fileWith("e", "e");
+    QBuffer bytes(&fromBytes.m_thumbnail);
+    QVERIFY(bytes.open(QIODevice::WriteOnly) && square.save(&bytes, "BMP"));
+    QCOMPARE(fromBytes.getPixmapSmall().size(), QSize(2, 2));
+    OrvUPnPFiles list(nullptr, 0);
+    OrvUPnPFile stored = fileWith("s", "s");
+    stored.m_fileInfo.done = false;
+    list.addPhotoFile(&stored);
+    std::unique_ptr<OrvUPnPFile> next(list.GetNextFileToDO());
+    QVERIFY(next);
+    QVERIFY(list.getPhotoFile(0)->getPixmapSmall().isNull());
+    next->setThumbnail(wide);
+    list.updatePhotoFile(next.get());
+    next.reset();
+    QCOMPARE(list.getPhotoFile(0)->getPixmapSmall().size(), QSize(4, 3));
   }
 
   // Regression: downloads went to a fixed folder under the shared temporary

@@ -5,7 +5,10 @@
 // selected entries must follow every change.
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "ViewEntryFlags.h"
 #include "core/SortedViewCore.h"
@@ -123,6 +126,7 @@ class TestSortedViewCore : public QObject {
   void removalRunsKeepIndexesAndSlotsInStep_data();
   void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
+  void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -157,14 +161,15 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView() {
       case 0: {  // add in order
         const int key = below(30);
         const int id = below(idCount);
-        core.insertSorted(make(key, id), Core::byEntry(byKey));
+        // Odd ids in the view's own blocks, even ones from new: it holds both.
+        core.insertSorted(id % 2 ? core.make(key, id) : make(key, id), Core::byEntry(byKey));
         ref.insert(Entry(key, id));
         break;
       }
       case 1: {  // add last, as unsorted views do: the key index follows
         const int key = ref.entries.isEmpty() ? 0 : ref.entries.last().key;  // stays in order
         const int id = below(idCount);
-        core.append(make(key, id));
+        core.append(id % 2 ? core.make(key, id) : make(key, id));
         ref.entries.append(Entry(key, id));
         break;
       }
@@ -394,6 +399,65 @@ void TestSortedViewCore::flaggedEntriesAreCountedThroughCopiesAndDeletes() {
     QCOMPARE(added(), QList<qint64>({1, 1, 1}));
   }
   QCOMPARE(added(), QList<qint64>({0, 0, 0}));
+}
+
+// Entries made in a view's own blocks keep their addresses while more are
+// made, are told apart from heap entries, are destroyed (their flags
+// uncounted) when given back, and their places are used again.
+void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
+  using viewchange::g_flagged;
+  const qint64 selectedBefore = g_flagged[viewchange::Selected].load();
+  viewcore::EntryBlocks<Entry> blocks;
+  std::vector<Entry*> made;
+  const int count = 5000;  // several blocks
+  for (int i = 0; i < count; ++i) {
+    made.push_back(blocks.make(i, i + 1));
+    made.back()->setSelected(i % 3 == 0);
+  }
+  QCOMPARE(blocks.live(), count);
+  for (int i = 0; i < count; ++i) {
+    QVERIFY(blocks.owns(made[size_t(i)]));
+    QCOMPARE(made[size_t(i)]->id, i + 1);  // nothing moved
+  }
+  Entry onStack;
+  std::unique_ptr<Entry> onHeap(new Entry);
+  QVERIFY(!blocks.owns(&onStack));
+  QVERIFY(!blocks.owns(onHeap.get()));
+  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore + (count + 2) / 3);
+
+  // Every tenth given back: its flags go, its place is handed out again.
+  std::vector<Entry*> freed;
+  for (int i = 0; i < count; i += 10) {
+    freed.push_back(made[size_t(i)]);
+    blocks.destroy(made[size_t(i)]);
+  }
+  QCOMPARE(blocks.live(), count - count / 10);
+  QCOMPARE(g_flagged[viewchange::Selected].load(),
+           selectedBefore + (count + 2) / 3 - (count / 10 + 2) / 3);
+  std::sort(freed.begin(), freed.end());
+  for (size_t i = 0; i < freed.size(); ++i) {
+    Entry* again = blocks.make(0, -1);
+    QVERIFY(std::binary_search(freed.begin(), freed.end(), again));
+  }
+
+  // Emptied, the blocks start again at the front of the first one.
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 != 0) blocks.destroy(made[size_t(i)]);
+  }
+  for (Entry* entry : freed) blocks.destroy(entry);
+  QCOMPARE(blocks.live(), 0);
+  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore);
+  Entry* first = blocks.make(1, 1);
+  QCOMPARE(first, made.front());
+  blocks.destroy(first);
+
+  // A core frees both kinds: ASan and the heap check the right way is used.
+  Core core(keyOf);
+  for (int id = 1; id <= 3000; ++id) core.append(id % 2 ? core.make(0, id) : make(0, id));
+  for (int id = 1; id <= 3000; id += 3) QVERIFY(core.removeFirstWithKey(id));
+  QCOMPARE(core.count(), 2000);
+  core.clear();
+  QCOMPARE(core.count(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -127,6 +128,7 @@ class TestSortedViewCore : public QObject {
   void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
   void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
+  void keySlotsFollowEveryKeyThroughGrowth();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -458,6 +460,36 @@ void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
   QCOMPARE(core.count(), 2000);
   core.clear();
   QCOMPARE(core.count(), 0);
+}
+
+// Slots added one by one from an empty table, a few keys with many slots
+// among many keys with one, so the table grows while chains are open: each
+// key's ends and chain stay exact.
+void TestSortedViewCore::keySlotsFollowEveryKeyThroughGrowth() {
+  keyindex::KeySlots<int> table;
+  std::map<int, std::vector<int>> expected;
+  const auto keyOfSlot = [](int slot) { return slot % 3 == 0 ? slot % 7 : slot + 1000; };
+  const auto check = [&](int key) {
+    const std::vector<int>& want = expected[key];
+    const auto ends = table.ends(key);
+    QCOMPARE(ends.first, want.front());
+    QCOMPARE(ends.last, want.back());
+    QCOMPARE(table.first(key), want.front());
+    std::vector<int> chain;
+    for (int slot = table.first(key); slot >= 0; slot = table.next(slot)) chain.push_back(slot);
+    QCOMPARE(chain, want);
+  };
+  for (int slot = 0; slot < 5000; ++slot) {
+    const int key = keyOfSlot(slot);
+    table.add(key, slot);
+    expected[key].push_back(slot);
+    check(key);
+    check(keyOfSlot(slot / 2));  // an earlier key, across the growths since
+  }
+  for (const auto& key : expected) check(key.first);
+  QCOMPARE(table.ends(999).first, -1);
+  QCOMPARE(table.ends(999).last, -1);
+  QCOMPARE(table.first(-5), -1);
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

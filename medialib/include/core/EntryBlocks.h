@@ -46,6 +46,15 @@ class EntryBlocks {
     return at < block + kBlockBytes;
   }
 
+  // Destroys entry and takes its place back when it was made here; false
+  // (and nothing done) when it was not. Kept out of line: views whose
+  // entries all come from new pay one test for it.
+  __attribute__((noinline)) bool destroyIfMade(Entry* entry) {
+    if (m_live == 0 || !owns(entry)) return false;
+    destroy(entry);
+    return true;
+  }
+
   // Destroys an entry made here and takes its place back.
   void destroy(Entry* entry) {
     entry->~Entry();

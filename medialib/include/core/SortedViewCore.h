@@ -551,11 +551,7 @@ class SortedViewCore {
   }
 
   void destroy(Entry* entry) {
-    if (!entry) return;
-    if (m_blocks.owns(entry))
-      m_blocks.destroy(entry);
-    else
-      delete entry;
+    if (entry && !(m_blocks.live() > 0 && m_blocks.destroyIfMade(entry))) delete entry;
   }
 
   void compactWhenMostlyHoles() {

@@ -40,10 +40,15 @@ class EntryBlocks {
   // True when entry was made here.
   bool owns(const Entry* entry) const {
     const char* at = reinterpret_cast<const char*>(entry);
+    // A run of removals mostly stays in one block: the search, whose depth
+    // grows with the view, runs only when the run moves on.
+    if (m_lastFound && at >= m_lastFound && at < m_lastFound + kBlockBytes) return true;
     auto after = std::upper_bound(m_sorted.begin(), m_sorted.end(), at);
     if (after == m_sorted.begin()) return false;
     const char* block = *(after - 1);
-    return at < block + kBlockBytes;
+    if (at >= block + kBlockBytes) return false;
+    m_lastFound = block;
+    return true;
   }
 
   // Destroys entry and takes its place back when it was made here; false
@@ -110,12 +115,14 @@ class EntryBlocks {
       char* block = m_blocks.back();
       m_blocks.pop_back();
       m_sorted.erase(std::lower_bound(m_sorted.begin(), m_sorted.end(), block));
+      if (block == m_lastFound) m_lastFound = nullptr;
       ::operator delete(block);
     }
   }
 
   std::vector<char*> m_blocks;  // in the order they were added
   std::vector<char*> m_sorted;  // the same by address
+  mutable const char* m_lastFound = nullptr;  // the block owns() found last
   size_t m_used = 0;            // places of the last block handed out so far
   std::vector<void*> m_free;    // given back, used again first
   int m_live = 0;

@@ -30,7 +30,7 @@ class KeySlots {
     size_t capacity = 16;
     while (capacity < size_t(entries) * 2) capacity *= 2;
     m_places.assign(capacity, Place());
-    m_lasts.assign(capacity, -1);
+    m_lasts.clear();
     m_next.clear();
     m_keys = 0;
   }
@@ -66,7 +66,10 @@ class KeySlots {
       return;
     }
     const int last = place.slot >= 0 ? place.slot : m_lasts[i];
-    if (place.slot >= 0) place.slot = manyFrom(place.slot);
+    if (place.slot >= 0) {
+      if (m_lasts.empty()) m_lasts.assign(m_places.size(), -1);
+      place.slot = manyFrom(place.slot);
+    }
     m_next[size_t(last)] = slot;
     m_lasts[i] = slot;
   }
@@ -110,17 +113,19 @@ class KeySlots {
     oldLasts.swap(m_lasts);
     const size_t capacity = std::max<size_t>(16, old.size() * 2);
     m_places.assign(capacity, Place());
-    m_lasts.assign(capacity, -1);
+    if (!oldLasts.empty()) m_lasts.assign(capacity, -1);
     for (size_t i = 0; i < old.size(); ++i) {
       if (old[i].slot == kEmpty) continue;
       const size_t to = placeFor(old[i].tag);
       m_places[to] = old[i];
-      m_lasts[to] = oldLasts[i];
+      if (old[i].slot < kEmpty) m_lasts[to] = oldLasts[i];
     }
   }
 
   std::vector<Place> m_places;
-  std::vector<int> m_lasts;  // per place: the last slot of a key with several
+  // Per place: the last slot of a key with several; empty until a key has
+  // several, so building a table of distinct keys writes only the places.
+  std::vector<int> m_lasts;
   std::vector<int> m_next;   // slot -> the next slot of its key, or -1
   int m_keys = 0;            // places in use
 };

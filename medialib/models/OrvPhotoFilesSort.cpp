@@ -122,7 +122,7 @@ void* OrvPhotoFilesSort::getSelectedObject(int n) {
 
 void OrvPhotoFilesSort::addPhotoFile(int, OrvPhotoFile* file) {
   if (!file || !accepts(file)) return;
-  auto* entry = new OrvViewPhotoFile;
+  auto* entry = m_view.make();
   entry->setOrvPhotoFile(file);
   m_view.insertNew(entry, comparator(m_sortType, m_sortOrder), int(m_sortType));
   setNeedUpdate();

@@ -16,9 +16,9 @@ namespace keyindex {
 // or one by one as entries are appended, so the table is ready when the
 // first removal comes.
 //
-// A place holds the key's 32-bit hash, not the key: 12 bytes whatever the
-// key type, so a table of wide keys (the mixed views' kind and row id, 16
-// bytes a place) is no larger than one of row ids. Keys whose hashes are
+// A place holds the key's 32-bit hash, not the key: 8 bytes whatever the
+// key type, so a table of wide keys (the mixed views' kind and row id) is no
+// larger than one of row ids. Keys whose hashes are
 // equal share a chain, so a caller with keys wider than an int checks the
 // key of each slot it is given; an int is its own hash, so int chains hold
 // one key each.
@@ -30,14 +30,12 @@ class KeySlots {
     size_t capacity = 16;
     while (capacity < size_t(entries) * 2) capacity *= 2;
     m_places.assign(capacity, Place());
+    m_lasts.clear();
     m_next.clear();
     m_keys = 0;
   }
   // The first slot of key (or of a key with its hash), or -1.
-  int first(const Key& key) const {
-    const Place* place = find(tagOf(key));
-    return place ? place->first : -1;
-  }
+  int first(const Key& key) const { return ends(key).first; }
   // The next slot of the same key (or hash), or -1.
   int next(int slot) const { return m_next[size_t(slot)]; }
   // The first and the last slot of key, or -1 for both. A walk from first
@@ -48,8 +46,11 @@ class KeySlots {
     int last;
   };
   Ends ends(const Key& key) const {
-    const Place* place = find(tagOf(key));
-    return place ? Ends{place->first, place->last} : Ends{-1, -1};
+    const size_t i = find(tagOf(key));
+    if (i == kNone) return Ends{-1, -1};
+    const Place& place = m_places[i];
+    if (place.slot >= 0) return Ends{place.slot, place.slot};
+    return Ends{firstOfMany(place.slot), m_lasts[i]};
   }
 
   // slot comes after every slot added so far.
@@ -57,52 +58,76 @@ class KeySlots {
     if (size_t(m_keys + 1) * 2 > m_places.size()) grow();
     m_next.resize(size_t(slot) + 1, -1);
     const std::uint32_t tag = tagOf(key);
-    Place& place = placeFor(tag);
-    if (place.first < 0) {
-      place = Place{tag, slot, slot};
+    const size_t i = placeFor(tag);
+    Place& place = m_places[i];
+    if (place.slot == kEmpty) {
+      place = Place{tag, slot};
       ++m_keys;
-    } else {
-      m_next[size_t(place.last)] = slot;
-      place.last = slot;
+      return;
     }
+    const int last = place.slot >= 0 ? place.slot : m_lasts[i];
+    if (place.slot >= 0) {
+      if (m_lasts.empty()) m_lasts.assign(m_places.size(), -1);
+      place.slot = manyFrom(place.slot);
+    }
+    m_next[size_t(last)] = slot;
+    m_lasts[i] = slot;
   }
 
  private:
+  // A place is 8 bytes: the hash and the key's only slot, or its first
+  // slot marked as one of several, whose last slot is in m_lasts at the
+  // same index. Most keys have one slot, so a lookup reads one 8-byte
+  // place; keeping the last slot out of it shrinks the table that every
+  // lookup in a large view misses the cache on by a third.
   struct Place {
     std::uint32_t tag = 0;
-    int first = -1;  // -1: an empty place
-    int last = -1;
+    int slot = kEmpty;  // >= 0: the only slot; below kEmpty: see manyFrom
   };
+  static constexpr int kEmpty = -1;
+  static constexpr size_t kNone = ~size_t(0);
+  static int manyFrom(int first) { return -2 - first; }
+  static int firstOfMany(int marked) { return -2 - marked; }
 
   static std::uint32_t tagOf(const Key& key) { return std::uint32_t(qHash(key)); }
   size_t home(std::uint32_t tag) const { return size_t(tag) & (m_places.size() - 1); }
   size_t after(size_t i) const { return (i + 1) & (m_places.size() - 1); }
 
-  const Place* find(std::uint32_t tag) const {
-    if (m_places.empty()) return nullptr;
+  size_t find(std::uint32_t tag) const {
+    if (m_places.empty()) return kNone;
     for (size_t i = home(tag);; i = after(i)) {
-      if (m_places[i].first < 0) return nullptr;
-      if (m_places[i].tag == tag) return &m_places[i];
+      if (m_places[i].slot == kEmpty) return kNone;
+      if (m_places[i].tag == tag) return i;
     }
   }
-  // The place of tag, or the empty place where it goes.
-  Place& placeFor(std::uint32_t tag) {
+  // The index of tag's place, or of the empty place where it goes.
+  size_t placeFor(std::uint32_t tag) const {
     for (size_t i = home(tag);; i = after(i)) {
-      if (m_places[i].first < 0 || m_places[i].tag == tag) return m_places[i];
+      if (m_places[i].slot == kEmpty || m_places[i].tag == tag) return i;
     }
   }
   void grow() {
     std::vector<Place> old;
+    std::vector<int> oldLasts;
     old.swap(m_places);
-    m_places.assign(std::max<size_t>(16, old.size() * 2), Place());
-    for (const Place& place : old) {
-      if (place.first >= 0) placeFor(place.tag) = place;
+    oldLasts.swap(m_lasts);
+    const size_t capacity = std::max<size_t>(16, old.size() * 2);
+    m_places.assign(capacity, Place());
+    if (!oldLasts.empty()) m_lasts.assign(capacity, -1);
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (old[i].slot == kEmpty) continue;
+      const size_t to = placeFor(old[i].tag);
+      m_places[to] = old[i];
+      if (old[i].slot < kEmpty) m_lasts[to] = oldLasts[i];
     }
   }
 
   std::vector<Place> m_places;
-  std::vector<int> m_next;  // slot -> the next slot of its key, or -1
-  int m_keys = 0;           // places in use
+  // Per place: the last slot of a key with several; empty until a key has
+  // several, so building a table of distinct keys writes only the places.
+  std::vector<int> m_lasts;
+  std::vector<int> m_next;   // slot -> the next slot of its key, or -1
+  int m_keys = 0;            // places in use
 };
 
 }  // namespace keyindex

@@ -5,13 +5,12 @@
 // rules, the selection walk and the thumbnail memory window. Each view is a
 // thin QObject over one of these: its item type, comparators and signals.
 //
-// Entries are owned heap objects, so a pointer to one stays valid until it
-// is removed. Removal leaves a hole that later reads step over (a count of
-// live slots in a Fenwick tree turns an index into a slot in log time); the
-// holes are squeezed out once, before the next insert or sort or when they
-// outnumber the entries, so removing many entries one by one stays linear.
-// Items are found by key through a hash kept while entries are only added
-// last and built again on first use after any other change.
+// Entries are owned objects, so a pointer to one stays valid until it is
+// removed; those the view makes with make() sit together in its own blocks. Removal leaves a hole
+// that later reads step over (a count of live slots in a Fenwick tree turns an index into a slot in
+// log time); the holes are squeezed out once, before the next insert or sort or when they outnumber
+// the entries, so removing many entries one by one stays linear. Items are found by key through a
+// hash kept while entries are only added last and built again on first use after any other change.
 #pragma once
 
 #include <QHash>
@@ -23,9 +22,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ViewAlgorithms.h"
+#include "core/EntryBlocks.h"
 #include "core/KeySlots.h"
 #include "ViewChangeCount.h"
 #include "ViewEntryFlags.h"
@@ -222,6 +223,13 @@ class SortedViewCore {
 
   // --- adding --------------------------------------------------------------
 
+  // A new entry for one of the adding calls below, kept in the view's own
+  // blocks (entries made with new are taken as well).
+  template <class... Args>
+  Entry* make(Args&&... args) {
+    return m_blocks.make(std::forward<Args>(args)...);
+  }
+
   void insertAt(int index, Entry* entry) {
     QVector<Entry*>& list = entries();
     // An entry added last leaves every other slot where it was.
@@ -311,8 +319,8 @@ class SortedViewCore {
   }
 
   void clear() {
-    qDeleteAll(m_slots);
-    qDeleteAll(m_pending);
+    for (Entry* entry : qAsConst(m_slots)) destroy(entry);
+    for (Entry* entry : qAsConst(m_pending)) destroy(entry);
     m_slots.clear();
     m_pending.clear();
     m_dead = 0;
@@ -533,13 +541,17 @@ class SortedViewCore {
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact) {
     forgetFirstAt(slot);
-    delete m_slots.at(slot);
+    destroy(m_slots.at(slot));
     m_slots[slot] = nullptr;
     if (m_dead++ == 0) m_live.allLive(m_slots.size());
     m_live.drop(slot);
     if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
     viewchange::note();
+  }
+
+  void destroy(Entry* entry) {
+    if (entry && !(m_blocks.live() > 0 && m_blocks.destroyIfMade(entry))) delete entry;
   }
 
   void compactWhenMostlyHoles() {
@@ -596,7 +608,8 @@ class SortedViewCore {
     changed();
   }
 
-  QVector<Entry*> m_slots;  // null: a removed entry not yet squeezed out
+  EntryBlocks<Entry> m_blocks;  // outlives the entries: they are destroyed in clear()
+  QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
   int m_dead = 0;
   LiveSlots m_live;
   QVector<Entry*> m_pending;

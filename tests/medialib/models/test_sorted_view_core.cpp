@@ -5,7 +5,11 @@
 // selected entries must follow every change.
 #include <QtTest>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "ViewEntryFlags.h"
 #include "core/SortedViewCore.h"
@@ -123,6 +127,8 @@ class TestSortedViewCore : public QObject {
   void removalRunsKeepIndexesAndSlotsInStep_data();
   void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
+  void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
+  void keySlotsFollowEveryKeyThroughGrowth();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -157,14 +163,15 @@ void TestSortedViewCore::randomRunsMatchTheSimpleView() {
       case 0: {  // add in order
         const int key = below(30);
         const int id = below(idCount);
-        core.insertSorted(make(key, id), Core::byEntry(byKey));
+        // Odd ids in the view's own blocks, even ones from new: it holds both.
+        core.insertSorted(id % 2 ? core.make(key, id) : make(key, id), Core::byEntry(byKey));
         ref.insert(Entry(key, id));
         break;
       }
       case 1: {  // add last, as unsorted views do: the key index follows
         const int key = ref.entries.isEmpty() ? 0 : ref.entries.last().key;  // stays in order
         const int id = below(idCount);
-        core.append(make(key, id));
+        core.append(id % 2 ? core.make(key, id) : make(key, id));
         ref.entries.append(Entry(key, id));
         break;
       }
@@ -394,6 +401,95 @@ void TestSortedViewCore::flaggedEntriesAreCountedThroughCopiesAndDeletes() {
     QCOMPARE(added(), QList<qint64>({1, 1, 1}));
   }
   QCOMPARE(added(), QList<qint64>({0, 0, 0}));
+}
+
+// Entries made in a view's own blocks keep their addresses while more are
+// made, are told apart from heap entries, are destroyed (their flags
+// uncounted) when given back, and their places are used again.
+void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
+  using viewchange::g_flagged;
+  const qint64 selectedBefore = g_flagged[viewchange::Selected].load();
+  viewcore::EntryBlocks<Entry> blocks;
+  std::vector<Entry*> made;
+  const int count = 5000;  // several blocks
+  for (int i = 0; i < count; ++i) {
+    made.push_back(blocks.make(i, i + 1));
+    made.back()->setSelected(i % 3 == 0);
+  }
+  QCOMPARE(blocks.live(), count);
+  for (int i = 0; i < count; ++i) {
+    QVERIFY(blocks.owns(made[size_t(i)]));
+    QCOMPARE(made[size_t(i)]->id, i + 1);  // nothing moved
+  }
+  Entry onStack;
+  std::unique_ptr<Entry> onHeap(new Entry);
+  QVERIFY(!blocks.owns(&onStack));
+  QVERIFY(!blocks.owns(onHeap.get()));
+  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore + (count + 2) / 3);
+
+  // Every tenth given back: its flags go, its place is handed out again.
+  std::vector<Entry*> freed;
+  for (int i = 0; i < count; i += 10) {
+    freed.push_back(made[size_t(i)]);
+    blocks.destroy(made[size_t(i)]);
+  }
+  QCOMPARE(blocks.live(), count - count / 10);
+  QCOMPARE(g_flagged[viewchange::Selected].load(),
+           selectedBefore + (count + 2) / 3 - (count / 10 + 2) / 3);
+  std::sort(freed.begin(), freed.end());
+  for (size_t i = 0; i < freed.size(); ++i) {
+    Entry* again = blocks.make(0, -1);
+    QVERIFY(std::binary_search(freed.begin(), freed.end(), again));
+  }
+
+  // Emptied, the blocks start again at the front of the first one.
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 != 0) blocks.destroy(made[size_t(i)]);
+  }
+  for (Entry* entry : freed) blocks.destroy(entry);
+  QCOMPARE(blocks.live(), 0);
+  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore);
+  Entry* first = blocks.make(1, 1);
+  QCOMPARE(first, made.front());
+  blocks.destroy(first);
+
+  // A core frees both kinds: ASan and the heap check the right way is used.
+  Core core(keyOf);
+  for (int id = 1; id <= 3000; ++id) core.append(id % 2 ? core.make(0, id) : make(0, id));
+  for (int id = 1; id <= 3000; id += 3) QVERIFY(core.removeFirstWithKey(id));
+  QCOMPARE(core.count(), 2000);
+  core.clear();
+  QCOMPARE(core.count(), 0);
+}
+
+// Slots added one by one from an empty table, a few keys with many slots
+// among many keys with one, so the table grows while chains are open: each
+// key's ends and chain stay exact.
+void TestSortedViewCore::keySlotsFollowEveryKeyThroughGrowth() {
+  keyindex::KeySlots<int> table;
+  std::map<int, std::vector<int>> expected;
+  const auto keyOfSlot = [](int slot) { return slot % 3 == 0 ? slot % 7 : slot + 1000; };
+  const auto check = [&](int key) {
+    const std::vector<int>& want = expected[key];
+    const auto ends = table.ends(key);
+    QCOMPARE(ends.first, want.front());
+    QCOMPARE(ends.last, want.back());
+    QCOMPARE(table.first(key), want.front());
+    std::vector<int> chain;
+    for (int slot = table.first(key); slot >= 0; slot = table.next(slot)) chain.push_back(slot);
+    QCOMPARE(chain, want);
+  };
+  for (int slot = 0; slot < 5000; ++slot) {
+    const int key = keyOfSlot(slot);
+    table.add(key, slot);
+    expected[key].push_back(slot);
+    check(key);
+    check(keyOfSlot(slot / 2));  // an earlier key, across the growths since
+  }
+  for (const auto& key : expected) check(key.first);
+  QCOMPARE(table.ends(999).first, -1);
+  QCOMPARE(table.ends(999).last, -1);
+  QCOMPARE(table.first(-5), -1);
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

@@ -134,6 +134,8 @@ void OrvUPnPFiles::customEvent(QEvent* event) {
 
 void OrvUPnPFiles::_BrowseContentResult(QList<UPnPFileInfo*>& files,
                                         const std::pair<uint, uint>* keyHashes) {
+  // Before any item is listed: the downloader may take one at once.
+  if (m_downloader && !files.isEmpty()) _CreateTempFolder();
   size_t added = 0;
   {
     QMutexLocker lock(&m_mutex);
@@ -158,10 +160,7 @@ void OrvUPnPFiles::_BrowseContentResult(QList<UPnPFileInfo*>& files,
     added = fresh.size();
     _mergePhotoFiles(std::move(fresh));
   }
-  if (added > 0 && m_downloader) {
-    _CreateTempFolder();
-    m_downloader->WakeUp();
-  }
+  if (added > 0 && m_downloader) m_downloader->WakeUp();
 }
 
 int OrvUPnPFiles::photoFilesCount() {

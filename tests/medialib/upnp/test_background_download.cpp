@@ -191,6 +191,25 @@ class TestBackgroundDownload : public QObject {
     for (QChar c : name) QVERIFY(c.category() != QChar::Other_Control);
   }
 
+  // Regression: the folder was made only after the items were listed, and a
+  // downloader that took an item in between could not write it: the item
+  // ended as a failed download (seen on a busy machine).
+  void itemsAreListedOnlyOnceTheirFolderExists() {
+    LoopbackHttpServer http;
+    http.setRoute("/a.jpg", {200, jpegBytes(), false});
+    m_agent->setFolder(m_server, "0", {imageAt("1", "A", http.url("/a.jpg"))});
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QList<bool> folderThere;
+    connect(
+        &list, &OrvUPnPFiles::photoFileAdded, this,
+        [&] { folderThere << QDir(list.temporaryFolder()).exists(); }, Qt::DirectConnection);
+    list.LoadUPnPFileList(m_server, const_cast<char*>("0"));
+    QVERIFY(settle(*m_agent));
+    QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
+    QCOMPARE(folderThere, QList<bool>{true});
+    QVERIFY(QFile::exists(list.getPhotoFile(0)->m_fileInfo.localPath));
+  }
+
   void downloadWithHostileTitleStaysInTheFolder() {
     LoopbackHttpServer http;
     http.setRoute("/a.jpg", {200, jpegBytes(), false});

@@ -77,6 +77,7 @@ const double kLinearLimit = 1.5;
 const double kGoalMs = 500;
 const char kRoundFlag[] = "--round";
 const size_t kPinBytes = 64 * 1024;
+const int kMaxPinBlocks = 4096;
 const int kRewarmItems = 50;
 // The eviction buffer: twice the last-level cache that the system reports,
 // within these bounds.
@@ -199,11 +200,39 @@ void evictCaches() {
   (void)sink;
 }
 
+// Memory allocated at the top of the heap while a list is alive, so that
+// freeing the list cannot give its pages back to the system (the allocator
+// trims the heap only from its top). A block is taken from the top only when
+// no free chunk below fits it, and whether one does depends on what the
+// listing freed, so blocks are allocated until one lies at the heap's end;
+// those that filled chunks below are kept too.
+class HeapPin {
+ public:
+  ~HeapPin() {
+    for (void* block : m_blocks) std::free(block);
+  }
+  void pinTop() {
+    for (int i = 0; i < kMaxPinBlocks; ++i) {
+      char* block = static_cast<char*>(std::malloc(kPinBytes));
+      m_blocks.push_back(block);
+      if (block + kPinBytes + kTopSlack >= static_cast<char*>(sbrk(0))) return;
+    }
+    std::fprintf(stderr, "no pin at the heap's top after %d blocks\n", kMaxPinBlocks);
+    std::exit(1);
+  }
+
+ private:
+  // The heap grows in steps of this order, so a block from the top ends
+  // within it of the heap's end.
+  static constexpr size_t kTopSlack = 256 * 1024;
+  std::vector<void*> m_blocks;
+};
+
 // pin, when given, is allocated once the items are listed and outlives the
 // list: what the list held then stays in the heap below it. rewarm, when
 // given: the caches are evicted after the conversion, right before the
 // clock starts, and rewarm is listed to bring the code back.
-Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr,
+Times listOnce(Answer& answer, bool withView, HeapPin* pin = nullptr,
                Answer* rewarm = nullptr) {
   OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader: the list alone
   OrvUPnPFilesSort view;
@@ -235,7 +264,7 @@ Times listOnce(Answer& answer, bool withView, std::vector<char>* pin = nullptr,
                  view.photoFilesCount(), expected);
     std::exit(1);
   }
-  if (pin) pin->resize(kPinBytes);
+  if (pin) pin->pinTop();
   return times;
 }
 
@@ -251,7 +280,7 @@ int runRound(int argc, char** argv, int size, bool withView, bool evict) {
   std::optional<Answer> rewarm;
   if (evict) rewarm.emplace(kRewarmItems);
   Answer answer(size);
-  std::vector<char> pin;
+  HeapPin pin;
   Answer* const rewarmWith = rewarm ? &*rewarm : nullptr;
   const Times first = listOnce(answer, withView, &pin, rewarmWith);
   const Times again = listOnce(answer, withView, nullptr, rewarmWith);

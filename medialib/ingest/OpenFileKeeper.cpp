@@ -32,13 +32,12 @@ ino_t inodeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-void closeConnection(const QString& name) {
-  {
-    QSqlDatabase db = QSqlDatabase::database(name, false);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(name);
-}
+// Closes a kept connection from any thread: taking it out of the registry
+// drops its last reference, and its driver closes the file as it goes. A
+// lookup by name first (to close it explicitly) is refused on any thread
+// but the application's, to which the connection belongs, and a worker
+// lets go of a replaced file's connection.
+void closeConnection(const QString& name) { QSqlDatabase::removeDatabase(name); }
 
 // At the application object's end: the last closes, which leave each file
 // whole without its log.

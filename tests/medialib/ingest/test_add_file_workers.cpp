@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -120,6 +121,52 @@ int addTwoAlone(int argc, char** argv) {
   return 0;
 }
 
+const char kReplaceOption[] = "--add-across-replace";
+
+std::atomic<int> g_foreignThreadWarnings{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void countForeignThreadWarnings(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+  if (message.contains(QLatin1String("does not belong to the calling thread")))
+    ++g_foreignThreadWarnings;
+  g_previousHandler(type, context, message);
+}
+
+// Descriptors of this process open on database files that were deleted.
+int openDeletedDatabases() {
+  int open = 0;
+  const QDir descriptors(QStringLiteral("/proc/self/fd"));
+  for (const QFileInfo& link : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+    const QString target = link.symLinkTarget();
+    if (target.contains(QLatin1String(".db")) && target.endsWith(QLatin1String(" (deleted)")))
+      ++open;
+  }
+  return open;
+}
+
+// Child: adds a photo, deletes the photo catalogue's files (as a restored
+// backup replaces them), adds another; prints the warnings about a
+// connection looked up from a thread not its own, the descriptors left
+// open on the deleted files and the photo rows of the new catalogue.
+int addAcrossReplace(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  g_previousHandler = qInstallMessageHandler(countForeignThreadWarnings);
+  Kel0InitCore();
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  const QString database = getDatabaseService()->getImageInfoDB()->getDatabasePath();
+  AddFileToPhotoLibrary first;
+  if (!ingesttest::runToEnd(first, folder + QStringLiteral("/first.jpg"))) return 2;
+  QDir catalogue = QFileInfo(database).absoluteDir();
+  for (const QString& file : catalogue.entryList(QDir::Files)) catalogue.remove(file);
+  AddFileToPhotoLibrary second;
+  if (!ingesttest::runToEnd(second, folder + QStringLiteral("/second.jpg"))) return 2;
+  const int rows = dbtest::scalar(database, "select count(*) from ImageInfo").toInt();
+  std::printf("%d %d %d\n", g_foreignThreadWarnings.load(), openDeletedDatabases(), rows);
+  Kel0UninitCore();
+  return 0;
+}
+
 }  // namespace
 
 class TestAddFileWorkers : public QObject {
@@ -146,6 +193,7 @@ class TestAddFileWorkers : public QObject {
   void secondStartWhileRunningIsRefused();
   void namedPipeIsRefusedByBothWorkers();
   void workerAloneKeepsTheLogBetweenAdds();
+  void replacedCatalogueIsReopenedFromTheWorker();
 
  private:
   QTemporaryDir m_dir;
@@ -561,8 +609,32 @@ void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
   QCOMPARE(dbtest::scalar(database, "select count(*) from ImageInfo").toInt(), 2);
 }
 
+// The worker keeps each catalogue file open beside its own connections; a
+// file replaced meanwhile is let go from the worker's thread, though the
+// connection kept on it belongs to the application's thread.
+void TestAddFileWorkers::replacedCatalogueIsReopenedFromTheWorker() {
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QVERIFY(ingesttest::writePicture(home.filePath("first.jpg"), 640, 480));
+  QVERIFY(ingesttest::writePicture(home.filePath("second.jpg"), 640, 480));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", home.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {kReplaceOption, home.path()});
+  QVERIFY(child.waitForFinished(int(3 * ingesttest::kWorkerWaitMs)));
+  QCOMPARE(child.exitCode(), 0);
+  const QList<QByteArray> counts = child.readAllStandardOutput().trimmed().split(' ');
+  QCOMPARE(counts.size(), 3);
+  QCOMPARE(counts[0], QByteArray("0"));  // lookups from a foreign thread
+  QCOMPARE(counts[1], QByteArray("0"));  // deleted files still held open
+  QCOMPARE(counts[2], QByteArray("1"));  // the second photo, in the new catalogue
+}
+
 int main(int argc, char* argv[]) {
   if (argc == 3 && qstrcmp(argv[1], kAloneOption) == 0) return addTwoAlone(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], kReplaceOption) == 0) return addAcrossReplace(argc, argv);
   QTEST_MAIN_IMPL(TestAddFileWorkers)
 }
 #include "test_add_file_workers.moc"

@@ -167,6 +167,29 @@ int addAcrossReplace(int argc, char** argv) {
   return 0;
 }
 
+// Runs this program as the child that option names, with home as its data
+// folder and first.jpg and second.jpg written there; the words it printed,
+// or none when it could not run to a clean end (said in a warning).
+QList<QByteArray> runTwoPhotoChild(const char* option, const QTemporaryDir& home) {
+  if (!home.isValid() || !ingesttest::writePicture(home.filePath("first.jpg"), 640, 480) ||
+      !ingesttest::writePicture(home.filePath("second.jpg"), 640, 480)) {
+    qWarning("no pictures for the child");
+    return {};
+  }
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_DATA_HOME", home.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QLatin1String(option), home.path()});
+  // Two adds, each bounded by kWorkerWaitMs in the child.
+  if (!child.waitForFinished(int(3 * ingesttest::kWorkerWaitMs)) || child.exitCode() != 0) {
+    qWarning("the child %s did not end cleanly", option);
+    return {};
+  }
+  return child.readAllStandardOutput().trimmed().split(' ');
+}
+
 }  // namespace
 
 class TestAddFileWorkers : public QObject {
@@ -587,19 +610,7 @@ void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
 // from one add to the next and is folded in when the program ends.
 void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
   QTemporaryDir home;
-  QVERIFY(home.isValid());
-  QVERIFY(ingesttest::writePicture(home.filePath("first.jpg"), 640, 480));
-  QVERIFY(ingesttest::writePicture(home.filePath("second.jpg"), 640, 480));
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_DATA_HOME", home.path());
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {kAloneOption, home.path()});
-  // Two adds, each bounded by kWorkerWaitMs in the child.
-  QVERIFY(child.waitForFinished(int(3 * ingesttest::kWorkerWaitMs)));
-  QCOMPARE(child.exitCode(), 0);
-  const QList<QByteArray> inodes = child.readAllStandardOutput().trimmed().split(' ');
+  const QList<QByteArray> inodes = runTwoPhotoChild(kAloneOption, home);
   QCOMPARE(inodes.size(), 2);
   QVERIFY2(inodes[0] != "0", "the log went with the first add's close");
   QCOMPARE(inodes[1], inodes[0]);
@@ -614,18 +625,7 @@ void TestAddFileWorkers::workerAloneKeepsTheLogBetweenAdds() {
 // connection kept on it belongs to the application's thread.
 void TestAddFileWorkers::replacedCatalogueIsReopenedFromTheWorker() {
   QTemporaryDir home;
-  QVERIFY(home.isValid());
-  QVERIFY(ingesttest::writePicture(home.filePath("first.jpg"), 640, 480));
-  QVERIFY(ingesttest::writePicture(home.filePath("second.jpg"), 640, 480));
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_DATA_HOME", home.path());
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {kReplaceOption, home.path()});
-  QVERIFY(child.waitForFinished(int(3 * ingesttest::kWorkerWaitMs)));
-  QCOMPARE(child.exitCode(), 0);
-  const QList<QByteArray> counts = child.readAllStandardOutput().trimmed().split(' ');
+  const QList<QByteArray> counts = runTwoPhotoChild(kReplaceOption, home);
   QCOMPARE(counts.size(), 3);
   QCOMPARE(counts[0], QByteArray("0"));  // lookups from a foreign thread
   QCOMPARE(counts[1], QByteArray("0"));  // deleted files still held open

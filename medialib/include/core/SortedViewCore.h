@@ -20,6 +20,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -33,28 +34,28 @@
 
 namespace viewcore {
 
-// The view's need-update flag: set, cleared and taken under its own lock.
+// The view's need-update flag. Setting it is a plain release store: every
+// add and removal sets it, and a lock there put two barriers into each
+// change, which stalled on whatever cache misses the change had in flight
+// (about a sixth of a large delete). Clearing and taking it hold the lock,
+// which callers also take to keep a reset whole; a flag set meanwhile stays
+// set for the next take.
 class NeedUpdate {
  public:
-  void set() {
-    QMutexLocker locker(&m_lock);
-    m_flag = true;
-  }
+  void set() { m_flag.store(true, std::memory_order_release); }
   void clear() {
     QMutexLocker locker(&m_lock);
-    m_flag = false;
+    m_flag.store(false, std::memory_order_relaxed);
   }
   // Returns the flag and clears it in one step.
   bool take() {
     QMutexLocker locker(&m_lock);
-    const bool flag = m_flag;
-    m_flag = false;
-    return flag;
+    return m_flag.exchange(false, std::memory_order_acq_rel);
   }
   QMutex& lock() { return m_lock; }
 
  private:
-  bool m_flag = false;
+  std::atomic<bool> m_flag{false};
   QMutex m_lock;
 };
 
@@ -540,6 +541,7 @@ class SortedViewCore {
 
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact) {
+    prefetchNextInStride(slot);
     forgetFirstAt(slot);
     destroy(m_slots.at(slot));
     m_slots[slot] = nullptr;
@@ -548,6 +550,18 @@ class SortedViewCore {
     if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
     viewchange::note();
+  }
+
+  // Removals often come in runs through the view (a selection, a folder, a
+  // collection's every other item): the entry as far past this one as this
+  // one was past the last is asked for now, so that in a large view its
+  // fetch overlaps this removal instead of stalling the next. A wrong guess
+  // costs one fetch.
+  void prefetchNextInStride(int slot) {
+    const int next = 2 * slot - m_lastRemovedSlot;
+    m_lastRemovedSlot = slot;
+    if (next <= slot || next >= m_slots.size()) return;
+    if (const Entry* entry = m_slots.at(next)) __builtin_prefetch(entry);
   }
 
   void destroy(Entry* entry) {
@@ -611,6 +625,7 @@ class SortedViewCore {
   EntryBlocks<Entry> m_blocks;  // outlives the entries: they are destroyed in clear()
   QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
   int m_dead = 0;
+  int m_lastRemovedSlot = 0;
   LiveSlots m_live;
   QVector<Entry*> m_pending;
   EntryLess m_pendingLess = nullptr;

@@ -6,9 +6,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "ViewEntryFlags.h"
@@ -129,6 +131,7 @@ class TestSortedViewCore : public QObject {
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
   void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
   void keySlotsFollowEveryKeyThroughGrowth();
+  void needUpdateIsSetWhileItsLockIsHeld();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -490,6 +493,28 @@ void TestSortedViewCore::keySlotsFollowEveryKeyThroughGrowth() {
   QCOMPARE(table.ends(999).first, -1);
   QCOMPARE(table.ends(999).last, -1);
   QCOMPARE(table.first(-5), -1);
+}
+
+// Every change sets the need-update flag, also while another thread holds
+// the flag's lock for a reset: the set does not wait for it, and the flag
+// is there for the next take.
+void TestSortedViewCore::needUpdateIsSetWhileItsLockIsHeld() {
+  viewcore::NeedUpdate flag;
+  QMutexLocker held(&flag.lock());
+  std::atomic<bool> setDone{false};
+  std::thread setter([&] {
+    flag.set();
+    setDone = true;
+  });
+  // Only a set that waits for the lock takes this long.
+  QDeadlineTimer deadline(30000);
+  while (!setDone && !deadline.hasExpired()) QThread::msleep(1);
+  const bool doneWhileHeld = setDone;
+  held.unlock();
+  setter.join();
+  QVERIFY(doneWhileHeld);
+  QVERIFY(flag.take());
+  QVERIFY(!flag.take());
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

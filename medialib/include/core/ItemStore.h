@@ -146,7 +146,7 @@ class ItemStore {
     // unlock and the signal instead of stalling them.
     __builtin_prefetch(item);
     __builtin_prefetch(reinterpret_cast<const char*>(item) + 32);
-    prefetchNextInStride(slot);
+    prefetchNextInRun(slot);
     m_listed[size_t(slot)] = 0;
     ++m_holes;
     if (m_holes > m_slots.size() / 2) compact();
@@ -162,13 +162,11 @@ class ItemStore {
   void copyTo(QList<Item*>& out) { out = items().toList(); }
 
  private:
-  // Deletes often come in runs (a selection, a folder): the item as far
-  // past this one as this one was past the last is asked for too, as the
-  // views do with their entries, so that its fetch overlaps this delete.
-  void prefetchNextInStride(int slot) {
-    const int next = 2 * slot - m_lastUnlistedSlot;
-    m_lastUnlistedSlot = slot;
-    if (next > slot && next < m_slots.size()) __builtin_prefetch(m_slots.at(next));
+  // The item the next delete of a run will read (see keyindex::RunAhead).
+  void prefetchNextInRun(int slot) {
+    int ahead = 0;
+    if (m_unlistedSlots.next(slot, &ahead) && ahead < m_slots.size())
+      __builtin_prefetch(m_slots.at(ahead));
   }
 
   int firstListedSlot(int id) const {
@@ -206,7 +204,7 @@ class ItemStore {
   std::vector<char> m_listed;      // per slot: 0 once unlisted
   std::vector<int> m_ids;          // per slot: the row id it was listed with
   int m_holes = 0;                 // unlisted slots
-  int m_lastUnlistedSlot = 0;      // for prefetchNextInStride
+  keyindex::RunAhead<int> m_unlistedSlots;
   keyindex::KeySlots<int> m_byId;  // row id -> slots, list order
   QVector<Item*> m_removed;        // unlisted, freed with the store
 };

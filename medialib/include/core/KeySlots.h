@@ -10,6 +10,27 @@
 
 namespace keyindex {
 
+// Removals often come in runs that go forward by equal steps (a selection,
+// a folder, every tenth item of a collection): from this one's position and
+// the last one's, the next one's is guessed, so that what it will read can
+// be asked for now. In a large table that fetch then overlaps
+// the work in between instead of stalling the next step; a wrong guess
+// costs one fetch.
+template <class Position>
+class RunAhead {
+ public:
+  // Notes at; true, with the position one step past it, while the run goes
+  // forward.
+  bool next(Position at, Position* ahead) {
+    *ahead = Position(2 * std::int64_t(at) - std::int64_t(m_last));
+    m_last = at;
+    return *ahead > at;
+  }
+
+ private:
+  Position m_last = 0;
+};
+
 // The slots of each key in one open-addressed table of first and last
 // slots and a chain through the slots of equal keys: no list or node
 // allocated per key. Slots are added in increasing order, by a full build

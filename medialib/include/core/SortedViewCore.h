@@ -541,7 +541,7 @@ class SortedViewCore {
 
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact) {
-    prefetchNextInStride(slot);
+    prefetchNextInRun(slot);
     forgetFirstAt(slot);
     destroy(m_slots.at(slot));
     m_slots[slot] = nullptr;
@@ -552,16 +552,12 @@ class SortedViewCore {
     viewchange::note();
   }
 
-  // Removals often come in runs through the view (a selection, a folder, a
-  // collection's every other item): the entry as far past this one as this
-  // one was past the last is asked for now, so that in a large view its
-  // fetch overlaps this removal instead of stalling the next. A wrong guess
-  // costs one fetch.
-  void prefetchNextInStride(int slot) {
-    const int next = 2 * slot - m_lastRemovedSlot;
-    m_lastRemovedSlot = slot;
-    if (next <= slot || next >= m_slots.size()) return;
-    if (const Entry* entry = m_slots.at(next)) __builtin_prefetch(entry);
+  // The entry the next removal of a run through the view will read (see
+  // keyindex::RunAhead).
+  void prefetchNextInRun(int slot) {
+    int ahead = 0;
+    if (!m_removedSlots.next(slot, &ahead) || ahead >= m_slots.size()) return;
+    if (const Entry* entry = m_slots.at(ahead)) __builtin_prefetch(entry);
   }
 
   void destroy(Entry* entry) {
@@ -625,7 +621,7 @@ class SortedViewCore {
   EntryBlocks<Entry> m_blocks;  // outlives the entries: they are destroyed in clear()
   QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
   int m_dead = 0;
-  int m_lastRemovedSlot = 0;
+  keyindex::RunAhead<int> m_removedSlots;
   LiveSlots m_live;
   QVector<Entry*> m_pending;
   EntryLess m_pendingLess = nullptr;

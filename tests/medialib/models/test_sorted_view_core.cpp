@@ -132,6 +132,7 @@ class TestSortedViewCore : public QObject {
   void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
   void keySlotsFollowEveryKeyThroughGrowth();
   void needUpdateIsSetWhileItsLockIsHeld();
+  void runAheadGuessesTheNextStepOfAForwardRun();
 };
 
 void TestSortedViewCore::randomRunsMatchTheSimpleView_data() {
@@ -515,6 +516,23 @@ void TestSortedViewCore::needUpdateIsSetWhileItsLockIsHeld() {
   QVERIFY(doneWhileHeld);
   QVERIFY(flag.take());
   QVERIFY(!flag.take());
+}
+
+// The guess that removals prefetch by: one step past the last two while
+// they go forward, none when the run stands still or turns back.
+void TestSortedViewCore::runAheadGuessesTheNextStepOfAForwardRun() {
+  keyindex::RunAhead<int> run;
+  int ahead = -1;
+  const struct {
+    int at;
+    bool guessed;
+    int ahead;
+  } steps[] = {{0, false, 0},   {10, true, 20},  {20, true, 30}, {25, true, 30},
+               {25, false, 25}, {5, false, -15}, {6, true, 7}};
+  for (const auto& step : steps) {
+    QCOMPARE(run.next(step.at, &ahead), step.guessed);
+    if (step.guessed) QCOMPARE(ahead, step.ahead);
+  }
 }
 
 QTEST_APPLESS_MAIN(TestSortedViewCore)

@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QMutex>
+#include <QThread>
+#include <QVariant>
 #include <QWaitCondition>
 
 #include <dlfcn.h>
@@ -103,6 +105,37 @@ bool acquireDeliveredEvent(void** data) {
     QInternal::registerCallback(QInternal::EventNotifyCallback, acquireDeliveredEvent);
 
 }  // namespace
+
+// A thread's end and the wait() that returns once it has ended meet inside
+// QtCore too: the thread releases itself as it emits finished (on its own
+// thread, before QtCore wakes the waiters), and a wait that saw it end
+// acquires it, so what the thread wrote is seen as written before whatever
+// the waiter does next.
+void QThread::start(Priority priority) {
+  static const auto next =
+      qtCore<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
+  if (!property("tsanReleasesAtFinish").toBool()) {
+    setProperty("tsanReleasesAtFinish", true);
+    connect(this, &QThread::finished, this, [this] { __tsan_release(this); },
+            Qt::DirectConnection);
+  }
+  next(this, priority);
+}
+
+bool QThread::wait(QDeadlineTimer deadline) {
+  static const auto next =
+      qtCore<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+  const bool ended = next(this, deadline);
+  if (ended) __tsan_acquire(this);
+  return ended;
+}
+
+bool QThread::wait(unsigned long time) {
+  static const auto next = qtCore<bool (*)(QThread*, unsigned long)>("_ZN7QThread4waitEm");
+  const bool ended = next(this, time);
+  if (ended) __tsan_acquire(this);
+  return ended;
+}
 
 // Interceptors called from QtCore's own code would report what QtCore's
 // unseen locks guard; only our code's accesses count.

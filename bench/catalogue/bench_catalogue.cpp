@@ -23,7 +23,9 @@
 //         views), mixed photo (two mixed views), album (two album views),
 //         video (two video views), mixed video (two mixed video views),
 //         play list (two play-list views). Goal: 10% of 100,000 under 2 s
-//         for each, growth at most 12.
+//         for each, growth at most 12. Each row also gives the time to
+//         open the family (load the collection with its views following
+//         it, the last round's family let go) and its growth.
 //   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection alone, no view following (the collection's own share
 //         of delete; goal: linear).
@@ -519,12 +521,16 @@ const int kFamilyRounds = 15;
 
 // kFamilyRounds deletes of every tenth item, each on a freshly opened
 // family, with the first read by index after them; wall and CPU times in
-// microseconds.
-void familyRow(const char* name, Family& family, int count, Times* wall) {
+// microseconds. open: the wall time of loading the family each round.
+void familyRow(const char* name, Family& family, int count, Times* wall, Times* open) {
   QVector<qint64> walls;
   QVector<qint64> cpus;
+  QVector<qint64> opens;
   for (int round = 0; round < kFamilyRounds; ++round) {
+    QElapsedTimer openTimer;
+    openTimer.start();
     family.open(count);
+    opens.append(openTimer.nsecsElapsed() / 1000);
     QElapsedTimer timer;
     const qint64 cpuBefore = cpuMicros();
     timer.start();
@@ -535,12 +541,14 @@ void familyRow(const char* name, Family& family, int count, Times* wall) {
     if (left != count - count / 10) std::printf("%s: %d left of %d\n", name, left, count);
   }
   *wall = summary(walls);
+  *open = summary(opens);
   const Times cpu = summary(cpus);
   std::printf(
       "%-12s n=%-7d delete 10%%: wall min %8lld us median %8lld us | cpu min %8lld us "
-      "median %8lld us\n",
+      "median %8lld us | open min %8lld us median %8lld us\n",
       name, count, static_cast<long long>(wall->min), static_cast<long long>(wall->median),
-      static_cast<long long>(cpu.min), static_cast<long long>(cpu.median));
+      static_cast<long long>(cpu.min), static_cast<long long>(cpu.median),
+      static_cast<long long>(open->min), static_cast<long long>(open->median));
   std::fflush(stdout);
 }
 
@@ -558,10 +566,11 @@ void familyRows(const QStringList& only) {
                       {"play-list", std::make_unique<PlaylistFamily>()}};
   for (Named& named : families) {
     if (!only.isEmpty() && !only.contains(QLatin1String(named.name))) continue;
-    Times small, large;
-    familyRow(named.name, *named.family, 10000, &small);
-    familyRow(named.name, *named.family, 100000, &large);
+    Times small, large, smallOpen, largeOpen;
+    familyRow(named.name, *named.family, 10000, &small, &smallOpen);
+    familyRow(named.name, *named.family, 100000, &large, &largeOpen);
     printGrowth(named.name, small, large);
+    printGrowth((named.name + QByteArray(" open")).constData(), smallOpen, largeOpen);
     named.family->open(0);
   }
 }

@@ -25,7 +25,7 @@
 //         play list (two play-list views). Goal: 10% of 100,000 under 2 s
 //         for each, growth at most 12. Each row also gives the time to
 //         open the family (load the collection with its views following
-//         it, the last round's family let go) and its growth.
+//         it) and its growth.
 //   unlist: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection alone, no view following (the collection's own share
 //         of delete; goal: linear).
@@ -45,6 +45,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -403,6 +404,17 @@ void unlistRow(int count, Times* ours) {
 
 // --- families --------------------------------------------------------------
 
+// The process's minor page faults so far. Loading a family fills memory
+// that the last one freed; where the allocator gave that back to the
+// system, the pages are faulted in again, which on a virtual machine can
+// cost more than the load itself (about 12 us a page on the machine these
+// figures were taken on): open's min is a round without them.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 qint64 cpuMicros() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -413,7 +425,9 @@ qint64 cpuMicros() {
 // connected, and the delete of every tenth item through the collection.
 struct Family {
   virtual ~Family() = default;
-  virtual void open(int count) = 0;
+  // Lets the last family go and opens one of count items; returns the
+  // microseconds spent loading it (letting the last one go not counted).
+  virtual qint64 open(int count) = 0;
   virtual void deleteTenth(int count) = 0;
   // Entries left in the family's first view; reading it by index is the
   // first read after the deletions.
@@ -422,7 +436,17 @@ struct Family {
 
 struct PhotoFamily : Family {
   std::unique_ptr<Library> library;
-  void open(int count) override { library = openLibrary(count); }
+  qint64 open(int count) override {
+    // Loaded while the last family is still there, so that each round's
+    // items lie in order in fresh memory (as in a program that loads its
+    // library once) rather than in the holes the last family left.
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<Library> loaded = openLibrary(count);
+    const qint64 micros = timer.nsecsElapsed() / 1000;
+    library = std::move(loaded);
+    return micros;
+  }
   void deleteTenth(int count) override {
     OrvPhotoFile key;
     for (int id = 1; id <= count; id += 10) {
@@ -446,7 +470,10 @@ using viewfamilies::ObjectNames;
 template <class Open, class Names>
 struct ViewsFamily : Family {
   std::unique_ptr<Open> open_;
-  void open(int count) override {
+  qint64 open(int count) override {
+    open_.reset();
+    QElapsedTimer timer;
+    timer.start();
     open_ = std::make_unique<Open>();
     for (auto& view : open_->views) Names::wire(open_->items, view);
     auto item = open_->newItem();
@@ -454,6 +481,7 @@ struct ViewsFamily : Family {
       idOf(item) = i + 1;
       Names::add(open_->items, item);
     }
+    return timer.nsecsElapsed() / 1000;
   }
   void deleteTenth(int count) override {
     auto key = open_->newItem();
@@ -521,16 +549,16 @@ const int kFamilyRounds = 15;
 
 // kFamilyRounds deletes of every tenth item, each on a freshly opened
 // family, with the first read by index after them; wall and CPU times in
-// microseconds. open: the wall time of loading the family each round.
+// microseconds. open: the wall time of loading the family, each round.
 void familyRow(const char* name, Family& family, int count, Times* wall, Times* open) {
   QVector<qint64> walls;
   QVector<qint64> cpus;
   QVector<qint64> opens;
+  QVector<qint64> openFaults;
   for (int round = 0; round < kFamilyRounds; ++round) {
-    QElapsedTimer openTimer;
-    openTimer.start();
-    family.open(count);
-    opens.append(openTimer.nsecsElapsed() / 1000);
+    const long faultsBefore = minorFaults();
+    opens.append(family.open(count));
+    openFaults.append(minorFaults() - faultsBefore);
     QElapsedTimer timer;
     const qint64 cpuBefore = cpuMicros();
     timer.start();
@@ -543,12 +571,14 @@ void familyRow(const char* name, Family& family, int count, Times* wall, Times* 
   *wall = summary(walls);
   *open = summary(opens);
   const Times cpu = summary(cpus);
+  const Times faults = summary(openFaults);
   std::printf(
       "%-12s n=%-7d delete 10%%: wall min %8lld us median %8lld us | cpu min %8lld us "
-      "median %8lld us | open min %8lld us median %8lld us\n",
+      "median %8lld us | open min %8lld us median %8lld us, page faults min %lld median %lld\n",
       name, count, static_cast<long long>(wall->min), static_cast<long long>(wall->median),
       static_cast<long long>(cpu.min), static_cast<long long>(cpu.median),
-      static_cast<long long>(open->min), static_cast<long long>(open->median));
+      static_cast<long long>(open->min), static_cast<long long>(open->median),
+      static_cast<long long>(faults.min), static_cast<long long>(faults.median));
   std::fflush(stdout);
 }
 

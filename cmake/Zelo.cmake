@@ -19,6 +19,17 @@ function(zelo_warnings target)
   target_compile_options(${target} PRIVATE ${ZELO_WARNINGS})
 endfunction()
 
+# For code that ends up in a library loaded at run time (dlopen): its
+# thread-locals go into the static TLS block, which glibc keeps a reserve of
+# for such libraries, instead of a block allocated on each thread's first use.
+# Access gets cheaper, and the leak checker of the sanitizer builds no longer
+# meets those blocks: glibc 2.36 allocates them with plain malloc, and the
+# checker now and then takes the 16 bytes before one for a header of its own
+# and crashes at exit, after every test has passed.
+function(zelo_static_tls target)
+  target_compile_options(${target} PRIVATE -ftls-model=initial-exec)
+endfunction()
+
 # Copies the installation data files (data/) into the program folder.
 function(zelo_add_data_files data_dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${data_dir} ${data_dir}/*)

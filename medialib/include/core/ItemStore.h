@@ -137,6 +137,7 @@ class ItemStore {
   }
 
   Item* unlist(int id) {
+    m_byId.prefetchNextInRun(id);
     const int slot = firstListedSlot(id);
     if (slot < 0) return nullptr;
     Item* item = m_slots.at(slot);
@@ -165,8 +166,10 @@ class ItemStore {
   // The item the next delete of a run will read (see keyindex::RunAhead).
   void prefetchNextInRun(int slot) {
     int ahead = 0;
-    if (m_unlistedSlots.next(slot, &ahead) && ahead < m_slots.size())
-      __builtin_prefetch(m_slots.at(ahead));
+    int further = 0;
+    if (!m_unlistedSlots.next(slot, &ahead, &further)) return;
+    if (further < m_slots.size()) __builtin_prefetch(m_slots.constData() + further);
+    if (ahead < m_slots.size()) __builtin_prefetch(m_slots.at(ahead));
   }
 
   int firstListedSlot(int id) const {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace keyindex {
@@ -16,15 +17,23 @@ namespace keyindex {
 // be asked for now. In a large table that fetch then overlaps
 // the work in between instead of stalling the next step; a wrong guess
 // costs one fetch.
+//
+// What is read at a position is often found through a table of pointers,
+// and reading the pointer one step ahead misses the cache as well when that
+// table is large; further gives the position two steps ahead, whose table
+// entry can be asked for now and is then at hand for the next step.
 template <class Position>
 class RunAhead {
  public:
-  // Notes at; true, with the position one step past it, while the run goes
-  // forward.
-  bool next(Position at, Position* ahead) {
-    *ahead = Position(2 * std::int64_t(at) - std::int64_t(m_last));
+  // Notes at; true, with the positions one and two steps past it, while
+  // the run goes forward.
+  bool next(Position at, Position* ahead, Position* further = nullptr) {
+    const std::int64_t step = std::int64_t(at) - std::int64_t(m_last);
     m_last = at;
-    return *ahead > at;
+    *ahead = Position(std::int64_t(at) + step);
+    if (further) *further = Position(std::int64_t(at) + 2 * step);
+    // Past the end of Position's range there is no guess.
+    return step > 0 && *ahead > at && (!further || *further > *ahead);
   }
 
  private:
@@ -72,6 +81,18 @@ class KeySlots {
     const Place& place = m_places[i];
     if (place.slot >= 0) return Ends{place.slot, place.slot};
     return Ends{firstOfMany(place.slot), m_lasts[i]};
+  }
+
+  // Asks for the place of the key that a run of lookups by rising keys
+  // (every tenth row id, say) will want next: a row id is its own hash, so
+  // in a large table that place is one stride further on, and far from the
+  // caches. Only keys that are numbers have a next one to guess.
+  void prefetchNextInRun(const Key& key) {
+    if constexpr (std::is_integral<Key>::value) {
+      std::int64_t ahead = 0;
+      if (m_run.next(std::int64_t(key), &ahead) && !m_places.empty())
+        __builtin_prefetch(&m_places[home(tagOf(Key(ahead)))]);
+    }
   }
 
   // slot comes after every slot added so far.
@@ -149,6 +170,7 @@ class KeySlots {
   std::vector<int> m_lasts;
   std::vector<int> m_next;   // slot -> the next slot of its key, or -1
   int m_keys = 0;            // places in use
+  RunAhead<std::int64_t> m_run;  // the keys looked up by prefetchNextInRun
 };
 
 }  // namespace keyindex

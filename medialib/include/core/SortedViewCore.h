@@ -286,6 +286,7 @@ class SortedViewCore {
   // The first entry whose item has key, with the focus rule; false when
   // there is none.
   bool removeFirstWithKey(const Key& key) {
+    m_keySlots.prefetchNextInRun(key);
     const Slots found = slotsWithKey(key, 1);
     if (found.isEmpty()) return false;
     removeSlotWithFocusRule(found.first(), true);
@@ -556,7 +557,10 @@ class SortedViewCore {
   // keyindex::RunAhead).
   void prefetchNextInRun(int slot) {
     int ahead = 0;
-    if (!m_removedSlots.next(slot, &ahead) || ahead >= m_slots.size()) return;
+    int further = 0;
+    if (!m_removedSlots.next(slot, &ahead, &further)) return;
+    if (further < m_slots.size()) __builtin_prefetch(m_slots.constData() + further);
+    if (ahead >= m_slots.size()) return;
     if (const Entry* entry = m_slots.at(ahead)) __builtin_prefetch(entry);
   }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -518,20 +519,28 @@ void TestSortedViewCore::needUpdateIsSetWhileItsLockIsHeld() {
   QVERIFY(!flag.take());
 }
 
-// The guess that removals prefetch by: one step past the last two while
-// they go forward, none when the run stands still or turns back.
+// The guess that removals prefetch by: one and two steps past the last two
+// while they go forward, none when the run stands still, turns back or
+// would leave the range of positions.
 void TestSortedViewCore::runAheadGuessesTheNextStepOfAForwardRun() {
   keyindex::RunAhead<int> run;
-  int ahead = -1;
+  const int top = std::numeric_limits<int>::max();
   const struct {
     int at;
     bool guessed;
     int ahead;
-  } steps[] = {{0, false, 0},   {10, true, 20},  {20, true, 30}, {25, true, 30},
-               {25, false, 25}, {5, false, -15}, {6, true, 7}};
+    int further;
+  } steps[] = {{0, false, 0, 0},        {10, true, 20, 30},       {20, true, 30, 40},
+               {25, true, 30, 35},      {25, false, 0, 0},        {5, false, 0, 0},
+               {6, true, 7, 8},         {top - 20, false, 0, 0},  {top - 10, false, 0, 0},
+               {top - 7, true, top - 4, top - 1},                 {top - 1, false, 0, 0}};
   for (const auto& step : steps) {
-    QCOMPARE(run.next(step.at, &ahead), step.guessed);
-    if (step.guessed) QCOMPARE(ahead, step.ahead);
+    int ahead = -1;
+    int further = -1;
+    QCOMPARE(run.next(step.at, &ahead, &further), step.guessed);
+    if (!step.guessed) continue;
+    QCOMPARE(ahead, step.ahead);
+    QCOMPARE(further, step.further);
   }
 }
 

@@ -37,20 +37,12 @@ class LoopbackMediaServer {
   // folder: where the description documents are written.
   LoopbackMediaServer(const QString& folder, const QString& name) {
     writeDocuments(folder, name);
-    GError* error = nullptr;
-    m_context = gupnp_context_new_full("lo", nullptr, 0, GSSDP_UDA_VERSION_1_0, &error);
-    if (!m_context) {
-      m_error = QString::fromUtf8(error ? error->message : "no context");
-      g_clear_error(&error);
-      return;
-    }
-    m_root =
-        gupnp_root_device_new(m_context, "description.xml", folder.toUtf8().constData(), &error);
-    if (!m_root) {
-      m_error = QString::fromUtf8(error ? error->message : "no root device");
-      g_clear_error(&error);
-      return;
-    }
+    // The HTTP server takes a free port on one loopback address and then
+    // the same port on the other, where it may be the local end of a
+    // client's connection to an earlier server of the test ("Address
+    // already in use"); a new try takes another port.
+    for (int attempt = 0; attempt < 5 && !m_root; ++attempt) start(folder);
+    if (!m_root) return;
     GUPnPServiceInfo* service = gupnp_device_info_get_service(
         GUPNP_DEVICE_INFO(m_root), "urn:schemas-upnp-org:service:ContentDirectory");
     m_service = GUPNP_SERVICE(service);
@@ -103,6 +95,23 @@ class LoopbackMediaServer {
   }
 
  private:
+  void start(const QString& folder) {
+    GError* error = nullptr;
+    g_clear_object(&m_context);
+    m_context = gupnp_context_new_full("lo", nullptr, 0, GSSDP_UDA_VERSION_1_0, &error);
+    if (!m_context) {
+      m_error = QString::fromUtf8(error ? error->message : "no context");
+      g_clear_error(&error);
+      return;
+    }
+    m_root =
+        gupnp_root_device_new(m_context, "description.xml", folder.toUtf8().constData(), &error);
+    if (!m_root) {
+      m_error = QString::fromUtf8(error ? error->message : "no root device");
+      g_clear_error(&error);
+    }
+  }
+
   // On start, the device first says goodbye for each of its resources (to
   // clear stale caches) and then announces them, one message after another.
   // A client that finds the device through a search answer before the last

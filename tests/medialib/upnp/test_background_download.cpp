@@ -140,8 +140,11 @@ class TestBackgroundDownload : public QObject {
     const QList<int> network = policiesOfThreadsNamed("QNetworkAccessM");
     QVERIFY(!network.isEmpty());
     QVERIFY(!network.contains(SCHED_IDLE));
-    // The worker's own work on the items stays in the background.
-    QCOMPARE(policiesOfThreadsNamed("BackgroundDownl"), QList<int>{SCHED_IDLE});
+    // The worker's own work on the items stays in the background. On a busy
+    // machine the worker of the case before may still be ending beside it.
+    const QList<int> workers = policiesOfThreadsNamed("BackgroundDownl");
+    QVERIFY(!workers.isEmpty());
+    QCOMPARE(QSet<int>(workers.begin(), workers.end()), QSet<int>{SCHED_IDLE});
   }
 
   // Regression: an error page was kept as the picture.

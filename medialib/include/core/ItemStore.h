@@ -147,7 +147,7 @@ class ItemStore {
     // unlock and the signal instead of stalling them.
     __builtin_prefetch(item);
     __builtin_prefetch(reinterpret_cast<const char*>(item) + 32);
-    prefetchNextInRun(slot);
+    keyindex::prefetchNextInRun(m_unlistedSlots, slot, m_slots);
     m_listed[size_t(slot)] = 0;
     ++m_holes;
     if (m_holes > m_slots.size() / 2) compact();
@@ -163,15 +163,6 @@ class ItemStore {
   void copyTo(QList<Item*>& out) { out = items().toList(); }
 
  private:
-  // The item the next delete of a run will read (see keyindex::RunAhead).
-  void prefetchNextInRun(int slot) {
-    int ahead = 0;
-    int further = 0;
-    if (!m_unlistedSlots.next(slot, &ahead, &further)) return;
-    if (further < m_slots.size()) __builtin_prefetch(m_slots.constData() + further);
-    if (ahead < m_slots.size()) __builtin_prefetch(m_slots.at(ahead));
-  }
-
   int firstListedSlot(int id) const {
     for (int slot = m_byId.first(id); slot >= 0; slot = m_byId.next(slot)) {
       if (m_listed[size_t(slot)]) return slot;

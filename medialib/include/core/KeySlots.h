@@ -40,6 +40,18 @@ class RunAhead {
   Position m_last = 0;
 };
 
+// Asks for what the step after at of a run through table will read (the
+// item or entry table[ahead] points to) and for the table's own entry one
+// step later, which that step's successor reads.
+template <class Table>
+void prefetchNextInRun(RunAhead<int>& run, int at, const Table& table) {
+  int ahead = 0;
+  int further = 0;
+  if (!run.next(at, &ahead, &further)) return;
+  if (further < table.size()) __builtin_prefetch(table.constData() + further);
+  if (ahead < table.size()) __builtin_prefetch(table.at(ahead));
+}
+
 // The slots of each key in one open-addressed table of first and last
 // slots and a chain through the slots of equal keys: no list or node
 // allocated per key. Slots are added in increasing order, by a full build

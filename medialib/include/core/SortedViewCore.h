@@ -542,7 +542,7 @@ class SortedViewCore {
 
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact) {
-    prefetchNextInRun(slot);
+    keyindex::prefetchNextInRun(m_removedSlots, slot, m_slots);
     forgetFirstAt(slot);
     destroy(m_slots.at(slot));
     m_slots[slot] = nullptr;
@@ -551,17 +551,6 @@ class SortedViewCore {
     if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
     viewchange::note();
-  }
-
-  // The entry the next removal of a run through the view will read (see
-  // keyindex::RunAhead).
-  void prefetchNextInRun(int slot) {
-    int ahead = 0;
-    int further = 0;
-    if (!m_removedSlots.next(slot, &ahead, &further)) return;
-    if (further < m_slots.size()) __builtin_prefetch(m_slots.constData() + further);
-    if (ahead >= m_slots.size()) return;
-    if (const Entry* entry = m_slots.at(ahead)) __builtin_prefetch(entry);
   }
 
   void destroy(Entry* entry) {

@@ -9,10 +9,7 @@ class OrvViewPhotoFile : public ViewEntryFlags {
  public:
   OrvViewPhotoFile() = default;
 
-  void setOrvPhotoFile(OrvPhotoFile* file) {
-    m_file = file;
-    viewchange::note();
-  }
+  void setOrvPhotoFile(OrvPhotoFile* file) { m_file = file; }
   OrvPhotoFile* getOrvPhotoFile() const { return m_file; }
 
  private:

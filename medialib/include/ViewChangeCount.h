@@ -1,6 +1,7 @@
-// A process-wide count of changes to the views' entries: a selection flag
-// flipped, an entry added, removed or moved. A view's remembered list of
-// selected entries stays valid while the count has not moved.
+// A process-wide count of flips of the views' entries' selected flags: an
+// entry is flipped through its own pointer, without its view knowing. A
+// view's remembered list of selected entries stays valid while the count
+// has not moved and the view's own entries were not added, removed or moved.
 #pragma once
 
 #include <atomic>
@@ -37,10 +38,17 @@ inline bool anyFlagged(EntryFlag flag) {
   return g_flagged[flag].load(std::memory_order_relaxed) > 0;
 }
 
-// The indexes of a view's selected entries, rebuilt only when some view's
-// entries changed since the last call, so a walk by position is linear.
+// The indexes of a view's selected entries, rebuilt only when some entry's
+// selected flag flipped or the view's own entries were added, removed or
+// moved since the last call, so a walk by position is linear.
 class SelectedIndexCache {
  public:
+  // The view's own entries changed. Kept apart from the process-wide count:
+  // a removal in one view moves no other view's indexes, and counting is a
+  // locked instruction, which waits for every cache miss still in flight
+  // (each view of a large collection paid one per removal).
+  void invalidate() { m_valid = false; }
+
   // rebuild() lists the selected indexes afresh.
   template <class Rebuild>
   const QList<int>& get(Rebuild rebuild) {

@@ -219,7 +219,7 @@ class SortedViewCore {
   }
   void changed() {
     layoutChanged();
-    viewchange::note();
+    m_selected.invalidate();
   }
 
   // --- adding --------------------------------------------------------------
@@ -269,7 +269,7 @@ class SortedViewCore {
     if (!m_pending.isEmpty() && less != m_pendingLess) settle();
     m_pendingLess = less;
     m_pending.append(entry);
-    viewchange::note();
+    m_selected.invalidate();
   }
 
   // --- removing ------------------------------------------------------------
@@ -336,7 +336,7 @@ class SortedViewCore {
   template <class Less>
   void sort(Less less) {
     viewalgo::stableSort(entries(), less);
-    layoutChanged();
+    changed();
   }
   // No comparator: the entries keep their order.
   void sort(EntryLess less) {
@@ -550,7 +550,7 @@ class SortedViewCore {
     m_live.drop(slot);
     if (mayCompact) compactWhenMostlyHoles();
     viewalgo::clampMemoryWindow(count(), lastIndex, sweep);
-    viewchange::note();
+    m_selected.invalidate();
   }
 
   void destroy(Entry* entry) {

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "ViewChangeCount.h"
-
 namespace viewalgo {
 
 // Bisection for a new entry: equal entries place it just before the last
@@ -247,7 +245,6 @@ namespace viewalgo {
 // Who order) it swaps neighbours, which the views' order depends on.
 template <class Entry, class Less>
 void stableSort(QVector<Entry>& entries, Less less) {
-  viewchange::note();
   QT_WARNING_PUSH
   QT_WARNING_DISABLE_DEPRECATED
   qStableSort(entries.begin(), entries.end(), less);

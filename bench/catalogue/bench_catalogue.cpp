@@ -12,7 +12,8 @@
 //         video table of 20,000 (or 2,000) rows, as the scanner does (goal:
 //         under 3 s).
 //   roll: loadPhotoRoll of 100,000 (or 10,000) photo-roll rows into an empty
-//         collection (goal: 100,000 under 2 s, growth at most 12).
+//         collection (goal: 100,000 under 2 s, growth at most 12), with
+//         the page faults of each load.
 //   delete: every tenth of 100,000 (or 10,000) photos deleted from the
 //         collection with three views (all, roll, outside the roll)
 //         following it (goal: 10% of 100,000 under 2 s, linear); then
@@ -85,6 +86,17 @@ struct Times {
 Times summary(QVector<qint64> values) {
   std::sort(values.begin(), values.end());
   return {values.first(), values[values.size() / 2]};
+}
+
+// The process's minor page faults so far. A load fills memory that the
+// last round freed; where the allocator gave that back to the system, the
+// pages are faulted in again, which on a virtual machine can cost more than
+// the load itself (about 12 us a page on the machine these figures were
+// taken on), so the loads print their faults beside their times.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 // Runs ours and yardstick (when given) alternately, kRounds times each;
@@ -294,14 +306,20 @@ void rollRow(int rows, Times* ours) {
   fillPhotoRoll(rows);
   Times none;
   int loaded = 0;
+  QVector<qint64> faults;
   measure([] {},
           [&] {
+            const long faultsBefore = minorFaults();
             OrvPhotoFiles files;
             files.loadPhotoRoll();
             loaded = files.photoFilesCount();
+            faults.append(minorFaults() - faultsBefore);
           },
           nullptr, ours, &none);
   if (loaded != rows) std::printf("roll: loaded %d of %d\n", loaded, rows);
+  const Times faultTimes = summary(faults);
+  std::printf("%-8s n=%-7d page faults of the load min %lld median %lld\n", "roll", rows,
+              static_cast<long long>(faultTimes.min), static_cast<long long>(faultTimes.median));
   printRow("roll", rows, *ours, nullptr);
 }
 
@@ -403,17 +421,6 @@ void unlistRow(int count, Times* ours) {
 }
 
 // --- families --------------------------------------------------------------
-
-// The process's minor page faults so far. Loading a family fills memory
-// that the last one freed; where the allocator gave that back to the
-// system, the pages are faulted in again, which on a virtual machine can
-// cost more than the load itself (about 12 us a page on the machine these
-// figures were taken on): open's min is a round without them.
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
 
 qint64 cpuMicros() {
   timespec now{};

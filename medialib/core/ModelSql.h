@@ -35,6 +35,9 @@ inline void warnFailed(const QString& what, const QSqlError& error) {
 inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
                      bool* ok = nullptr) {
   QSqlQuery query(table->getDatabase());
+  // Rows are only ever read forward, once: a query that may go back keeps
+  // every row it has read, which doubled what loading a large table held.
+  query.setForwardOnly(true);
   bool done = query.prepare(sql);
   if (done) {
     for (const QVariant& value : values) query.addBindValue(value);

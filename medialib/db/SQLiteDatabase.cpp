@@ -95,6 +95,7 @@ bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql) {
       return true;
     }
   }
+  query.setForwardOnly(true);  // rows are read forward once (see ModelSql.h)
   if (!query.prepare(sql)) return false;
   if (batch != t_batchStatements.end()) batch->insert(sql, query);
   return true;
@@ -458,6 +459,7 @@ QStringList SQLiteDatabase::selectSortedTexts(const QString& sql) {
   if (!db.isOpen()) return texts;
   applyRemainingWait(db);
   QSqlQuery query(db);
+  query.setForwardOnly(true);
   if (!query.exec(sql)) return texts;
   while (query.next()) texts.append(query.value(0).toString());
   texts.sort(Qt::CaseSensitive);

@@ -100,7 +100,8 @@ long minorFaults() {
 }
 
 // Runs ours and yardstick (when given) alternately, kRounds times each;
-// prepare runs untimed before every round of either.
+// prepare runs untimed before every round of either. Times in microseconds:
+// the deletes take well under a millisecond at the small size.
 void measure(const std::function<void()>& prepare, const std::function<void()>& ours,
              const std::function<void()>& yardstick, Times* oursTimes, Times* yardTimes) {
   QVector<qint64> a;
@@ -110,23 +111,26 @@ void measure(const std::function<void()>& prepare, const std::function<void()>& 
     prepare();
     timer.start();
     ours();
-    a.append(timer.elapsed());
+    a.append(timer.nsecsElapsed() / 1000);
     if (!yardstick) continue;
     prepare();
     timer.start();
     yardstick();
-    b.append(timer.elapsed());
+    b.append(timer.nsecsElapsed() / 1000);
   }
   *oursTimes = summary(a);
   if (yardstick) *yardTimes = summary(b);
 }
 
+double millis(qint64 micros) { return double(micros) / 1000.0; }
+
+// Times given in microseconds, printed in milliseconds.
 void printRow(const char* row, int size, const Times& ours, const Times* yard) {
-  std::printf("%-8s n=%-7d ours min %6lld ms median %6lld ms", row, size,
-              static_cast<long long>(ours.min), static_cast<long long>(ours.median));
+  std::printf("%-8s n=%-7d ours min %9.3f ms median %9.3f ms", row, size, millis(ours.min),
+              millis(ours.median));
   if (yard)
-    std::printf(" | yardstick min %6lld median %6lld | ratio min %.2f median %.2f",
-                static_cast<long long>(yard->min), static_cast<long long>(yard->median),
+    std::printf(" | yardstick min %9.3f median %9.3f | ratio min %.2f median %.2f",
+                millis(yard->min), millis(yard->median),
                 double(ours.min) / double(std::max<qint64>(yard->min, 1)),
                 double(ours.median) / double(std::max<qint64>(yard->median, 1)));
   std::printf("\n");

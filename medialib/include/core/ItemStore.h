@@ -86,6 +86,7 @@ class ItemStore {
     qDeleteAll(m_slots);  // unlisted ones too, until compact() moves them
     qDeleteAll(m_removed);
     m_slots.clear();
+    m_guessedSlot = -1;
     m_removed.clear();
     m_listed.clear();
     m_ids.clear();
@@ -137,8 +138,11 @@ class ItemStore {
   }
 
   Item* unlist(int id) {
-    m_byId.prefetchNextInRun(id);
-    const int slot = firstListedSlot(id);
+    int slot = guessedSlotOf(id);
+    if (slot < 0) {
+      m_byId.prefetchNextInRun(id);
+      slot = firstListedSlot(id);
+    }
     if (slot < 0) return nullptr;
     Item* item = m_slots.at(slot);
     // Its first bytes (row id, thumbnail state) are read next by the caller
@@ -147,7 +151,7 @@ class ItemStore {
     // unlock and the signal instead of stalling them.
     __builtin_prefetch(item);
     __builtin_prefetch(reinterpret_cast<const char*>(item) + 32);
-    keyindex::prefetchNextInRun(m_unlistedSlots, slot, m_slots);
+    m_guessedSlot = keyindex::prefetchNextInRun(m_unlistedSlots, slot, m_slots);
     m_listed[size_t(slot)] = 0;
     ++m_holes;
     if (m_holes > m_slots.size() / 2) compact();
@@ -170,6 +174,16 @@ class ItemStore {
     return -1;
   }
 
+  // A run of unlistings by equal steps finds its next slot one step on:
+  // while no two slots share a row id, a listed slot there with the id is
+  // the one the table would give, and the table's line is not read.
+  int guessedSlotOf(int id) {
+    const int slot = m_guessedSlot;
+    m_guessedSlot = -1;
+    if (slot < 0 || slot >= m_slots.size() || !m_byId.oneSlotPerKey()) return -1;
+    return m_listed[size_t(slot)] && m_ids[size_t(slot)] == id ? slot : -1;
+  }
+
   // Moves the unlisted items out of the slots and numbers the rest again;
   // the ids come from their own array, so no item is read.
   void compact() {
@@ -189,6 +203,7 @@ class ItemStore {
     m_ids.resize(size_t(kept));
     m_listed.assign(size_t(kept), 1);
     m_holes = 0;
+    m_guessedSlot = -1;
     m_byId.reset(kept);
     for (int slot = 0; slot < kept; ++slot) m_byId.add(m_ids[size_t(slot)], slot);
   }
@@ -199,6 +214,7 @@ class ItemStore {
   std::vector<int> m_ids;          // per slot: the row id it was listed with
   int m_holes = 0;                 // unlisted slots
   keyindex::RunAhead<int> m_unlistedSlots;
+  int m_guessedSlot = -1;          // where the run of unlistings goes next, -1: none
   keyindex::KeySlots<int> m_byId;  // row id -> slots, list order
   QVector<Item*> m_removed;        // unlisted, freed with the store
 };

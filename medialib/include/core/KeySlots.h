@@ -43,13 +43,15 @@ class RunAhead {
 // Asks for what the step after at of a run through table will read (the
 // item or entry table[ahead] points to) and for the table's own entry one
 // step later, which that step's successor reads.
+// Returns the position one step ahead, or -1 when the run does not go on.
 template <class Table>
-void prefetchNextInRun(RunAhead<int>& run, int at, const Table& table) {
+int prefetchNextInRun(RunAhead<int>& run, int at, const Table& table) {
   int ahead = 0;
   int further = 0;
-  if (!run.next(at, &ahead, &further)) return;
+  if (!run.next(at, &ahead, &further)) return -1;
   if (further < table.size()) __builtin_prefetch(table.constData() + further);
   if (ahead < table.size()) __builtin_prefetch(table.at(ahead));
+  return ahead;
 }
 
 // The slots of each key in one open-addressed table of first and last
@@ -76,6 +78,8 @@ class KeySlots {
     m_next.clear();
     m_keys = 0;
   }
+  // True while no two slots added share a hash: then each key has one slot.
+  bool oneSlotPerKey() const { return m_lasts.empty(); }
   // The first slot of key (or of a key with its hash), or -1.
   int first(const Key& key) const { return ends(key).first; }
   // The next slot of the same key (or hash), or -1.

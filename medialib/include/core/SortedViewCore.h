@@ -286,7 +286,6 @@ class SortedViewCore {
   // The first entry whose item has key, with the focus rule; false when
   // there is none.
   bool removeFirstWithKey(const Key& key) {
-    m_keySlots.prefetchNextInRun(key);
     const Slots found = slotsWithKey(key, 1);
     if (found.isEmpty()) return false;
     removeSlotWithFocusRule(found.first(), true);
@@ -525,6 +524,7 @@ class SortedViewCore {
 
   void layoutChanged() {
     m_keysValid = false;
+    m_guessedSlot = -1;
     for (FirstSlot& first : m_first) first.valid = false;
   }
 
@@ -540,9 +540,22 @@ class SortedViewCore {
     removeSlot(slot, mayCompact);
   }
 
+  // A run of removals by equal steps (every tenth entry, a selection in a
+  // view sorted like the collection) finds its next entry one step on: when
+  // no two entries share a key, an entry there with the key is the one the
+  // key table would give, and the table's own line is not read.
+  int guessedSlotOf(const Key& key) {
+    const int slot = m_guessedSlot;
+    m_guessedSlot = -1;
+    if (slot < 0 || slot >= m_slots.size() || !m_keyOf || !m_keySlots.oneSlotPerKey()) return -1;
+    Entry* entry = m_slots.at(slot);
+    Key held;
+    return entry && m_keyOf(*entry, &held) && held == key ? slot : -1;
+  }
+
   // mayCompact: false while a caller still holds slot numbers.
   void removeSlot(int slot, bool mayCompact) {
-    keyindex::prefetchNextInRun(m_removedSlots, slot, m_slots);
+    m_guessedSlot = keyindex::prefetchNextInRun(m_removedSlots, slot, m_slots);
     forgetFirstAt(slot);
     destroy(m_slots.at(slot));
     m_slots[slot] = nullptr;
@@ -575,6 +588,12 @@ class SortedViewCore {
     settle();
     if (!m_keysValid) buildKeys();
     Slots found;
+    const int guessed = guessedSlotOf(key);
+    if (guessed >= 0) {
+      found.append(guessed);
+      return found;
+    }
+    m_keySlots.prefetchNextInRun(key);
     const auto ends = m_keySlots.ends(key);
     for (int slot = ends.first; slot >= 0; slot = slot == ends.last ? -1 : m_keySlots.next(slot)) {
       Key held;
@@ -615,6 +634,7 @@ class SortedViewCore {
   QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
   int m_dead = 0;
   keyindex::RunAhead<int> m_removedSlots;
+  int m_guessedSlot = -1;  // where the run of removals goes next, -1: none
   LiveSlots m_live;
   QVector<Entry*> m_pending;
   EntryLess m_pendingLess = nullptr;

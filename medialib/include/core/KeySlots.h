@@ -74,6 +74,7 @@ class KeySlots {
     size_t capacity = 16;
     while (capacity < size_t(entries) * 2) capacity *= 2;
     m_places.assign(capacity, Place());
+    m_inUse.assign(wordsFor(capacity), 0);
     m_lasts.clear();
     m_next.clear();
     m_keys = 0;
@@ -106,8 +107,10 @@ class KeySlots {
   void prefetchNextInRun(const Key& key) {
     if constexpr (std::is_integral<Key>::value) {
       std::int64_t ahead = 0;
-      if (m_run.next(std::int64_t(key), &ahead) && !m_places.empty())
-        __builtin_prefetch(&m_places[home(tagOf(Key(ahead)))]);
+      if (m_run.next(std::int64_t(key), &ahead) && !m_places.empty()) {
+        const size_t i = home(tagOf(Key(ahead)));
+        if (inUse(i)) __builtin_prefetch(&m_places[i]);
+      }
     }
   }
 
@@ -120,6 +123,7 @@ class KeySlots {
     Place& place = m_places[i];
     if (place.slot == kEmpty) {
       place = Place{tag, slot};
+      markInUse(i);
       ++m_keys;
       return;
     }
@@ -152,7 +156,7 @@ class KeySlots {
   size_t after(size_t i) const { return (i + 1) & (m_places.size() - 1); }
 
   size_t find(std::uint32_t tag) const {
-    if (m_places.empty()) return kNone;
+    if (m_places.empty() || !inUse(home(tag))) return kNone;
     for (size_t i = home(tag);; i = after(i)) {
       if (m_places[i].slot == kEmpty) return kNone;
       if (m_places[i].tag == tag) return i;
@@ -171,16 +175,27 @@ class KeySlots {
     oldLasts.swap(m_lasts);
     const size_t capacity = std::max<size_t>(16, old.size() * 2);
     m_places.assign(capacity, Place());
+    m_inUse.assign(wordsFor(capacity), 0);
     if (!oldLasts.empty()) m_lasts.assign(capacity, -1);
     for (size_t i = 0; i < old.size(); ++i) {
       if (old[i].slot == kEmpty) continue;
       const size_t to = placeFor(old[i].tag);
       m_places[to] = old[i];
+      markInUse(to);
       if (old[i].slot < kEmpty) m_lasts[to] = oldLasts[i];
     }
   }
 
+  static size_t wordsFor(size_t places) { return (places + 63) / 64; }
+  bool inUse(size_t i) const { return m_inUse[i / 64] >> (i % 64) & 1; }
+  void markInUse(size_t i) { m_inUse[i / 64] |= std::uint64_t(1) << (i % 64); }
+
   std::vector<Place> m_places;
+  // One bit per place, set while it is in use: a key whose home place is
+  // free is not in the table, which this small map (32 KiB at 100,000
+  // entries, where the places take 2 MiB) tells without reading the place.
+  // A view that filters its items is asked for every item it does not hold.
+  std::vector<std::uint64_t> m_inUse;
   // Per place: the last slot of a key with several; empty until a key has
   // several, so building a table of distinct keys writes only the places.
   std::vector<int> m_lasts;

@@ -177,9 +177,8 @@ class ItemStore {
   // A run of unlistings by equal steps finds its next slot one step on:
   // while no two slots share a row id, a listed slot there with the id is
   // the one the table would give, and the table's line is not read.
-  int guessedSlotOf(int id) {
+  int guessedSlotOf(int id) const {
     const int slot = m_guessedSlot;
-    m_guessedSlot = -1;
     if (slot < 0 || slot >= m_slots.size() || !m_byId.oneSlotPerKey()) return -1;
     return m_listed[size_t(slot)] && m_ids[size_t(slot)] == id ? slot : -1;
   }

@@ -543,10 +543,11 @@ class SortedViewCore {
   // A run of removals by equal steps (every tenth entry, a selection in a
   // view sorted like the collection) finds its next entry one step on: when
   // no two entries share a key, an entry there with the key is the one the
-  // key table would give, and the table's own line is not read.
-  int guessedSlotOf(const Key& key) {
+  // key table would give, and the table's own line is not read. Only read
+  // here (a lookup that removes nothing writes nothing); a guess left over
+  // from an older run is checked like any other.
+  int guessedSlotOf(const Key& key) const {
     const int slot = m_guessedSlot;
-    m_guessedSlot = -1;
     if (slot < 0 || slot >= m_slots.size() || !m_keyOf || !m_keySlots.oneSlotPerKey()) return -1;
     Entry* entry = m_slots.at(slot);
     Key held;

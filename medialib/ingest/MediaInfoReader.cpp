@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ const milliseconds kCpuTimeLimit(2000);
 const milliseconds kFileTimeLimit(30000);
 const milliseconds kUrlTimeLimit(10000);
 const milliseconds kPollStep(50);
+// How long a killed reader is waited for before it is left to be reaped
+// later: one that runs or sleeps ends at once, one stuck in the kernel (a
+// hung mount) does not.
+const milliseconds kKilledReaderWait(2000);
 // Reader processes at most, each serving one read at a time.
 const int kMaxReaders = 4;
 
@@ -68,7 +73,7 @@ ProcessSample sampleOf(pid_t pid) {
   ProcessSample sample;
   char name[64];
   std::snprintf(name, sizeof name, "/proc/%d/stat", int(pid));
-  FILE* file = std::fopen(name, "r");
+  FILE* file = std::fopen(name, "re");
   if (!file) return sample;
   char state = 0;
   unsigned long user = 0, system = 0;
@@ -119,10 +124,11 @@ class ReaderPool {
   void discard(const Reader& reader) {
     ::kill(reader.pid, SIGKILL);
     ::close(reader.socket);
+    const bool reaped = reapOnceEnded(reader.pid);
     {
       std::lock_guard<std::mutex> locker(m_lock);
       --m_busy;
-      m_killed.push_back(reader.pid);
+      if (!reaped) m_killed.push_back(reader.pid);
       reapKilled();
     }
     m_freed.notify_one();
@@ -140,16 +146,18 @@ class ReaderPool {
     posix_spawn_file_actions_init(&actions);
     // The reader talks on its standard input; dup2 leaves it open there.
     posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
-    // The reader's own time limit is an alarm: it must not inherit a
-    // blocked or ignored SIGALRM from the calling thread.
+    // Nothing else of this process goes with it: files that other threads
+    // opened without close-on-exec (the EXIF library opens photos so) would
+    // stay open as long as the reader lives, and a memory card holding
+    // them could not be unmounted.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The reader must not inherit signals blocked by the calling thread.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signalSet;
     sigemptyset(&signalSet);
     posix_spawnattr_setsigmask(&attributes, &signalSet);
-    sigaddset(&signalSet, SIGALRM);
-    posix_spawnattr_setsigdefault(&attributes, &signalSet);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
@@ -181,8 +189,23 @@ class ReaderPool {
     return false;
   }
 
-  // Killed readers are reaped as they end; one stuck in the kernel (a hung
-  // mount) is tried again later instead of waited for.
+  // Reaps a killed reader once it has ended, waiting at most
+  // kKilledReaderWait; false when it has not ended by then.
+  static bool reapOnceEnded(pid_t pid) {
+    const int process = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (process >= 0) {
+      // Readable once the process has ended.
+      pollfd ended{process, POLLIN, 0};
+      while (::poll(&ended, 1, int(kKilledReaderWait.count())) < 0 && errno == EINTR) {
+      }
+      ::close(process);
+    }
+    return ::waitpid(pid, nullptr, WNOHANG) == pid;
+  }
+
+  // Killed readers that had not ended when killed are reaped as they end;
+  // one stuck in the kernel (a hung mount) is tried again later instead of
+  // waited for.
   void reapKilled() {
     for (auto it = m_killed.begin(); it != m_killed.end();) {
       const pid_t ended = ::waitpid(*it, nullptr, WNOHANG);

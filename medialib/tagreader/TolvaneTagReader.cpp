@@ -6,15 +6,18 @@
 // Protocol on file descriptor 0 (a stream socket): each request is a path
 // or URL, each answer the field's text, both framed as a 32-bit length in
 // the machine's byte order followed by that many bytes of UTF-8. The
-// reader ends when the socket closes.
+// reader ends when the socket closes, also while it is busy on a file.
 #include <QString>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "tagreader/TagReaderProtocol.h"
 
@@ -32,10 +35,6 @@ typedef const wchar_t* (*GetFn)(void*, int streamKind, size_t streamNumber,
 const int kStreamGeneral = 0;
 const int kInfoText = 1;
 const int kInfoName = 0;
-
-// An orphaned reader stuck in the library (its parent died while waiting)
-// ends on its own after this long.
-const unsigned kOrphanSeconds = 120;
 
 struct Library {
   NewFn create = nullptr;
@@ -70,6 +69,23 @@ QString readPerformer(const Library& lib, const QString& path) {
   return value;
 }
 
+// Ends the process as soon as the media library's end of the socket is
+// closed (its process ended or was killed), also while the tag library is
+// busy on a file, which may take minutes or for ever: nobody is left to
+// read the answer. Only a hang-up wakes the watch, not a request.
+void endWhenTheLibraryHangsUp() {
+  std::thread([] {
+    pollfd socket{0, POLLRDHUP, 0};
+    for (;;) {
+      if (::poll(&socket, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        _exit(1);
+      }
+      if (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) _exit(0);
+    }
+  }).detach();
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -93,14 +109,13 @@ int main() {
   // File names reach the library as wide strings that it turns back into
   // the system's multibyte form: use the user's locale, as the caller does.
   std::setlocale(LC_ALL, "");
+  endWhenTheLibraryHangsUp();
   Library lib;
   const bool loaded = lib.load();
   QByteArray request;
   while (tagreader::receive(0, &request)) {
-    alarm(kOrphanSeconds);
     const QString path = QString::fromUtf8(request);
     const QString value = loaded ? readPerformer(lib, path) : QString();
-    alarm(0);
     if (!tagreader::send(0, value.toUtf8())) break;
   }
   // The library's caches die with the process; skip the leak checks of

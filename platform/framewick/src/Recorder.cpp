@@ -80,7 +80,7 @@ struct Recorder::Private {
   bool endStreams();
   bool writePacket(AVPacket* packet);
   bool fillPicture(const Frame& frame);
-  void complete(bool ok, bool keepFile = false);
+  void complete(bool ok, bool microphoneLost = false);
   void close();
 };
 
@@ -259,8 +259,8 @@ bool Recorder::Private::writePacket(AVPacket* p) {
   return wrote >= 0 && !(output->pb && output->pb->error < 0);
 }
 
-// Ends the file: trailer and close, or removal when it cannot be completed.
-void Recorder::Private::complete(bool ok, bool keepFile) {
+// Ends the file: trailer and close, as far as the disk takes them.
+void Recorder::Private::complete(bool ok, bool microphoneLost) {
   completed = true;
   if (headerWritten) {
     ok = av_write_trailer(output) >= 0 && ok;
@@ -271,13 +271,14 @@ void Recorder::Private::complete(bool ok, bool keepFile) {
     ok = output->pb->error >= 0 && ok;
     ok = avio_closep(&output->pb) >= 0 && ok;
   }
-  if (keepFile && ok) {
+  if (microphoneLost && ok) {
     qWarning("Framewick: the microphone of %s went away", qPrintable(settings.path));
   } else if (!ok) {
+    // What reached the disk stays: every container is written so that a
+    // file cut short plays up to its last complete packet or fragment.
     failed = true;
-    qWarning("Framewick: recording into %s failed", qPrintable(settings.path));
-    // An index that could not be written would leave a file no player reads.
-    if (QFileInfo(settings.path).isFile()) QFile::remove(settings.path);
+    qWarning("Framewick: recording into %s failed; what was written is kept",
+             qPrintable(settings.path));
   }
 }
 

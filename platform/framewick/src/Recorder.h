@@ -3,10 +3,11 @@
 // own thread; a frame that does not reach the file (the queue is full, or
 // its 1/30 s slot is taken) is dropped and counted. With a
 // microphone the sound goes into an audio stream of the same file. A write
-// error ends the recording at once: the file is closed (or removed when it
-// cannot be completed) and the recorder reports failure. A microphone that
-// goes away ends it too, as a failure, but the file is completed with the
-// frames queued before the loss.
+// error (a full disk) ends the recording at once: the file keeps what
+// reached the disk, which plays up to the last complete packet or fragment,
+// and the recorder reports failure. A microphone that goes away ends it
+// too, as a failure, but the file is completed with the frames queued
+// before the loss.
 #pragma once
 
 #include "AudioSource.h"

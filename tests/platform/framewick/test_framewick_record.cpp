@@ -1,5 +1,6 @@
 // Recording through the engine into real video files, probed with FFmpeg.
 #include "EngineClient.h"
+#include "SmallVolume.h"
 #include "StreamProbe.h"
 #include "SyntheticCamera.h"
 
@@ -273,6 +274,8 @@ class TestFramewickRecord : public QObject {
   void unwritableTargetFailsCleanly_data();
   void unwritableTargetFailsCleanly();
   void writeErrorEndsRecording();
+  void fullDiskKeepsWhatReachedIt_data();
+  void fullDiskKeepsWhatReachedIt();
   void recordingNeedsFileAndStream();
   void enumeratesNoRealCameraWithoutDevices();
 
@@ -685,6 +688,35 @@ void TestFramewickRecord::writeErrorEndsRecording() {
   }
   QCOMPARE(isRecording(h), 0);
   QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));  // a device is never removed
+}
+
+void TestFramewickRecord::fullDiskKeepsWhatReachedIt_data() { addSuffixAndTypeRows(); }
+
+// The disk fills during a recording with pictures and sound: the recording
+// ends by itself as failed, and the file keeps what reached the disk, which
+// plays.
+void TestFramewickRecord::fullDiskKeepsWhatReachedIt() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  const QString folder = m_dir.filePath(QStringLiteral("small-") + suffix);
+  SmallVolume volume(folder, 2048);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  {
+    // Room for a few seconds of recording.
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    QCOMPARE(filler.write(QByteArray(1700 * 1024, 'x')), qint64(1700 * 1024));
+  }
+  const intptr_t h = openPreview(0, QSize(640, 480), 0);
+  QVERIFY(h);
+  const QString path = folder + QStringLiteral("/full.") + suffix;
+  QCOMPARE(startRecord(h, path, type), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 180000);
+  QCOMPARE(stopRecord(h), int(StatusRecordFailed));
+  QVERIFY(QFileInfo::exists(path));
+  QCOMPARE(ofType(probeStreams(path), "video").size(), 1);
+  const int pictures = decodedPictures(path);
+  QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
 }
 
 void TestFramewickRecord::recordingNeedsFileAndStream() {

@@ -79,10 +79,10 @@ void sync(MemberTable* table, const QString& ownGuid, const QString& sourceGuid,
   QSet<int> memberIds;
   for (const Photo& photo : photos) memberIds.insert(photo.rowId);
   QVector<int> stale;
-  QSqlQuery rows = modelsql::run(
-      table, modelsql::forTable(table, "select id, fileID from %1 where albumGUID=?"), {ownGuid});
-  while (rows.next()) {
-    if (!memberIds.contains(rows.value(1).toInt())) stale << rows.value(0).toInt();
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, "select id, fileID from %1 where albumGUID=?"),
+           {ownGuid})) {
+    if (!memberIds.contains(row.value("fileID").toInt())) stale << row.value("id").toInt();
   }
   const QString remove = modelsql::forTable(table, "delete from %1 where id=?");
   for (int id : stale) modelsql::exec(table, remove, {id});

@@ -21,12 +21,17 @@ inline QString selectCount(SQLiteDatabase* table, const char* column) {
 }
 
 // names becomes every value of column, sorted by less (ties keep table order).
+// False, with a warning, when the read failed: names then holds the values
+// read before the failure.
 template <class Less>
-void readAll(SQLiteDatabase* table, const char* column, QStringList& names, Less less) {
-  QSqlQuery query = modelsql::run(
-      table, modelsql::forTable(table, "select %2 from %1").arg(QLatin1String(column)));
-  while (query.next()) names << query.value(0).toString();
+bool readAll(SQLiteDatabase* table, const char* column, QStringList& names, Less less) {
+  bool ok = false;
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, "select %2 from %1").arg(QLatin1String(column)), {},
+           &ok))
+    names << row.value(0).toString();
   std::stable_sort(names.begin(), names.end(), less);
+  return ok;
 }
 
 // Sets the count of row id.
@@ -38,9 +43,9 @@ inline void setCount(SQLiteDatabase* table, int id, int count) {
 // One more use of name (select: selectCount of its column); false when no
 // row has the name, so that the caller inserts it.
 inline bool raiseCount(SQLiteDatabase* table, const QString& select, const QString& name) {
-  QSqlQuery found = modelsql::run(table, select, {name});
-  if (!found.next()) return false;
-  setCount(table, found.value(0).toInt(), found.value(1).toInt() + 1);
+  const QVector<modelsql::Row> found = modelsql::rows(table, select, {name});
+  if (found.isEmpty()) return false;
+  setCount(table, found.first().value("id").toInt(), found.first().value("count").toInt() + 1);
   return true;
 }
 
@@ -48,13 +53,13 @@ inline bool raiseCount(SQLiteDatabase* table, const QString& select, const QStri
 // erase(). Nothing happens when no row has the name.
 template <class Erase>
 void lowerCount(SQLiteDatabase* table, const char* column, const QString& name, Erase erase) {
-  QSqlQuery found = modelsql::run(table, selectCount(table, column), {name});
-  if (!found.next()) return;
-  const int count = found.value(1).toInt() - 1;
+  const QVector<modelsql::Row> found = modelsql::rows(table, selectCount(table, column), {name});
+  if (found.isEmpty()) return;
+  const int count = found.first().value("count").toInt() - 1;
   if (count == 0)
     erase();
   else
-    setCount(table, found.value(0).toInt(), count);
+    setCount(table, found.first().value("id").toInt(), count);
 }
 
 }  // namespace countednames

@@ -7,8 +7,11 @@
 #include <QSqlRecord>
 #include <QVector>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <utility>
 
 #include "SQLiteDatabase.h"
 
@@ -55,22 +58,58 @@ inline bool exec(SQLiteDatabase* table, const QString& sql, const QVariantList& 
   return ok;
 }
 
-using Row = QVector<QVariant>;
+// One row of a select: its values by position and by column name. The
+// names are shared by every row of one select.
+class Row {
+ public:
+  Row() = default;
+  Row(const QStringList& columns, QVector<QVariant> values)
+    : m_columns(columns), m_values(std::move(values)) {}
+
+  // Invalid for a position outside the row.
+  QVariant value(int position) const { return m_values.value(position); }
+  // The value of the column so named (as the select names it: "id", or
+  // the alias after "as"); invalid, with a warning, for a name the select
+  // does not have.
+  QVariant value(const QString& column) const {
+    const int position = m_columns.indexOf(column);
+    if (position < 0)
+      qWarning().noquote() << "no column" << column << "in the row of" << m_columns.join(',');
+    return value(position);
+  }
+  QVariant value(const char* column) const { return value(QLatin1String(column)); }
+  int count() const { return m_values.size(); }
+
+ private:
+  QStringList m_columns;
+  QVector<QVariant> m_values;
+};
 
 // Every row of a select, read to the end, so that the statement no longer
 // holds its read lock when the caller writes (through this or another
-// connection to the same file).
-inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql,
-                         const QVariantList& values = {}) {
+// connection to the same file). ok (when given) is false when the select
+// failed, also when a step after the first row failed: the rows read until
+// then are returned and the failure is logged.
+inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
+                         bool* ok = nullptr) {
   QVector<Row> result;
-  QSqlQuery query = run(table, sql, values);
-  const int columns = query.record().count();
+  bool done = false;
+  QSqlQuery query = run(table, sql, values, &done);
+  const QSqlRecord record = query.record();
+  QStringList columns;
+  for (int i = 0; i < record.count(); ++i) columns << record.fieldName(i);
   while (query.next()) {
-    Row row;
-    row.reserve(columns);
-    for (int i = 0; i < columns; ++i) row.append(query.value(i));
-    result.append(row);
+    QVector<QVariant> row;
+    row.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i) row.append(query.value(i));
+    result.append(Row(columns, std::move(row)));
   }
+  // A failed step ends the loop as the last row does; only the error tells.
+  if (done && query.lastError().isValid()) {
+    warnFailed(sql, query.lastError());
+    done = false;
+  }
+  if (ok) *ok = done;
   return result;
 }
 

@@ -119,6 +119,14 @@ bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
   return false;
 }
 
+// After the last next() of a read: whether it ended at the end of the rows
+// rather than at a failed step, which ends it alike; a failure is logged.
+bool readToTheEnd(const QString& sql, const QSqlQuery& query) {
+  if (!query.lastError().isValid()) return true;
+  warnFailed(sql, query.lastError());
+  return false;
+}
+
 enum class Outcome { Done, Failed, Busy };
 
 Outcome outcomeOf(bool done, const QSqlQuery& query) {
@@ -449,19 +457,29 @@ bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, Q
   QSqlQuery query(db);
   if (!runBound(db, query, sql, values)) return false;
   while (query.next()) ids->append(query.value(0).toInt());
-  return true;
+  return readToTheEnd(sql, query);
 }
 
-QStringList SQLiteDatabase::selectSortedTexts(const QString& sql) {
+QStringList SQLiteDatabase::selectSortedTexts(const QString& sql, bool* ok) {
   OperationWait wait;
   QStringList texts;
+  if (ok) *ok = false;
   QSqlDatabase db = getDatabase();
-  if (!db.isOpen()) return texts;
+  if (!db.isOpen()) {
+    qWarning().noquote() << "SQL not run:" << sql << "-- no open connection on this thread";
+    return texts;
+  }
   applyRemainingWait(db);
   QSqlQuery query(db);
   query.setForwardOnly(true);
-  if (!query.exec(sql)) return texts;
+  if (!query.exec(sql)) {
+    warnFailed(sql, query.lastError());
+    return texts;
+  }
   while (query.next()) texts.append(query.value(0).toString());
+  // A part of the list is no list: it would read as texts that are gone.
+  if (!readToTheEnd(sql, query)) return QStringList();
   texts.sort(Qt::CaseSensitive);
+  if (ok) *ok = true;
   return texts;
 }

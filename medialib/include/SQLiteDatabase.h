@@ -114,11 +114,13 @@ class SQLiteDatabase {
   // true otherwise.
   bool runIgnoringFailures(const QStringList& statements);
   // As execBound, for a statement that returns ids in its first column.
-  // ids receives the ids of every row, in the order returned.
+  // ids receives the ids of every row read, in the order returned; false,
+  // with a warning, also when a step after the first row failed.
   bool selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids);
   // The first column of every row of a SELECT, as text, sorted by
-  // character code; empty when the statement fails.
-  QStringList selectSortedTexts(const QString& sql);
+  // character code; empty, with a warning, when the statement fails at any
+  // step. ok (when given) tells whether it succeeded.
+  QStringList selectSortedTexts(const QString& sql, bool* ok = nullptr);
 
  private:
   QString getRealConnectionName();

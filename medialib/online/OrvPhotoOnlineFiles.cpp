@@ -185,8 +185,9 @@ bool OrvPhotoOnlineFiles::addPhotoOnlineFileToDB(DBOnlineImageInfo& info,
   if (!found.isEmpty()) {
     const modelsql::Row& row = found.first();
     // Compared to the millisecond, the precision the row is written with.
-    if (row.at(0).toDateTime() != info.mediaModifyDate || row.at(2).toLongLong() != info.fileSize) {
-      info.id = row.at(1).toInt();
+    if (row.value("mediaModifyDate").toDateTime() != info.mediaModifyDate ||
+        row.value("fileSize").toLongLong() != info.fileSize) {
+      info.id = row.value("id").toInt();
       OrvPhotoOnlineFile item;
       item.m_dbOnlineImageInfo = info;
       updatePhotoOnlineFileToDB(&item, OnlinePhotoUpdate::All);
@@ -198,7 +199,7 @@ bool OrvPhotoOnlineFiles::addPhotoOnlineFileToDB(DBOnlineImageInfo& info,
   const QVector<modelsql::Row> ids = modelsql::rows(
       table, modelsql::forTable(table, "select id from %1 where fullPath=?"), {info.fullPath});
   if (!ids.isEmpty()) {
-    info.id = ids.first().at(0).toInt();
+    info.id = ids.first().value("id").toInt();
     OrvPhotoOnlineFile item;
     item.m_dbOnlineImageInfo = info;
     addPhotoOnlineFile(&item);

@@ -3,11 +3,15 @@
 // failed and why; statements that work leave none.
 #include <QtTest>
 
+#include <QTemporaryDir>
+
 #include <functional>
 
 #include "AddrListDB.h"
 #include "DatabaseService.h"
 #include "ImageInfoDB.h"
+#include "SQLiteDatabase.h"
+#include "TagListDB.h"
 #include "ModelTestSupport.h"
 #include "core/CollectionTables.h"
 #include "core/ModelSql.h"
@@ -35,6 +39,36 @@ QStringList warningsOf(const std::function<void()>& work) {
 
 ImageInfoDB* photos() { return getDatabaseService()->getImageInfoDB(); }
 
+// Two rows, the second of which fails while it is stepped to: SQLite's
+// abs() refuses the smallest integer. The first step, which exec() takes,
+// works.
+const char* const kSecondStepFails =
+    "select abs(v) as magnitude from (select 1 as v union all select -9223372036854775807 - 1)";
+
+// Drops table's table around read, so that the read fails, and makes it again.
+template <class Table, class Read>
+void withoutTable(Table* table, Read read) {
+  modelsql::exec(table, modelsql::forTable(table, "drop table %1"));
+  read();
+  table->createTable();
+}
+
+// A table class of the test's own, to reach the protected reads of the base
+// with any select.
+class ScratchTable : public SQLiteDatabase {
+ public:
+  bool createTable() override { return true; }
+  QString getConnectionName() override { return QStringLiteral("ScratchTexts"); }
+  QString getDatabaseName() override { return QStringLiteral("Scratch.db"); }
+  QString getTableName() override { return QStringLiteral("Scratch"); }
+  QString getDataFolder() override { return m_folder.path(); }
+  using SQLiteDatabase::selectIds;
+  using SQLiteDatabase::selectSortedTexts;
+
+ private:
+  QTemporaryDir m_folder;
+};
+
 struct Case {
   const char* name;
   std::function<void()> work;
@@ -54,6 +88,28 @@ const QVector<Case>& cases() {
        "update NoSuchTable set name=? where id=1", "no such table"},
       {"rows, syntax error", [] { modelsql::rows(photos(), "selec id from ImageInfo"); },
        "selec id from ImageInfo", "syntax error"},
+      {"rows, a step after the first row fails", [] { modelsql::rows(photos(), kSecondStepFails); },
+       kSecondStepFails, "integer overflow"},
+      {"tag list read from a missing table",
+       [] {
+         TagListDB* tags = getDatabaseService()->getTagListDB();
+         withoutTable(tags, [tags] { tags->queryRecord(); });
+       },
+       "SELECT tag FROM TagList", "no such table"},
+      {"address list read from a missing table",
+       [] {
+         AddrListDB* addresses = getDatabaseService()->getAddrListDB();
+         withoutTable(addresses, [addresses] { addresses->queryRecord(); });
+       },
+       "SELECT addr FROM AddrList", "no such table"},
+      {"sorted texts, a step after the first row fails",
+       [] {
+         ScratchTable scratch;
+         scratch.openConnection();
+         scratch.selectSortedTexts(kSecondStepFails);
+         scratch.closeConnection();
+       },
+       kSecondStepFails, "integer overflow"},
       {"transaction begun twice",
        [] {
          modelsql::beginTransaction(photos());
@@ -84,6 +140,8 @@ class TestModelSql : public QObject {
   void failureLeavesOneWarningNamingStatementAndReason_data();
   void failureLeavesOneWarningNamingStatementAndReason();
   void helpersReportFailure();
+  void readsReportAFailedStep();
+  void rowsKeepColumnNames();
 };
 
 void TestModelSql::failureLeavesOneWarningNamingStatementAndReason_data() {
@@ -120,6 +178,43 @@ void TestModelSql::helpersReportFailure() {
     QVERIFY(list.setSynchronous(true));
     QVERIFY(!collcore::TableList{}.commit());
   });
+}
+
+// A read that fails part way says so; the rows it returns are no list.
+void TestModelSql::readsReportAFailedStep() {
+  warningsOf([] {
+    bool ok = true;
+    const QVector<modelsql::Row> read = modelsql::rows(photos(), kSecondStepFails, {}, &ok);
+    QVERIFY(!ok);
+    QCOMPARE(read.size(), 1);
+    QVERIFY(modelsql::rows(photos(), "select 1 as one", {}, &ok).size() == 1 && ok);
+
+    ScratchTable scratch;
+    QVERIFY(scratch.openConnection());
+    ok = true;
+    QCOMPARE(scratch.selectSortedTexts(kSecondStepFails, &ok), QStringList());
+    QVERIFY(!ok);
+    QCOMPARE(scratch.selectSortedTexts("select 'b' union all select 'a'", &ok),
+             QStringList({"a", "b"}));
+    QVERIFY(ok);
+    QVector<int> ids;
+    QVERIFY(!scratch.selectIds(kSecondStepFails, {}, &ids));
+    scratch.closeConnection();
+  });
+}
+
+// Rows are read by the names the select gives its columns.
+void TestModelSql::rowsKeepColumnNames() {
+  const QVector<modelsql::Row> read =
+      modelsql::rows(photos(), "select 7 as id, 'x' as name, 3 as fileSize");
+  QCOMPARE(read.size(), 1);
+  QCOMPARE(read[0].value("fileSize").toInt(), 3);
+  QCOMPARE(read[0].value("id").toInt(), 7);
+  QCOMPARE(read[0].value(QStringLiteral("name")).toString(), QString("x"));
+  QCOMPARE(read[0].value(1).toString(), QString("x"));
+  QStringList warnings = warningsOf([&read] { QVERIFY(!read[0].value("nosuch").isValid()); });
+  QCOMPARE(warnings.size(), 1);
+  QVERIFY2(warnings[0].contains("nosuch"), qPrintable(warnings[0]));
 }
 
 QTEST_GUILESS_MAIN(TestModelSql)

@@ -111,6 +111,20 @@ bool writeColumns(VideoInfoDB* table, const DBVideoInfo& row, QVFileUpdateFlag m
   return modelsql::exec(table, update.sql(row.id), update.values());
 }
 
+// The stored rows of info's file and marks, with what the upserts compare.
+QVector<modelsql::Row> storedRowsOf(VideoInfoDB* table, const DBVideoInfo& info) {
+  return modelsql::rows(table,
+                        modelsql::forTable(table,
+                                           "select id, modifyDate, fileSize, fIsDeleted from %1 "
+                                           "where fullPath=? and markIn=? and markOut=? "),
+                        {info.fullPath, info.markIn, info.markOut});
+}
+
+bool unchangedFile(const modelsql::Row& stored, const DBVideoInfo& info) {
+  return filerows::unchanged(stored.value("modifyDate"), stored.value("fileSize"), info.modifyDate,
+                             info.fileSize, false);
+}
+
 bool isWholeFile(const DBVideoInfo& row) { return row.markIn < 0 && row.markOut < 0; }
 
 // A changed file's facts go to its stored row info.id; the user's columns
@@ -160,7 +174,14 @@ int OrvVideoFiles::_addPhotoFile(OrvVideoFile* file) { return m_items.append(fil
 int OrvVideoFiles::_updatePhotoFile(OrvVideoFile* file) { return m_items.lockedAssign(*file); }
 
 bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file) {
-  return m_items.lockedUnlist(file->m_dbVideoInfo.id) != nullptr;
+  QMutexLocker locker(&m_items.mutex());
+  OrvVideoFile* stored = m_items.unlist(file->m_dbVideoInfo.id);
+  if (!stored) return false;
+  // Kept allocated until the collection goes, but without its thumbnail
+  // bytes (the row keeps them): a big delete would otherwise hold hundreds
+  // of megabytes. Dropped under the lock, as other threads read items.
+  stored->m_dbVideoInfo.thumbnail = QByteArray();
+  return true;
 }
 
 bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file) {
@@ -286,26 +307,18 @@ void OrvVideoFiles::loadTrashCan() { loadRows("where fIsDeleted=1", true, true);
 bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info) {
   VideoInfoDB* table = videoTable();
   if (!table) return false;
-  const QVector<modelsql::Row> found =
-      modelsql::rows(table,
-                     modelsql::forTable(table,
-                                        "select modifyDate,fIsDeleted,id,fileSize from %1 "
-                                        "where fullPath=? and markIn=? and markOut=? "),
-                     {info.fullPath, info.markIn, info.markOut});
+  const QVector<modelsql::Row> found = storedRowsOf(table, info);
   if (!found.isEmpty()) {
     const modelsql::Row& row = found.first();
-    if (row.value(1).toInt() != 0) {
-      info.id = row.value(2).toInt();
-      if (modelsql::exec(
-              table,
-              modelsql::forTable(table, "update %1 set fIsDeleted=0 where id=%2").arg(info.id))) {
+    if (row.value("fIsDeleted").toInt() != 0) {
+      info.id = row.value("id").toInt();
+      if (collcore::setDeleted(table, info.id, false)) {
         OrvVideoFile item;
         item.setDBImageInfo(info);
         addPhotoFile(&item);
       }
-    } else if (!filerows::unchanged(row.value(0), row.value(3), info.modifyDate, info.fileSize,
-                                    false)) {
-      info.id = row.value(2).toInt();
+    } else if (!unchangedFile(row, info)) {
+      info.id = row.value("id").toInt();
       refreshChangedVideo(*this, table, info);
     }
     return true;
@@ -321,19 +334,14 @@ bool OrvVideoFiles::addPhotoFileToDB(DBVideoInfo& info) {
 bool OrvVideoFiles::_savePhotoFileToDB(DBVideoInfo& info) {
   VideoInfoDB* table = videoTable();
   if (!table) return false;
-  const QVector<modelsql::Row> found =
-      modelsql::rows(table,
-                     modelsql::forTable(table,
-                                        "select modifyDate, id, fileSize from %1 "
-                                        "where fullPath=? and markIn=? and markOut=? "),
-                     {info.fullPath, info.markIn, info.markOut});
+  const QVector<modelsql::Row> found = storedRowsOf(table, info);
   if (found.isEmpty()) {
     table->insertRecord(&info);
     return true;
   }
   const modelsql::Row& row = found.first();
-  if (!filerows::unchanged(row.value(0), row.value(2), info.modifyDate, info.fileSize, false)) {
-    info.id = row.value(1).toInt();
+  if (!unchangedFile(row, info)) {
+    info.id = row.value("id").toInt();
     refreshChangedVideo(*this, table, info);
   }
   return true;

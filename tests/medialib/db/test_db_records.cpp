@@ -1,4 +1,4 @@
-// Defaults and copies of the row records.
+// Defaults of the row records, and a video row's way through the catalogue.
 #include <QtTest>
 
 #include "DBAddressInfo.h"
@@ -9,6 +9,9 @@
 #include "DBVideoInfo.h"
 #include "DBVideoPlayListInfo.h"
 #include "DBVideoPlayListMappingInfo.h"
+#include "DatabaseService.h"
+#include "OrvVideoFiles.h"
+#include "VideoInfoDB.h"
 
 class TestDbRecords : public QObject {
   Q_OBJECT
@@ -18,7 +21,7 @@ class TestDbRecords : public QObject {
   void addressStartsWithNoPosition();
   void albumsStartWithRatingThreeAndNoSlideShowChoice();
   void videoRowsStartWholeFileWithRatingZero();
-  void videoCopiesCarryEveryField();
+  void videoRowCarriesEveryFieldThroughTheCatalogue();
 };
 
 void TestDbRecords::photoRowsStartUnstoredWithRatingThreeAndNoPosition() {
@@ -125,20 +128,28 @@ QStringList fieldsOf(const DBVideoInfo& v) {
 
 }  // namespace
 
-// Copy and assignment carry every field, the base integers included; every
-// field is set away from its default, so a field left out shows.
-void TestDbRecords::videoCopiesCarryEveryField() {
-  const DBVideoInfo video = everyFieldSet();
-  const QStringList expected = fieldsOf(video);
+// Every field of a video row survives the catalogue: written by the table
+// class, read back by the collection's load into its own copy. Every field
+// is set away from its default, so a column left out on either side shows.
+// The base's reserved integers are no columns.
+void TestDbRecords::videoRowCarriesEveryFieldThroughTheCatalogue() {
+  DBVideoInfo video = everyFieldSet();
   const QStringList defaults = fieldsOf(DBVideoInfo());
-  for (int i = 0; i < expected.size(); ++i)
-    QVERIFY2(expected[i] != defaults[i], qPrintable(QString::number(i)));
+  for (int i = 0; i < defaults.size(); ++i)
+    QVERIFY2(fieldsOf(video)[i] != defaults[i], qPrintable(QString::number(i)));
 
-  const DBVideoInfo copy(video);
-  QCOMPARE(fieldsOf(copy), expected);
-  DBVideoInfo assigned;
-  assigned = video;
-  QCOMPARE(fieldsOf(assigned), expected);
+  DatabaseService* service = getDatabaseService();
+  service->Initialize(false);
+  QVERIFY(service->getVideoInfoDB()->insertRecord(&video));
+  QVERIFY(video.id > 0);
+  OrvVideoFiles trash;
+  trash.loadTrashCan();
+  QCOMPARE(trash.photoFilesCount(), 1);
+  DBVideoInfo loaded = trash.getPhotoFile(0)->m_dbVideoInfo;
+  service->UnInitialize();
+  loaded.reserved1 = video.reserved1;
+  loaded.reserved2 = video.reserved2;
+  QCOMPARE(fieldsOf(loaded), fieldsOf(video));
 }
 
 QTEST_GUILESS_MAIN(TestDbRecords)

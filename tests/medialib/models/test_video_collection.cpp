@@ -458,6 +458,46 @@ class TestVideoCollection : public QObject {
     QVERIFY(!live.EmptyPhotoFile(nullptr, false));
   }
 
+  // A video that leaves the collection stays allocated, as views may still
+  // read it, but lets go of its thumbnail bytes (a scan's are about 36 KB):
+  // its row keeps them.
+  void deletedVideoDropsItsThumbnail_data() {
+    QTest::addColumn<QString>("road");
+    QTest::newRow("unlisted") << "unlisted";
+    QTest::newRow("sent to the trash can") << "trash";
+    QTest::newRow("erased") << "erased";
+  }
+
+  void deletedVideoDropsItsThumbnail() {
+    QFETCH(QString, road);
+    const int kVideos = 20;
+    const int kThumbnailBytes = 36918;
+    OrvVideoFiles library;
+    for (int i = 0; i < kVideos; ++i) {
+      DBVideoInfo info = videoRow(QStringLiteral("/v/%1.avi").arg(i));
+      info.thumbnail = QByteArray(kThumbnailBytes, char('a' + i));
+      QVERIFY(library.addPhotoFileToDB(info));
+    }
+    QVector<OrvVideoFile*> stored;
+    for (int i = 0; i < kVideos; ++i) stored << library.getPhotoFile(i);
+    for (OrvVideoFile* item : qAsConst(stored)) {
+      QCOMPARE(item->m_dbVideoInfo.thumbnail.size(), kThumbnailBytes);
+      if (road == "unlisted") QVERIFY(library.deletePhotoFile(item));
+      if (road == "trash") QVERIFY(library.sendPhotoFileToTrashcan(item));
+      if (road == "erased") QVERIFY(library.EmptyPhotoFile(item, false));
+    }
+    QCOMPARE(library.photoFilesCount(), 0);
+    for (OrvVideoFile* item : qAsConst(stored)) {
+      QVERIFY(item->m_dbVideoInfo.id > 0);
+      QVERIFY(item->m_dbVideoInfo.thumbnail.isEmpty());
+    }
+    if (road != "trash") return;
+    OrvVideoFiles trash;
+    trash.loadTrashCan();
+    QCOMPARE(trash.photoFilesCount(), kVideos);
+    QCOMPARE(trash.getPhotoFile(0)->m_dbVideoInfo.thumbnail.size(), kThumbnailBytes);
+  }
+
   void serviceCompletesPendingVideosInOrder() {
     OrvVideoFiles files;
     UpdatedIndexes updated(files);

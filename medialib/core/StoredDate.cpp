@@ -22,4 +22,10 @@ bool sameFileTime(const QVariant& stored, const QDateTime& fileTime) {
   return offset % kQuarterHourMs == 0 && offset >= kWestmostOffsetMs && offset <= kEastmostOffsetMs;
 }
 
+qint64 shiftMs(const QVariant& stored, const QDateTime& fileTime) {
+  const QDateTime storedTime = stored.toDateTime();
+  if (!storedTime.isValid() || !fileTime.isValid()) return 0;
+  return wallClock(fileTime.toLocalTime()).msecsTo(wallClock(storedTime));
+}
+
 }  // namespace storeddate

@@ -14,4 +14,10 @@ namespace storeddate {
 // process's time zone never makes an unchanged file look changed.
 bool sameFileTime(const QVariant& stored, const QDateTime& fileTime);
 
+// How far the wall-clock text of stored lies from that of fileTime in the
+// process's own zone, in ms: 0 for the same instant without a shift; the
+// zone difference for a row written under another zone. 0 as well when
+// either is no date.
+qint64 shiftMs(const QVariant& stored, const QDateTime& fileTime);
+
 }  // namespace storeddate

@@ -1,4 +1,4 @@
-#include "LibraryCollectionLink.h"
+#include "ingest/LibraryCollectionLink.h"
 
 #include <QReadWriteLock>
 

@@ -14,29 +14,49 @@ struct Thumbnail {
   DBImageThumbnail* row;
 };
 
-bool hasThumbnail(ImageThumbnailDB* table, const QString& path, bool* ok) {
-  QSqlQuery query = ingestsql::run(
-      table, QStringLiteral("select 1 from %1 where fullPath=?").arg(table->getTableName()), {path},
-      ok);
-  return *ok && query.next();
-}
+// What a thumbnail table holds for a path.
+enum class Stored { None, Picture, NoPicture, Unknown };
 
-bool saveThumbnail(const Thumbnail& thumbnail) {
+Stored storedThumbnail(ImageThumbnailDB* table, const QString& path) {
   bool ok = false;
-  const bool exists = hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok);
-  if (!ok) return false;
-  return exists ? thumbnail.table->updateRecord(thumbnail.row)
-                : thumbnail.table->insertRecord(thumbnail.row);
+  QSqlQuery query =
+      ingestsql::run(table,
+                     QStringLiteral("select length(thumbnail) > 0 as made from %1 where fullPath=?")
+                         .arg(table->getTableName()),
+                     {path}, &ok);
+  if (!ok) return Stored::Unknown;
+  if (!query.next()) return Stored::None;
+  return query.value(QStringLiteral("made")).toBool() ? Stored::Picture : Stored::NoPicture;
 }
 
-// Writes every thumbnail, or with onlyMissing those without a row. True when
-// all of them are stored.
-bool saveThumbnails(const QVector<Thumbnail>& thumbnails, bool onlyMissing) {
+bool write(const Thumbnail& thumbnail, Stored stored) {
+  return stored == Stored::None ? thumbnail.table->insertRecord(thumbnail.row)
+                                : thumbnail.table->updateRecord(thumbnail.row);
+}
+
+// Writes every thumbnail. True when all of them are stored.
+bool saveThumbnails(const QVector<Thumbnail>& thumbnails) {
   bool saved = true;
   for (const Thumbnail& thumbnail : thumbnails) {
-    bool ok = false;
-    if (onlyMissing && hasThumbnail(thumbnail.table, thumbnail.row->fullPath, &ok)) continue;
-    saved = saveThumbnail(thumbnail) && saved;
+    const Stored stored = storedThumbnail(thumbnail.table, thumbnail.row->fullPath);
+    saved = stored != Stored::Unknown && write(thumbnail, stored) && saved;
+  }
+  return saved;
+}
+
+// For a file unchanged since its row was stored: writes the thumbnails that
+// have no row, and those whose row has no picture (the file could not be
+// read then) when a picture was made now. filled tells whether such a
+// picture was stored. True when nothing failed.
+bool completeThumbnails(const QVector<Thumbnail>& thumbnails, bool& filled) {
+  bool saved = true;
+  for (const Thumbnail& thumbnail : thumbnails) {
+    const Stored stored = storedThumbnail(thumbnail.table, thumbnail.row->fullPath);
+    if (stored == Stored::Picture) continue;
+    if (stored == Stored::NoPicture && thumbnail.row->thumbnail.isEmpty()) continue;
+    const bool written = stored != Stored::Unknown && write(thumbnail, stored);
+    filled = filled || (written && stored == Stored::NoPicture);
+    saved = written && saved;
   }
   return saved;
 }
@@ -69,17 +89,23 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
   if (!ok) return false;
   if (!query.next()) {
     query.finish();
-    return saveThumbnails(thumbnails, false) && insert(table, row);
+    return saveThumbnails(thumbnails) && insert(table, row);
   }
   row.id = query.value(QStringLiteral("id")).toInt();
   const bool unchanged = filerows::unchanged(query.value(QStringLiteral("mediaModifyDate")),
                                              query.value(QStringLiteral("fileSize")),
                                              row.mediaModifyDate, row.fileSize, false);
   query.finish();
-  if (unchanged) return saveThumbnails(thumbnails, true);
+  if (unchanged) {
+    bool filled = false;
+    const bool saved = completeThumbnails(thumbnails, filled);
+    // A file that could not be read when its row was stored gave no EXIF
+    // facts either: now that it gave a picture, it gives them too.
+    return filled ? filerows::writeContentFacts(table, row) && saved : saved;
+  }
   // The row keeps its old date until the new thumbnails are stored, so a
   // failed write is tried again by the next add.
-  return saveThumbnails(thumbnails, false) && filerows::writeContentFacts(table, row);
+  return saveThumbnails(thumbnails) && filerows::writeContentFacts(table, row);
 }
 
 }  // namespace photorows

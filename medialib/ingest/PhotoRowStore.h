@@ -19,7 +19,10 @@ namespace photorows {
 //   (size, date, EXIF date, orientation, position); the user's columns
 //   (name, rating, tags, comment, address, trash, edited and other flags)
 //   stay as stored.
-// - An unchanged row: thumbnails missing from their tables are written.
+// - An unchanged row: thumbnails missing from their tables are written, and
+//   so are those stored without a picture (the file could not be read
+//   then) when one was made now; the row then takes the file's content
+//   facts too, which could not be read either.
 // False for a failed statement.
 bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
           DBImageThumbnail& medium, DBImageThumbnail& large);

@@ -18,7 +18,7 @@
 
 #include "CommonFunc.h"
 #include "DatabaseService.h"
-#include "LibraryCollectionLink.h"
+#include "ingest/LibraryCollectionLink.h"
 #include "VideoBasicInfo.h"
 #include "imaging/RoruriDuzade.h"
 #include "ingest/IngestSql.h"
@@ -42,22 +42,20 @@ QByteArray thumbnailOf(const QString& path) {
 // What a "select <date> from <table> where fullPath=?" found.
 enum class Stored { None, Same, Changed, Unknown };
 
-// The stored date is compared up to a whole shift of time zone; a table
-// that keeps the file's size (videos) has it compared too, so a file
-// replaced exactly some quarter hours later is not taken for the old one.
-Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFileInfo& file,
-                   bool withSize = false) {
+// The stored date is compared up to a whole shift of time zone, and the
+// stored size too (video and online photo rows keep it), so a file replaced
+// exactly some quarter hours later is not taken for the old one.
+Stored storedState(SQLiteDatabase* table, const QString& dateColumn, const QFileInfo& file) {
   bool ok = false;
-  const QString columns = withSize ? dateColumn + QStringLiteral(", fileSize") : dateColumn;
-  QSqlQuery query = ingestsql::run(
-      table,
-      QStringLiteral("select %1 from %2 where fullPath=?").arg(columns, table->getTableName()),
-      {file.absoluteFilePath()}, &ok);
+  QSqlQuery query = ingestsql::run(table,
+                                   QStringLiteral("select %1, fileSize from %2 where fullPath=?")
+                                       .arg(dateColumn, table->getTableName()),
+                                   {file.absoluteFilePath()}, &ok);
   if (!ok) return Stored::Unknown;
   if (!query.next()) return Stored::None;
-  const bool same = withSize ? filerows::unchanged(query.value(0), query.value(1),
-                                                   file.lastModified(), file.size(), false)
-                             : storeddate::sameFileTime(query.value(0), file.lastModified());
+  const bool same =
+      filerows::unchanged(query.value(dateColumn), query.value(QStringLiteral("fileSize")),
+                          file.lastModified(), file.size(), false);
   return same ? Stored::Same : Stored::Changed;
 }
 
@@ -70,20 +68,107 @@ void fillThumbnail(const QFileInfo& file, Row& row) {
   row.thumbnail = thumbnailOf(row.fullPath);
 }
 
+// What a file's stored thumbnail row says of the file.
+struct StoredThumbnail {
+  Stored state = Stored::Unknown;
+  // Same, but only up to a whole shift of time zone (shiftMs): either the
+  // zone changed or the file was replaced that many quarter hours later.
+  bool shifted = false;
+  qint64 shiftMs = 0;
+  // The row has no picture: the file could not be read when it was made.
+  bool missing = false;
+  // When the thumbnail was made, as the row reads now.
+  QDateTime made;
+};
+
+StoredThumbnail storedThumbnail(SQLiteDatabase* table, const QFileInfo& file) {
+  bool ok = false;
+  QSqlQuery query =
+      ingestsql::run(table,
+                     QStringLiteral("select mediaModifyDate, recordTimestamp, "
+                                    "length(thumbnail) > 0 as made from %1 where fullPath=?")
+                         .arg(table->getTableName()),
+                     {file.absoluteFilePath()}, &ok);
+  StoredThumbnail stored;
+  if (!ok) return stored;
+  if (!query.next()) {
+    stored.state = Stored::None;
+    return stored;
+  }
+  const QVariant date = query.value(QStringLiteral("mediaModifyDate"));
+  stored.state =
+      storeddate::sameFileTime(date, file.lastModified()) ? Stored::Same : Stored::Changed;
+  stored.shiftMs = storeddate::shiftMs(date, file.lastModified());
+  stored.shifted = stored.state == Stored::Same && stored.shiftMs != 0;
+  stored.missing = !query.value(QStringLiteral("made")).toBool();
+  stored.made = query.value(QStringLiteral("recordTimestamp")).toDateTime();
+  return stored;
+}
+
+// Whether the file's status has not changed since its thumbnail was made,
+// whichever way the shift of the row's times came about. Writing or
+// replacing a file moves its status-change time to the present, whatever
+// modification time the file is given.
+bool untouchedSince(const StoredThumbnail& stored, const QFileInfo& file) {
+  const QDateTime changed = file.metadataChangeTime();
+  return stored.made.isValid() && changed <= stored.made &&
+         changed <= stored.made.addMSecs(-stored.shiftMs);
+}
+
+QByteArray storedPicture(SQLiteDatabase* table, const QString& path) {
+  QSqlQuery query = ingestsql::run(
+      table, QStringLiteral("select thumbnail from %1 where fullPath=?").arg(table->getTableName()),
+      {path});
+  return query.next() ? query.value(0).toByteArray() : QByteArray();
+}
+
+// The row's date becomes the file's time as this zone writes it, so that
+// the next scan finds it the same without a look at the picture.
+void redate(SQLiteDatabase* table, const QFileInfo& file) {
+  ingestsql::run(
+      table,
+      QStringLiteral("update %1 set mediaModifyDate=? where fullPath=?").arg(table->getTableName()),
+      {file.lastModified(), file.absoluteFilePath()});
+}
+
+bool canRead(const QFileInfo& file) {
+  QFile opened(file.absoluteFilePath());
+  return opened.open(QIODevice::ReadOnly);
+}
+
 // Writes the thumbnail row that fill makes when the file is new to the table
 // or changed since; a stored unchanged row, or a failed look-up, leaves the
-// table alone. False only without a table.
+// table alone. Two rows that look unchanged are looked at more closely:
+// - one stored without a picture is tried again once the file can be read
+//   (its mode may have changed, which leaves its time alone), and rewritten
+//   when a picture comes of it;
+// - one whose date is the file's only up to a shift of time zone, while the
+//   file was touched since (the thumbnail rows keep no size to tell a
+//   replaced picture by), is rewritten when its picture differs from the
+//   file's, and otherwise only takes the file's date as written here.
+// False only without a table.
 template <class Row, class Table, class Fill>
 bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
   if (!table) return false;
-  const Stored stored = storedState(table, QStringLiteral("mediaModifyDate"), file);
-  if (stored == Stored::Same || stored == Stored::Unknown) return true;
+  const StoredThumbnail stored = storedThumbnail(table, file);
+  if (stored.state == Stored::Unknown) return true;
+  const bool compare = stored.shifted && !untouchedSince(stored, file);
+  const bool retry = stored.state == Stored::Same && stored.missing && canRead(file);
+  if (stored.state == Stored::Same && !compare && !retry) return true;
   Row row;
   fill(file, row);
-  if (stored == Stored::Changed)
-    table->updateRecord(&row);
-  else
+  if (stored.state == Stored::None) {
     table->insertRecord(&row);
+  } else if (stored.state == Stored::Changed) {
+    table->updateRecord(&row);
+  } else if (compare) {
+    if (row.thumbnail == storedPicture(table, row.fullPath))
+      redate(table, file);
+    else
+      table->updateRecord(&row);
+  } else if (!row.thumbnail.isEmpty()) {
+    table->updateRecord(&row);
+  }
   return true;
 }
 
@@ -264,7 +349,7 @@ bool SearchFolder::processVideoFile(QString&, QFileInfo& file) {
   DatabaseService* service = getDatabaseService();
   VideoInfoDB* table = service ? service->getVideoInfoDB() : nullptr;
   if (!table) return false;
-  switch (storedState(table, QStringLiteral("modifyDate"), file, true)) {
+  switch (storedState(table, QStringLiteral("modifyDate"), file)) {
     case Stored::Same:
     case Stored::Unknown:
       return true;

@@ -1,4 +1,4 @@
-#include "ModelCollectionLink.h"
+#include "models/ModelCollectionLink.h"
 
 #include "OrvPhotoFiles.h"
 #include "OrvPhotoOnlineFiles.h"

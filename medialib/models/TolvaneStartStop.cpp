@@ -2,7 +2,7 @@
 #include "Tolvane.h"
 
 #include "COrvImageFaceInfo.h"
-#include "ModelCollectionLink.h"
+#include "models/ModelCollectionLink.h"
 #include "OrvPeople.h"
 #include "OrvPeopleGroups.h"
 #include "OrvPeoples.h"

@@ -2,6 +2,9 @@
 // information library, test media files, a recording collection link.
 #pragma once
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <QDateTime>
@@ -12,7 +15,10 @@
 #include <QString>
 #include <QVector>
 
-#include "LibraryCollectionLink.h"
+#include <algorithm>
+#include <iterator>
+
+#include "ingest/LibraryCollectionLink.h"
 
 namespace ingesttest {
 
@@ -50,6 +56,36 @@ inline bool touch(const QString& path, int seconds) {
   const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
   return file.setFileTime(modified.addSecs(seconds), QFileDevice::FileModificationTime);
 }
+
+// While it lives, file modes hold for the calling thread and the threads
+// it starts, root or not: the capabilities that let root read past them
+// are taken out of the thread's effective set, and put back at the end.
+// So a file of mode 000 cannot be read, as for any other user.
+class FileModesHold {
+ public:
+  FileModesHold() {
+    if (!capabilities(false, m_saved)) return;
+    __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
+    std::copy(std::begin(m_saved), std::end(m_saved), std::begin(lowered));
+    lowered[0].effective &= ~(kBit(CAP_DAC_OVERRIDE) | kBit(CAP_DAC_READ_SEARCH));
+    m_held = capabilities(true, lowered);
+  }
+  ~FileModesHold() {
+    if (m_held) capabilities(true, m_saved);
+  }
+  FileModesHold(const FileModesHold&) = delete;
+  FileModesHold& operator=(const FileModesHold&) = delete;
+  bool held() const { return m_held; }
+
+ private:
+  static constexpr __u32 kBit(int capability) { return __u32(1) << capability; }
+  static bool capabilities(bool set, __user_cap_data_struct* data) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+  }
+  __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3] = {};
+  bool m_held = false;
+};
 
 // A worker's add in a fresh catalogue syncs several files: on a busy
 // machine under the sanitizers that took over a minute. The bound only

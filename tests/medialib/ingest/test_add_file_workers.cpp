@@ -205,6 +205,7 @@ class TestAddFileWorkers : public QObject {
   void photoAddedAgainIsRewrittenOnlyWhenChanged();
   void changedPhotoKeepsUserColumnsAndGetsNewThumbnails();
   void photoRowWaitsForItsThumbnails();
+  void photoUnreadableAtAddIsCompletedOnceReadable();
   void dmsToDecimal_data();
   void dmsToDecimal();
   void videoWithCallerInformation_data();
@@ -393,6 +394,44 @@ void TestAddFileWorkers::photoRowWaitsForItsThumbnails() {
   dbtest::rows(medium, "delete from ImageThumbnail where fullPath=?", {path});
   QVERIFY(ingesttest::runToEnd(worker, path));
   QCOMPARE(bmpSize(dbtest::scalar(medium, thumbnailOf, {path})), QSize(256, 128));
+}
+
+// A photo that cannot be read when it is added (mode 000) gets its row and
+// four rows without a picture. Making it readable leaves its time as it
+// was; the next add makes the four thumbnails and reads its EXIF facts.
+void TestAddFileWorkers::photoUnreadableAtAddIsCompletedOnceReadable() {
+  const QString path = m_dir.filePath("locked.jpg");
+  QVERIFY(ingesttest::writeGpsPhoto(path));
+  QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+  DatabaseService* service = getDatabaseService();
+  SQLiteDatabase* const tables[] = {
+      service->getImageThumbnailMiniDB(), service->getImageThumbnailSmallDB(),
+      service->getImageThumbnailMediumDB(), service->getImageThumbnailLargeDB()};
+  const char* const thumbnailOf = "select thumbnail from ImageThumbnail where fullPath=?";
+  AddFileToPhotoLibrary worker;
+  {
+    ingesttest::FileModesHold modes;
+    QVERIFY(modes.held());
+    QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
+    QVERIFY(ingesttest::runToEnd(worker, path));
+  }
+  QCOMPARE(photoRows(path).size(), 1);
+  QCOMPARE(photoRows(path)[0][4].toDouble(), 10000.0);
+  for (SQLiteDatabase* table : tables) {
+    const QVector<dbtest::Row> stored = dbtest::rows(table->getDatabasePath(), thumbnailOf, {path});
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(stored[0][0].toByteArray().isEmpty());
+  }
+
+  const QDateTime modified = QFileInfo(path).lastModified();
+  QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  QCOMPARE(QFileInfo(path).lastModified(), modified);
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY(qAbs(rows[0][4].toDouble() - 47.6025) < 1e-6);
+  for (SQLiteDatabase* table : tables)
+    QVERIFY(!bmpSize(dbtest::scalar(table->getDatabasePath(), thumbnailOf, {path})).isEmpty());
 }
 
 void TestAddFileWorkers::dmsToDecimal_data() {

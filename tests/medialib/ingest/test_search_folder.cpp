@@ -84,6 +84,9 @@ class TestSearchFolder : public QObject {
   void changedVideoIsRereadKeepsUserColumnsAndIsHandedOver();
   void timeZoneChangeLeavesUnchangedFilesAlone();
   void videoReplacedWholeQuarterHoursLaterIsReread();
+  void photoReplacedWholeQuarterHoursLaterGetsNewThumbnail_data();
+  void photoReplacedWholeQuarterHoursLaterGetsNewThumbnail();
+  void thumbnailMissedWhileUnreadableIsMadeOnceReadable();
   void datesKeepMilliseconds();
   void listingSkipsSubFoldersHiddenAndOtherFiles();
   void fileNameThatIsNotTextIsReported();
@@ -235,8 +238,9 @@ void TestSearchFolder::changedVideoIsRereadKeepsUserColumnsAndIsHandedOver() {
 }
 
 // Rows keep local time without an offset; a scan under another time zone
-// must still see unchanged files as unchanged: no row rewritten, no
-// thumbnail decoded again, no rating lost.
+// must still see unchanged files as unchanged: no thumbnail rewritten, no
+// rating lost. (A picture written just before its thumbnail was made is
+// looked at again once, as a replaced one would be, and keeps its row.)
 void TestSearchFolder::timeZoneChangeLeavesUnchangedFilesAlone() {
   const QString dir = folder("timeZones");
   const QString video = dir + "/zone.mp4";
@@ -301,6 +305,86 @@ void TestSearchFolder::videoReplacedWholeQuarterHoursLaterIsReread() {
                .toLongLong(),
            QFileInfo(path).size());
   QCOMPARE(link.updatedVideos.size(), 1);
+}
+
+// A picture replaced by another whose time lies whole quarter hours from
+// the old one's looks like the old one under a change of time zone, and the
+// thumbnail rows keep no size: the new picture still gets its thumbnail.
+void TestSearchFolder::photoReplacedWholeQuarterHoursLaterGetsNewThumbnail_data() {
+  QTest::addColumn<int>("shiftSeconds");
+  QTest::newRow("an hour later") << 3600;
+  QTest::newRow("a quarter hour earlier") << -900;
+}
+
+void TestSearchFolder::photoReplacedWholeQuarterHoursLaterGetsNewThumbnail() {
+  QFETCH(int, shiftSeconds);
+  const QString dir = folder(QStringLiteral("replacedPhoto%1").arg(shiftSeconds));
+  const QString path = dir + "/replaced.jpg";
+  QVERIFY(ingesttest::writePicture(path, 400, 300));
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  const QDateTime first = QFileInfo(path).lastModified();
+  QImage thumbnail;
+  QVERIFY(thumbnail.loadFromData(thumbnailRows(path).value(0).value(2).toByteArray(), "BMP"));
+  QCOMPARE(thumbnail.size(), QSize(128, 96));
+
+  QVERIFY(ingesttest::writePicture(path, 300, 400));
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(first.addSecs(shiftSeconds), QFileDevice::FileModificationTime));
+  }
+  QVERIFY(search.start(dir, false));
+  const QVector<dbtest::Row> rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY(thumbnail.loadFromData(rows[0][2].toByteArray(), "BMP"));
+  QCOMPARE(thumbnail.size(), QSize(96, 128));
+  QCOMPARE(rows[0][0].toDateTime(), QFileInfo(path).lastModified());
+
+  // Now it is the stored one: the next scan writes nothing.
+  const QVariant stamp = rows[0][1];
+  QVERIFY(search.start(dir, false));
+  QCOMPARE(thumbnailRows(path).value(0).value(1), stamp);
+}
+
+// A picture that cannot be read at the scan (mode 000) gets a row without
+// a thumbnail. Making it readable leaves its time as it was, yet the next
+// scan makes the thumbnail.
+void TestSearchFolder::thumbnailMissedWhileUnreadableIsMadeOnceReadable() {
+  const QString dir = folder("unreadable");
+  const QString path = dir + "/locked.jpg";
+  QVERIFY(ingesttest::writePicture(path, 40, 30));
+  QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+  {
+    ingesttest::FileModesHold modes;
+    QVERIFY(modes.held());
+    QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
+    SearchFolder search;
+    QVERIFY(search.start(dir, false));
+  }
+  QVector<dbtest::Row> rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QVERIFY(rows[0][2].toByteArray().isEmpty());
+
+  // Still unreadable: the row is left as it is.
+  const QVariant stamp = rows[0][1];
+  {
+    ingesttest::FileModesHold modes;
+    SearchFolder search;
+    QVERIFY(search.start(dir, false));
+  }
+  QCOMPARE(thumbnailRows(path).value(0).value(1), stamp);
+
+  const QDateTime modified = QFileInfo(path).lastModified();
+  QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  QCOMPARE(QFileInfo(path).lastModified(), modified);
+  SearchFolder search;
+  QVERIFY(search.start(dir, false));
+  rows = thumbnailRows(path);
+  QCOMPARE(rows.size(), 1);
+  QImage thumbnail;
+  QVERIFY(thumbnail.loadFromData(rows[0][2].toByteArray(), "BMP"));
+  QCOMPARE(thumbnail.size(), QSize(40, 30));
 }
 
 // Dates are stored and compared to the millisecond, so a row written once

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "DatabaseService.h"
-#include "ModelCollectionLink.h"
+#include "models/ModelCollectionLink.h"
 #include "ModelTestSupport.h"
 #include "OrvPhotoFiles.h"
 #include "OrvPhotoOnlineFiles.h"

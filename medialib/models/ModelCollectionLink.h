@@ -2,7 +2,7 @@
 // video collections.
 #pragma once
 
-#include "LibraryCollectionLink.h"
+#include "ingest/LibraryCollectionLink.h"
 
 class OrvPhotoFiles;
 class OrvPhotoOnlineFiles;

@@ -3,21 +3,14 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <KelCore.h>
+
 #include "DatabaseService.h"
 #include "imaging/RoruriDuzade.h"
 #include "ingest/OpenFileKeeper.h"
 #include "ingest/PhotoExif.h"
 #include "ingest/PhotoRowStore.h"
 #include "ingest/RegularFile.h"
-
-namespace {
-
-const int kExifDate = 11020;
-const int kExifComment = 11523;
-const int kExifLatitude = 11703;
-const int kExifLongitude = 11705;
-
-}  // namespace
 
 AddFileToPhotoLibrary::AddFileToPhotoLibrary() : QThread(nullptr), m_stop(false) {}
 
@@ -77,11 +70,13 @@ void AddFileToPhotoLibrary::getDBImageInfoFromImageFile(QFileInfo& file, DBImage
   row.mediaModifyDate = file.lastModified();
   row.mediaRating = 3;
   const QHash<int, QString> texts = photoexif::displayTexts(
-      row.fullPath, {kExifLatitude, kExifLongitude, kExifDate, kExifComment});
-  if (texts.contains(kExifLatitude)) row.latitude = DMSToDecimal(texts.value(kExifLatitude));
-  if (texts.contains(kExifLongitude)) row.longitude = DMSToDecimal(texts.value(kExifLongitude));
-  if (texts.contains(kExifDate)) row.exifDate = texts.value(kExifDate);
-  if (texts.contains(kExifComment)) row.mediaComment = texts.value(kExifComment);
+      row.fullPath, {KelExifGPSLatitude, KelExifGPSLongitude, KelExifDateTime, KelExifUserComment});
+  if (texts.contains(KelExifGPSLatitude))
+    row.latitude = DMSToDecimal(texts.value(KelExifGPSLatitude));
+  if (texts.contains(KelExifGPSLongitude))
+    row.longitude = DMSToDecimal(texts.value(KelExifGPSLongitude));
+  if (texts.contains(KelExifDateTime)) row.exifDate = texts.value(KelExifDateTime);
+  if (texts.contains(KelExifUserComment)) row.mediaComment = texts.value(KelExifUserComment);
 }
 
 void AddFileToPhotoLibrary::getDBImageThumbnailFromImageFile(QFileInfo& file, DBImageThumbnail& row,

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <KelCore.h>
+
 #include "exif/ExifPropertyReader.h"
 #include "exif/ImageExif.h"
 
@@ -16,10 +18,6 @@ namespace {
 // The EXIF text map is one per process; a read is an import followed by
 // lookups, which must not interleave with another thread's import.
 QMutex g_readLock;
-
-const int kLatitude = 11703;
-const int kLongitude = 11705;
-const int kAltitude = 11707;
 
 }  // namespace
 
@@ -41,10 +39,11 @@ QHash<int, QString> displayTexts(const QString& path, const QList<int>& ids) {
 }
 
 void loadGpsTexts(const QString& path, QString& latitude, QString& longitude, QString& altitude) {
-  const QHash<int, QString> texts = displayTexts(path, {kLatitude, kLongitude, kAltitude});
-  if (texts.contains(kLatitude)) latitude = texts.value(kLatitude);
-  if (texts.contains(kLongitude)) longitude = texts.value(kLongitude);
-  if (texts.contains(kAltitude)) altitude = texts.value(kAltitude);
+  const QHash<int, QString> texts =
+      displayTexts(path, {KelExifGPSLatitude, KelExifGPSLongitude, KelExifGPSAltitude});
+  if (texts.contains(KelExifGPSLatitude)) latitude = texts.value(KelExifGPSLatitude);
+  if (texts.contains(KelExifGPSLongitude)) longitude = texts.value(KelExifGPSLongitude);
+  if (texts.contains(KelExifGPSAltitude)) altitude = texts.value(KelExifGPSAltitude);
 }
 
 double dmsToDecimal(const QString& text) {

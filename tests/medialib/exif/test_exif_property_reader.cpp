@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <numeric>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +39,16 @@ void setRational(_EXIF_INFORMATION* record, int id, _KELDIV value) {
 }
 
 // The display text of a record holding only the rational value of id.
+// numerator / denominator in lowest terms with a positive denominator.
+QPair<qint64, qint64> reduced(qint64 numerator, qint64 denominator) {
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  const qint64 divisor = std::gcd(numerator, denominator);
+  return {numerator / divisor, denominator / divisor};
+}
+
 QString rationalText(int id, _KELDIV value) {
   _EXIF_INFORMATION record;
   ClearExifInfo(&record);
@@ -145,13 +157,41 @@ class TestExifPropertyReader : public QObject {
     QFETCH(QString, expected);
     QCOMPARE(rationalText(id, {numerator, denominator}), expected);
   }
+  // Every rational property formats every pair of extreme values. With a
+  // denominator, the text is the value's: pairs of one value read alike,
+  // and the sign shown is the value's (a quotient taken in 32 bits turns
+  // INT_MIN / -1 negative), except for the shutter speed, a power of two,
+  // which is never negative, and for a negative exposure time, which has no
+  // form of its own (a huge one reads "1/0 sec."). Only an exposure time
+  // of 0 has no text.
+  void everyRationalPropertyTakesEveryExtremePair_data() {
+    QTest::addColumn<int>("id");
+    for (int id : {11501, 11502, 11511, 11512, 11513, 11514, 11515, 11516, 11517, 11521, 11533,
+                   11539, 11548, 11707})
+      QTest::newRow(qPrintable(QString::number(id))) << id;
+  }
   void everyRationalPropertyTakesEveryExtremePair() {
-    const int rationalIds[] = {11501, 11502, 11511, 11512, 11513, 11514, 11515,
-                               11516, 11517, 11521, 11533, 11539, 11548, 11707};
+    QFETCH(int, id);
     const int32_t extremes[] = {INT_MIN, -1, 0, 1, INT_MAX};
-    for (int id : rationalIds)
-      for (int32_t numerator : extremes)
-        for (int32_t denominator : extremes) rationalText(id, {numerator, denominator});
+    QMap<QPair<qint64, qint64>, QString> textOfValue;
+    for (int32_t numerator : extremes) {
+      for (int32_t denominator : extremes) {
+        const QString made = rationalText(id, {numerator, denominator});
+        if (denominator == 0) continue;
+        const QPair<qint64, qint64> value = reduced(numerator, denominator);
+        const QString pair =
+            QStringLiteral("%1/%2 gives \"%3\"").arg(numerator).arg(denominator).arg(made);
+        QVERIFY2(made.isEmpty() == (id == 11501 && value.first == 0), qPrintable(pair));
+        const bool negative = value.first < 0;
+        if (id != 11512 && !(id == 11501 && negative))
+          QVERIFY2(made.contains('-') == negative, qPrintable(pair));
+        if (id == 11512) QVERIFY2(!made.contains('-'), qPrintable(pair));
+        const auto same = textOfValue.constFind(value);
+        if (same != textOfValue.constEnd())
+          QVERIFY2(made == *same, qPrintable(pair + " not " + *same));
+        textOfValue.insert(value, made);
+      }
+    }
   }
 
   void positionTexts_data() {

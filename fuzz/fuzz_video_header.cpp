@@ -4,7 +4,7 @@
 // folder, then the performer field).
 #include "FuzzInput.h"
 #include "VideoBasicInfo.h"
-#include "VideoLibrary.h"
+#include "ingest/VideoLibraryModule.h"
 
 #include <win32/module.h>
 

@@ -1,5 +1,6 @@
 // Process-wide loading of the video information library (Mostrel.dll in the
-// running program's folder) and the URL test of video paths.
+// running program's folder) and the URL test of video paths: three of
+// Tolvane's exported functions.
 #pragma once
 
 #include <windows.h>
@@ -16,12 +17,3 @@ void VideoLibInit();
 void VideoLibUninit();
 // 1 when path contains "http://" (case-sensitive), else 0; path is unchanged.
 int vCheckAndAdjustURLFile(QString& path);
-
-namespace videolib {
-
-// The loaded library, or null. Valid while the caller holds a reference.
-HMODULE module();
-// The current reference count (for diagnostics and tests).
-int referenceCount();
-
-}  // namespace videolib

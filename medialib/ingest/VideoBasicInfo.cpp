@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "VideoLibrary.h"
+#include "ingest/VideoLibraryModule.h"
 #include "ingest/MediaInfoReader.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "VideoLibrary.h"
+#include "ingest/VideoLibraryModule.h"
 
 #include <Mostrel.h>
 

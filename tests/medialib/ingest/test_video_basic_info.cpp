@@ -24,7 +24,7 @@
 #include "IngestTestSupport.h"
 #include "VideoBasicInfo.h"
 #include "VideoFixture.h"
-#include "VideoLibrary.h"
+#include "ingest/VideoLibraryModule.h"
 
 namespace {
 

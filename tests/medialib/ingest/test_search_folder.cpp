@@ -312,30 +312,44 @@ void TestSearchFolder::videoReplacedWholeQuarterHoursLaterIsReread() {
 // thumbnail rows keep no size: the new picture still gets its thumbnail.
 void TestSearchFolder::photoReplacedWholeQuarterHoursLaterGetsNewThumbnail_data() {
   QTest::addColumn<int>("shiftSeconds");
-  QTest::newRow("an hour later") << 3600;
-  QTest::newRow("a quarter hour earlier") << -900;
+  QTest::addColumn<bool>("online");
+  QTest::newRow("an hour later") << 3600 << false;
+  QTest::newRow("a quarter hour earlier") << -900 << false;
+  QTest::newRow("online, an hour later") << 3600 << true;
 }
 
 void TestSearchFolder::photoReplacedWholeQuarterHoursLaterGetsNewThumbnail() {
   QFETCH(int, shiftSeconds);
-  const QString dir = folder(QStringLiteral("replacedPhoto%1").arg(shiftSeconds));
+  QFETCH(bool, online);
+  const QString dir = folder(QStringLiteral("replacedPhoto%1%2").arg(shiftSeconds).arg(online));
   const QString path = dir + "/replaced.jpg";
+  DatabaseService* service = getDatabaseService();
+  const QString thumbnails =
+      online ? service->getOnlineImageThumbnailSmallDB()->getDatabasePath() : smallThumbnails();
+  const QString table = online ? "OnlineImageThumbnail" : "ImageThumbnail";
+  const auto stored = [&] {
+    return dbtest::rows(thumbnails,
+                        QStringLiteral("select mediaModifyDate, recordTimestamp, thumbnail from %1 "
+                                       "where fullPath=?")
+                            .arg(table),
+                        {path});
+  };
   QVERIFY(ingesttest::writePicture(path, 400, 300));
   SearchFolder search;
-  QVERIFY(search.start(dir, false));
+  QVERIFY(search.start(dir, online));
   const QDateTime first = QFileInfo(path).lastModified();
   QImage thumbnail;
-  QVERIFY(thumbnail.loadFromData(thumbnailRows(path).value(0).value(2).toByteArray(), "BMP"));
+  QVERIFY(thumbnail.loadFromData(stored().value(0).value(2).toByteArray(), "BMP"));
   QCOMPARE(thumbnail.size(), QSize(128, 96));
 
-  QVERIFY(ingesttest::writePicture(path, 300, 400));
+  QVERIFY(ingesttest::writePicture(path, 600, 800));
   {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(first.addSecs(shiftSeconds), QFileDevice::FileModificationTime));
   }
-  QVERIFY(search.start(dir, false));
-  const QVector<dbtest::Row> rows = thumbnailRows(path);
+  QVERIFY(search.start(dir, online));
+  const QVector<dbtest::Row> rows = stored();
   QCOMPARE(rows.size(), 1);
   QVERIFY(thumbnail.loadFromData(rows[0][2].toByteArray(), "BMP"));
   QCOMPARE(thumbnail.size(), QSize(96, 128));
@@ -343,8 +357,8 @@ void TestSearchFolder::photoReplacedWholeQuarterHoursLaterGetsNewThumbnail() {
 
   // Now it is the stored one: the next scan writes nothing.
   const QVariant stamp = rows[0][1];
-  QVERIFY(search.start(dir, false));
-  QCOMPARE(thumbnailRows(path).value(0).value(1), stamp);
+  QVERIFY(search.start(dir, online));
+  QCOMPARE(stored().value(0).value(1), stamp);
 }
 
 // A picture that cannot be read at the scan (mode 000) gets a row without

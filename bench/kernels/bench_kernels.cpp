@@ -4,10 +4,11 @@
 // alternate between the two sides, so that load from other processes falls
 // on both alike; min and median of the wall time and the median of the
 // thread's CPU time are reported for each, the ratio (ours / libyuv) from
-// the wall medians. Where both compute the same values they must agree
+// the CPU-time medians: a round preempted on a busy machine lengthens its
+// wall time but not its CPU time. Where both compute the same values they must agree
 // within +-3 (libyuv rounds differently).
 //
-// Usage: bench_kernels [--no-avx512 | --no-avx] [rounds [row]]
+// Usage: bench_kernels [--no-avx512 | --no-avx] [rounds [row]]   (--help prints it)
 //   rounds: default 50, at least 5; row: only the rows whose name has it.
 //   --no-avx512: both sides without AVX-512, as on a processor without it.
 //   --no-avx: both sides at most SSSE3/SSE4.2 (libyuv through its CPU flag
@@ -410,7 +411,7 @@ bool runSize(int width, int height, int rounds, const std::string& only) {
   Frames frames(width, height);
   std::printf(
       "\n%dx%d, %d alternated rounds; wall times in us (min / median), then the median CPU time;\n"
-      "ratio = ours / libyuv wall medians\n",
+      "ratio = ours / libyuv CPU-time medians\n",
       width, height, rounds);
   bool allMet = true;
   std::vector<Case> cases = conversionCases(frames);
@@ -418,7 +419,7 @@ bool runSize(int width, int height, int rounds, const std::string& only) {
   for (const Case& c : cases) {
     if (c.name.find(only) == std::string::npos) continue;
     const auto times = timePair(c.ours, c.theirs, rounds);
-    const double ratio = times.first.median / times.second.median;
+    const double ratio = times.first.cpuMedian / times.second.cpuMedian;
     char diff[16] = "n/a";
     bool met = ratio <= kGoal;
     if (c.comparedBytes) {
@@ -472,8 +473,27 @@ const char* widestLibyuv(int flags) {
 
 }  // namespace
 
+void printUsage() {
+  std::printf(
+      "usage: bench_kernels [--no-avx512 | --no-avx] [rounds [row]]\n"
+      "  three modes:\n"
+      "    (no flag)     every processor path this machine has, on both sides\n"
+      "    --no-avx512   both sides without AVX-512\n"
+      "    --no-avx      both sides at most SSSE3/SSE4.2\n"
+      "  rounds: alternated rounds per row (default 50, at least 5)\n"
+      "  row: only the rows whose name contains it\n"
+      "  each row passes when ours / libyuv CPU-time medians <= %.1f and values agree within 3\n",
+      kGoal);
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      printUsage();
+      return 0;
+    }
+  }
   Mode mode = kModes[0];
   for (const Mode& m : kModes) {
     const auto flag = std::find(args.begin(), args.end(), m.flag);

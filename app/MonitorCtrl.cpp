@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QVector>
 
 typedef HANDLE (*PFN_PowerCreateRequest)(PREASON_CONTEXT);
 typedef BOOL (*PFN_PowerSetRequest)(HANDLE, POWER_REQUEST_TYPE);
@@ -205,13 +206,14 @@ bool IsNtfsVolume(const WCHAR* path) {
   if (!path) return false;
   const QString full = QString::fromUtf16(path);
   if (full.size() <= 3) return false;
-  WCHAR root[MAX_PATH] = {0};
-  win32::wcopy(root, MAX_PATH, full);
-  if (!PathStripToRootW(root)) return false;
+  // The root is never longer than the path, which may be of any length.
+  QVector<WCHAR> root(full.size() + 1, 0);
+  win32::wcopy(root.data(), static_cast<size_t>(root.size()), full);
+  if (!PathStripToRootW(root.data())) return false;
   WCHAR volumeName[MAX_PATH] = {0};
   WCHAR fileSystem[MAX_PATH] = {0};
-  if (!GetVolumeInformationW(root, volumeName, MAX_PATH, nullptr, nullptr, nullptr, fileSystem,
-                             MAX_PATH))
+  if (!GetVolumeInformationW(root.data(), volumeName, MAX_PATH, nullptr, nullptr, nullptr,
+                             fileSystem, MAX_PATH))
     return false;
   return QString::fromUtf16(fileSystem) == QLatin1String("NTFS");
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopWidget>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QLayout>
 #include <QMouseEvent>
@@ -22,11 +23,16 @@ COrvCameraMainPage* g_stillImagePage = nullptr;
 HWND g_pageWindow = nullptr;
 bool (*g_previousFilter)(void*, long*) = nullptr;
 
+// The file system is asked for the nearest part of the path that exists
+// (a file about to be written is not there yet), at any length of path.
 quint64 FreeBytesOfVolume(const WCHAR* path) {
-  WCHAR root[MAX_PATH] = {0};
-  win32::wcopy(root, MAX_PATH, QString::fromUtf16(path ? path : u""));
-  PathStripToRootW(root);
-  return GetDiskFreeBytes(root);
+  QString existing = QString::fromUtf16(path ? path : u"");
+  while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+    const QString parent = QFileInfo(existing).path();
+    if (parent == existing) return 0;
+    existing = parent;
+  }
+  return GetDiskFreeBytes(win32::wptr(existing));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "DeviceConfigInfoMgr.h"
+#include "LeftoverRecordings.h"
 
 #include <QList>
 #include <QMutex>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 struct ResolutionEntry;
 class CAboutDetailCat;
@@ -113,6 +115,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void BlinkRecordButton(bool on);
   void SetFileHidden(const WCHAR* path, int visible);
   void ShowLeftoverRecordings();
+  // Until the start's look at leftover recordings has ended.
+  void WaitForLeftoverRecordings();
 
   // Device, display and power.
   int ReopenPreview(HWND owner, int index);
@@ -206,7 +210,10 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void HaltSelfTimer();
   void ReportPhotoNotSaved();
   void ReportSaveFailure(const WCHAR* folder, unsigned limit, int otherTextId);
-  bool FinishRecording(int index);
+  enum RecordEnd { kRecordFinished, kRecordCutShort, kRecordLost };
+  RecordEnd FinishRecording(int index);
+  void ReportRecordingCutShort();
+  static void FinishRecordingAtExit(COrvCameraMainPage* page);
   void StopRecordClock();
   void StartWorkerTimer(int interval, void (*callback)(void*));
   void HandOverToViewer(bool photo);
@@ -307,6 +314,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   // Set from a successful start until the stop: a recording the engine
   // ended by itself (an error) is told apart from none.
   bool m_recordRunning = false;
+  std::unique_ptr<CLeftoverRecordings> m_leftovers;
   IOrvPluginHost* m_host = nullptr;
   int m_embedded = 1;
   int m_hostValue = 0;

@@ -19,9 +19,8 @@ QString COrvCameraMainPage::MakeCaptureName(const QString& folder, const QString
 
 void COrvCameraMainPage::btnTakeAPhotoClicked() {
   if (!m_deviceManager || m_modeSwitching) return;
-  WCHAR folder[520] = {0};
-  win32::wcopy(folder, 520, GetMyPicturesPath());
-  if (!CheckPhotoSpace(folder, 1)) return;
+  const QString folder = GetMyPicturesPath();
+  if (!CheckPhotoSpace(win32::wptr(folder), 1)) return;
   RecreateSnapPanel();
   int delay = 0;
   m_deviceConfig.GetCaptureDelay(&delay);
@@ -60,7 +59,7 @@ void COrvCameraMainPage::btnTakeAPhotoClicked() {
     m_deviceManager->GetCaptureSize(GetCurrentDevice(), &size, 0);
     sizeText = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
   }
-  const qint64 estimate = EstimatePhotosLeft(folder);
+  const qint64 estimate = EstimatePhotosLeft(win32::wptr(folder));
   if (estimate >= 1 && estimate <= 100) {
     const QString line = GetStringById(kPhotosLeftText).arg(estimate);
     info += QStringLiteral("\r\n") + line;
@@ -198,9 +197,8 @@ void COrvCameraMainPage::SetCaptureControlsDisabled(bool disabled) {
 // A failed save: the low-space message when the disk is (nearly) full,
 // otherwise the plain one.
 void COrvCameraMainPage::ReportPhotoNotSaved() {
-  WCHAR folder[520] = {0};
-  win32::wcopy(folder, 520, GetMyPicturesPath());
-  ReportSaveFailure(folder, Conf("Record/LimitPhotoFreeSpace", 10).toUInt(), kPhotoNotSavedText);
+  ReportSaveFailure(win32::wptr(GetMyPicturesPath()), Conf("Record/LimitPhotoFreeSpace", 10).toUInt(),
+                    kPhotoNotSavedText);
 }
 
 // The device settings file could not be written: the user's choices are

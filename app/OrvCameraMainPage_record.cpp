@@ -1,17 +1,17 @@
 // Video recording: start, stop, the record clock, space checks and limits.
 #include "OrvCameraMainPage_p.h"
 
+#include "LeftoverRecordings.h"
 #include "MonitorCtrl.h"
 #include "framewick/RecordFormats.h"
-
-#include <Mostrel.h>
 
 #include "win32/module.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTimer>
 
+#include <cstdlib>
 #include <limits>
 
 using namespace page;
@@ -40,35 +40,8 @@ const char kRecordFocusSheet[] =
 const char kRecordNormalSheet[] =
     "QPushButton:checked{border-image: url(:/WebCam/UI Resources/Camera/video_normal.png);}";
 
-// The names the page gives recordings: the start time and the extension
-// of a record type.
-bool IsRecordingName(const QString& name) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^\\d{4}(_\\d{2}){5}_\\d{3}\\.(avi|mpg|mp4|wmv)$"));
-  return pattern.match(name).hasMatch();
-}
-
-// Whether a picture of the video at path can be decoded, asked of the video
-// information library; unknown (-1) when that library is not there.
-int HasPicture(const QString& path) {
-  HMODULE module =
-      LoadLibraryW(win32::wptr(win32::programFolder() + QStringLiteral("Mostrel.dll")));
-  if (!module) return -1;
-  auto read = reinterpret_cast<MIGetMediaObjectBasicInfo2Fn>(
-      GetProcAddress(module, "MIGetMediaObjectBasicInfo2"));
-  auto release = reinterpret_cast<MIFreeRawImageFn>(GetProcAddress(module, "MIFreeRawImage"));
-  int found = -1;
-  if (read && release) {
-    MIMediaBasicInfo info{};
-    info.cbSize = sizeof(info);
-    HRESULT status = E_FAIL;
-    HGLOBAL picture = read(win32::wptr(path), &info, 16, 16, &status);
-    found = picture && status == S_OK ? 1 : 0;
-    release(picture);
-  }
-  FreeLibrary(module);
-  return found;
-}
+// The page whose recording runs, for an exit that skips main's return.
+COrvCameraMainPage* g_recordingPage = nullptr;
 
 // Blink phase of the record button, process-wide.
 bool g_blinkGate = true;
@@ -91,28 +64,28 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
   const int index = GetCurrentDevice();
   if (!on) {
     m_autoStopTimer->stop();
-    const bool failed = !FinishRecording(index);
+    const RecordEnd end = FinishRecording(index);
     StopRecordClock();
     ShowRecordTime();
     RecordSetVisible(false);
     FullScreenShowDetailPanel(false);
     SetRecordingControlsDisabled(false);
-    if (failed) {
-      WCHAR path[520] = {0};
-      win32::wcopy(path, 520, m_recordFile);
-      ReportSaveFailure(path, m_limitFreeSpace, kVideoNotSavedText);
-    }
+    if (end == kRecordCutShort) ReportRecordingCutShort();
+    if (end == kRecordLost)
+      ReportSaveFailure(win32::wptr(m_recordFile), m_limitFreeSpace, kVideoNotSavedText);
     return;
   }
+  // The name is held as long as the file system allows, never cut to a
+  // fixed buffer.
   const QString name =
       MakeCaptureName(GetMyVideosPath(), RecordExtension(m_deviceManager->GetRecordType()));
   m_recordFile = name;
-  WCHAR path[520] = {0};
-  win32::wcopy(path, 520, name);
+  const WCHAR* path = win32::wptr(name);
   if (!CheckRecordSpace(path, 1)) return;
   m_recordVolumeNtfs = IsNtfsVolume(path) ? 1 : 0;
   if (!m_deviceManager->StartRecord(index, path)) return;
   m_recordRunning = true;
+  FinishRecordingAtExit(this);
 
   qint64 limit = 0;
   m_deviceConfig.GetScheduleRecordTime(&limit);
@@ -138,18 +111,48 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
 }
 
 // Stops the recording that runs (or that the engine ended by an error)
-// and shows its file again; false when the engine reports that the file
-// could not be written (it has removed it).
-bool COrvCameraMainPage::FinishRecording(int index) {
+// and shows its file again. When the engine ended it by an error (a full
+// disk, a write error, a lost microphone) the file keeps what reached the
+// disk and is shown all the same; only a file that is not there is lost.
+COrvCameraMainPage::RecordEnd COrvCameraMainPage::FinishRecording(int index) {
+  FinishRecordingAtExit(nullptr);
   const bool started = m_recordRunning;
   m_recordRunning = false;
-  if (!started && !m_deviceManager->IsRecording(index)) return true;
-  if (!m_deviceManager->StopRecord(index) && started) return false;
-  m_lastVideoFile = m_deviceManager->GetRecordFile(index);
-  WCHAR path[520] = {0};
-  win32::wcopy(path, 520, m_lastVideoFile);
-  SetFileHidden(path, 1);
-  return true;
+  if (!started && !m_deviceManager->IsRecording(index)) return kRecordFinished;
+  const bool stopped = m_deviceManager->StopRecord(index) || !started;
+  const QString file = m_deviceManager->GetRecordFile(index);
+  if (!QFileInfo(file).isFile()) return stopped ? kRecordFinished : kRecordLost;
+  m_lastVideoFile = file;
+  SetFileHidden(win32::wptr(m_lastVideoFile), 1);
+  return stopped ? kRecordFinished : kRecordCutShort;
+}
+
+// The engine ended the recording before it was stopped and kept what it
+// had written: the user learns why it stopped, with the low-space text
+// when the disk is (nearly) full.
+void COrvCameraMainPage::ReportRecordingCutShort() {
+  const bool diskFull =
+      FreeBytesOfVolume(win32::wptr(m_recordFile)) <= MegabytesToBytes(m_limitFreeSpace);
+  ShowMessageBox(2, GetStringById(kProgramTitleText),
+                 diskFull ? GetStringById(kLowDiskSpaceText).arg(m_limitFreeSpace)
+                          : GetStringById(kRecordingStoppedText));
+}
+
+// An exit that never returns to main (the display gone, exit() called from
+// a library) still ends a running recording: the engine completes the file
+// and its mark is cleared. Registered at the first recording, after the
+// engine's own statics, so it runs before they are destroyed.
+void COrvCameraMainPage::FinishRecordingAtExit(COrvCameraMainPage* page) {
+  static bool registered = false;
+  g_recordingPage = page;
+  if (!page || registered) return;
+  registered = true;
+  std::atexit([] {
+    COrvCameraMainPage* recording = g_recordingPage;
+    g_recordingPage = nullptr;
+    if (recording && recording->m_deviceManager)
+      recording->FinishRecording(recording->GetCurrentDevice());
+  });
 }
 
 void COrvCameraMainPage::StartWorkerTimer(int interval, void (*callback)(void*)) {
@@ -181,16 +184,11 @@ void COrvCameraMainPage::ShowRecordTime() {
     text = ClockText(elapsed / 3600, (elapsed % 3600) / 60, elapsed % 60);
     FullScreenSetDetailText(&text, nullptr);
     BlinkRecordButton(true);
-    if (elapsed % 60 == 59) {
-      WCHAR path[520] = {0};
-      win32::wcopy(path, 520, m_recordFile);
-      CheckRecordSpace(path, 1);
-    }
+    if (elapsed % 60 == 59) CheckRecordSpace(win32::wptr(m_recordFile), 1);
     if (elapsed % 10 == 9) {
       bool split = false;
-      WCHAR path[520] = {0};
-      win32::wcopy(path, 520, m_recordFile);
-      if (!m_recordVolumeNtfs && m_fatStopSize <= GetFileSizeIn(path, 2)) split = true;
+      if (!m_recordVolumeNtfs && m_fatStopSize <= GetFileSizeIn(win32::wptr(m_recordFile), 2))
+        split = true;
       if (m_mp4FileTime != 0 && m_deviceManager->GetRecordType() == framewick::RecordMp4 &&
           elapsed > static_cast<quint64>(m_mp4FileTime) * 3600u)
         split = true;
@@ -279,20 +277,14 @@ void COrvCameraMainPage::BlinkRecordButton(bool on) {
 
 // A recording is hidden until it stops; one that a crash, a kill or a power
 // loss cut off stays hidden. At the start such leftovers are shown again
-// with what reached the disk, or removed when no picture of them plays.
+// with what reached the disk, or removed when they hold nothing at all; the
+// files are read off the GUI thread.
 void COrvCameraMainPage::ShowLeftoverRecordings() {
-  const QDir folder(GetMyVideosPath());
-  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-    if (!IsRecordingName(name)) continue;
-    WCHAR path[520] = {0};
-    win32::wcopy(path, 520, folder.filePath(name));
-    const DWORD attributes = GetFileAttributesW(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_HIDDEN)) continue;
-    if (HasPicture(folder.filePath(name)) == 0)
-      DeleteFileW(path);
-    else
-      SetFileHidden(path, 1);
-  }
+  if (!m_leftovers) m_leftovers = std::make_unique<CLeftoverRecordings>(GetMyVideosPath());
+}
+
+void COrvCameraMainPage::WaitForLeftoverRecordings() {
+  if (m_leftovers) m_leftovers->Wait();
 }
 
 void COrvCameraMainPage::SetFileHidden(const WCHAR* path, int visible) {

@@ -9,11 +9,8 @@
 
 namespace {
 
-QString shellFolder(int csidl) {
-  WCHAR path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
-  return win32::toQString(path);
-}
+// Asked whole: a user's folder may be longer than a fixed path buffer.
+QString shellFolder(int csidl) { return win32::knownFolderPath(csidl, true); }
 
 QString dataFolder(const QString& subPath) {
   const QString path = GetLocalAppDataPath() + QLatin1Char('/') + subPath;

@@ -28,4 +28,5 @@ enum CameraTextId : int {
   kPhotoNotSavedText = 93,     // a photo that could not be written
   kVideoNotSavedText = 94,     // a recording that could not be written
   kSettingsNotSavedText = 95,  // the settings file could not be written
+  kRecordingStoppedText = 96,  // a recording ended by an error, kept as far as it got
 };

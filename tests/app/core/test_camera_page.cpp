@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QtTest>
@@ -82,6 +83,8 @@ class TestCameraPage : public QObject {
   void recordingHidesFileAndStopShowsIt();
   void leftoversOfACutRecordingAreShownOrRemovedAtStart();
   void diskFullDuringRecordingStopsAndTells();
+  void lostMicrophoneKeepsRecordingAndTells();
+  void recordsIntoAVideosFolderOfA300CharacterPath();
   void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
   void escStopsRecordingFirst();
   void workerWaitedBeforeReuse();
@@ -425,43 +428,89 @@ void TestCameraPage::recordingHidesFileAndStopShowsIt() {
 }
 
 // A run cut off while recording leaves its file hidden. The next start
-// shows it again when a picture of it plays and removes it when none does;
-// hidden files the page did not name are left alone.
+// removes only a file of the page's naming that reads without error and
+// holds nothing (killed before its first fragment reached the disk); every
+// other leftover is shown, whether it plays here or not; hidden files the
+// page did not name are left alone.
 void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   const QDir videos(GetMyVideosPath());
   const QString playable = videos.filePath(QStringLiteral("2026_01_02_03_04_05_678.mp4"));
   const QString cut = videos.filePath(QStringLiteral("2026_01_02_03_04_09_123.mp4"));
+  const QString unknownCodec = videos.filePath(QStringLiteral("2026_01_02_03_04_10_000.avi"));
+  const QString soundOnly = videos.filePath(QStringLiteral("2026_01_02_03_04_11_000.mp4"));
+  const QString unreadable = videos.filePath(QStringLiteral("2026_01_02_03_04_12_000.wmv"));
+  const QString headerOnly = videos.filePath(QStringLiteral("2026_01_02_03_04_13_000.mp4"));
   const QString usersOwn = videos.filePath(QStringLiteral("holiday.mp4"));
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"),
-               {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "2",
-                "-c:v", "mpeg4", "-y", playable});
-  QVERIFY(ffmpeg.waitForFinished(30000));
-  QCOMPARE(ffmpeg.exitCode(), 0);
-  // Cut before its index, as an index-at-the-end file is by a crash.
-  QFile whole(playable);
-  QVERIFY(whole.open(QIODevice::ReadOnly));
-  const QByteArray head = whole.read(whole.size() / 2);
-  whole.close();
-  for (const QString& path : {cut, usersOwn}) {
+  const QString scratch = videos.filePath(QStringLiteral("scratch"));
+  QVERIFY(QDir().mkpath(scratch));
+  auto run = [](const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
+    return ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0;
+  };
+  const QStringList picture = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "2"};
+  QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", playable}));
+  QVERIFY(run({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", soundOnly}));
+  QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", "-vtag", "XVID", unknownCodec}));
+  const QString fragmented = scratch + QStringLiteral("/fragmented.mp4");
+  QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", "-movflags", "frag_keyframe+empty_moov",
+                                    fragmented}));
+  auto readAll = [](const QString& path) {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(head);
-  }
-  for (const QString& path : {playable, cut, usersOwn})
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  // A codec this FFmpeg does not know: the file reads, nothing decodes.
+  QByteArray avi = readAll(unknownCodec);
+  QVERIFY(avi.contains("XVID"));
+  QVERIFY(write(unknownCodec, avi.replace("XVID", "ZQZQ")));
+  // Cut before its index, as an index-at-the-end file is by a crash.
+  const QByteArray whole = readAll(playable);
+  QVERIFY(write(cut, whole.left(whole.size() / 2)));
+  QVERIFY(write(usersOwn, whole.left(whole.size() / 2)));
+  QVERIFY(write(unreadable, QByteArray(4096, '\x5a')));
+  // The header of a fragmented recording, before its first fragment.
+  const QByteArray fragments = readAll(fragmented);
+  const int firstFragment = fragments.indexOf("moof") - 4;
+  QVERIFY(firstFragment > 0);
+  QVERIFY(write(headerOnly, fragments.left(firstFragment)));
+  const QStringList leftovers = {playable, cut, unknownCodec, soundOnly, unreadable, headerOnly,
+                                 usersOwn};
+  for (const QString& path : leftovers)
     QVERIFY(SetFileAttributesW(win32::wptr(path), FILE_ATTRIBUTE_HIDDEN));
 
   makePage(QStringLiteral("/CaptureVideo"));
-  QVERIFY(QFile::exists(playable));
-  QVERIFY(!(GetFileAttributesW(win32::wptr(playable)) & FILE_ATTRIBUTE_HIDDEN));
-  QVERIFY(!QFile::exists(cut));
+  m_page->WaitForLeftoverRecordings();
+  for (const QString& path : {playable, cut, unknownCodec, soundOnly, unreadable}) {
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY2(!(GetFileAttributesW(win32::wptr(path)) & FILE_ATTRIBUTE_HIDDEN), qPrintable(path));
+  }
+  QVERIFY(!QFile::exists(headerOnly));
   QVERIFY(QFile::exists(usersOwn));
   QVERIFY(GetFileAttributesW(win32::wptr(usersOwn)) & FILE_ATTRIBUTE_HIDDEN);
+  QDir(scratch).removeRecursively();
 }
 
-// The disk fills while recording: the engine cannot complete the file and
-// removes it; the user is told with the low-space text and the controls
-// return to their idle state.
+// Decoded pictures of a video's first video stream, by ffprobe; -1 when it
+// cannot be read.
+static int decodedPictures(const QString& path) {
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                 "stream=nb_read_frames", "-of", "csv=p=0", path});
+  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
+  bool ok = false;
+  const int pictures = ffprobe.readAllStandardOutput().trimmed().toInt(&ok);
+  return ok ? pictures : -1;
+}
+
+// The disk fills while recording: the engine ends the recording and keeps
+// what reached the disk, which plays; the page shows the file, makes it the
+// last video, tells the user with the low-space text and returns the
+// controls to their idle state.
 void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   SmallVolume volume(GetMyVideosPath(), 4096);
   if (!volume.ok()) QSKIP("no right to mount a small volume");
@@ -470,7 +519,7 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   bar()->get_btnRecord()->setChecked(true);
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
   const QString file = m_page->GetCurrentRecordFile();
-  QTest::qWait(300);
+  QTest::qWait(1500);
   volume.fill();
   // The engine finds out at its next write or at the latest when the file
   // is closed; the page stops by itself at the next tick after the former,
@@ -482,8 +531,66 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(bar()->get_btnPhoto()->isEnabled());
   QVERIFY(!m_page->GetWorker()->isRunning());
-  QVERIFY(!QFile::exists(file));
-  QVERIFY(m_page->GetLastVideoFile() != file);
+  QVERIFY(QFile::exists(file));
+  QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
+  QCOMPARE(m_page->GetLastVideoFile(), file);
+  QVERIFY(decodedPictures(file) > 0);
+}
+
+// The microphone goes away while recording: the engine ends the recording
+// and keeps the file; the page shows it, makes it the last video and tells
+// that the recording stopped (not that it was lost).
+void TestCameraPage::lostMicrophoneKeepsRecordingAndTells() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  const QString file = m_page->GetCurrentRecordFile();
+  QTest::qWait(1500);
+  HMODULE engine = LoadLibraryW(u"Framewick.dll");
+  auto loseMicrophone = reinterpret_cast<FramewickTestSimulateAudioLossFn>(
+      GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS));
+  QVERIFY(loseMicrophone);
+  QCOMPARE(loseMicrophone(0), 0);
+  FreeLibrary(engine);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 10000);
+  QTRY_COMPARE(m_boxes.size(), 1);
+  QCOMPARE(m_boxes[0].text, GetStringById(kRecordingStoppedText));
+  QVERIFY(QFile::exists(file));
+  QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
+  QCOMPARE(m_page->GetLastVideoFile(), file);
+  QVERIFY(decodedPictures(file) > 0);
+}
+
+// A Videos folder whose path is longer than a fixed path buffer: the free
+// space is asked of the file system for the folder itself and the
+// recording runs there.
+void TestCameraPage::recordsIntoAVideosFolderOfA300CharacterPath() {
+  QString folder = QDir::homePath();
+  while (folder.size() < 300)
+    folder += QLatin1Char('/') + QString(qMin(60, 300 - folder.size() - 1), QLatin1Char('v'));
+  QCOMPARE(folder.size(), 300);
+  QVERIFY(QDir().mkpath(folder));
+  const QString userDirs =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+      QStringLiteral("/user-dirs.dirs");
+  {
+    QFile dirs(userDirs);
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_VIDEOS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+  }
+  QCOMPARE(GetMyVideosPath(), folder);
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  const QString file = m_page->GetCurrentRecordFile();
+  const bool recording = m_page->GetDeviceManager()->IsRecording(0);
+  QTest::qWait(600);
+  bar()->get_btnRecord()->setChecked(false);
+  QFile::remove(userDirs);
+  QVERIFY(m_boxes.isEmpty());
+  QVERIFY(recording);
+  QVERIFY(file.startsWith(folder + QLatin1Char('/')));
+  QVERIFY(QFileInfo(file).size() > 0);
+  QCOMPARE(m_page->GetLastVideoFile(), file);
 }
 
 void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {

@@ -1,0 +1,87 @@
+#include "LeftoverRecordings.h"
+
+#include <windows.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtDebug>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+int Interrupted(void* cancel) { return static_cast<const std::atomic<bool>*>(cancel)->load(); }
+
+bool IsHidden(const QString& path) {
+  const DWORD attributes = GetFileAttributesW(win32::wptr(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+void Show(const QString& path) {
+  const DWORD attributes = GetFileAttributesW(win32::wptr(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (!SetFileAttributesW(win32::wptr(path), attributes & ~FILE_ATTRIBUTE_HIDDEN))
+    qWarning("ZeloCamera: the leftover recording %s could not be shown", qPrintable(path));
+}
+
+}  // namespace
+
+CLeftoverRecordings::CLeftoverRecordings(const QString& folder)
+  : m_thread([this, folder] { Sweep(folder); }) {}
+
+CLeftoverRecordings::~CLeftoverRecordings() {
+  m_cancel = true;
+  Wait();
+}
+
+void CLeftoverRecordings::Wait() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool CLeftoverRecordings::IsRecordingName(const QString& name) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\d{4}(_\\d{2}){5}_\\d{3}\\.(avi|mpg|mp4|wmv)$"));
+  return pattern.match(name).hasMatch();
+}
+
+CLeftoverRecordings::Content CLeftoverRecordings::ReadContent(const QString& path,
+                                                              const std::atomic<bool>* cancel) {
+  AVFormatContext* input = avformat_alloc_context();
+  if (!input) return kUnreadable;
+  input->interrupt_callback.callback = Interrupted;
+  input->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
+  // On failure the context is freed by the open itself.
+  if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return kUnreadable;
+  Content content = kUnreadable;
+  if (AVPacket* packet = av_packet_alloc()) {
+    const int read = av_read_frame(input, packet);
+    const bool readError = input->pb && input->pb->error < 0;
+    if (read >= 0)
+      content = kSomething;
+    else if (read == AVERROR_EOF && !readError && !cancel->load())
+      content = kNothing;
+    av_packet_free(&packet);
+  }
+  avformat_close_input(&input);
+  return content;
+}
+
+void CLeftoverRecordings::Sweep(const QString& folder) {
+  const QDir videos(folder);
+  for (const QString& name : videos.entryList(QDir::Files | QDir::Hidden)) {
+    if (m_cancel) break;
+    const QString path = videos.filePath(name);
+    if (!IsRecordingName(name) || !IsHidden(path)) continue;
+    const Content content = ReadContent(path, &m_cancel);
+    if (m_cancel) break;  // an interrupted read tells nothing; the next start looks again
+    if (content == kNothing)
+      DeleteFileW(win32::wptr(path));
+    else
+      Show(path);
+  }
+  m_done = true;
+}

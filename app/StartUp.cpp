@@ -3,9 +3,16 @@
 #include "StringIds.h"
 #include "StringTable.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QVector>
 
+#include <cerrno>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +37,31 @@ struct PlatformModules {
           harlop = nullptr;
 };
 PlatformModules g_modules;
+
+// Read end and write end of the pipe from the signal handler to the event loop.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int number) {
+  const int saved = errno;
+  const char byte = static_cast<char>(number);
+  if (write(g_signalPipe[1], &byte, 1) < 0) {
+    // The pipe is full: a quit is already on its way.
+  }
+  errno = saved;
+}
+
+// Runs as the application object is constructed; the notifier belongs to it.
+void WatchSignalPipe() {
+  auto* notifier =
+      new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    qWarning("ZeloCamera: ended by a signal");
+    QCoreApplication::quit();
+  });
+}
 
 typedef int (*PFN_Void)();
 typedef int (*PFN_ConfigEngine)(int, void*);
@@ -111,4 +143,14 @@ void UninitPlatformLibraries() {
   for (HMODULE module : g_platformModules) FreeLibrary(module);
   g_platformModules.clear();
   g_modules = PlatformModules();
+}
+
+void InstallTerminationSignals() {
+  if (g_signalPipe[0] >= 0 || pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+  qAddPreRoutine(WatchSignalPipe);
 }

@@ -19,3 +19,10 @@ void ForceForegroundWindow(HWND window);
 // one missing is skipped. Results are not looked at.
 void InitPlatformLibraries();
 void UninitPlatformLibraries();
+
+// SIGTERM, SIGHUP and SIGINT end the program by its normal road: the
+// handler only writes to a pipe, which the event loop reads and answers by
+// quitting, so main deletes the page, which stops a running recording as
+// its stop button does. A signal that comes before the event loop runs is
+// answered as soon as it does.
+void InstallTerminationSignals();

@@ -19,13 +19,12 @@ int main(int argc, char** argv) {
     instanceGuard.Release();
     return 0;
   }
+  InstallTerminationSignals();
   CoInitialize(nullptr);
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
   UninitPlatformLibraries();
   CoUninitialize();
-  // The platform's handle table is a static of its own library, created
-  // after the guard, so it is gone before the guard's own destructor runs.
   instanceGuard.Release();
   return result;
 }

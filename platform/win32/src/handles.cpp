@@ -14,9 +14,12 @@ struct HandleTable {
   quintptr next = 0x1000;                                         // guarded by lock
 };
 
+// Never destroyed: static objects of any library may close or look up
+// their handles while the process ends, whatever the order in which the
+// statics go (an exit() from deep inside a library included).
 HandleTable& handleTable() {
-  static HandleTable t;
-  return t;
+  static HandleTable* const t = new HandleTable;
+  return *t;
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include "StringTable.h"
 
+#include "pavisk/IUIFactory.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <link.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -26,14 +31,53 @@ void restoreLoaderPath(const QByteArray& saved) {
   unsetenv(kRestartedMarker);
 }
 
-// Whether the forms build loads: tried in a child process, so that a build
-// that fails (an empty or damaged file, a missing dependency) or even
-// crashes while loading leaves this process untouched.
+// The entry points of the forms library that the program imports by name:
+// the loader must find them in a build, or the program cannot start.
+const char* const kProgramImports[] = {"create_UIFactory", "destroy_UIFactory"};
+const char kAppName[] = "ZeloCamera";
+
+typedef IUIFactory* (*CreateFactoryFn)(const char16_t*, int, int);
+typedef void (*DestroyFactoryFn)(IUIFactory*);
+
+// The symbol name as the library itself defines it (not one of the
+// libraries it depends on), or null.
+void* OwnSymbol(void* handle, const char* name) {
+  void* symbol = dlsym(handle, name);
+  link_map* map = nullptr;
+  Dl_info info{};
+  if (!symbol || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name ||
+      !dladdr(symbol, &info) || !info.dli_fname)
+    return nullptr;
+  return std::strcmp(info.dli_fname, map->l_name) == 0 ? symbol : nullptr;
+}
+
+// Run in the probe process: whether library is a forms build of this
+// program (it loads, has every entry point the program imports, and its
+// factory names this program).
+bool IsFormsBuildOfThisProgram(const char* library) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  for (const char* name : kProgramImports)
+    if (!OwnSymbol(handle, name)) return false;
+  auto create = reinterpret_cast<CreateFactoryFn>(OwnSymbol(handle, "create_UIFactory"));
+  auto destroy = reinterpret_cast<DestroyFactoryFn>(OwnSymbol(handle, "destroy_UIFactory"));
+  IUIFactory* factory = create(nullptr, 0, 0);
+  if (!factory) return false;
+  const char* appName = factory->get_AppName();
+  const bool ours = appName && std::strcmp(appName, kAppName) == 0;
+  destroy(factory);
+  return ours;
+}
+
+// Whether the program can start with the forms build: tried in a child
+// process, so that a build that fails (an empty or damaged file, a missing
+// dependency, another library under its name) or even crashes while
+// loading leaves this process untouched.
 bool FormsBuildLoads(const QString& library) {
   const QByteArray path = QFile::encodeName(library);
   const pid_t child = fork();
   if (child < 0) return false;
-  if (child == 0) _exit(dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL) ? 0 : 1);
+  if (child == 0) _exit(IsFormsBuildOfThisProgram(path.constData()) ? 0 : 1);
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return false;
@@ -75,7 +119,9 @@ void LoadFormsOfUserLanguage(char** argv) {
   if (folder.isEmpty()) return;
   const QString library = folder + QStringLiteral("/libPavisk.so");
   if (!FormsBuildLoads(library)) {
-    qWarning("Forms: the build %s does not load; the English forms are used", qPrintable(library));
+    qWarning(
+        "Forms: the build %s does not load as forms of this program; the English forms are used",
+        qPrintable(library));
     return;
   }
 

@@ -35,6 +35,33 @@ QString mappedForms(qint64 pid) {
   return QString();
 }
 
+// A program folder like the real one in folder, with build as its German
+// forms build.
+void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const QByteArray& build) {
+  const QDir bin(binFolder());
+  const QDir here(folder.path());
+  for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry != QLatin1String("lang"))
+      QVERIFY(QFile::link(bin.filePath(entry), here.filePath(entry)));
+  QVERIFY(here.mkpath(QStringLiteral("lang/de")));
+  const QDir languages(bin.filePath(QStringLiteral("lang")));
+  for (const QString& entry : languages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (entry != QLatin1String("de"))
+      QVERIFY(
+          QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
+  QFile german(here.filePath(QStringLiteral("lang/de/libPavisk.so")));
+  QVERIFY(german.open(QIODevice::WriteOnly));
+  german.write(build);
+}
+
+// The environment of a German desktop, with folder as the program folder.
+QProcessEnvironment germanEnvironmentIn(const QTemporaryDir& folder) {
+  QProcessEnvironment environment = environmentWithLang(QStringLiteral("de_DE.UTF-8"));
+  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"),
+                     QDir(folder.path()).filePath(QStringLiteral("ZeloCamera")));
+  return environment;
+}
+
 }  // namespace
 
 class TestFormsLanguage : public QObject {
@@ -49,6 +76,7 @@ class TestFormsLanguage : public QObject {
   void textsOfARegionalDesktop();
   void damagedLanguageBuildFallsBackToEnglish_data();
   void damagedLanguageBuildFallsBackToEnglish();
+  void anotherLibraryInPlaceOfTheBuildStartsTheWindowInEnglish();
 };
 
 void TestFormsLanguage::buildCodes_data() {
@@ -145,36 +173,24 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish_data() {
   QTest::newRow("not a library") << QByteArray(
       "\x7f"
       "ELF but nothing more than a few words\n");
+  // Loads, but has none of the forms entry points the program imports.
+  QFile other(binFolder() + QStringLiteral("/libkelPltfm.so"));
+  QVERIFY(other.open(QIODevice::ReadOnly));
+  QTest::newRow("another library") << other.readAll();
 }
 
 // A program folder like the real one, but with a German forms build that
-// does not load (as a broken copy leaves it): the real program, started on a
+// does not load (as a broken copy leaves it) or is another library under its
+// name (as a wrong copy leaves it): the real program, started on a
 // German desktop to register itself (it ends by itself when done), still
 // runs, with the English forms, and says why.
 void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
   QFETCH(QByteArray, build);
   QTemporaryDir folder;
-  const QDir bin(binFolder());
-  const QDir here(folder.path());
-  for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-    if (entry != QLatin1String("lang"))
-      QVERIFY(QFile::link(bin.filePath(entry), here.filePath(entry)));
-  QVERIFY(here.mkpath(QStringLiteral("lang/de")));
-  const QDir languages(bin.filePath(QStringLiteral("lang")));
-  for (const QString& entry : languages.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-    if (entry != QLatin1String("de"))
-      QVERIFY(
-          QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
-  QFile damaged(here.filePath(QStringLiteral("lang/de/libPavisk.so")));
-  QVERIFY(damaged.open(QIODevice::WriteOnly));
-  damaged.write(build);
-  damaged.close();
+  makeProgramFolderWithGermanBuild(folder, build);
 
   QProcess program;
-  QProcessEnvironment environment = environmentWithLang(QStringLiteral("de_DE.UTF-8"));
-  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"),
-                     here.filePath(QStringLiteral("ZeloCamera")));
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(germanEnvironmentIn(folder));
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("/RegServerPerUser")});
   QVERIFY(program.waitForStarted());
   QVERIFY(program.waitForFinished(60000));
@@ -184,6 +200,33 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
            qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(errors)));
   QVERIFY2(errors.contains(QStringLiteral("lang/de/libPavisk.so does not load")),
            qPrintable(errors));
+}
+
+// Another library under the German build's name loads, but has none of the
+// forms entry points: the program, started with its window on a German
+// desktop, runs with the English forms (it once ended at its first form
+// with status 127, an undefined create_UIFactory).
+void TestFormsLanguage::anotherLibraryInPlaceOfTheBuildStartsTheWindowInEnglish() {
+  QFile other(binFolder() + QStringLiteral("/libkelPltfm.so"));
+  QVERIFY(other.open(QIODevice::ReadOnly));
+  QTemporaryDir folder;
+  makeProgramFolderWithGermanBuild(folder, other.readAll());
+  QProcess program;
+  program.setProcessEnvironment(germanEnvironmentIn(folder));
+  program.start(binFolder() + QStringLiteral("/ZeloCamera"));
+  QVERIFY(program.waitForStarted());
+  // Its window is built from forms once its deferred start has run.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !mappedForms(program.processId()).isEmpty() || program.state() != QProcess::Running, 30000);
+  const bool ended = program.waitForFinished(3000);
+  const QString mapped = mappedForms(program.processId());
+  program.kill();
+  program.waitForFinished(5000);
+  QVERIFY2(!ended, qPrintable(QStringLiteral("exit %1: %2")
+                                  .arg(program.exitCode())
+                                  .arg(QString::fromLocal8Bit(program.readAllStandardError()))));
+  QVERIFY2(mapped == QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath(),
+           qPrintable(mapped));
 }
 
 QTEST_MAIN(TestFormsLanguage)

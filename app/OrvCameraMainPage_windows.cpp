@@ -17,7 +17,10 @@
 #include "ToolbarWidget.h"
 #include "TransitionPanel.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +29,48 @@ using namespace page;
 
 namespace {
 std::function<int(int, const QString&, const QString&)> g_messageBoxHandler;
+
+// Moves a top-level window that reaches beyond its screen's work area back
+// into it, made smaller when it does not fit (down to its minimum size).
+// Embedded, maximised and full-screen windows are the window system's.
+void KeepWithinWorkArea(QWidget* window) {
+  if (!window->isWindow() || !window->isVisible() ||
+      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  QScreen* screen = window->windowHandle() ? window->windowHandle()->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (area.isEmpty() || area.contains(frame)) return;
+  const QSize border = frame.size() - window->size();
+  const QSize fitting =
+      window->size().boundedTo(area.size() - border).expandedTo(window->minimumSize());
+  if (fitting != window->size()) window->resize(fitting);
+  const QSize outer = fitting + border;
+  const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
+  const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+  if (QPoint(x, y) != frame.topLeft()) window->move(x, y);
+}
+
+void KeepWithinWorkAreaOf(QScreen* screen, QWidget* window) {
+  const auto keep = [window] { KeepWithinWorkArea(window); };
+  QObject::connect(screen, &QScreen::availableGeometryChanged, window, keep);
+  QObject::connect(screen, &QScreen::geometryChanged, window, keep);
+}
+
+// A screen that shrinks (a lower resolution, a turn to portrait, a panel
+// that takes more room) or goes away must not leave the windowed page's
+// buttons beyond the screen's edge, where nobody can reach them.
+void FollowDisplayChanges(QWidget* window) {
+  for (QScreen* screen : QGuiApplication::screens()) KeepWithinWorkAreaOf(screen, window);
+  QObject::connect(qApp, &QGuiApplication::screenAdded, window,
+                   [window](QScreen* screen) { KeepWithinWorkAreaOf(screen, window); });
+  const auto keep = [window] { KeepWithinWorkArea(window); };
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, window, keep);
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, window, keep);
+}
+
 }  // namespace
 
 void COrvCameraMainPage::SetMessageBoxHandler(
@@ -33,16 +78,21 @@ void COrvCameraMainPage::SetMessageBoxHandler(
   g_messageBoxHandler = std::move(handler);
 }
 
+// The box and the mask behind it belong to the window the user sees: the
+// full-screen view while it is up, else the page.
 int COrvCameraMainPage::ShowMessageBox(int buttons, const QString& title, const QString& text) {
   if (g_messageBoxHandler) return g_messageBoxHandler(buttons, title, text);
-  CMessageBox box(this, m_host);
+  QWidget* shown = IsFullScreenVisible() ? FullScreenWidget() : this;
+  CMessageBox box(shown, m_host);
   box.SetContent(buttons, title, text);
   return box.ShowModal();
 }
 
-// Title bar.
+// Title bar. The page that has one stays within its screen as displays change.
 void COrvCameraMainPage::CreateTitleBar() {
-  if (!m_titleBar) m_titleBar = new TitlebarWidget(this);
+  if (m_titleBar) return;
+  m_titleBar = new TitlebarWidget(this);
+  FollowDisplayChanges(this);
 }
 int COrvCameraMainPage::TitleBarHeight() const { return m_titleBar ? m_titleBar->height() : 0; }
 QRect COrvCameraMainPage::TitleBarRect() const {
@@ -303,11 +353,17 @@ void COrvCameraMainPage::RunSettingsDialog() {
   const QList<ResolutionEntry> list = BuildResolutionList();
   m_settingsDialog->SetResolutionList(m_deviceManager ? m_deviceManager->GetDeviceCount() : 0,
                                       GetCurrentDevice(), list);
+  // Told once the dialog and its mask are gone: the box and its mask then
+  // stand over the window the user sees, not over the closed dialog.
+  bool notSaved = false;
+  connect(m_settingsDialog, &CDeviceSettingDlg::signalSettingsNotSaved, this,
+          [&notSaved] { notSaved = true; });
   HostSetBusy(-1);
   m_settingsDialog->exec();
   HostSetBusy(0);
   delete m_settingsDialog;
   m_settingsDialog = nullptr;
+  if (notSaved) ReportSettingsNotSaved();
 }
 bool COrvCameraMainPage::IsSettingsDialogOpen() const { return m_settingsDialog != nullptr; }
 void COrvCameraMainPage::SettingsDialogSetDiskInfo(const QString& freeText,

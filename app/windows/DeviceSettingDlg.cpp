@@ -57,7 +57,6 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* pa
   if (page) {
     connect(this, SIGNAL(signalRecordQualityChanged(bool)), page, SLOT(RecordQualityChanged(bool)));
     connect(this, SIGNAL(signalPreviewQualityChanged()), page, SLOT(PreviewQualityChanged()));
-    connect(this, SIGNAL(signalSettingsNotSaved()), page, SLOT(ReportSettingsNotSaved()));
   }
   AddEscShortcut(this, this, SLOT(btnCancelClicked()));
 

@@ -50,6 +50,8 @@ class CDeviceSettingDlg : public win32::MessageWidget<QDialog> {
   void signalRecordQualityChanged(bool confirmed);
   void signalPreviewQualityChanged();
   // OK could not store every value (the settings file cannot be written).
+  // Emitted while the dialog is closing; whoever runs the dialog tells the
+  // user once the dialog is gone.
   void signalSettingsNotSaved();
 
  public slots:

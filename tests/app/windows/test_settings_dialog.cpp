@@ -9,6 +9,7 @@
 #include "pavisk/ICTextInPutWidgetClass.h"
 #include "pavisk/IDeviceSetting.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <QtWidgets>
 
@@ -40,7 +41,7 @@ class SettingsDialogTest : public QObject {
   void recordTimeShown();
   void okStoresTheValues();
   void freeRecordingStoresZero();
-  void okThatCannotStoreTellsThePage();
+  void okThatCannotStoreSaysSo();
   void sizeSelection_data();
   void sizeSelection();
   void flickerRow_data();
@@ -143,10 +144,13 @@ void SettingsDialogTest::freeRecordingStoresZero() {
 }
 
 // A settings file that cannot be written (a folder in its place, which
-// even root cannot write over): OK tells the page, which tells the user.
-void SettingsDialogTest::okThatCannotStoreTellsThePage() {
+// even root cannot write over): OK says so, for whoever runs the dialog to
+// tell the user once the dialog is gone (not the page from inside OK, while
+// the dialog's mask still stands).
+void SettingsDialogTest::okThatCannotStoreSaysSo() {
   COrvCameraMainPage page;
   CDeviceSettingDlg dialog(&page, &page);
+  QSignalSpy notSaved(&dialog, &CDeviceSettingDlg::signalSettingsNotSaved);
   dialog.show();
   const QString path = m_settings.FilePath();
   QFile::remove(path);
@@ -155,7 +159,8 @@ void SettingsDialogTest::okThatCannotStoreTellsThePage() {
   dialog.Form()->get_spinBox_DelayTime()->setValue(5);
   dialog.btnOKClicked();
   QVERIFY(QDir().rmdir(path));
-  QVERIFY2(page.log.contains(QStringLiteral("ReportSettingsNotSaved")),
+  QCOMPARE(notSaved.count(), 1);
+  QVERIFY2(!page.log.contains(QStringLiteral("ReportSettingsNotSaved")),
            qPrintable(page.log.join(' ')));
 }
 

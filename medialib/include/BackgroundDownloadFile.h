@@ -50,6 +50,11 @@ class BackgroundDownloadFile : public QThread {
   // first). A picture well beyond the size its server gave (256 MiB when
   // it gives none) fails as well.
   static void SetTransferTimeLimit(int milliseconds);
+  // A picture that has not come whole in this long, however steadily it
+  // comes, ends as a failed item (process-wide; kPictureTimeLimitMs at
+  // first).
+  static void SetPictureTimeLimit(int milliseconds);
+  static constexpr int kPictureTimeLimitMs = 5 * 60 * 1000;
 
  protected:
   void run() override;

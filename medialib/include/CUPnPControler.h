@@ -55,6 +55,15 @@ class CUPnPControler {
   static void SetBrowseLimits(int maxObjects, int maxRequests);
   static constexpr int kMaxBrowseObjects = 400000;
   static constexpr int kMaxBrowseRequests = 20000;
+  // A third bound of one browse: the bytes its items hold (their texts as
+  // they arrive, the thumbnails the downloads keep). Once met, the browse
+  // ends with what it has, as above, further thumbnails are not kept, and
+  // a warning says so. Process-wide.
+  static void SetBrowseByteBudget(qint64 bytes);
+  static constexpr qint64 kBrowseByteBudget = qint64(1) << 30;
+  // Takes bytes that an item of this browse is to keep out of the budget;
+  // false (and nothing taken) when they do not fit. Any thread.
+  bool KeepBytes(qint64 bytes);
 
   // The browse counts, for diagnostics and tests.
   static int issuedBrowses();
@@ -77,8 +86,14 @@ class CUPnPControler {
   MEDIA_ITEM_TYPE m_kind;
   // Called with the count lock held: the objects this answer may still add.
   unsigned objectRoomLocked() const;
+  // Called with the count lock held: the items of items[0, count) that fit
+  // the byte budget, which they take.
+  unsigned takeByteRoomLocked(const BrowseContentItem* items, unsigned count);
+  void budgetMetLocked();
 
   QHash<FolderKey, int> m_folderDepths;  // folders of this browse; guarded by the count lock
   int m_browseObjects = 0;               // answered in this browse; guarded by the count lock
   int m_browseRequests = 0;              // issued in this browse; guarded by the count lock
+  qint64 m_browseBytes = 0;              // held by this browse's items; guarded by the count lock
+  bool m_budgetMet = false;              // guarded by the count lock
 };

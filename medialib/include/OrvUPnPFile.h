@@ -34,6 +34,10 @@ class OrvUPnPFile : public ISlideShowFile {
   QStringList getPhotoFileTagList();
   // Drops the pixmap; the thumbnail it was made from stays.
   void saveMemory();
+  // What the thumbnail and pictures made from it hold, in bytes.
+  qint64 pictureBytes() const;
+  // Drops the thumbnail and every picture made from it.
+  void dropPictures();
   // Non-zero when other has the same url or the same id.
   int IsSameFile(OrvUPnPFile* other);
 

@@ -120,6 +120,12 @@ class OrvUPnPFiles : public QObject {
                std::ptrdiff_t upper, bool merged);
   int _updatePhotoFile(OrvUPnPFile* file);
   int _deletePhotoFile(OrvUPnPFile* file);
+  // The place of the stored item with this id, or -1; the caller holds
+  // m_mutex. Found through the ids' table, then where the downloader is,
+  // by title, or (titles changed in place) by a scan.
+  int indexOfId(const QString& id) const;
+  // Keeps m_nextToDo at or before the item at index, which is not done.
+  void notDoneAt(size_t index);
   bool _isSameFile(OrvUPnPFile* file);
   void _CreateTempFolder();
   void _RemoveTempFolder();
@@ -142,6 +148,8 @@ class OrvUPnPFiles : public QObject {
     // Before holder leaves stored or its text changes.
     void remove(const OrvUPnPFile* holder, const ListedFiles& stored);
     bool contains(const QString& text, uint hash) const;
+    // A stored item that has text, or null.
+    const OrvUPnPFile* holderOf(const QString& text) const;
     void clear();
 
    private:
@@ -191,4 +199,7 @@ class OrvUPnPFiles : public QObject {
   // No stored title has changed in place since the list was last empty, so
   // the stored items are in title order. Guarded by m_mutex.
   bool m_titlesInOrder = true;
+  // Every item before this place is done: the downloader's next item is
+  // looked for from here on. Guarded by m_mutex.
+  size_t m_nextToDo = 0;
 };

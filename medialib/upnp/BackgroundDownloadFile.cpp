@@ -38,6 +38,12 @@ constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminato
 constexpr int kFileNameBytes = 255;          // the file systems' limit for one name
 
 std::atomic_int g_transferLimitMs{30000};
+// However steadily a picture comes, it comes whole within this time: at
+// the least rate alone a picture without a size would take days.
+std::atomic_int g_pictureLimitMs{BackgroundDownloadFile::kPictureTimeLimitMs};
+// Names tried for one download before it is given up: each taken name
+// moves the counter on.
+constexpr int kNameAttempts = 1000;
 // A picture must come at a least rate: the time limit starts again only
 // once this much more has arrived, so a server that trickles a byte now and
 // then cannot hold the queue (1 KiB/s at the default limit).
@@ -113,6 +119,14 @@ QString safeExtension(const QUrl& url) {
   return safe.isEmpty() ? QString() : QLatin1Char('.') + safe.left(kMaxExtensionLength);
 }
 
+// A picture is asked for as it is ("identity"), which also keeps the
+// network library from unpacking a compressed answer in memory; one that
+// comes encoded all the same is not a picture.
+bool isEncoded(QNetworkReply* reply) {
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+  return !encoding.isEmpty() && encoding != "identity";
+}
+
 bool isSuccess(QNetworkReply* reply) {
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
@@ -148,8 +162,9 @@ class BackgroundDownloadFile::Private {
   }
 
   // Fetches url into file, at most maxBytes. False when the transfer
-  // failed, stalled or came too slowly for the time limit, was larger than
-  // maxBytes, could not be written in full, or was ended by a stop.
+  // failed, stalled or came too slowly for the time limit, took longer than
+  // the picture time limit, came encoded, was larger than maxBytes, could
+  // not be written in full, or was ended by a stop.
   bool fetch(const QUrl& url, QFile* file, qint64 maxBytes) {
     prepareHost(url);
     QNetworkReply* reply = network->get(makeRequest(url));
@@ -161,13 +176,16 @@ class BackgroundDownloadFile::Private {
     stall.setSingleShot(true);
     stall.setInterval(g_transferLimitMs.load());
     QObject::connect(&stall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, reply, &QNetworkReply::abort);
     auto refuse = [&] {
       written = false;
       reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > maxBytes) refuse();
+      if ((length.isValid() && length.toLongLong() > maxBytes) || isEncoded(reply)) refuse();
     });
     QObject::connect(reply, &QNetworkReply::readyRead, [&] {
       const QByteArray bytes = reply->readAll();
@@ -182,6 +200,7 @@ class BackgroundDownloadFile::Private {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall.start();
+    overall.start(g_pictureLimitMs.load());
     if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
     const bool finished = reply->isFinished();
     if (finished && written) {
@@ -195,6 +214,19 @@ class BackgroundDownloadFile::Private {
     return ok;
   }
 
+  // The usual name (title, counter, extension) when no file has it, or the
+  // first free one as the counter goes on: a file is only ever made anew,
+  // never one that another item holds opened again.
+  bool createLocalFile(const QString& title, const QString& extension, QFile* file) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+      file->setFileName(folder + LocalFileName(title, nameCounter++, extension));
+      if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return true;
+      if (!file->exists()) return false;  // not a taken name: the folder refuses
+    }
+    return false;
+  }
+
   QNetworkRequest makeRequest(QUrl url) const {
     url.setUserInfo(QString());
     QNetworkRequest request(url);
@@ -202,6 +234,7 @@ class BackgroundDownloadFile::Private {
     request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Connection", "close");
+    request.setRawHeader("Accept-Encoding", "identity");
     if (!user.isEmpty()) {
       const QByteArray pair = (user + QLatin1Char(':') + password).toUtf8();
       request.setRawHeader("Authorization", "Basic " + pair.toBase64());
@@ -310,16 +343,19 @@ void BackgroundDownloadFile::SetTransferTimeLimit(int milliseconds) {
   g_transferLimitMs = milliseconds;
 }
 
+void BackgroundDownloadFile::SetPictureTimeLimit(int milliseconds) {
+  g_pictureLimitMs = milliseconds;
+}
+
 int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
   if (!d->network) return 1;
   UPnPFileInfo& info = item->m_fileInfo;
   const QUrl url(info.url);
   // Without a private folder there is nowhere safe to write.
   if (!isFetchable(url) || !QDir::isAbsolutePath(d->folder)) return 1;
-  const QString localPath =
-      d->folder + LocalFileName(info.title, d->nameCounter++, safeExtension(url));
-  QFile file(localPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return 1;
+  QFile file;
+  if (!d->createLocalFile(info.title, safeExtension(url), &file)) return 1;
+  const QString localPath = file.fileName();
   // The size that the server gives for the picture, with room for a figure
   // that is a little off, or the most we fetch.
   const qint64 maxBytes =

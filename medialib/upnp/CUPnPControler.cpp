@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <cstring>
 
 #include "BrowseEvent.h"
 #include "ServerEvent.h"
@@ -28,8 +29,24 @@ QSet<const CUPnPControler*> g_live;  // guarded by countLock()
 std::atomic_bool g_serverNotify{false};
 std::atomic_int g_maxBrowseObjects{CUPnPControler::kMaxBrowseObjects};
 std::atomic_int g_maxBrowseRequests{CUPnPControler::kMaxBrowseRequests};
+std::atomic<qint64> g_browseByteBudget{CUPnPControler::kBrowseByteBudget};
 
 constexpr unsigned kChunk = 5000;
+
+qint64 textBytes(const char* text) { return text ? 2 * qint64(std::strlen(text)) : 0; }
+
+// What one browsed item comes to in the list: its record and entry, and
+// its texts as UTF-16 (no fewer units than the UTF-8 bytes).
+qint64 bytesOf(const BrowseContentItem& item) {
+  constexpr qint64 kRecordBytes = 1024;
+  qint64 bytes =
+      kRecordBytes + textBytes(item.objectId) + textBytes(item.title) + textBytes(item.artist);
+  for (int i = 0; item.genres && i < item.genreCount; ++i) bytes += textBytes(item.genres[i]);
+  for (int i = 0; item.albums && i < item.albumCount; ++i) bytes += textBytes(item.albums[i]);
+  for (const BrowseContentResource* r = item.firstResource; r; r = r->nextResource)
+    bytes += textBytes(r->url) + textBytes(r->protocolInfo);
+  return bytes;
+}
 
 const char* criteriaFor(MEDIA_ITEM_TYPE kind) {
   switch (kind) {
@@ -81,8 +98,43 @@ void CUPnPControler::SetBrowseLimits(int maxObjects, int maxRequests) {
   g_maxBrowseRequests = qMax(1, maxRequests);
 }
 
+void CUPnPControler::SetBrowseByteBudget(qint64 bytes) {
+  g_browseByteBudget = qMax<qint64>(1, bytes);
+}
+
 unsigned CUPnPControler::objectRoomLocked() const {
+  if (m_budgetMet) return 0;
   return unsigned(qMax(0, g_maxBrowseObjects - m_browseObjects));
+}
+
+unsigned CUPnPControler::takeByteRoomLocked(const BrowseContentItem* items, unsigned count) {
+  for (unsigned i = 0; items && i < count; ++i) {
+    const bool dropped = !items[i].containerFlag && items[i].mediaClass != m_kind;
+    const qint64 bytes = dropped ? 0 : bytesOf(items[i]);
+    if (m_browseBytes + bytes > g_browseByteBudget) {
+      budgetMetLocked();
+      return i;
+    }
+    m_browseBytes += bytes;
+  }
+  return count;
+}
+
+void CUPnPControler::budgetMetLocked() {
+  if (m_budgetMet) return;
+  m_budgetMet = true;
+  qWarning().noquote() << QString("browse stopped: its items hold the byte budget of %1 bytes")
+                              .arg(g_browseByteBudget.load());
+}
+
+bool CUPnPControler::KeepBytes(qint64 bytes) {
+  QMutexLocker lock(&countLock());
+  if (m_browseBytes + bytes > g_browseByteBudget) {
+    budgetMetLocked();
+    return false;
+  }
+  m_browseBytes += bytes;
+  return true;
 }
 
 int CUPnPControler::issuedBrowses() {
@@ -106,6 +158,8 @@ int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
       m_folderDepths.clear();
       m_browseObjects = 0;
       m_browseRequests = 0;
+      m_browseBytes = 0;
+      m_budgetMet = false;
     }
     m_folderDepths.insert(folderKey(serverHandle, objectId), 0);
   }
@@ -161,6 +215,8 @@ int CUPnPControler::CancelBrowsing() {
   m_folderDepths.clear();
   m_browseObjects = 0;
   m_browseRequests = 0;
+  m_browseBytes = 0;
+  m_budgetMet = false;
   return result;
 }
 
@@ -192,6 +248,7 @@ void CUPnPControler::OnBrowseResult(int error, int value, BrowseContentItem* ite
   {
     QMutexLocker lock(&countLock());
     count = qMin(count, objectRoomLocked());
+    if (error == 0) count = takeByteRoomLocked(items, count);
     m_browseObjects += int(count);
   }
   if (error == 0 && m_owner) {

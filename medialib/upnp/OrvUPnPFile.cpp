@@ -60,6 +60,21 @@ void OrvUPnPFile::saveMemory() {
   if (m_pictures) m_pictures->pixmap = QPixmap();
 }
 
+qint64 OrvUPnPFile::pictureBytes() const {
+  qint64 bytes = m_thumbnail.size();
+  if (m_pictures) {
+    const QPixmap& pixmap = m_pictures->pixmap;
+    bytes += m_pictures->thumbnailImage.sizeInBytes();
+    bytes += qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+  }
+  return bytes;
+}
+
+void OrvUPnPFile::dropPictures() {
+  m_thumbnail.clear();
+  m_pictures.reset();
+}
+
 int OrvUPnPFile::IsSameFile(OrvUPnPFile* other) {
   if (!other) return 0;
   return other->m_fileInfo.url == m_fileInfo.url || other->m_fileInfo.id == m_fileInfo.id;

@@ -92,6 +92,8 @@ OrvUPnPFiles::OrvUPnPFiles(QObject* parent, MEDIA_ITEM_TYPE type)
 }
 
 OrvUPnPFiles::~OrvUPnPFiles() {
+  // The downloader hands its items back through the controller's budget.
+  if (m_downloader) m_downloader->Stop();
   delete m_controler;
   delete m_downloader;
   clearPhotoFiles();
@@ -188,10 +190,8 @@ int OrvUPnPFiles::getPhotoFileIndex(QString& url) {
 
 OrvUPnPFile* OrvUPnPFiles::findPhotoFileByID(QString id) {
   QMutexLocker lock(&m_mutex);
-  for (const Listed& entry : m_files) {
-    if (entry.file->m_fileInfo.id == id) return entry.file;
-  }
-  return nullptr;
+  const int index = indexOfId(id);
+  return index < 0 ? nullptr : m_files[size_t(index)].file;
 }
 
 bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
@@ -204,7 +204,10 @@ bool OrvUPnPFiles::addPhotoFile(OrvUPnPFile* file) {
   return true;
 }
 
+// A thumbnail that does not fit the browse's byte budget is not kept.
 bool OrvUPnPFiles::updatePhotoFile(OrvUPnPFile* file) {
+  const qint64 pictures = file ? file->pictureBytes() : 0;
+  if (pictures > 0 && m_controler && !m_controler->KeepBytes(pictures)) file->dropPictures();
   const int index = _updatePhotoFile(file);
   emit photoFileUpdated(index, getPhotoFile(index));
   return true;
@@ -230,16 +233,17 @@ void OrvUPnPFiles::copyBuffer(QList<OrvUPnPFile*>& buffer) {
 
 QStringList OrvUPnPFiles::getAllPhotoFilesTagList() { return QStringList(); }
 
+// From where the last search stopped: a download pass over the list reads
+// each item once, not the whole list before it once per item.
 OrvUPnPFile* OrvUPnPFiles::GetNextFileToDO() {
   QMutexLocker lock(&m_mutex);
-  for (const Listed& entry : m_files) {
-    if (!entry.file->m_fileInfo.done) {
-      if (m_downloader) m_downloader->WakeUp();
-      return new OrvUPnPFile(*entry.file);
-    }
-  }
-  return nullptr;
+  while (m_nextToDo < m_files.size() && m_files[m_nextToDo].file->m_fileInfo.done) ++m_nextToDo;
+  if (m_nextToDo == m_files.size()) return nullptr;
+  if (m_downloader) m_downloader->WakeUp();
+  return new OrvUPnPFile(*m_files[m_nextToDo].file);
 }
+
+void OrvUPnPFiles::notDoneAt(size_t index) { m_nextToDo = std::min(m_nextToDo, index); }
 
 void OrvUPnPFiles::clearPhotoFiles() {
   {
@@ -249,6 +253,7 @@ void OrvUPnPFiles::clearPhotoFiles() {
     m_keys.clear();
     m_rankSpace = UPnPTitleOrder::newRankSpace();
     m_titlesInOrder = true;
+    m_nextToDo = 0;
   }
   _RemoveTempFolder();
 }
@@ -264,6 +269,7 @@ void OrvUPnPFiles::retirePhotoFiles() {
   m_keys.clear();
   m_rankSpace = UPnPTitleOrder::newRankSpace();
   m_titlesInOrder = true;
+  m_nextToDo = 0;
   QCoreApplication::postEvent(this, new ReleaseEvent(batch, kRetireRounds), Qt::LowEventPriority);
 }
 
@@ -298,6 +304,7 @@ void OrvUPnPFiles::_mergePhotoFiles(ListedFiles fresh) {
       m_files, std::move(fresh), byTitle<Listed>,
       [&addedAt](const viewalgo::FreshPlace& place) { addedAt.push_back(place); });
   rankNewKeys(addedAt, true);
+  notDoneAt(size_t(addedAt.front().index));
   for (const viewalgo::FreshPlace& added : addedAt)
     emit photoFileAdded(added.index, m_files[size_t(added.index)].file);
 }
@@ -315,6 +322,7 @@ int OrvUPnPFiles::_addPhotoFile(OrvUPnPFile* file) {
   const int index = viewalgo::insertPosition(m_files, entry, byTitle<Listed>);
   m_files.insert(m_files.begin() + index, std::move(entry));
   rankNewKeys(AddedAt{{index, true, true}}, false);
+  notDoneAt(size_t(index));
   return index;
 }
 
@@ -418,46 +426,61 @@ void OrvUPnPFiles::rankRun(const AddedAt& added, size_t first, size_t last, std:
 
 int OrvUPnPFiles::_updatePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
-  for (size_t i = 0; i < m_files.size(); ++i) {
-    Listed& entry = m_files[i];
-    if (entry.file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(entry.file, m_files);
-      // A title left as it was keeps its key (and rank): downloads update
-      // every item, and views keep comparing it by its rank.
-      const bool sameTitle = entry.key->title == file->m_fileInfo.title;
-      if (sameTitle && file->m_titleKey.get() != entry.key) {
-        OrvUPnPFile update(*file);
-        static_cast<UPnPTitleKeyRef::Base&>(update.m_titleKey) = entry.file->m_titleKey;
-        *entry.file = update;
-      } else {
-        *entry.file = *file;
-      }
-      m_keys.add(entry.file);
-      // Not moved: the list keeps its order as it was, but later items are
-      // placed against the new title, as they always were. Its key is not
-      // ranked: it may stand out of order.
-      if (!sameTitle) {
-        m_titlesInOrder = false;
-        auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(entry.file->m_fileInfo.title));
-        entry.file->m_titleKey = key;
-        entry = Listed{entry.file, key.get(), 0};
-      }
-      return int(i);
-    }
+  const int index = indexOfId(file->m_fileInfo.id);
+  if (index < 0) return -1;
+  Listed& entry = m_files[size_t(index)];
+  m_keys.remove(entry.file, m_files);
+  // A title left as it was keeps its key (and rank): downloads update
+  // every item, and views keep comparing it by its rank.
+  const bool sameTitle = entry.key->title == file->m_fileInfo.title;
+  if (sameTitle && file->m_titleKey.get() != entry.key) {
+    OrvUPnPFile update(*file);
+    static_cast<UPnPTitleKeyRef::Base&>(update.m_titleKey) = entry.file->m_titleKey;
+    *entry.file = update;
+  } else {
+    *entry.file = *file;
   }
-  return -1;
+  m_keys.add(entry.file);
+  if (!entry.file->m_fileInfo.done) notDoneAt(size_t(index));
+  // Not moved: the list keeps its order as it was, but later items are
+  // placed against the new title, as they always were. Its key is not
+  // ranked: it may stand out of order.
+  if (!sameTitle) {
+    m_titlesInOrder = false;
+    auto key = std::make_shared<UPnPTitleKey>(m_titleOrder.keyOf(entry.file->m_fileInfo.title));
+    entry.file->m_titleKey = key;
+    entry = Listed{entry.file, key.get(), 0};
+  }
+  return index;
 }
 
 int OrvUPnPFiles::_deletePhotoFile(OrvUPnPFile* file) {
   QMutexLocker lock(&m_mutex);
-  for (size_t i = 0; i < m_files.size(); ++i) {
-    if (m_files[i].file->m_fileInfo.id == file->m_fileInfo.id) {
-      m_keys.remove(m_files[i].file, m_files);
-      m_files.erase(m_files.begin() + std::ptrdiff_t(i));
-      return int(i);
-    }
+  const int index = indexOfId(file->m_fileInfo.id);
+  if (index < 0) return -1;
+  m_keys.remove(m_files[size_t(index)].file, m_files);
+  m_files.erase(m_files.begin() + index);
+  if (size_t(index) < m_nextToDo) --m_nextToDo;
+  return index;
+}
+
+int OrvUPnPFiles::indexOfId(const QString& id) const {
+  const OrvUPnPFile* holder = m_keys.ids.holderOf(id);
+  if (!holder) return -1;
+  if (m_nextToDo < m_files.size() && m_files[m_nextToDo].file == holder) return int(m_nextToDo);
+  auto first = m_files.begin();
+  auto last = m_files.end();
+  const UPnPTitleKey* key = holder->m_titleKey.get();
+  if (m_titlesInOrder && key) {
+    first = std::lower_bound(first, last, key, [](const Listed& entry, const UPnPTitleKey* probe) {
+      return UPnPTitleOrder::less(*entry.key, *probe);
+    });
   }
-  return -1;
+  const auto isHolder = [holder](const Listed& entry) { return entry.file == holder; };
+  auto found = std::find_if(first, last, isHolder);
+  if (found != last) return int(found - m_files.begin());
+  found = std::find_if(m_files.begin(), first, isHolder);
+  return found == first ? -1 : int(found - m_files.begin());
 }
 
 bool OrvUPnPFiles::_isSameFile(OrvUPnPFile* file) {
@@ -551,6 +574,11 @@ void OrvUPnPFiles::TextCounts::remove(const OrvUPnPFile* holder, const ListedFil
 
 bool OrvUPnPFiles::TextCounts::contains(const QString& text, uint hash) const {
   return find(text, hash) >= 0;
+}
+
+const OrvUPnPFile* OrvUPnPFiles::TextCounts::holderOf(const QString& text) const {
+  const int slot = find(text, UPnPTextHash(text));
+  return slot < 0 ? nullptr : m_slots[size_t(slot)].holder;
 }
 
 void OrvUPnPFiles::TextCounts::clear() {

@@ -7,6 +7,7 @@
 // in tests); otherwise every interface that comes up is used.
 #include <libgupnp-av/gupnp-av.h>
 #include <libgupnp/gupnp.h>
+#include <libsoup/soup.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -66,11 +67,35 @@ constexpr int kMaxFailuresInARow = 10;  // enough to narrow a page down to one o
 // A page must be answered in full within this time, however slowly its
 // bytes trickle in (YARROWLINK_ANSWER_TIME_LIMIT_MS sets another, in ms).
 constexpr guint kAnswerTimeLimitMs = 60000;
+// The most bytes one request holds: what its gathered objects keep, and
+// the declared length of a page's answer beside them
+// (YARROWLINK_ANSWER_BYTE_LIMIT sets another).
+constexpr size_t kAnswerByteLimit = size_t(256) * 1024 * 1024;
+
+long positiveSetting(const char* name) {
+  const char* text = std::getenv(name);
+  const long value = text ? std::strtol(text, nullptr, 10) : 0;
+  return value > 0 ? value : 0;
+}
 
 guint answerTimeLimitMs() {
-  const char* text = std::getenv("YARROWLINK_ANSWER_TIME_LIMIT_MS");
-  const long value = text ? std::strtol(text, nullptr, 10) : 0;
+  const long value = positiveSetting("YARROWLINK_ANSWER_TIME_LIMIT_MS");
   return value > 0 ? guint(value) : kAnswerTimeLimitMs;
+}
+
+size_t answerByteLimit() {
+  const long value = positiveSetting("YARROWLINK_ANSWER_BYTE_LIMIT");
+  return value > 0 ? size_t(value) : kAnswerByteLimit;
+}
+
+// What one gathered object keeps in memory.
+size_t bytesOf(const YrlFakeEntry& entry) {
+  size_t bytes = sizeof(entry) + entry.objectId.size() + entry.title.size() + entry.artist.size();
+  for (const std::string& text : entry.genres) bytes += sizeof(text) + text.size();
+  for (const std::string& text : entry.albums) bytes += sizeof(text) + text.size();
+  for (const YrlFakeResource& resource : entry.resources)
+    bytes += sizeof(resource) + resource.url.size() + resource.protocolInfo.size();
+  return bytes;
 }
 
 struct Server {
@@ -87,9 +112,10 @@ struct Server {
 // read) costs itself only. A request ends with what it has gathered once a
 // page comes back empty, short with no total known, or past the total; once
 // it holds its limit of objects or pages; when a page takes longer than the
-// answer time limit; after kMaxFailuresInARow failed pages; or when the
-// server answers with an error of its own (an error only when nothing was
-// gathered).
+// answer time limit; once its objects hold the answer byte limit; after
+// kMaxFailuresInARow failed pages; or when the server answers with an
+// error of its own (an error only when nothing was gathered). A page whose
+// declared length does not fit beside what is gathered fails as it starts.
 struct Request {
   uint64_t id = 0;
   YrlBrowseCallback callback = nullptr;
@@ -102,6 +128,9 @@ struct Request {
   unsigned total = 0;
   // GLib thread only:
   size_t limit = 0;                 // most objects to gather
+  size_t bytes = 0;                 // what the entries keep
+  size_t byteLimit = 0;             // most bytes to hold
+  bool tooLarge = false;            // the page in flight was refused by its length
   guint next = 0;                   // StartingIndex of the next page
   guint pageSize = 0;               // RequestedCount of the next page
   guint narrowUntil = 0;            // pages stay narrowed until this index
@@ -183,6 +212,7 @@ class YrlNetworkAgent : public YrlBackend {
                            ? std::min(size_t(params.requestedCount), kMaxObjectsPerRequest)
                            : kMaxObjectsPerRequest;
       request->pageSize = kPageSize;
+      request->byteLimit = answerByteLimit();
       m_requests[request->id] = request;
     }
     const uint64_t id = request->id;
@@ -266,7 +296,7 @@ class YrlNetworkAgent : public YrlBackend {
   }
 
   GUPnPControlPoint* watch(GUPnPContext* context) {
-    connectDirectly(context);
+    prepareSession(context);
     GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
     g_signal_connect(point, "device-proxy-available",
                      G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
@@ -288,8 +318,49 @@ class YrlNetworkAgent : public YrlBackend {
   // any other thread of the process loads a library: this whole thread, and
   // with it every browse, stalled for as long as the download worker's first
   // video library load (up to a minute on a busy machine).
-  static void connectDirectly(GUPnPContext* context) {
-    g_object_set(gupnp_context_get_session(context), "proxy-resolver", nullptr, nullptr);
+  // Answers are asked for as they are: a compressed answer would be
+  // unpacked whole in memory (a few hundred kilobytes on the wire became
+  // gigabytes), so the session has no content decoder and every request
+  // asks for the identity encoding. Every page's answer is watched for a
+  // length that does not fit.
+  void prepareSession(GUPnPContext* context) {
+    SoupSession* session = gupnp_context_get_session(context);
+    g_object_set(session, "proxy-resolver", nullptr, nullptr);
+    soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
+    g_signal_connect(session, "request-queued",
+                     G_CALLBACK(+[](SoupSession*, SoupMessage* message, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->messageQueued(message);
+                     }),
+                     this);
+  }
+
+  // Every message asks for answers as they are. A page's message is queued
+  // while its request is being sent; the message then carries the
+  // request's id.
+  void messageQueued(SoupMessage* message) {
+    soup_message_headers_replace(soup_message_get_request_headers(message), "Accept-Encoding",
+                                 "identity");
+    if (m_sending == 0) return;
+    g_object_set_data_full(G_OBJECT(message), "yrl-request", new uint64_t(m_sending),
+                           [](gpointer id) { delete static_cast<uint64_t*>(id); });
+    g_signal_connect(message, "got-headers", G_CALLBACK(+[](SoupMessage* page, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->pageHeadersArrived(page);
+                     }),
+                     this);
+  }
+
+  // A page whose declared length does not fit beside what its request holds
+  // is ended before its body is read.
+  void pageHeadersArrived(SoupMessage* message) {
+    const auto* id =
+        static_cast<const uint64_t*>(g_object_get_data(G_OBJECT(message), "yrl-request"));
+    std::shared_ptr<Request> request = id ? requestOf(*id) : nullptr;
+    if (!request || !request->pending) return;
+    const goffset length =
+        soup_message_headers_get_content_length(soup_message_get_response_headers(message));
+    if (size_t(length) + request->bytes <= request->byteLimit) return;
+    request->tooLarge = true;
+    g_cancellable_cancel(request->pending);
   }
 
   void stopDiscovery() {
@@ -476,7 +547,9 @@ class YrlNetworkAgent : public YrlBackend {
                   "StartingIndex", G_TYPE_UINT, start, "RequestedCount", G_TYPE_UINT, count,
                   "SortCriteria", G_TYPE_STRING, "", nullptr);
     startTimer(*request);
+    request->tooLarge = false;
     auto* call = new std::pair<YrlNetworkAgent*, uint64_t>(this, id);
+    m_sending = id;
     gupnp_service_proxy_call_action_async(
         directory, action, request->pending,
         [](GObject* object, GAsyncResult* result, gpointer data) {
@@ -485,6 +558,7 @@ class YrlNetworkAgent : public YrlBackend {
           call->first->pageAnswered(call->second, GUPNP_SERVICE_PROXY(object), result);
         },
         call);
+    m_sending = 0;
     gupnp_service_proxy_action_unref(action);
   }
 
@@ -523,20 +597,26 @@ class YrlNetworkAgent : public YrlBackend {
     // folder, ...): asking again would not change it. Other failures (an
     // answer that cannot be read, an object too large for the reader, the
     // server failing on one object) may pass in smaller pages.
-    const bool conclusive = error && (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-                                      (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
+    std::shared_ptr<Request> request = requestOf(id);
+    // A page refused by its length may pass when smaller.
+    const bool tooLarge = request && request->tooLarge;
+    const bool conclusive = !tooLarge && error &&
+                            (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+                             (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
     const int code = error ? (error->code > 0 ? error->code : kActionFailed) : kActionFailed;
     g_clear_error(&error);
     std::vector<YrlFakeEntry> page;
     unsigned objects = 0;
     const bool parsed = answered && didl && parseDidl(didl, &page, &objects);
     g_free(didl);
-    std::shared_ptr<Request> request = requestOf(id);
     if (!request) return;  // cancelled
     request->stopTimer();
+    // One object that does not fit beside what is gathered: the request is
+    // full. (Alone, it is left out as any object that fails alone.)
+    const bool full = tooLarge && request->pageSize == 1 && request->bytes > 0;
     if (parsed)
       pageArrived(id, *request, std::move(page), objects, total);
-    else if (conclusive)
+    else if (conclusive || full)
       finish(id, *request, code);
     else
       pageFailed(id, *request, code);
@@ -550,6 +630,11 @@ class YrlNetworkAgent : public YrlBackend {
     if (request.next >= request.narrowUntil) request.pageSize = kPageSize;
     const size_t room = request.limit - request.entries.size();
     if (page.size() > room) page.resize(room);
+    size_t kept = 0;
+    while (kept < page.size() && request.bytes + bytesOf(page[kept]) <= request.byteLimit)
+      request.bytes += bytesOf(page[kept++]);
+    const bool full = kept < page.size();
+    page.resize(kept);
     bool more = false;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -558,7 +643,7 @@ class YrlNetworkAgent : public YrlBackend {
       request.total = total;
       // TotalMatches 0 means "not known": a full page says there is more.
       const bool unread = total == 0 ? objects >= asked : request.next < total;
-      more = objects > 0 && unread && request.entries.size() < request.limit &&
+      more = objects > 0 && unread && !full && request.entries.size() < request.limit &&
              request.pages < kMaxPagesPerRequest;
     }
     if (more)
@@ -631,6 +716,7 @@ class YrlNetworkAgent : public YrlBackend {
   GUPnPContextManager* m_manager = nullptr;
   std::vector<GUPnPContext*> m_ownedContexts;
   std::vector<GUPnPControlPoint*> m_points;
+  uint64_t m_sending = 0;  // the request whose page is being sent, or 0
   // Guarded by m_mutex:
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -17,11 +17,17 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <zlib.h>
+
 #include <functional>
 #include <memory>
 
 class MisbehavingMediaServer : public QObject {
  public:
+  // When an answer goes out gzip-encoded (with padding that packs to almost
+  // nothing, so a client that unpacks it holds far more than it received).
+  enum class Gzip { Never, WhenAsked, Always };
+
   struct BrowseCall {
     QByteArray objectId;
     quint32 start = 0;
@@ -32,6 +38,8 @@ class MisbehavingMediaServer : public QObject {
     quint32 returned = 0;
     quint32 total = 0;
     int trickleMs = 0;  // each byte of the whole answer this long after the last
+    Gzip gzip = Gzip::Never;
+    qint64 padding = 0;  // spaces after the envelope, in the gzip form only
   };
   using Browser = std::function<Page(const BrowseCall&)>;
 
@@ -39,7 +47,10 @@ class MisbehavingMediaServer : public QObject {
     QByteArray bytes;
     qint64 declaredLength = -1;  // Content-Length sent; -1: the bytes' length
     bool endless = false;        // no Content-Length, 64 KiB blocks until closed
-    int trickleMs = 0;           // one byte this long after the last
+    int trickleMs = 0;           // one piece this long after the last
+    int pieceBytes = 1;          // what one piece of a trickle holds
+    Gzip gzip = Gzip::Never;
+    qint64 padding = 0;  // bytes after the picture, in the gzip form only
   };
 
   explicit MisbehavingMediaServer(const QString& name) : m_name(name) {
@@ -81,6 +92,16 @@ class MisbehavingMediaServer : public QObject {
   void clearBrowses() { m_browses.clear(); }
   qint64 bytesSent(const QByteArray& path) const { return m_sent.value(path); }
   int requestsFor(const QByteArray& path) const { return m_requests.value(path); }
+  // The heads of the requests for path, in order.
+  QList<QByteArray> heads(const QByteArray& path) const { return m_heads.value(path); }
+  static QByteArray header(const QByteArray& head, const QByteArray& name) {
+    for (const QByteArray& line : head.split('\n')) {
+      const int colon = line.indexOf(':');
+      if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+        return line.mid(colon + 1).trimmed();
+    }
+    return QByteArray();
+  }
   int openTransfers() const {
     int open = 0;
     for (const QPointer<QTcpSocket>& socket : m_sockets)
@@ -163,12 +184,13 @@ class MisbehavingMediaServer : public QObject {
     m_buffers.remove(socket);
     const QByteArray target = head.split(' ').value(1);
     ++m_requests[target];
+    m_heads[target] << head;
     if (target == "/description.xml") {
       send(socket, target, "text/xml", description(), 0);
     } else if (target == "/control") {
       control(socket, head, body);
     } else if (m_files.contains(target)) {
-      serveFile(socket, target, m_files.value(target));
+      serveFile(socket, head, target, m_files.value(target));
     } else {
       socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       socket->disconnectFromHost();
@@ -193,12 +215,60 @@ class MisbehavingMediaServer : public QObject {
     m_browses << call;
     const Page page = m_browser ? m_browser(call) : Page{didl(""), 0, 0, 0};
     const QByteArray result = QString::fromUtf8(page.didl).toHtmlEscaped().toUtf8();
-    send(socket, "/control", "text/xml; charset=\"utf-8\"",
-         soap("Browse", "<Result>" + result + "</Result><NumberReturned>" +
-                            QByteArray::number(page.returned) + "</NumberReturned><TotalMatches>" +
-                            QByteArray::number(page.total) +
-                            "</TotalMatches><UpdateID>1</UpdateID>"),
-         page.trickleMs);
+    const QByteArray answer = soap(
+        "Browse", "<Result>" + result + "</Result><NumberReturned>" +
+                      QByteArray::number(page.returned) + "</NumberReturned><TotalMatches>" +
+                      QByteArray::number(page.total) + "</TotalMatches><UpdateID>1</UpdateID>");
+    if (zipped(page.gzip, head)) {
+      sendZipped(socket, "/control", "text/xml; charset=\"utf-8\"", answer, page.padding, ' ');
+      return;
+    }
+    send(socket, "/control", "text/xml; charset=\"utf-8\"", answer, page.trickleMs);
+  }
+
+  static bool zipped(Gzip gzip, const QByteArray& head) {
+    return gzip == Gzip::Always ||
+           (gzip == Gzip::WhenAsked && header(head, "Accept-Encoding").contains("gzip"));
+  }
+
+  // bytes and then padding times fill, gzip-encoded piece by piece: the
+  // unpacked text is never held here.
+  static QByteArray gzip(const QByteArray& bytes, qint64 padding, char fill) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray packed;
+    const QByteArray block(1 << 20, fill);
+    auto pack = [&](const QByteArray& in, int flush) {
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+      stream.avail_in = uInt(in.size());
+      char out[1 << 16];
+      do {
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = sizeof(out);
+        deflate(&stream, flush);
+        packed.append(out, int(sizeof(out) - stream.avail_out));
+      } while (stream.avail_out == 0);
+    };
+    pack(bytes, Z_NO_FLUSH);
+    for (qint64 left = padding; left > 0; left -= block.size())
+      pack(left >= block.size() ? block : block.left(int(left)), Z_NO_FLUSH);
+    pack(QByteArray(), Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+  }
+
+  void sendZipped(QTcpSocket* socket, const QByteArray& path, const QByteArray& type,
+                  const QByteArray& body, qint64 padding, char fill) {
+    const QByteArray key = body + QByteArray::number(padding) + fill;
+    if (m_zippedKey != key) {
+      m_zipped = gzip(body, padding, fill);
+      m_zippedKey = key;
+    }
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + type +
+                  "\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                  QByteArray::number(m_zipped.size()) + "\r\nConnection: close\r\n\r\n" + m_zipped);
+    m_sent[path] += m_zipped.size();
+    socket->disconnectFromHost();
   }
 
   static QByteArray soap(const QByteArray& action, const QByteArray& arguments) {
@@ -224,7 +294,12 @@ class MisbehavingMediaServer : public QObject {
     socket->disconnectFromHost();
   }
 
-  void serveFile(QTcpSocket* socket, const QByteArray& path, const Body& body) {
+  void serveFile(QTcpSocket* socket, const QByteArray& request, const QByteArray& path,
+                 const Body& body) {
+    if (zipped(body.gzip, request)) {
+      sendZipped(socket, path, "image/jpeg", body.bytes, body.padding, '\0');
+      return;
+    }
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n";
     if (!body.endless) {
       const qint64 length = body.declaredLength >= 0 ? body.declaredLength : body.bytes.size();
@@ -234,7 +309,7 @@ class MisbehavingMediaServer : public QObject {
     if (body.endless) {
       pour(socket, path);
     } else if (body.trickleMs > 0) {
-      trickle(socket, path, body.bytes, body.trickleMs);
+      trickle(socket, path, body.bytes, body.trickleMs, body.pieceBytes);
     } else {
       socket->write(body.bytes);
       m_sent[path] += body.bytes.size();
@@ -242,8 +317,9 @@ class MisbehavingMediaServer : public QObject {
     }
   }
 
-  // One byte at a time until all are out or the client goes.
-  void trickle(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes, int ms) {
+  // One piece at a time until all are out or the client goes.
+  void trickle(QTcpSocket* socket, const QByteArray& path, const QByteArray& bytes, int ms,
+               int pieceBytes = 1) {
     auto* timer = new QTimer(socket);
     auto next = std::make_shared<int>(0);
     QPointer<QTcpSocket> guard(socket);
@@ -254,8 +330,10 @@ class MisbehavingMediaServer : public QObject {
         guard->disconnectFromHost();
         return;
       }
-      guard->write(bytes.mid((*next)++, 1));
-      ++m_sent[path];
+      const QByteArray piece = bytes.mid(*next, pieceBytes);
+      *next += piece.size();
+      guard->write(piece);
+      m_sent[path] += piece.size();
     });
     timer->start(ms);
   }
@@ -306,4 +384,7 @@ class MisbehavingMediaServer : public QObject {
   QList<BrowseCall> m_browses;
   QMap<QByteArray, qint64> m_sent;
   QMap<QByteArray, int> m_requests;
+  QMap<QByteArray, QList<QByteArray>> m_heads;
+  QByteArray m_zippedKey;  // what m_zipped was packed from
+  QByteArray m_zipped;
 };

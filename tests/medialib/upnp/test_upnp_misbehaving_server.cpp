@@ -4,15 +4,19 @@
 // download ends in bounded time.
 #include <QtTest>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QGuiApplication>
 #include <QSignalSpy>
 
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "BackgroundDownloadFile.h"
 #include "CUPnPControler.h"
@@ -48,6 +52,22 @@ constexpr int kDeleteWaitMs = 120000;
 constexpr int kHugeTitleBytes = 12 * 1000 * 1000;
 // Zone of the test process: five hours behind UTC, no summer time.
 constexpr const char* kZone = "ZZZ+05";
+// The agent's limit on the bytes one request holds, set in main(): above
+// the huge title's answer.
+constexpr qint64 kAnswerByteLimit = 24 * 1000 * 1000;
+// What a packed answer or picture comes to once unpacked, and how much
+// the process may grow while it is handled: far below the one, far above
+// what the packed bytes and their handling take.
+constexpr qint64 kUnpackedBytes = 128 * 1024 * 1024;
+constexpr qint64 kGrowthLimitBytes = 48 * 1024 * 1024;
+// A picture that comes just fast enough for the least rate at the
+// transfer limit below, and a picture time limit far shorter than it
+// would take to come whole.
+constexpr int kPacedTransferLimitMs = 5000;
+constexpr int kPaceMs = 2000;
+constexpr int kPaceBytes = 33 * 1024;
+constexpr int kPacedPictureBytes = 10 * 1000 * 1000;
+constexpr int kShortPictureLimitMs = 10000;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
   QElapsedTimer timer;
@@ -77,6 +97,75 @@ QByteArray numbered(quint32 i) {
   const QByteArray id = "n" + QByteArray::number(i);
   return Server::image(id, "Photo " + QByteArray::number(i).rightJustified(6, '0'),
                        "http://127.0.0.1:9/" + id + ".jpg");
+}
+
+// The process's peak resident size starts again from what it holds now.
+void resetPeakMemory() {
+  QFile refs("/proc/self/clear_refs");
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+qint64 peakMemoryBytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return -1;
+}
+
+qint64 residentBytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return -1;
+}
+
+// The warnings logged while it lives, from any thread.
+class WarningLog {
+ public:
+  WarningLog() {
+    s_log = this;
+    m_previous = qInstallMessageHandler(&WarningLog::handle);
+  }
+  ~WarningLog() {
+    qInstallMessageHandler(m_previous);
+    s_log = nullptr;
+  }
+  QStringList warnings() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_warnings;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    WarningLog* log = s_log.load();
+    if (!log) return;
+    if (type == QtWarningMsg) {
+      std::lock_guard<std::mutex> lock(log->m_mutex);
+      log->m_warnings << text;
+    }
+    if (log->m_previous) log->m_previous(type, context, text);
+  }
+  static std::atomic<WarningLog*> s_log;
+  QtMessageHandler m_previous = nullptr;
+  std::mutex m_mutex;
+  QStringList m_warnings;
+};
+std::atomic<WarningLog*> WarningLog::s_log{nullptr};
+
+QByteArray jpegBytes() {
+  QImage image(256, 192, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
 }
 
 QStringList titlesOf(OrvUPnPFiles& list) {
@@ -120,7 +209,228 @@ class TestUPnPMisbehavingServer : public QObject {
     m_server->setBrowser(nullptr);
     CUPnPControler::SetBrowseLimits(CUPnPControler::kMaxBrowseObjects,
                                     CUPnPControler::kMaxBrowseRequests);
+    CUPnPControler::SetBrowseByteBudget(CUPnPControler::kBrowseByteBudget);
     BackgroundDownloadFile::SetTransferTimeLimit(30000);
+    BackgroundDownloadFile::SetPictureTimeLimit(BackgroundDownloadFile::kPictureTimeLimitMs);
+  }
+
+  // Regression: every request said it took gzip, and a packed answer was
+  // unpacked whole in memory (522 KB on the wire became 2.1 GB). Answers
+  // are asked for as they are; one packed all the same is an unreadable
+  // page, not a heap of unpacked text.
+  void packedBrowseAnswerIsNotUnpacked_data() {
+    QTest::addColumn<int>("gzip");
+    QTest::newRow("packed when asked") << int(Server::Gzip::WhenAsked);
+    QTest::newRow("packed unasked") << int(Server::Gzip::Always);
+  }
+  void packedBrowseAnswerIsNotUnpacked() {
+    QFETCH(int, gzip);
+    const QByteArray objects = Server::image("a", "A", "http://127.0.0.1:9/a.jpg") +
+                               Server::image("b", "B", "http://127.0.0.1:9/b.jpg");
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      Server::Page page{Server::didl(objects), 2, 2, 0};
+      page.gzip = Server::Gzip(gzip);
+      page.padding = kUnpackedBytes;
+      return page;
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    QVERIFY(browse(list, kRequestWaitMs));
+    const qint64 growth = peakMemoryBytes() - before;
+    QVERIFY2(growth < kGrowthLimitBytes, qPrintable(QString::number(growth)));
+    for (const QByteArray& path : {QByteArray("/control"), QByteArray("/description.xml")}) {
+      QVERIFY(!m_server->heads(path).isEmpty());
+      for (const QByteArray& head : m_server->heads(path))
+        QCOMPARE(Server::header(head, "Accept-Encoding"), QByteArray("identity"));
+    }
+    // Asked for as it is, the answer comes as it is.
+    if (Server::Gzip(gzip) == Server::Gzip::WhenAsked)
+      QCOMPARE(titlesOf(list), (QStringList{"A", "B"}));
+    else
+      QCOMPARE(list.photoFilesCount(), 0);
+  }
+
+  // Regression: the agent held what pages brought up to its object limit,
+  // however large the objects. Pages of 200 objects with 10 KB titles,
+  // without end: the request ends at its byte limit.
+  void largeObjectsEndTheRequestAtItsByteLimit() {
+    constexpr int kTitleBytes = 10000;
+    CUPnPControler::SetBrowseLimits(6000, 100);
+    m_server->setBrowser([](const Server::BrowseCall& call) {
+      return pageOf(call.start, call.count, 0xffffffffu, 0xffffffffu, [](quint32 i) {
+        const QByteArray id = "w" + QByteArray::number(i);
+        return Server::image(id, QByteArray::number(i).rightJustified(kTitleBytes, 'W'),
+                             "http://127.0.0.1:9/" + id + ".jpg");
+      });
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    QVERIFY(list.photoFilesCount() > 0);
+    QVERIFY2(qint64(list.photoFilesCount()) * kTitleBytes <= kAnswerByteLimit,
+             qPrintable(QString::number(list.photoFilesCount())));
+  }
+
+  // Regression: the browse's bound was a count of objects, which 20 KB
+  // titles make gigabytes. Folders that fan out, each with 20 such photos:
+  // the browse stops at its byte budget, and says so.
+  void byteBudgetStopsTheBrowse() {
+    constexpr int kTitleBytes = 20000;
+    constexpr qint64 kBudget = 2 * 1000 * 1000;
+    CUPnPControler::SetBrowseLimits(CUPnPControler::kMaxBrowseObjects, 50);
+    CUPnPControler::SetBrowseByteBudget(kBudget);
+    m_server->setBrowser([](const Server::BrowseCall& call) {
+      const QByteArray id = call.objectId;
+      QByteArray objects = Server::folder(id + "a") + Server::folder(id + "b");
+      for (int i = 0; i < 20; ++i) {
+        const QByteArray photo = id + "-" + QByteArray::number(i);
+        objects += Server::image(photo, photo.rightJustified(kTitleBytes, 'T'),
+                                 "http://127.0.0.1:9/" + photo + ".jpg");
+      }
+      return Server::Page{Server::didl(objects), 22, 22, 0};
+    });
+    WarningLog log;
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    QVERIFY(list.photoFilesCount() > 0);
+    // Each title is held as UTF-16.
+    QVERIFY2(qint64(list.photoFilesCount()) * kTitleBytes * 2 <= kBudget,
+             qPrintable(QString::number(list.photoFilesCount())));
+    QVERIFY(m_server->browses().size() < 50);
+    QCOMPARE(log.warnings().filter("byte budget").size(), 1);
+  }
+
+  // Regression: every downloaded picture kept its thumbnail (~70 KB each),
+  // beyond any bound. Room for the texts and one thumbnail: the second
+  // picture is downloaded and listed without one.
+  void thumbnailsBeyondTheByteBudgetAreNotKept() {
+    constexpr qint64 kBudget = 60 * 1000;
+    CUPnPControler::SetBrowseByteBudget(kBudget);
+    Server::Body picture;
+    picture.bytes = jpegBytes();
+    m_server->setFile("/thumb-a.jpg", picture);
+    m_server->setFile("/thumb-b.jpg", picture);
+    const QByteArray objects = Server::image("ta", "A", m_server->url("/thumb-a.jpg")) +
+                               Server::image("tb", "B", m_server->url("/thumb-b.jpg"));
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 2, 2, 0};
+    });
+    WarningLog log;
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY(browse(list));
+    QCOMPARE(list.photoFilesCount(), 2);
+    QVERIFY(waitFor([&] { return isDone(list, 0) && isDone(list, 1); }, kDownloadWaitMs));
+    const OrvUPnPFile* first = list.getPhotoFile(0);
+    const OrvUPnPFile* second = list.getPhotoFile(1);
+    QVERIFY(!first->m_thumbnail.isEmpty());
+    QVERIFY(first->m_thumbnail.size() < kBudget);
+    QVERIFY(QFile::exists(second->m_fileInfo.localPath));
+    QVERIFY(second->m_thumbnail.isEmpty());
+    QCOMPARE(log.warnings().filter("byte budget").size(), 1);
+  }
+
+  // Regression: a picture asked for with gzip was unpacked in memory before
+  // its size cap could act (a 1 MB answer took the process to ~1 GB).
+  // Pictures are asked for as they are; one packed all the same fails.
+  void packedPictureIsNotUnpacked_data() {
+    QTest::addColumn<int>("gzip");
+    QTest::newRow("packed when asked") << int(Server::Gzip::WhenAsked);
+    QTest::newRow("packed unasked") << int(Server::Gzip::Always);
+  }
+  void packedPictureIsNotUnpacked() {
+    QFETCH(int, gzip);
+    const QByteArray path = "/packed" + QByteArray::number(gzip) + ".jpg";
+    Server::Body body;
+    body.bytes = QByteArray(100000, 'p');
+    body.gzip = Server::Gzip(gzip);
+    body.padding = kUnpackedBytes;
+    m_server->setFile(path, body);
+    const QByteArray objects = Server::image("p", "Packed", m_server->url(path), "", 100000);
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 1, 1, 0};
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY(browse(list));
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs), "the download never ended");
+    const qint64 growth = peakMemoryBytes() - before;
+    QVERIFY2(growth < kGrowthLimitBytes, qPrintable(QString::number(growth)));
+    QCOMPARE(m_server->heads(path).size(), 1);
+    QCOMPARE(Server::header(m_server->heads(path).first(), "Accept-Encoding"),
+             QByteArray("identity"));
+    const QString local = list.getPhotoFile(0)->m_fileInfo.localPath;
+    if (Server::Gzip(gzip) == Server::Gzip::WhenAsked) {
+      QFile file(local);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), body.bytes);
+    } else {
+      QVERIFY(local.isEmpty());
+    }
+  }
+
+  // Regression: names were title + counter + extension, written over when
+  // taken: "X1" as the first download and "X" as the eleventh both made
+  // "X10.jpg", and the later picture replaced the earlier.
+  void namesThatMeetKeepBothPictures() {
+    Server::Body first;
+    first.bytes = "first picture";
+    Server::Body second;
+    second.bytes = "second picture";
+    m_server->setFile("/x1.jpg", first);
+    m_server->setFile("/x.jpg", second);
+    QByteArray objects = Server::image("x1", "X1", m_server->url("/x1.jpg"));
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 1, 1, 0};
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY(browse(list));
+    QVERIFY(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs));
+    // Nine downloads between (they fail; their names are taken all the same).
+    objects = Server::image("x", "X", m_server->url("/x.jpg"));
+    for (char c = 'A'; c <= 'I'; ++c) {
+      const QByteArray name(1, c);
+      objects += Server::image(name, name, "http://127.0.0.1:9/" + name + ".jpg");
+    }
+    QVERIFY(browse(list));
+    QCOMPARE(list.photoFilesCount(), 11);
+    QVERIFY(waitFor([&] { return isDone(list, 9); }, kDownloadWaitMs));
+    const UPnPFileInfo& x = list.getPhotoFile(9)->m_fileInfo;
+    const UPnPFileInfo& x1 = list.getPhotoFile(10)->m_fileInfo;
+    QCOMPARE(x.title, QString("X"));
+    QCOMPARE(x1.title, QString("X1"));
+    QCOMPARE(QFileInfo(x1.localPath).fileName(), QString("X10.jpg"));
+    QVERIFY(x.localPath != x1.localPath);
+    for (const auto& pair :
+         {qMakePair(x.localPath, second.bytes), qMakePair(x1.localPath, first.bytes)}) {
+      QFile file(pair.first);
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pair.first));
+      QCOMPARE(file.readAll(), pair.second);
+    }
+  }
+
+  // Regression: a picture that kept just above the least rate was never
+  // ended (one without a size could take 55 hours): the picture time limit
+  // ends it, a failed item, while its server still has much to send.
+  void pacedPictureEndsAtThePictureTimeLimit() {
+    BackgroundDownloadFile::SetTransferTimeLimit(kPacedTransferLimitMs);
+    BackgroundDownloadFile::SetPictureTimeLimit(kShortPictureLimitMs);
+    Server::Body body;
+    body.bytes = QByteArray(kPacedPictureBytes, 'x');
+    body.trickleMs = kPaceMs;
+    body.pieceBytes = kPaceBytes;
+    m_server->setFile("/paced.jpg", body);
+    const QByteArray objects =
+        Server::image("p", "Paced", m_server->url("/paced.jpg"), "", kPacedPictureBytes);
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 1, 1, 0};
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY(browse(list));
+    QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs),
+             "the paced download never ended");
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+    QVERIFY(m_server->bytesSent("/paced.jpg") < kPacedPictureBytes / 2);
   }
 
   // Unreadable dates are absent dates; the folder is listed in full.
@@ -326,6 +636,7 @@ int main(int argc, char** argv) {
   if (!inPrivateNetwork()) return runInPrivateNetwork(argc, argv);
   qputenv("YARROWLINK_INTERFACE", "lo");
   qputenv("YARROWLINK_ANSWER_TIME_LIMIT_MS", QByteArray::number(kAnswerTimeLimitMs));
+  qputenv("YARROWLINK_ANSWER_BYTE_LIMIT", QByteArray::number(kAnswerByteLimit));
   setenv("TZ", kZone, 1);
   tzset();
   QGuiApplication app(argc, argv);

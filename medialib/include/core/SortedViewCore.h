@@ -166,6 +166,9 @@ enum class FocusRule {
 
 template <class Entry, class Key = int>
 class SortedViewCore {
+  static_assert(std::is_base_of<ViewEntryFlags, Entry>::value,
+                "entries count their flags into their view");
+
  public:
   // Writes the key of an entry's item; false when it has none.
   using KeyOf = bool (*)(const Entry&, Key*);
@@ -232,6 +235,7 @@ class SortedViewCore {
   }
 
   void insertAt(int index, Entry* entry) {
+    entry->countInto(&m_changes);
     QVector<Entry*>& list = entries();
     // An entry added last leaves every other slot where it was.
     const bool keysStay = m_keysValid && index == list.size();
@@ -268,6 +272,7 @@ class SortedViewCore {
   void queueSorted(Entry* entry, EntryLess less) {
     if (!m_pending.isEmpty() && less != m_pendingLess) settle();
     m_pendingLess = less;
+    entry->countInto(&m_changes);
     m_pending.append(entry);
     m_selected.invalidate();
   }
@@ -386,9 +391,12 @@ class SortedViewCore {
 
   // --- selection -----------------------------------------------------------
 
+  // The flips and flag counts of this view's entries.
+  const viewchange::ViewChangeCount& changes() const { return m_changes; }
+
   const QList<int>& selectedIndexes() {
     settle();
-    return m_selected.get([this] {
+    return m_selected.get(m_changes, [this] {
       QList<int> indexes;
       forEachLive([&indexes](int i, Entry* entry) {
         if (entry->isSelected()) indexes << i;
@@ -472,15 +480,14 @@ class SortedViewCore {
     }
   }
 
-  static bool noEntryAnywherePasses(FlagTest test) {
-    if (!std::is_base_of<ViewEntryFlags, Entry>::value) return false;
+  bool noEntryPasses(FlagTest test) const {
     switch (test) {
       case Focused:
-        return !viewchange::anyFlagged(viewchange::Focused);
+        return m_changes.flagged(viewchange::Focused) == 0;
       case FocusedAndSelected:
-        return !viewchange::anyFlagged(viewchange::FocusedAndSelected);
+        return m_changes.flagged(viewchange::FocusedAndSelected) == 0;
       default:
-        return !viewchange::anyFlagged(viewchange::Selected);
+        return m_changes.flagged(viewchange::Selected) == 0;
     }
   }
 
@@ -494,9 +501,9 @@ class SortedViewCore {
 
   int firstIndexWith(FlagTest test) {
     settle();
-    if (noEntryAnywherePasses(test)) return -1;
+    if (noEntryPasses(test)) return -1;
     FirstSlot& first = m_first[test];
-    const std::uint64_t flips = viewchange::flagFlips();
+    const std::uint64_t flips = m_changes.flips();
     if (!first.valid || first.flips != flips) first = FirstSlot{true, flips, 0, -1, false};
     if (!first.found) {
       first.slot = -1;
@@ -631,7 +638,9 @@ class SortedViewCore {
     changed();
   }
 
-  EntryBlocks<Entry> m_blocks;  // outlives the entries: they are destroyed in clear()
+  // Both outlive the entries, which are destroyed in clear().
+  viewchange::ViewChangeCount m_changes;  // of this view's entries' flags
+  EntryBlocks<Entry> m_blocks;
   QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
   int m_dead = 0;
   keyindex::RunAhead<int> m_removedSlots;

@@ -1,7 +1,7 @@
 // The collections' item list against a plain vector doing each step the
 // simple way, over long random runs: items sharing a row id, unlisting
-// that leaves marked slots until the next access by index, and reads by id
-// and by index between them.
+// that leaves marked slots until the next access by index (alone and in
+// runs by equal steps), and reads by id and by index between them.
 #include <QtTest>
 
 #include <random>
@@ -73,7 +73,7 @@ void TestItemStore::randomRunsMatchTheSimpleList() {
   QMutexLocker locker(&store.mutex());
   for (int step = 0; step < 20000; ++step) {
     const int n = ref.listed.size();
-    switch (below(8)) {
+    switch (below(9)) {
       case 0:
       case 1: {
         auto* item = new Item{below(idCount), ++serial};
@@ -114,6 +114,22 @@ void TestItemStore::randomRunsMatchTheSimpleList() {
         locker.relock();
         QCOMPARE(index, ref.listed.indexOf(first));
         QCOMPARE(first->serial, from.serial);
+        break;
+      }
+      case 8: {  // a run of unlistings by equal steps, as a large delete makes
+        const int step = 1 + below(4);
+        const int runLength = 2 + below(3);
+        const int start = below(n);
+        const int past = start + runLength * step;  // where the run goes next
+        if (past >= n) break;
+        QCOMPARE(store.at(0), ref.listed.at(0));  // slots and indexes as one
+        QVector<int> ids;
+        for (int i = start; i <= past; i += step) ids << ref.listed.at(i)->id;
+        // The item just past the run goes first, so the run ends before a
+        // marked slot; its id is unlisted again right after the run.
+        QCOMPARE(store.unlist(ids.last()), ref.unlist(ids.last()));
+        for (int i = 0; i < runLength; ++i) QCOMPARE(store.unlist(ids.at(i)), ref.unlist(ids.at(i)));
+        QCOMPARE(store.unlist(ids.last()), ref.unlist(ids.last()));
         break;
       }
     }

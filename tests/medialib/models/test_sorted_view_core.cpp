@@ -130,6 +130,7 @@ class TestSortedViewCore : public QObject {
   void removalRunsKeepIndexesAndSlotsInStep_data();
   void removalRunsKeepIndexesAndSlotsInStep();
   void flaggedEntriesAreCountedThroughCopiesAndDeletes();
+  void aFlipInOneViewKeepsWhatAnotherViewRemembers();
   void entryBlocksKeepEntriesInPlaceAndTakeThemBack();
   void keySlotsFollowEveryKeyThroughGrowth();
   void needUpdateIsSetWhileItsLockIsHeld();
@@ -370,55 +371,121 @@ void TestSortedViewCore::removalRunsKeepIndexesAndSlotsInStep() {
   }
 }
 
-// The views skip looking for a flagged entry while the process has none,
-// so the counts must follow every way an entry gets or loses a flag.
+// A view skips looking for a flagged entry while none of its own entries
+// has the flag, so its counts must follow every way one of its entries gets
+// or loses a flag; entries it does not hold count nowhere.
 void TestSortedViewCore::flaggedEntriesAreCountedThroughCopiesAndDeletes() {
-  using viewchange::g_flagged;
-  const auto counts = [] {
-    return QList<qint64>{g_flagged[viewchange::Selected].load(),
-                         g_flagged[viewchange::Focused].load(),
-                         g_flagged[viewchange::FocusedAndSelected].load()};
+  Core core(keyOf);
+  Core other(keyOf);
+  const auto counts = [](const Core& view) {
+    const viewchange::ViewChangeCount& changes = view.changes();
+    return QList<int>{changes.flagged(viewchange::Selected), changes.flagged(viewchange::Focused),
+                      changes.flagged(viewchange::FocusedAndSelected)};
   };
-  const QList<qint64> before = counts();
-  const auto added = [&] {
-    QList<qint64> now = counts();
-    for (int i = 0; i < now.size(); ++i) now[i] -= before[i];
-    return now;
-  };
+  const QList<int> none{0, 0, 0};
+  Entry outside;
+  outside.setSelected(true);
+  outside.setSelected(true);
+  auto* held = new Entry(outside);  // a copy keeps the flags
+  held->setFocus(true);
+  QCOMPARE(counts(core), none);
+  core.append(held);
+  QCOMPARE(counts(core), QList<int>({1, 1, 1}));
+  Entry* assigned = core.make();
+  core.append(assigned);
+  *assigned = outside;  // counted as the setters count
+  QCOMPARE(counts(core), QList<int>({2, 1, 1}));
   {
-    Entry a;
-    a.setSelected(true);
-    a.setSelected(true);
-    QCOMPARE(added(), QList<qint64>({1, 0, 0}));
-    auto* copy = new Entry(a);
-    Entry assigned;
-    assigned = a;
-    assigned.setFocus(true);
-    QCOMPARE(added(), QList<qint64>({3, 1, 1}));
-    delete copy;
-    a.setSelected(false);
-    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
-    Core core(keyOf);
-    core.append(new Entry(assigned));
-    QCOMPARE(added(), QList<qint64>({2, 2, 2}));
-    QCOMPARE(core.focusIndex(), -1);  // the rule looks only at the cached index
-    core.removeAt(0);
-    QCOMPARE(added(), QList<qint64>({1, 1, 1}));
+    const Entry copy(*held);  // held by no view
+    QCOMPARE(counts(core), QList<int>({2, 1, 1}));
   }
-  QCOMPARE(added(), QList<qint64>({0, 0, 0}));
+  QCOMPARE(counts(core), QList<int>({2, 1, 1}));
+  held->setSelected(false);
+  QCOMPARE(counts(core), QList<int>({1, 1, 0}));
+  QCOMPARE(core.focusIndex(), -1);  // the rule looks only at the cached index
+  core.removeAt(1);
+  QCOMPARE(counts(core), QList<int>({0, 1, 0}));
+  other.append(new Entry(outside));
+  QCOMPARE(counts(other), QList<int>({1, 0, 0}));
+  core.clear();
+  QCOMPARE(counts(core), none);
+  QCOMPARE(counts(other), QList<int>({1, 0, 0}));
+}
+
+namespace {
+
+// An entry that counts how often its view reads its flags.
+int g_flagReads = 0;
+
+struct ReadCountedEntry : ViewEntryFlags {
+  bool isSelected() const {
+    ++g_flagReads;
+    return ViewEntryFlags::isSelected();
+  }
+  bool isFocus() const {
+    ++g_flagReads;
+    return ViewEntryFlags::isFocus();
+  }
+};
+
+}  // namespace
+
+// Regression: the count of flag flips was one for the whole process, so a
+// flag flipped in one view (a photo selected in the photo browser) made
+// every other view (a video browser) read all its entries again to list its
+// selected ones and find its focus.
+void TestSortedViewCore::aFlipInOneViewKeepsWhatAnotherViewRemembers() {
+  using View = viewcore::SortedViewCore<ReadCountedEntry>;
+  View photos(nullptr, viewcore::FocusRule::FlaggedAndSelected);
+  View videos(nullptr, viewcore::FocusRule::FlaggedAndSelected);
+  const int count = 1000;
+  for (int i = 0; i < count; ++i) {
+    photos.append(new ReadCountedEntry);
+    videos.append(new ReadCountedEntry);
+  }
+  videos.peek(900)->setSelected(true);
+  videos.peek(950)->setSelected(true);
+  // The focus (no entry focused: the first selected) and the selected
+  // indexes as a host reads them; the number of flag reads that took.
+  int focus = -1;
+  QList<int> selected;
+  const auto readVideos = [&] {
+    g_flagReads = 0;
+    focus = videos.focusIndex();
+    selected = videos.selectedIndexes();
+    return g_flagReads;
+  };
+  QVERIFY(readVideos() >= count);  // found the first time by reading the entries
+  QCOMPARE(focus, 900);
+  QCOMPARE(selected, QList<int>({900, 950}));
+  QVERIFY(readVideos() <= 2);  // remembered
+
+  photos.peek(3)->setSelected(true);
+  photos.peek(4)->setFocus(true);
+  photos.setFocusIndex(3);
+  QVERIFY(readVideos() <= 2);
+  QCOMPARE(focus, 900);
+  QCOMPARE(selected, QList<int>({900, 950}));
+
+  // The view's own flips are seen.
+  videos.peek(10)->setSelected(true);
+  readVideos();
+  QCOMPARE(focus, 10);
+  QCOMPARE(selected, QList<int>({10, 900, 950}));
 }
 
 // Entries made in a view's own blocks keep their addresses while more are
 // made, are told apart from heap entries, are destroyed (their flags
 // uncounted) when given back, and their places are used again.
 void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
-  using viewchange::g_flagged;
-  const qint64 selectedBefore = g_flagged[viewchange::Selected].load();
+  viewchange::ViewChangeCount changes;  // as a view's
+  const auto selected = [&changes] { return changes.flagged(viewchange::Selected); };
   viewcore::EntryBlocks<Entry> blocks;
   std::vector<Entry*> made;
   const int count = 5000;  // several blocks
   for (int i = 0; i < count; ++i) {
     made.push_back(blocks.make(i, i + 1));
+    made.back()->countInto(&changes);
     made.back()->setSelected(i % 3 == 0);
   }
   QCOMPARE(blocks.live(), count);
@@ -430,7 +497,7 @@ void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
   std::unique_ptr<Entry> onHeap(new Entry);
   QVERIFY(!blocks.owns(&onStack));
   QVERIFY(!blocks.owns(onHeap.get()));
-  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore + (count + 2) / 3);
+  QCOMPARE(selected(), (count + 2) / 3);
 
   // Every tenth given back: its flags go, its place is handed out again.
   std::vector<Entry*> freed;
@@ -439,8 +506,7 @@ void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
     blocks.destroy(made[size_t(i)]);
   }
   QCOMPARE(blocks.live(), count - count / 10);
-  QCOMPARE(g_flagged[viewchange::Selected].load(),
-           selectedBefore + (count + 2) / 3 - (count / 10 + 2) / 3);
+  QCOMPARE(selected(), (count + 2) / 3 - (count / 10 + 2) / 3);
   std::sort(freed.begin(), freed.end());
   for (size_t i = 0; i < freed.size(); ++i) {
     Entry* again = blocks.make(0, -1);
@@ -453,7 +519,7 @@ void TestSortedViewCore::entryBlocksKeepEntriesInPlaceAndTakeThemBack() {
   }
   for (Entry* entry : freed) blocks.destroy(entry);
   QCOMPARE(blocks.live(), 0);
-  QCOMPARE(g_flagged[viewchange::Selected].load(), selectedBefore);
+  QCOMPARE(selected(), 0);
   Entry* first = blocks.make(1, 1);
   QCOMPARE(first, made.front());
   blocks.destroy(first);

@@ -1,14 +1,16 @@
 #include "KelExif.h"
 
 #include "KelCore.h"
+#include "KelJpegHeader.h"
 
 // exiv2 0.27 still hands out std::auto_ptr.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
 
+#include <QBuffer>
 #include <QDebug>
-
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -479,6 +481,34 @@ void readProfileAndXmp(Exiv2::Image& image, KelExifContents* out) {
   out->xmpPacket = QByteArray(xmp.data(), int(xmp.size()));
 }
 
+// The header of the JPEG held in bytes, or of the file at path; false
+// for any other file.
+bool scanJpegHeader(const QByteArray& bytes, const QString& path, KelJpegHeader* header) {
+  if (!bytes.isEmpty()) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly) && kelScanJpegHeader(&buffer, header);
+  }
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && kelScanJpegHeader(&file, header);
+}
+
+Exiv2::Image::AutoPtr openImage(const QByteArray& bytes, const QString& path) {
+  if (bytes.isEmpty())
+    return Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()));
+  return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
+                                   long(bytes.size()));
+}
+
+// A JPEG's profile as joined from its chunks; a profile that cannot be
+// trusted costs only itself.
+void takeJpegProfile(const KelJpegHeader& header, const QString& path, KelExifContents* out) {
+  if (!header.iccFault.isEmpty())
+    qWarning("kel: the colour profile of %s is left out: %s", qPrintable(path),
+             qPrintable(header.iccFault));
+  out->iccProfile = describesRgb(header.iccProfile) ? header.iccProfile : QByteArray();
+}
+
 // Runs work with exiv2; any exiv2 failure becomes false and a message of
 // the given kind.
 template <typename Work>
@@ -517,11 +547,10 @@ bool kelIsExifProperty(int id) {
 
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out) {
   return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
+    KelJpegHeader header;
+    const bool profileApart = scanJpegHeader(bytes, path, &header) && header.iccChunks > 0;
     Exiv2::Image::AutoPtr image =
-        bytes.isEmpty()
-            ? Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()))
-            : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                        long(bytes.size()));
+        profileApart ? openImage(header.withoutIcc, QString()) : openImage(bytes, path);
     if (!image.get()) return false;
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
@@ -529,6 +558,7 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
     readProperties(exif, out);
     if (out->present) out->original = std::make_shared<const Exiv2::ExifData>(exif);
     readProfileAndXmp(*image, out);
+    if (profileApart) takeJpegProfile(header, path, out);
     return true;
   });
 }

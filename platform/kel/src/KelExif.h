@@ -31,7 +31,10 @@ struct KelExifContents {
 
 // Reads the EXIF data of a file held in memory, or of the file at path when
 // bytes is empty (only its metadata is read then). False when exiv2 cannot
-// read it; every exiv2 failure is caught here.
+// read it; every exiv2 failure is caught here. A JPEG's colour profile is
+// joined from its chunks apart from the rest: a profile that cannot be
+// trusted is left out with a warning, and the EXIF and XMP data are read
+// all the same.
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out);
 
 // The EXIF data of a saved file: the original's tags (less its thumbnail

@@ -1,0 +1,165 @@
+#include "KelJpegHeader.h"
+
+#include <QIODevice>
+#include <QVector>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp2 = 0xE2;
+
+// An APP2 payload that starts with this identifier (and its terminator) is
+// a profile chunk; a sequence number and the chunk count follow, one byte
+// each, then the chunk's part of the profile.
+const char kIccId[] = "ICC_PROFILE";
+constexpr int kIccIdBytes = sizeof kIccId, kIccChunkHead = kIccIdBytes + 2;
+constexpr qint64 kIccHeaderBytes = 128;
+
+// A header this large is not copied further for exiv2: what it needs
+// comes early, and a hostile file could make the copy as large as itself.
+constexpr qint64 kMaxCopyBytes = qint64(64) << 20;
+
+struct Segment {
+  int marker;
+  qint64 payloadAt;  // just after the length field
+  int payloadBytes;
+};
+
+bool standalone(int marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= kSoi); }
+
+// The next marker, skipping stray bytes and fill bytes as decoders do;
+// -1 at the end of the file.
+int nextMarker(QIODevice* file) {
+  char c = 0;
+  do {
+    do {
+      if (!file->getChar(&c)) return -1;
+    } while (uchar(c) != 0xFF);
+    do {
+      if (!file->getChar(&c)) return -1;
+    } while (uchar(c) == 0xFF);
+  } while (c == 0);  // a stuffed zero is no marker
+  return uchar(c);
+}
+
+// Calls visit(segment) for each segment ahead of the first scan, with the
+// file at the segment's payload. Stops at the scan, at the end of the
+// image or of the file, at a segment cut short, or when visit says false.
+template <typename Visit>
+void walkSegments(QIODevice* file, Visit visit) {
+  if (!file->seek(2)) return;
+  const qint64 size = file->size();
+  for (;;) {
+    const int marker = nextMarker(file);
+    if (marker < 0 || marker == kSos || marker == kEoi) return;
+    if (standalone(marker)) continue;
+    uchar length[2];
+    if (file->read(reinterpret_cast<char*>(length), 2) != 2) return;
+    const int payloadBytes = (length[0] << 8 | length[1]) - 2;
+    const qint64 payloadAt = file->pos();
+    if (payloadBytes < 0 || payloadAt + payloadBytes > size) return;
+    if (!visit(Segment{marker, payloadAt, payloadBytes})) return;
+    if (!file->seek(payloadAt + payloadBytes)) return;
+  }
+}
+
+bool isIccChunk(QIODevice* file, const Segment& segment) {
+  if (segment.marker != kApp2 || segment.payloadBytes < kIccIdBytes) return false;
+  char id[kIccIdBytes];
+  return file->peek(id, kIccIdBytes) == kIccIdBytes && std::memcmp(id, kIccId, kIccIdBytes) == 0;
+}
+
+// The profile's chunks by their numbers, as they are found. A number
+// takes one byte, so at most 255 parts are ever kept; after the first
+// fault none is.
+class IccChunks {
+ public:
+  int count() const { return m_count; }
+  const QString& fault() const { return m_fault; }
+
+  void add(QIODevice* file, const Segment& segment) {
+    ++m_count;
+    if (m_fault.isEmpty()) m_fault = keep(file->read(segment.payloadBytes));
+  }
+
+  // The joined profile, up to the size its header gives (a profile may be
+  // padded); empty with a fault when it cannot be trusted.
+  QByteArray joined() {
+    if (!m_fault.isEmpty() || m_count == 0) return QByteArray();
+    if (m_kept != m_parts.size()) {
+      m_fault = QStringLiteral("%1 of its %2 chunks are there").arg(m_kept).arg(m_parts.size());
+      return QByteArray();
+    }
+    QByteArray profile;
+    for (const QByteArray& part : m_parts) profile += part;
+    qint64 declared = 0;
+    for (int i = 0; i < 4 && i < profile.size(); ++i) declared = declared << 8 | uchar(profile[i]);
+    if (declared < kIccHeaderBytes || declared > profile.size()) {
+      m_fault = QStringLiteral("its size field says %1 bytes, its chunks hold %2")
+                    .arg(declared)
+                    .arg(profile.size());
+      return QByteArray();
+    }
+    return profile.left(int(declared));
+  }
+
+ private:
+  // Keeps the chunk that payload holds; otherwise the fault it shows.
+  QString keep(const QByteArray& payload) {
+    if (payload.size() < kIccChunkHead) return QStringLiteral("a chunk is cut short");
+    const int number = uchar(payload[kIccIdBytes]), total = uchar(payload[kIccIdBytes + 1]);
+    if (m_count == 1) m_parts.resize(total);
+    if (total != m_parts.size()) return QStringLiteral("its chunks disagree on their count");
+    if (number < 1 || number > total)
+      return QStringLiteral("a chunk is numbered %1 of %2").arg(number).arg(total);
+    QByteArray& part = m_parts[number - 1];
+    if (!part.isNull()) return QStringLiteral("chunk %1 comes twice").arg(number);
+    part = payload.mid(kIccChunkHead);
+    if (part.isNull()) part = QByteArray("");  // an empty chunk is there all the same
+    ++m_kept;
+    return QString();
+  }
+
+  int m_count = 0;
+  int m_kept = 0;
+  QString m_fault;
+  QVector<QByteArray> m_parts;  // by number; null until found
+};
+
+void appendSegment(QIODevice* file, const Segment& segment, QByteArray* copy) {
+  const int length = segment.payloadBytes + 2;
+  copy->append(char(0xFF)).append(char(segment.marker));
+  copy->append(char(length >> 8)).append(char(length & 0xFF));
+  copy->append(file->read(segment.payloadBytes));
+}
+
+QByteArray headerWithoutIcc(QIODevice* file) {
+  QByteArray copy("\xFF\xD8", 2);
+  walkSegments(file, [&](const Segment& segment) {
+    if (copy.size() + segment.payloadBytes > kMaxCopyBytes) return false;
+    if (!isIccChunk(file, segment)) appendSegment(file, segment, &copy);
+    return true;
+  });
+  return copy.append("\xFF\xD9", 2);
+}
+
+}  // namespace
+
+bool kelScanJpegHeader(QIODevice* file, KelJpegHeader* out) {
+  char soi[2];
+  if (!file || file->isSequential() || !file->seek(0) || file->read(soi, 2) != 2 ||
+      uchar(soi[0]) != 0xFF || uchar(soi[1]) != kSoi)
+    return false;
+  IccChunks chunks;
+  walkSegments(file, [&](const Segment& segment) {
+    if (isIccChunk(file, segment)) chunks.add(file, segment);
+    return true;
+  });
+  out->iccChunks = chunks.count();
+  if (chunks.count() == 0) return true;
+  out->iccProfile = chunks.joined();
+  out->iccFault = chunks.fault();
+  out->withoutIcc = headerWithoutIcc(file);
+  return true;
+}

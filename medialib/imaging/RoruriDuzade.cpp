@@ -4,8 +4,13 @@
 #include "exif/ExifPropertyWriter.h"
 #include "KelCalls.h"
 
+#include <win32/wstring.h>
+
+#include <QDebug>
+
 #include <climits>
 #include <cstring>
+#include <new>
 
 using namespace kelcall;
 
@@ -22,12 +27,22 @@ void putLong(QByteArray* bytes, int offset, uint32_t value) {
   memcpy(bytes->data() + offset, &value, 4);
 }
 
+// A zeroed array of size bytes; empty when memory runs out (QByteArray
+// throws then).
+QByteArray zeroedBytes(int size) {
+  try {
+    return QByteArray(size, '\0');
+  } catch (const std::bad_alloc&) {
+    return QByteArray();
+  }
+}
+
 // A zeroed BMP of width x height with its two headers written; empty when
 // the size cannot be held.
 QByteArray emptyBmp(int width, int height) {
   const int64_t imageSize = int64_t(bmpStride(width)) * height;
   if (width <= 0 || height <= 0 || imageSize > INT_MAX - kBmpHeaderBytes) return QByteArray();
-  QByteArray bytes(kBmpHeaderBytes + int(imageSize), '\0');
+  QByteArray bytes = zeroedBytes(kBmpHeaderBytes + int(imageSize));
   if (bytes.size() != kBmpHeaderBytes + imageSize) return QByteArray();
   putWord(&bytes, 0, 0x4D42);
   putLong(&bytes, 2, uint32_t(kBmpHeaderBytes + imageSize));
@@ -70,7 +85,11 @@ KelPicture* loadPicture(const WCHAR* path, const KelLoadBlock& block) {
   if (!copyPath(path, copied)) return nullptr;
   KelPicture* picture = Kel0CreateObj(KelTagPicture);
   if (!picture) return nullptr;
-  if (kelcall::picture(picture, KelPicLoad, &block, copied) != 0) {
+  const intptr_t result = kelcall::picture(picture, KelPicLoad, &block, copied);
+  if (result != 0) {
+    if (result == KelLoadTooLarge)
+      qWarning().noquote() << "not loaded: the picture" << win32::toQString(copied)
+                           << "is larger than the imaging platform takes";
     Kel0Release(picture);
     return nullptr;
   }

@@ -59,8 +59,13 @@ int32_t mpfOpenImage(MpfReaderBlock* block, KelIOOpenRecord* info) {
   return 1;
 }
 
+// A refusal's reason (a picture too large, broken data) becomes the last
+// result, so the host can tell which it was.
 int32_t mpfStartReadImage(MpfReaderBlock* block, KelIOReadRecord* read) {
-  return kelIOStartReadImage(block->image, read) == KELIO_OK ? 1 : 0;
+  const int32_t result = kelIOStartReadImage(block->image, read);
+  if (result == KELIO_OK) return 1;
+  block->lastResult = result;
+  return 0;
 }
 
 void fillReadRecord(const MpfReaderBlock* block, KelIOReadRecord* read) {

@@ -3,6 +3,8 @@
 // depend on how busy the machine is, so the bounds hold on any machine.
 #pragma once
 
+#include <QThreadPool>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ struct Outcome {
   int signal = 0;          // what ended it otherwise (SIGXCPU: out of CPU time)
   bool hung = false;       // it waited, without using CPU time, until the guard ended it
   long peakGrowthKb = -1;  // peak resident memory above the child's start
+  double cpuMs = -1;       // CPU time the work took (user and system)
 };
 
 // A field of /proc/self/status in kB, -1 when missing.
@@ -40,6 +43,13 @@ inline long statusKb(const char* field) {
   }
   std::fclose(status);
   return value;
+}
+
+inline double cpuMsOfProcess() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 inline std::string ending(const Outcome& outcome) {
@@ -60,6 +70,10 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
   Outcome outcome;
   int report[2];
   if (pipe(report) != 0) return outcome;
+  // Idle threads of Qt's global pool would not exist in the child: work
+  // handed to them there (smooth scaling of a large picture) would wait for
+  // ever. Waiting for the pool lets them go first.
+  QThreadPool::globalInstance()->waitForDone();
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
@@ -74,10 +88,11 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
       std::fclose(refs);
     }
     const long start = statusKb("VmRSS");
+    const double cpuStart = cpuMsOfProcess();
     const bool done = work();
-    const long growth = statusKb("VmHWM") - start;
-    const ssize_t written = write(report[1], &growth, sizeof growth);
-    _exit(done && written == sizeof growth ? 0 : 1);
+    const double measured[2] = {double(statusKb("VmHWM") - start), cpuMsOfProcess() - cpuStart};
+    const ssize_t written = write(report[1], measured, sizeof measured);
+    _exit(done && written == sizeof measured ? 0 : 1);
   }
   close(report[1]);
   if (child < 0) {
@@ -95,8 +110,11 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  long growth = -1;
-  if (read(report[0], &growth, sizeof growth) == sizeof growth) outcome.peakGrowthKb = growth;
+  double measured[2] = {-1, -1};
+  if (read(report[0], measured, sizeof measured) == sizeof measured) {
+    outcome.peakGrowthKb = long(measured[0]);
+    outcome.cpuMs = measured[1];
+  }
   close(report[0]);
   outcome.finished = WIFEXITED(status);
   outcome.exitCode = outcome.finished ? WEXITSTATUS(status) : -1;

@@ -4,8 +4,10 @@
 // smaller picture is asked for, so a thumbnail of a large photo never pays
 // for the full picture. A file that lacks only its end marker decodes; a
 // file whose picture data was cut off or broken is refused as soon as the
-// codec notices, and a picture larger than the decoder takes is refused
-// before its rows are decoded. CMYK and YCCK pictures come out as RGB.
+// codec notices, a picture larger than the decoder takes is refused before
+// any of its scans is read, and a progressive file whose scans cost more
+// than a real file's is refused while they are read. CMYK and YCCK
+// pictures come out as RGB.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +23,8 @@ enum class Decoded {
   NotJpeg,      // no JPEG header
   Unsupported,  // a JPEG this decoder leaves to others
   Corrupt,      // broken or cut-off picture data
-  TooLarge,     // a side above kMaxSide, or more codec or picture memory than kMaxDecoderMemory
+  TooLarge,     // a side above kMaxSide, more codec or picture memory than
+                // kMaxDecoderMemory, or more scan work than a real file has
 };
 
 // The longest side the imaging platform holds.
@@ -45,6 +48,15 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size = QSize());
 
 // The stored size from the header alone; invalid for no readable header.
 QSize storedSize(const QByteArray& bytes);
+
+// The platform's bound on a decoded picture of any format, to be weighed
+// before it is decoded: sides up to kMaxSide and at most kMaxDecoderMemory
+// of pixels. Pictures are held at four bytes a pixel; a decoder that makes
+// a wider format (16 bits a channel, say) first pays for that. The format
+// comes as a number: Qt's readers may report one they never set for a
+// header they cannot read, and a number that is no format counts as four
+// bytes a pixel.
+bool fitsPlatform(const QSize& size, int decodedFormat = QImage::Format_RGB32);
 
 // JFIF density units.
 enum DensityUnit : uint8_t { AspectOnly = 0, PerInch = 1, PerCentimetre = 2 };

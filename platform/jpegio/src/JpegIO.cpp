@@ -7,32 +7,22 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "JpegGuard.h"
+
 namespace jpegio {
 namespace {
 
 // Errors jump back to the call that set the codec up. Warnings are sorted:
-// the end of the data, warnings that tell of picture data lost, and the
-// rest (extraneous bytes between markers, unusual marker contents), which
-// leave the picture whole.
+// the end of the data, warnings that tell of picture data lost (they end
+// the decoding at once: every scan or row after them would be decoded from
+// nothing), and the rest (extraneous bytes between markers, unusual marker
+// contents), which leave the picture whole.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool ranOut = false;   // the data ended before the end marker
   bool damaged = false;  // picture data broken or cut
 };
-
-bool losesPictureData(int code) {
-  switch (code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_BOGUS_PROGRESSION:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void failed(j_common_ptr codec) {
   std::longjmp(reinterpret_cast<ErrorManager*>(codec->err)->jump, 1);
@@ -42,10 +32,12 @@ void message(j_common_ptr codec, int level) {
   auto* manager = reinterpret_cast<ErrorManager*>(codec->err);
   if (level >= 0) return;  // trace output
   const int code = codec->err->msg_code;
-  if (code == JWRN_JPEG_EOF)
+  if (code == JWRN_JPEG_EOF) {
     manager->ranOut = true;
-  else if (losesPictureData(code))
+  } else if (jpegguard::losesPictureData(code)) {
     manager->damaged = true;
+    failed(codec);
+  }
 }
 
 void quietly(j_common_ptr) {}
@@ -58,9 +50,11 @@ void useManager(ErrorManager* manager) {
 }
 
 // Errors that mean the picture needs more than the decoder gives.
-bool tooLarge(int errorCode) {
-  return errorCode == JERR_OUT_OF_MEMORY || errorCode == JERR_NO_BACKING_STORE ||
-         errorCode == JERR_IMAGE_TOO_BIG;
+bool tooLarge(const ErrorManager& errors, const jpegguard::ScanLimit& scans) {
+  if (scans.exceeded) return true;
+  if (errors.damaged) return false;
+  const int code = errors.base.msg_code;
+  return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE || code == JERR_IMAGE_TOO_BIG;
 }
 
 bool looksLikeJpeg(const QByteArray& bytes) {
@@ -117,11 +111,11 @@ void cmykToRgb(uchar* row, int width, bool inverted) {
   }
 }
 
-// Reads the rows into image; stops at the first warning that picture data
-// was lost, since every row after it would be decoded from padding.
-void readRows(jpeg_decompress_struct* codec, const ErrorManager& errors, QImage* image) {
+// Reads the rows into image (a warning that picture data was lost ends it
+// through the error exit).
+void readRows(jpeg_decompress_struct* codec, QImage* image) {
   const bool cmyk = codec->out_color_space == JCS_CMYK;
-  while (codec->output_scanline < codec->output_height && !errors.damaged) {
+  while (codec->output_scanline < codec->output_height) {
     uchar* line = image->scanLine(int(codec->output_scanline));
     JSAMPROW row = line;
     if (jpeg_read_scanlines(codec, &row, 1) == 1 && cmyk)
@@ -139,16 +133,20 @@ bool oversized(const jpeg_decompress_struct& codec) {
   return codec.image_width > unsigned(kMaxSide) || codec.image_height > unsigned(kMaxSide);
 }
 
+static_assert(kMaxSide == jpegguard::kMaxSide && kMaxDecoderMemory == jpegguard::kMaxDecoderMemory,
+              "one bound for every decoder");
+
 // Decodes into result (with headerOnly, only the stored size); the setjmp
 // frame holds no object with a destructor that a jump could skip.
 void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
                 DecodeResult* result) {
   jpeg_decompress_struct codec;
   ErrorManager errors;
+  jpegguard::ScanLimit scans;
   codec.err = &errors.base;
   useManager(&errors);
   if (setjmp(errors.jump)) {
-    refuse(&codec, tooLarge(errors.base.msg_code) ? Decoded::TooLarge : Decoded::Corrupt, result);
+    refuse(&codec, tooLarge(errors, scans) ? Decoded::TooLarge : Decoded::Corrupt, result);
     return;
   }
   jpeg_create_decompress(&codec);
@@ -167,19 +165,19 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
   codec.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;  // BGRX: QImage::Format_RGB32 in memory
   codec.scale_num = 1;
   codec.scale_denom = scaleDenominator(codec, atLeast);
-  // A progressive file is read whole here; a cut one is refused before
-  // its rows are made from padding.
+  // The picture itself is held to the codec's cap too, and before any
+  // scan is read: a header may claim gigabytes of pixels that a few
+  // kilobytes of data could never fill.
+  jpeg_calc_output_dimensions(&codec);
+  if (jpegguard::outputTooLarge(codec)) return refuse(&codec, Decoded::TooLarge, result);
+  // A progressive file is read whole here, as far as its scans are worth
+  // reading; a cut one is refused before its rows are made from padding.
+  jpegguard::limitScans(&codec, &scans);
   jpeg_start_decompress(&codec);
-  if (errors.damaged || (errors.ranOut && !progressionComplete(codec)))
-    return refuse(&codec, Decoded::Corrupt, result);
-  // The picture itself is held to the codec's cap too: a header may claim
-  // gigabytes of pixels that a few kilobytes of data could never fill.
-  if (qint64(codec.output_width) * codec.output_height * 4 > kMaxDecoderMemory)
-    return refuse(&codec, Decoded::TooLarge, result);
+  if (errors.ranOut && !progressionComplete(codec)) return refuse(&codec, Decoded::Corrupt, result);
   result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
   if (result->image.isNull()) return refuse(&codec, Decoded::TooLarge, result);
-  readRows(&codec, errors, &result->image);
-  if (errors.damaged) return refuse(&codec, Decoded::Corrupt, result);
+  readRows(&codec, &result->image);
   const bool refined = progressionComplete(codec);  // its table goes with the finish
   jpeg_finish_decompress(&codec);
   if (!pictureDataComplete(errors, refined)) return refuse(&codec, Decoded::Corrupt, result);
@@ -314,6 +312,15 @@ QSize storedSize(const QByteArray& bytes) {
   if (!looksLikeJpeg(bytes)) return QSize();
   decodeInto(bytes, QSize(), true, &result);
   return result.status == Decoded::Done ? result.storedSize : QSize();
+}
+
+bool fitsPlatform(const QSize& size, int decodedFormat) {
+  const bool known = decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats;
+  const int decodedBytes =
+      known ? QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8 : 0;
+  return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide &&
+         size.height() <= kMaxSide &&
+         qint64(size.width()) * size.height() * qMax(4, decodedBytes) <= kMaxDecoderMemory;
 }
 
 QByteArray encode(const QImage& image, const EncodeOptions& options) {

@@ -109,6 +109,14 @@ enum : int {
 // Load modes of KelLoadBlock.
 enum : int32_t { KelLoadWhole = 1, KelLoadFitted = 2, KelLoadProperties = 3 };
 
+// Results of KelPicLoad other than 0 (done).
+enum : int {
+  KelLoadBadArguments = 1,
+  KelLoadUnreadable = 2,   // the file cannot be opened or read
+  KelLoadUndecodable = 3,  // no picture the platform reads, or its data broken
+  KelLoadTooLarge = 4,     // more pixels (or decoding work) than the platform takes
+};
+
 // File kinds of operation 104/40.
 enum : int {
   KelKindUnknown = 0,

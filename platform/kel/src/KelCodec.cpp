@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <new>
+
 namespace {
 
 // Files larger than this are not read into memory.
@@ -66,28 +68,27 @@ int decodeJpeg(const QByteArray& bytes, const KelLoadBlock& block, KelDecoded* o
   const QSize stored = jpegio::storedSize(bytes);
   const QSize wanted = fittedSize(stored, block);
   jpegio::DecodeResult decoded = jpegio::decode(bytes, wanted);
+  if (decoded.status == jpegio::Decoded::TooLarge) return KelLoadTooLarge;
   if (decoded.status != jpegio::Decoded::Done) return KelLoadUndecodable;
   out->size = decoded.storedSize;
   out->image = decoded.image;
   return 0;
 }
 
+// Qt's readers decode the whole stored picture (a fitted load scales it
+// afterwards), so the stored size is weighed before anything is decoded.
 int decodeOther(QBuffer* buffer, const KelLoadBlock& block, KelDecoded* out) {
   QImageReader reader(buffer);
   reader.setAutoTransform(false);
   out->size = reader.size();
+  if (!out->size.isValid()) return KelLoadUndecodable;
+  if (!jpegio::fitsPlatform(out->size, int(reader.imageFormat()))) return KelLoadTooLarge;
   const QSize wanted = fittedSize(out->size, block);
-  if (wanted.isValid() && wanted != out->size) reader.setScaledSize(wanted);
-  QImage image = reader.read();
+  if (wanted != out->size) reader.setScaledSize(wanted);
+  const QImage image = reader.read();
   if (image.isNull()) return KelLoadUndecodable;
-  if (!out->size.isValid()) {
-    out->size = image.size();
-    const QSize late = fittedSize(out->size, block);
-    if (late != image.size())
-      image = image.scaled(late, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
   out->image = normalised(image);
-  return 0;
+  return out->image.isNull() ? KelLoadTooLarge : 0;  // no memory left for the conversion
 }
 
 int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
@@ -165,9 +166,15 @@ int encodeOther(const QByteArray& format, const KelEncodeRequest& request, QByte
 
 int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out) {
   if (path.isEmpty() || !out) return KelLoadBadArguments;
-  if (block.mode == KelLoadProperties) return loadProperties(path, out);
-  if (block.mode != KelLoadWhole && block.mode != KelLoadFitted) return KelLoadBadArguments;
-  return loadPixels(path, block, out);
+  if (block.mode != KelLoadProperties && block.mode != KelLoadWhole && block.mode != KelLoadFitted)
+    return KelLoadBadArguments;
+  // Qt's containers throw when memory runs out; the load fails instead.
+  try {
+    return block.mode == KelLoadProperties ? loadProperties(path, out) : loadPixels(path, block, out);
+  } catch (const std::bad_alloc&) {
+    *out = KelDecoded();
+    return KelLoadTooLarge;
+  }
 }
 
 int kelSaveFile(const QString& path, const KelEncodeRequest& request) {

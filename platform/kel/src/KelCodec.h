@@ -16,9 +16,9 @@ struct KelDecoded {
   KelExifContents exif;
 };
 
-// Load errors (0 = done).
-enum : int { KelLoadBadArguments = 1, KelLoadUnreadable = 2, KelLoadUndecodable = 3 };
-
+// 0 or a load result of KelCore.h. A picture is weighed by its header
+// before it is decoded, in every format; nothing a file does makes the
+// load throw.
 int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out);
 
 struct KelEncodeRequest {

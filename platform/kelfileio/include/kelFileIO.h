@@ -142,7 +142,11 @@ uint32_t kelIOOpenImage(uint32_t formatCode, KelIOStream* stream, KelIOOpenRecor
 // components, then, when the image carries an MP index, MP version, byte
 // order, count and entries. Returns KELIO_OK or a failure code.
 int32_t kelIOEnumImageInfo(uint32_t image, KelIOInfoHandler handler, void* context);
-// Starts decoding as the read record asks. KELIO_OK or a failure code.
+// Starts decoding as the read record asks; a progressive image is read
+// whole here. KELIO_OK or a failure code: KELIO_E_NO_MEMORY for a picture
+// larger than the imaging platform holds or scans that cost more than a
+// real file's, KELIO_E_TRUNCATED or KELIO_E_CORRUPT for picture data cut
+// or broken (decoding stops at the first loss).
 int32_t kelIOStartReadImage(uint32_t image, const KelIOReadRecord* record);
 // Decodes up to rows rows into buffer, stride bytes apart (at least width x
 // 3). Returns the rows delivered (0 once every row was read) or -1 when the

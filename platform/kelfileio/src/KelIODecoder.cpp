@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "JpegGuard.h"
+
 #include "MpIndexParser.h"
 
 // libjpeg reports fatal errors through error_exit, which must not return:
@@ -18,9 +20,6 @@ namespace {
 
 constexpr size_t kSourceBufferSize = 4096;
 constexpr size_t kMaxSegment = 65535;
-// More decoder memory than this (whole-image buffers of huge progressive
-// pictures) is refused rather than attempted.
-constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
 enum class Phase { Empty, Opened, Started, Failed };
 
@@ -29,6 +28,7 @@ struct State {
   jpeg_error_mgr errors;
   std::jmp_buf jump;
   bool created = false;
+  jpegguard::ScanLimit scans;
 
   jpeg_source_mgr source;
   KelIOStream* stream = nullptr;
@@ -50,6 +50,12 @@ State* stateOf(j_common_ptr cinfo) { return static_cast<State*>(cinfo->client_da
 
 void errorExit(j_common_ptr cinfo) { std::longjmp(stateOf(cinfo)->jump, 1); }
 void outputMessage(j_common_ptr) {}  // the framework stays quiet
+
+// A warning that picture data was lost ends the decoding: every scan or
+// row after it would be decoded from nothing.
+void emitMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && jpegguard::losesPictureData(cinfo->err->msg_code)) errorExit(cinfo);
+}
 
 // ------------------------------------------------------------- the source
 
@@ -131,11 +137,12 @@ boolean readApp2(j_decompress_ptr cinfo) {
 void createStep(State* s) {
   s->cinfo.err = jpeg_std_error(&s->errors);
   s->errors.error_exit = errorExit;
+  s->errors.emit_message = emitMessage;
   s->errors.output_message = outputMessage;
   s->cinfo.client_data = s;  // kept by the create call; errorExit needs it
   jpeg_create_decompress(&s->cinfo);
   s->created = true;
-  s->cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+  s->cinfo.mem->max_memory_to_use = jpegguard::kMaxDecoderMemory;
   s->source.init_source = initSource;
   s->source.fill_input_buffer = fillInputBuffer;
   s->source.skip_input_data = skipInputData;
@@ -148,9 +155,16 @@ void createStep(State* s) {
   jpeg_read_header(&s->cinfo, TRUE);
 }
 
-void startStep(State* s) {
+void setUpStep(State* s) {
   s->cinfo.out_color_space = JCS_RGB;
   s->cinfo.dct_method = JDCT_ISLOW;
+  jpeg_calc_output_dimensions(&s->cinfo);
+}
+
+// A progressive file is read whole here, as far as its scans are worth
+// reading.
+void startStep(State* s) {
+  jpegguard::limitScans(&s->cinfo, &s->scans);
   jpeg_start_decompress(&s->cinfo);
 }
 
@@ -163,6 +177,13 @@ bool guarded(State* s, void (*step)(State*)) {
 bool readRowGuarded(State* s, JSAMPROW row) {
   if (setjmp(s->jump) != 0) return false;
   return jpeg_read_scanlines(&s->cinfo, &row, 1) == 1;
+}
+
+int32_t startFailure(const State* s) {
+  const int code = s->errors.msg_code;
+  if (s->scans.exceeded || code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+    return KELIO_E_NO_MEMORY;
+  return s->endReached ? KELIO_E_TRUNCATED : KELIO_E_CORRUPT;
 }
 
 int32_t openFailure(const State* s) {
@@ -242,10 +263,14 @@ int32_t KelIODecoder::start(const KelIOReadRecord& record) {
     return KELIO_E_UNSUPPORTED;
   const J_COLOR_SPACE space = d->cinfo.jpeg_color_space;
   if (space == JCS_CMYK || space == JCS_YCCK) return KELIO_E_UNSUPPORTED;
-  if (!guarded(d.get(), startStep)) {
+  const auto fail = [this](int32_t code) {
     d->phase = Phase::Failed;
-    return d->endReached ? KELIO_E_TRUNCATED : KELIO_E_CORRUPT;
-  }
+    return code;
+  };
+  if (!guarded(d.get(), setUpStep)) return fail(startFailure(d.get()));
+  // The picture must fit the platform before any scan is read.
+  if (jpegguard::outputTooLarge(d->cinfo)) return fail(KELIO_E_NO_MEMORY);
+  if (!guarded(d.get(), startStep)) return fail(startFailure(d.get()));
   d->phase = Phase::Started;
   return KELIO_OK;
 }

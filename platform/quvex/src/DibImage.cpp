@@ -1,5 +1,7 @@
 #include "DibImage.h"
 
+#include <JpegIO.h>
+
 #include <QVector>
 
 #include <cstring>
@@ -68,7 +70,8 @@ QImage imageFromPackedDib(const QByteArray& bytes) {
       bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
   const qint64 height = header.biHeight < 0 ? -qint64(header.biHeight) : header.biHeight;
   if (header.biSize < sizeof header || header.biSize > DWORD(bytes.size()) || !knownDepth ||
-      header.biWidth <= 0 || height <= 0 || header.biWidth > 32767 || height > 32767)
+      header.biWidth <= 0 || height <= 0 || header.biWidth > 32767 || height > 32767 ||
+      !jpegio::fitsPlatform(QSize(header.biWidth, int(height))))
     return QImage();
 
   qint64 offset = header.biSize;
@@ -112,6 +115,7 @@ HGLOBAL dibFromImage(const QImage& image, bool withAlpha) {
   if (image.isNull()) return nullptr;
   const QImage source =
       image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (source.isNull()) return nullptr;  // no memory for the conversion
   const int bitCount = withAlpha ? 32 : 24;
   const qint64 stride = strideOf(source.width(), bitCount);
   const qint64 imageBytes = stride * source.height();

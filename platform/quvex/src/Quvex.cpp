@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -59,6 +60,14 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
   return turnedUpright(decoded.image, turn);
 }
 
+// The picture of reader, weighed by its header first: Qt's readers decode
+// the whole stored picture, so one larger than the platform holds is not
+// decoded at all.
+QImage readBounded(QImageReader* reader) {
+  if (!jpegio::fitsPlatform(reader->size(), int(reader->imageFormat()))) return QImage();
+  return reader->read();
+}
+
 // Reads the picture fitted into the box; the stored size (upright) goes to
 // originalSize. JPEG files are reduced while they are decoded; Qt's readers
 // take only the JPEGs that decoder leaves to others, never one it refused
@@ -78,7 +87,7 @@ QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* origi
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
-  QImage image = reader.read();
+  QImage image = readBounded(&reader);
   if (image.isNull()) return QImage();
   *originalSize = image.size();
   const QSize target = fitted(image.size(), boxWidth, boxHeight);
@@ -124,28 +133,47 @@ extern "C" HGLOBAL ZqDibResampleHQ(HGLOBAL dib, int width, int height) {
       image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
 }
 
+// Qt's containers throw when memory runs out; a load that meets that
+// fails instead.
+template <typename Load>
+HGLOBAL withoutThrowing(Load load) {
+  try {
+    return load();
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
 extern "C" HGLOBAL ZqOpenFileThumbnail(LPCWSTR path, int width, int height, int* originalWidth,
                                        int* originalHeight) {
   QSize original;
-  const QImage image =
-      path ? readFitted(win32::toQString(path), width, height, &original) : QImage();
-  if (originalWidth) *originalWidth = original.width() > 0 ? original.width() : 0;
-  if (originalHeight) *originalHeight = original.height() > 0 ? original.height() : 0;
-  return quvex::dibFromImage(image, false);
+  HGLOBAL dib = withoutThrowing([&] {
+    const QImage image =
+        path ? readFitted(win32::toQString(path), width, height, &original) : QImage();
+    return quvex::dibFromImage(image, false);
+  });
+  if (originalWidth) *originalWidth = dib && original.width() > 0 ? original.width() : 0;
+  if (originalHeight) *originalHeight = dib && original.height() > 0 ? original.height() : 0;
+  return dib;
 }
 
 extern "C" HGLOBAL ZqLoadPngFile(LPCWSTR path) {
   if (!path) return nullptr;
-  QImageReader reader(win32::toQString(path), "png");
-  return quvex::dibFromImage(reader.read(), true);
+  return withoutThrowing([&] {
+    QImageReader reader(win32::toQString(path), "png");
+    return quvex::dibFromImage(readBounded(&reader), true);
+  });
 }
 
 extern "C" HGLOBAL ZqLoadBmpFileThumbnail(LPCWSTR path, int width, int height) {
   if (!path) return nullptr;
-  const QString file = win32::toQString(path);
-  if (width <= 0 && height <= 0) return quvex::globalFromBytes(packedDibOfBmpFile(file));
-  QSize original;
-  return quvex::dibFromImage(readFitted(file, width, height, &original, "bmp"), false);
+  return withoutThrowing([&] {
+    const QString file = win32::toQString(path);
+    if (width <= 0 && height <= 0) return quvex::globalFromBytes(packedDibOfBmpFile(file));
+    QSize original;
+    return quvex::dibFromImage(readFitted(file, width, height, &original, "bmp"), false);
+  });
 }
 
 extern "C" BOOL ZqDibGetSize(HGLOBAL dib, int* width, int* height) {

@@ -1,7 +1,9 @@
 // Photo saving and picture conversion: DIBs to JPEG and BMP files with EXIF
 // data, read back by our reader and by exiv2; BMP bytes; thumbnails turned
 // by their orientation; bad input.
+#include "bounded_run.h"
 #include "dib_util.h"
+#include "hostile_pictures.h"
 #include "photo_tools.h"
 
 #include "ExifInformation.h"
@@ -480,6 +482,51 @@ class TestRoruriDuzade : public QObject {
              0);
     QCOMPARE(saver.SaveImgFile(nullptr, w(m_dir.filePath("n.jpg")), nullptr), 0);
     QVERIFY(saver.KelPicture2Bitmap(nullptr, nullptr, nullptr).isEmpty());
+  }
+
+  // Files of a few kilobytes that unpack into hundreds of megabytes (or
+  // cost minutes of scans) give no thumbnail and no picture, within bounds
+  // and without ending the process under an address-space limit; pictures
+  // of the same claimed size that hold what they claim give what the
+  // platform takes of them.
+  void hostilePicturesGiveNothingWithinBounds_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("thumbnail");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("jpeg, 2000 cut scans") << "jpeg-cut-scans" << false << false;
+    QTest::newRow("jpeg, 5000 valid scans") << "jpeg-5000-scans" << false << false;
+    QTest::newRow("jpeg, legitimate 4000") << "jpeg-4000-legit" << true << true;
+    QTest::newRow("jpeg, legitimate 16000") << "jpeg-16000-legit" << true << false;
+    QTest::newRow("bmp, RLE bomb") << "bmp-rle-bomb" << false << false;
+    QTest::newRow("png, bomb") << "png-bomb" << false << false;
+    QTest::newRow("png, no rows") << "png-no-rows" << false << false;
+    QTest::newRow("gif, bomb") << "gif-bomb" << false << false;
+    QTest::newRow("tiff, bomb") << "tiff-bomb" << false << false;
+  }
+  void hostilePicturesGiveNothingWithinBounds() {
+    QFETCH(QString, sample);
+    QFETCH(bool, thumbnail);
+    QFETCH(bool, picture);
+    const QString path = m_dir.filePath("hostile-" + sample);
+    if (!QFile::exists(path)) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(hostile::sample(sample));
+    }
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          RoruriDuzade imaging;
+          int width = 0, height = 0;
+          const bool gotThumbnail =
+              !imaging.GetThumbnailUseKelLib(w(path), 256, 256, &width, &height, true).isEmpty();
+          const bool gotPicture = !imaging.GetPicture(w(path)).isEmpty();
+          return gotThumbnail == thumbnail && gotPicture == picture;
+        },
+        10, 1600);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // what was expected
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
   }
 
   void autoEnhanceChangesTheSavedPixels() {

@@ -3,6 +3,7 @@
 #include "kel_test_util.h"
 
 #include "bounded_run.h"
+#include "hostile_pictures.h"
 #include "photo_tools.h"
 
 #pragma GCC diagnostic push
@@ -35,6 +36,16 @@ constexpr int kLoadCpuSeconds = 30;
 #endif
 constexpr long kLoadAddressSpaceMb = 2048;
 constexpr long kLoadPeakGrowthKb = 600 * 1024;
+
+// The bounds of a load of a hostile file: a few seconds of CPU time where
+// the old decoders spent from ten seconds to a minute, and an address
+// space in which the old ones ran out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kHostileCpuSeconds = 30;
+#else
+constexpr int kHostileCpuSeconds = 10;
+#endif
+constexpr long kHostileAddressSpaceMb = 1600;
 
 KelLoadBlock loadBlock(int mode, int width = 0, int height = 0) {
   KelLoadBlock block{};
@@ -568,6 +579,59 @@ class TestKelFiles : public QObject {
         kLoadCpuSeconds, kLoadAddressSpaceMb);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);  // refused
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+  }
+
+  // Files of a few kilobytes that cost a decoder far more: progressive
+  // JPEGs with thousands of scans (cut, or valid and repeated) and BMP, PNG,
+  // GIF and TIFF compression bombs. Each is refused within bounds, none
+  // ends the process under an address-space limit, and a picture larger
+  // than the platform takes is told apart from a broken one. Pictures of
+  // the same claimed size that hold what they claim still load.
+  void hostilePicturesRefusedWithinBounds_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("expected");
+    const struct {
+      const char* sample;
+      int whole, fitted;
+    } rows[] = {
+        {"jpeg-cut-scans", KelLoadTooLarge, KelLoadUndecodable},
+        {"jpeg-5000-scans", KelLoadTooLarge, KelLoadTooLarge},
+        {"jpeg-4000-legit", 0, 0},
+        {"jpeg-16000-legit", KelLoadTooLarge, 0},
+        {"bmp-rle-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"png-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"png-no-rows", KelLoadTooLarge, KelLoadTooLarge},
+        {"png-8000-legit", 0, 0},
+        {"gif-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-bomb", KelLoadTooLarge, KelLoadTooLarge},
+    };
+    for (const auto& row : rows) {
+      QTest::addRow("%s, whole", row.sample) << row.sample << int(KelLoadWhole) << row.whole;
+      QTest::addRow("%s, fitted", row.sample) << row.sample << int(KelLoadFitted) << row.fitted;
+    }
+  }
+  void hostilePicturesRefusedWithinBounds() {
+    QFETCH(QString, sample);
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    const QString path = m_dir.filePath("hostile-" + sample);
+    if (!QFile::exists(path)) writeBytes(path, hostile::sample(sample));
+    intptr_t result = -1;
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          KelObj* picture = Kel0CreateObj(KelTagPicture);
+          const KelLoadBlock block = loadBlock(mode, 160, 160);
+          result = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path));
+          Kel0Release(picture);
+          if (result != expected) std::fprintf(stderr, "load result %d\n", int(result));
+          return result == expected;
+        },
+        kHostileCpuSeconds, kHostileAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // the expected result
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
              qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
   }

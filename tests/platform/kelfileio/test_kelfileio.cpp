@@ -7,6 +7,8 @@
 
 #include "KelIOFixtures.h"
 #include "MpoFixtures.h"
+#include "bounded_run.h"
+#include "hostile_pictures.h"
 #include "kelFileIO.h"
 
 using namespace KelIOFixtures;
@@ -83,6 +85,8 @@ class TestKelFileIO : public QObject {
   void openFailures_data();
   void openFailures();
   void truncatedScanDataFailsRows();
+  void hostileJpegsRefusedWithinBounds_data();
+  void hostileJpegsRefusedWithinBounds();
   void readRecordAndStateChecks();
   void closedHandlesAreRefused();
   void fileStreamReadsAFile();
@@ -259,6 +263,47 @@ void TestKelFileIO::truncatedScanDataFailsRows() {
   QCOMPARE(kelIOEnumImageInfo(image, collect, &items), KELIO_OK);
   QCOMPARE(items.value(0).id, quint32(KELIO_INFO_IMAGE_SIZE));
   kelIOCloseImage(image);
+}
+
+// Progressive files with thousands of scans (cut, or valid and repeated)
+// are refused at the start of decoding within bounds, too costly told apart
+// from broken; a picture larger than the platform holds is refused before
+// any scan is read. A picture of the same claimed size that holds what it
+// claims decodes.
+void TestKelFileIO::hostileJpegsRefusedWithinBounds_data() {
+  QTest::addColumn<QString>("sample");
+  QTest::addColumn<int>("expected");
+  QTest::newRow("2000 cut scans") << "jpeg-cut-scans-8000" << int(KELIO_E_CORRUPT);
+  QTest::newRow("5000 valid scans") << "jpeg-5000-scans" << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("larger than the platform") << "jpeg-16000-legit" << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("legitimate, same size") << "jpeg-4000-legit" << int(KELIO_OK);
+}
+
+void TestKelFileIO::hostileJpegsRefusedWithinBounds() {
+  QFETCH(QString, sample);
+  QFETCH(int, expected);
+  StreamHolder holder(hostile::sample(sample));
+  const boundedrun::Outcome outcome = boundedrun::run(
+      [&] {
+        KelIOOpenRecord record = openRecord();
+        int32_t result = 0;
+        const uint32_t image = kelIOOpenImage(0, holder.stream, &record, KELIO_OPEN_READ, &result);
+        if (!image) return false;
+        KelIOReadRecord read = wholeImage();
+        result = kelIOStartReadImage(image, &read);
+        if (result == KELIO_OK) {
+          QByteArray row(int(record.width) * 3, '\0');
+          for (quint32 y = 0; y < record.height; ++y)
+            if (kelIOReadRows(image, row.data(), 1, row.size()) != 1) result = -1;
+        }
+        kelIOCloseImage(image);
+        return result == expected;
+      },
+      10, 1600);
+  QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+  QCOMPARE(outcome.exitCode, 0);  // the expected result
+  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+           qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
 }
 
 void TestKelFileIO::readRecordAndStateChecks() {

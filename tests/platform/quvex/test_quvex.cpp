@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "bounded_run.h"
+#include "hostile_pictures.h"
 #include "photo_tools.h"
 
 #include <cstring>
@@ -119,6 +120,8 @@ class TestQuvex : public QObject {
   void jpegThumbnailTurnedUpright();
   void hugeClaimedSizeRefusedWithinBounds_data();
   void hugeClaimedSizeRefusedWithinBounds();
+  void hostilePicturesRefusedWithinBounds_data();
+  void hostilePicturesRefusedWithinBounds();
   void cmykJpegThumbnail();
   void pngKeepsAlpha();
   void bmpAtFullSizeKeepsPalette();
@@ -340,6 +343,59 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
       30, 2048);
   QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
   QCOMPARE(outcome.exitCode, 0);  // no thumbnail
+  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+           qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+}
+
+// Files of a few kilobytes that cost a decoder far more (progressive JPEGs
+// with thousands of scans, BMP, PNG, GIF and TIFF compression bombs) give
+// no picture on any of the loading calls, within bounds and without ending
+// the process under an address-space limit; pictures of the same claimed
+// size that hold what they claim still give one.
+void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
+  QTest::addColumn<QString>("sample");
+  QTest::addColumn<QString>("call");
+  QTest::addColumn<bool>("loads");
+  const struct {
+    const char* sample;
+    bool loads;
+  } thumbnails[] = {{"jpeg-cut-scans", false}, {"jpeg-5000-scans", false},
+                    {"jpeg-4000-legit", true}, {"jpeg-16000-legit", true},
+                    {"bmp-rle-bomb", false},   {"png-bomb", false},
+                    {"png-8000-legit", true},  {"gif-bomb", false},
+                    {"tiff-bomb", false}};
+  for (const auto& row : thumbnails)
+    QTest::addRow("%s, file thumbnail", row.sample) << row.sample << "thumbnail" << row.loads;
+  QTest::newRow("png-bomb, png") << "png-bomb" << "png" << false;
+  QTest::newRow("bmp-rle-bomb, bmp thumbnail") << "bmp-rle-bomb" << "bmp" << false;
+}
+
+void TestQuvex::hostilePicturesRefusedWithinBounds() {
+  QFETCH(QString, sample);
+  QFETCH(QString, call);
+  QFETCH(bool, loads);
+  const QString path = m_dir.filePath("hostile-" + sample);
+  if (!QFile::exists(path)) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(hostile::sample(sample));
+  }
+  const boundedrun::Outcome outcome = boundedrun::run(
+      [&] {
+        HGLOBAL dib = nullptr;
+        if (call == "thumbnail")
+          dib = ZqOpenFileThumbnail(win32::wptr(path), 160, 160, nullptr, nullptr);
+        else if (call == "png")
+          dib = ZqLoadPngFile(win32::wptr(path));
+        else
+          dib = ZqLoadBmpFileThumbnail(win32::wptr(path), 160, 160);
+        const bool loaded = dib != nullptr;
+        if (dib) GlobalFree(dib);
+        return loaded == loads;
+      },
+      10, 1600);
+  QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+  QCOMPARE(outcome.exitCode, 0);  // a picture exactly when one was expected
   QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
            qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
 }

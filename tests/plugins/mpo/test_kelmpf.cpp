@@ -12,6 +12,8 @@
 
 #include "KelIOFixtures.h"
 #include "MpoFixtures.h"
+#include "bounded_run.h"
+#include "hostile_pictures.h"
 #include "kelFileIO.h"
 #include "kelMpf.h"
 #include "kelPltfm.h"
@@ -184,6 +186,8 @@ class TestKelMpf : public QObject {
   void closeFreesEveryHeapBlock();
   void badInput_data();
   void badInput();
+  void hostileFrameRefusedWithinBounds_data();
+  void hostileFrameRefusedWithinBounds();
 };
 
 void TestKelMpf::initTestCase() { QVERIFY(loadPlugIn()); }
@@ -566,6 +570,35 @@ void TestKelMpf::badInput() {
   QCOMPARE(outcome.images.size(), read);
   QCOMPARE(outcome.failedReads, failed);
   if (failed > 0 || !opened) QVERIFY(outcome.lastResult > 0);
+}
+
+// A later image that is a progressive file with thousands of scans (cut,
+// or valid and repeated) is refused within bounds, with the framework's
+// reason as the last result: broken, or more than the platform takes. A
+// legitimate image of the same claimed size is read.
+void TestKelMpf::hostileFrameRefusedWithinBounds_data() {
+  QTest::addColumn<QString>("sample");
+  QTest::addColumn<int>("lastResult");
+  QTest::newRow("2000 cut scans") << "jpeg-cut-scans-8000" << int(KELIO_E_CORRUPT);
+  QTest::newRow("5000 valid scans") << "jpeg-5000-scans" << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("legitimate, same size") << "jpeg-4000-legit" << 0;
+}
+
+void TestKelMpf::hostileFrameRefusedWithinBounds() {
+  QFETCH(QString, sample);
+  QFETCH(int, lastResult);
+  const QByteArray file = buildMpo({encodeJpeg(16, 16, 1), hostile::sample(sample)}).bytes;
+  const boundedrun::Outcome outcome = boundedrun::run(
+      [&] {
+        const Outcome read = readAll(file);
+        if (lastResult == 0) return read.images.size() == 2 && read.failedReads == 0;
+        return read.images.size() == 1 && read.failedReads == 1 && read.lastResult == lastResult;
+      },
+      10, 1600);
+  QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+  QCOMPARE(outcome.exitCode, 0);  // the expected images and result
+  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+           qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
 }
 
 QTEST_GUILESS_MAIN(TestKelMpf)

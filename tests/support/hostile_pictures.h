@@ -1,0 +1,288 @@
+// Small picture files that cost a careless decoder far more than their
+// size: progressive JPEGs with thousands of scans, and BMP, PNG, GIF and
+// TIFF files whose few bytes unpack into a picture of hundreds of
+// megabytes. Written byte by byte, so no tool is needed to make them.
+#pragma once
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cstdint>
+
+namespace hostile {
+
+// Bits written most significant first, as JPEG entropy data, with a zero
+// byte stuffed after each 0xFF.
+class JpegBits {
+ public:
+  void put(uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+      m_byte = uint8_t(m_byte << 1 | ((value >> i) & 1));
+      if (++m_used == 8) flushByte();
+    }
+  }
+  // Pads the last byte with ones and hands the data over.
+  QByteArray finished() {
+    while (m_used != 0) put(1, 1);
+    return m_data;
+  }
+
+ private:
+  void flushByte() {
+    m_data.append(char(m_byte));
+    if (m_byte == 0xFF) m_data.append('\0');
+    m_byte = 0;
+    m_used = 0;
+  }
+  QByteArray m_data;
+  uint8_t m_byte = 0;
+  int m_used = 0;
+};
+
+inline QByteArray be16(int value) {
+  QByteArray bytes(2, '\0');
+  qToBigEndian<quint16>(quint16(value), bytes.data());
+  return bytes;
+}
+
+inline QByteArray jpegSegment(uint8_t marker, const QByteArray& body) {
+  return QByteArray("\xFF") + char(marker) + be16(body.size() + 2) + body;
+}
+
+// SOI, an all-ones quantisation table, a progressive frame of one grey
+// component, and the two Huffman tables the scans below use: DC with the
+// one category 0 (code "0"), AC with the end-of-band runs EOB0 to EOB14
+// (four-bit codes equal to their run class).
+inline QByteArray progressiveGreyHeader(int width, int height) {
+  QByteArray jpeg("\xFF\xD8", 2);
+  jpeg += jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+  jpeg += jpegSegment(0xC2, QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
+  QByteArray dc("\x00", 1);
+  dc += QByteArray("\x01") + QByteArray(15, '\0') + QByteArray(1, '\0');
+  jpeg += jpegSegment(0xC4, dc);
+  QByteArray ac("\x10", 1);
+  ac += QByteArray(3, '\0') + char(15) + QByteArray(12, '\0');
+  for (int run = 0; run < 15; ++run) ac += char(run << 4);
+  jpeg += jpegSegment(0xC4, ac);
+  return jpeg;
+}
+
+// A scan of the one component over coefficients first..last, no successive
+// approximation.
+inline QByteArray jpegScanHeader(int first, int last) {
+  QByteArray body("\x01\x01\x00", 3);  // one component, id 1, tables 0 and 0
+  return jpegSegment(0xDA, body + char(first) + char(last) + '\0');
+}
+
+inline int blocksOf(int width, int height) { return ((width + 7) / 8) * ((height + 7) / 8); }
+
+// Every DC difference zero: one "0" bit a block.
+inline QByteArray flatDcScan(int blocks) {
+  JpegBits bits;
+  for (int i = 0; i < blocks; ++i) bits.put(0, 1);
+  return jpegScanHeader(0, 0) + bits.finished();
+}
+
+// Every AC coefficient zero: end-of-band runs of up to 32767 blocks.
+inline QByteArray flatAcScan(int blocks) {
+  JpegBits bits;
+  for (int left = blocks; left > 0;) {
+    const int run = qMin(left, 32767);
+    int runClass = 0;
+    while ((2 << runClass) <= run) ++runClass;
+    bits.put(uint32_t(runClass), 4);
+    bits.put(uint32_t(run - (1 << runClass)), runClass);
+    left -= run;
+  }
+  return jpegScanHeader(1, 63) + bits.finished();
+}
+
+// A valid progressive grey JPEG of a flat picture: its DC scan, then the
+// same full AC scan acScans times (each repeat is valid: it refines no
+// bit, it only sets the same coefficients again).
+inline QByteArray flatProgressiveJpeg(int width, int height, int acScans) {
+  const int blocks = blocksOf(width, height);
+  QByteArray jpeg = progressiveGreyHeader(width, height) + flatDcScan(blocks);
+  const QByteArray ac = flatAcScan(blocks);
+  jpeg.reserve(jpeg.size() + ac.size() * acScans + 2);
+  for (int i = 0; i < acScans; ++i) jpeg += ac;
+  return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+// A progressive header followed by scans whose data stops after two bytes:
+// a decoder that goes on after the damage decodes every scan over the
+// whole claimed picture from nothing.
+inline QByteArray cutScansJpeg(int width, int height, int scans) {
+  QByteArray jpeg = progressiveGreyHeader(width, height);
+  const QByteArray cut = jpegScanHeader(0, 0) + QByteArray("\x00\x00", 2);
+  for (int i = 0; i < scans; ++i) jpeg += cut;
+  return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+inline QByteArray le16(int value) {
+  QByteArray bytes(2, '\0');
+  qToLittleEndian<quint16>(quint16(value), bytes.data());
+  return bytes;
+}
+
+inline QByteArray le32(uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToLittleEndian<quint32>(value, bytes.data());
+  return bytes;
+}
+
+inline QByteArray be32(uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian<quint32>(value, bytes.data());
+  return bytes;
+}
+
+// An 8-bit RLE BMP of width x height: headers, a 256-colour palette and the
+// end-of-bitmap code, 1,080 bytes in all. Every pixel is colour 0.
+inline QByteArray rleBmp(int width, int height) {
+  const QByteArray pixels("\x00\x01", 2);
+  const int offset = 14 + 40 + 1024;
+  QByteArray bmp = "BM" + le32(uint32_t(offset + pixels.size())) + le32(0) + le32(offset);
+  bmp += le32(40) + le32(uint32_t(width)) + le32(uint32_t(height)) + le16(1) + le16(8);
+  bmp += le32(1) + le32(uint32_t(pixels.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+  for (int i = 0; i < 256; ++i) bmp += QByteArray(3, char(i)) + '\0';
+  return bmp + pixels;
+}
+
+// Bytes streamed through zlib (a compression bomb is made without holding
+// what it unpacks to): count zero bytes, in pieces of whole rows.
+inline QByteArray deflatedZeros(qint64 rows, int rowBytes, bool zlibWrapper = true) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, zlibWrapper ? 15 : -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return QByteArray();
+  QByteArray input(rowBytes * 256, '\0');
+  QByteArray output;
+  QByteArray chunk(1 << 16, '\0');
+  for (qint64 left = rows; left >= 0;) {
+    const qint64 now = qMin<qint64>(left, 256);
+    left -= now;
+    z.next_in = reinterpret_cast<Bytef*>(input.data());
+    z.avail_in = uInt(now * rowBytes);
+    const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+      z.avail_out = uInt(chunk.size());
+      deflate(&z, flush);
+      output.append(chunk.constData(), chunk.size() - int(z.avail_out));
+    } while (z.avail_out == 0);
+    if (flush == Z_FINISH) break;
+  }
+  deflateEnd(&z);
+  return output;
+}
+
+inline QByteArray pngChunk(const char* type, const QByteArray& body) {
+  const QByteArray typed = QByteArray(type, 4) + body;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()));
+  return be32(uint32_t(body.size())) + typed + be32(uint32_t(crc));
+}
+
+// An 8-bit grey PNG of width x height; with rows, every row is there
+// (filter byte and zeros), without, the picture data holds no row at all.
+inline QByteArray greyPng(int width, int height, bool rows) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  png += pngChunk("IHDR", be32(uint32_t(width)) + be32(uint32_t(height)) + QByteArray("\x08\x00\x00\x00\x00", 5));
+  png += pngChunk("IDAT", rows ? deflatedZeros(height, width + 1) : deflatedZeros(0, 1));
+  return png + pngChunk("IEND", QByteArray());
+}
+
+// A GIF of one frame, width x height, every pixel colour 0: LZW codes that
+// each stand for one pixel more than the code before, the table never
+// cleared once full (each later code then stands for 4,000 pixels or so).
+inline QByteArray gifBomb(int width, int height) {
+  QByteArray gif = "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\x00\x00", 3);
+  gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);  // two colours
+  gif += QByteArray(",", 1) + le16(0) + le16(0) + le16(width) + le16(height) + '\0';
+  gif += char(2);  // minimum code size
+  QByteArray codes;
+  uint32_t buffer = 0;
+  int bits = 0;
+  const auto put = [&](int code, int size) {
+    buffer |= uint32_t(code) << bits;
+    bits += size;
+    while (bits >= 8) {
+      codes += char(buffer & 0xFF);
+      buffer >>= 8;
+      bits -= 8;
+    }
+  };
+  const int clear = 4, end = 5;
+  int size = 3, next = 6;
+  put(clear, size);
+  const qint64 pixels = qint64(width) * height;
+  qint64 done = 0;
+  int length = 1;  // pixels the next code stands for
+  int code = 0;    // the first code is the colour itself
+  while (done < pixels) {
+    // The last few pixels, fewer than the longest code, go one by one.
+    const bool whole = done + length <= pixels;
+    put(whole ? code : 0, size);
+    done += whole ? length : 1;
+    if (next < 4096) {
+      if (whole) {
+        code = next;
+        ++length;
+      }
+      ++next;
+      if (next > (1 << size) && size < 12) ++size;
+    }
+  }
+  put(end, size);
+  if (bits > 0) codes += char(buffer & 0xFF);
+  for (int at = 0; at < codes.size(); at += 255) {
+    const QByteArray block = codes.mid(at, 255);
+    gif += char(block.size()) + block;
+  }
+  return gif + QByteArray("\x00;", 2);
+}
+
+// A little-endian TIFF of width x height, 8-bit grey, one strip of
+// deflated zero rows.
+inline QByteArray deflateTiff(int width, int height) {
+  const QByteArray strip = deflatedZeros(height, width, true);
+  struct Entry {
+    int tag, type;
+    uint32_t value;
+  };
+  const Entry entries[] = {{256, 4, uint32_t(width)}, {257, 4, uint32_t(height)},
+                           {258, 3, 8},               {259, 3, 8},
+                           {262, 3, 1},               {273, 4, 8},
+                           {277, 3, 1},               {278, 4, uint32_t(height)},
+                           {279, 4, uint32_t(strip.size())}};
+  const int count = int(sizeof entries / sizeof *entries);
+  QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + strip.size()));
+  tiff += strip;
+  tiff += le16(count);
+  for (const Entry& e : entries) {
+    tiff += le16(e.tag) + le16(e.type) + le32(1);
+    tiff += e.type == 3 ? le16(int(e.value)) + le16(0) : le32(e.value);
+  }
+  return tiff + le32(0);
+}
+
+// The files of the bounded-load tests and the benchmark, by name: hostile
+// ones, and legitimate pictures of the same claimed size. Empty for an
+// unknown name.
+inline QByteArray sample(const QString& name) {
+  if (name == "jpeg-cut-scans") return cutScansJpeg(16000, 15000, 2000);
+  if (name == "jpeg-cut-scans-8000") return cutScansJpeg(8000, 7500, 2000);
+  if (name == "jpeg-5000-scans") return flatProgressiveJpeg(4000, 3000, 5000);
+  if (name == "jpeg-4000-legit") return flatProgressiveJpeg(4000, 3000, 1);
+  if (name == "jpeg-16000-legit") return flatProgressiveJpeg(16000, 15000, 1);
+  if (name == "bmp-rle-bomb") return rleBmp(16000, 16000);
+  if (name == "png-bomb") return greyPng(16000, 16000, true);
+  if (name == "png-no-rows") return greyPng(30000, 30000, false);
+  if (name == "png-8000-legit") return greyPng(8000, 8000, true);
+  if (name == "gif-bomb") return gifBomb(16000, 16000);
+  if (name == "tiff-bomb") return deflateTiff(16000, 16000);
+  return QByteArray();
+}
+
+}  // namespace hostile

@@ -1,7 +1,7 @@
 #include "edit/PhotoEditEngine.h"
 
 #include "exif/ExifPropertyWriter.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <QFile>
 #include <QString>

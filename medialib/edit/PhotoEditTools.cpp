@@ -3,7 +3,7 @@
 #include "CommonFunc.h"
 #include "edit/PhotoEditEngine.h"
 #include "edit/UndoManager.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 #include "imaging/RoruriDuzade.h"
 #include "imaging/SupportMediaTypes.h"
 

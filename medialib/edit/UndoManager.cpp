@@ -1,7 +1,7 @@
 #include "edit/UndoManager.h"
 
 #include "edit/PhotoEditEngine.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <cstring>
 

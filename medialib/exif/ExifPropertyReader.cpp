@@ -3,7 +3,7 @@
 #include "StringTable.h"
 #include "exif/ExifDisplayFormat.h"
 #include "exif/ExifRecordFields.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #include "exif/ExifPropertyWriter.h"
 
 #include "ExifInformation.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "exif/ImageExif.h"
 
 #include "exif/ExifRecordFields.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "ExifInformation.h"
 #include "exif/ExifPropertyWriter.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <win32/wstring.h>
 

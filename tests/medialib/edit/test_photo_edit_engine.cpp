@@ -5,7 +5,7 @@
 
 #include "edit/PhotoEditEngine.h"
 #include "edit/UndoManager.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 #include "imaging/RoruriDuzade.h"
 
 #pragma GCC diagnostic push

@@ -7,7 +7,7 @@
 
 #include "CommonFunc.h"
 #include "edit/PhotoEditTools.h"
-#include "KelCalls.h"
+#include "core/KelCalls.h"
 
 #include <QDir>
 #include <QRegularExpression>

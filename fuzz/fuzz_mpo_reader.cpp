@@ -1,5 +1,7 @@
 // libFuzzer target: any bytes as a file read through the plug-in and the
-// framework, as a host reads an MPO file, sniffing both on and off.
+// framework, as a host reads an MPO file, sniffing both on and off. Images
+// of every claimed size are decoded: the framework's own bounds (sides,
+// memory, scans) keep a run within the fuzzer's limits.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,10 +11,6 @@
 
 namespace {
 
-// Pictures larger than this are opened and enumerated but not decoded, so
-// a run spends its time on parsing rather than on huge pixel areas.
-constexpr uint64_t kMaxPixels = 1 << 20;
-
 int32_t ignoreItem(uint32_t, uint32_t size, const void* data, void*) {
   // Touch every byte the framework hands over.
   volatile uint8_t sink = 0;
@@ -21,7 +19,7 @@ int32_t ignoreItem(uint32_t, uint32_t size, const void* data, void*) {
 }
 
 void readRows(MpfReaderBlock* block, uint32_t width, uint32_t height) {
-  if (uint64_t(width) * height > kMaxPixels || width == 0) return;
+  if (width == 0) return;
   std::vector<uint8_t> rows(size_t(width) * 3 * 4);
   for (uint32_t y = 0; y < height; y += 4) {
     if (block->ReadRows(block, rows.data(), 4, int32_t(width * 3)) <= 0) return;
@@ -42,9 +40,7 @@ void readFile(KelIOStream* stream, int32_t noSniff) {
     read.pixelFormat = KELIO_PIXELS_RGB24;
     read.rowOrder = KELIO_ROWS_TOP_DOWN;
     read.scaleNumerator = read.scaleDenominator = 1;
-    if (uint64_t(info.width) * info.height <= kMaxPixels &&
-        block->StartReadImage(block, &read) == 1)
-      readRows(block, info.width, info.height);
+    if (block->StartReadImage(block, &read) == 1) readRows(block, info.width, info.height);
     for (int visits = 0; visits < 8 && block->NextImage(block) == 1; ++visits) {
       std::memset(&read, 0, sizeof(read));
       read.size = sizeof(read);

@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes as a picture file loaded the ways the library
 // loads one: the folder scan's four thumbnails (turned upright by the EXIF
-// orientation), the download's thumbnail and the full picture.
+// orientation), the download's thumbnail and the full picture. Pictures of
+// every claimed size go in: the loaders' own bounds (sides, memory, scans)
+// are what keeps a run within the fuzzer's memory limit.
 #include "FuzzInput.h"
 #include "VideoBasicInfo.h"
 #include "imaging/RoruriDuzade.h"
@@ -8,22 +10,7 @@
 #include <Quvex.h>
 #include <win32/wstring.h>
 
-#include <QBuffer>
-#include <QImageReader>
-
 namespace {
-
-// Pictures larger than this are left out: the decoders would allocate the
-// whole area, and a run is meant to spend its time on parsing.
-constexpr qint64 kMaxPixels = qint64(1) << 22;
-
-bool smallEnough(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  const QSize size = QImageReader(&buffer).size();
-  return !size.isValid() || qint64(size.width()) * size.height() <= kMaxPixels;
-}
 
 void folderScanThumbnails(const WCHAR* path) {
   RoruriDuzade imaging;
@@ -46,7 +33,6 @@ void downloadThumbnail(const WCHAR* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = fuzzinput::bytesOf(data, size);
-  if (!smallEnough(bytes)) return 0;
   const QString path = fuzzinput::pathOf(QStringLiteral("picture.jpg"));
   if (!fuzzinput::writeFile(path, bytes)) return 0;
   folderScanThumbnails(win32::wptr(path));

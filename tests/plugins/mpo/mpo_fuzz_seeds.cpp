@@ -1,11 +1,14 @@
 // Writes the fuzzer's starting corpus: small MPO files in both byte orders,
-// a plain JPEG and one whose first APP2 is an ICC profile.
+// a plain JPEG, one whose first APP2 is an ICC profile, and an MPO whose
+// second image claims a large progressive picture of cut scans (so runs
+// start at the framework's bounds).
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
 
 #include "MpoFixtures.h"
+#include "hostile_pictures.h"
 
 using namespace MpoFixtures;
 
@@ -43,5 +46,7 @@ int main(int argc, char** argv) {
   icc.iccSegmentFirst = true;
   ok &= write(dir, "icc-first.jpg", buildMpo(icc).bytes);
   ok &= write(dir, "plain.jpg", three[0]);
+  ok &= write(dir, "claims-8000-cut-scans.mpo",
+              buildMpo({three[0], hostile::cutScansJpeg(8000, 7500, 20)}).bytes);
   return ok ? 0 : 1;
 }

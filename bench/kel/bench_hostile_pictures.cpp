@@ -1,0 +1,220 @@
+// Small files that unpack into far more than they are (progressive JPEGs of
+// thousands of scans, BMP, PNG, GIF and TIFF compression bombs) on every
+// path that loads a picture: the platform's whole and fitted loads, the
+// image utility's file thumbnail, the library's thumbnail and picture, and
+// an MPO file's second image. Goal for each: at most 2 s of CPU time and
+// 600 MB of peak memory, in a child whose address space is limited to
+// 1.6 GB, which must end normally with the picture refused. Legitimate
+// pictures of the same claimed size must load (their cost is shown beside
+// the others; no goal on it). Each load runs in a fresh
+// child; yardstick: Qt's reader weighing the same file's header in a child
+// alike. CPU and wall time by minimum and median of alternated rounds.
+#include "MpoFixtures.h"
+#include "bounded_run.h"
+#include "hostile_pictures.h"
+
+#include "imaging/RoruriDuzade.h"
+
+#include <KelCore.h>
+#include <Quvex.h>
+#include <kelFileIO.h>
+#include <kelMpf.h>
+#include <win32/wstring.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kGoalCpuMs = 2000;
+constexpr long kGoalPeakKb = 600 * 1024;
+constexpr long kAddressSpaceMb = 1600;
+constexpr int kCpuLimitSeconds = 120;
+
+bool kelLoad(const QString& path, int mode) {
+  KelObj* picture = Kel0CreateObj(KelTagPicture);
+  KelLoadBlock block{};
+  block.size = 68;
+  block.flags = 512;
+  block.one = 1;
+  block.mode = mode;
+  block.width = 160;
+  block.height = 160;
+  block.fit = mode == KelLoadFitted ? 1 : 0;
+  const bool loaded = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, win32::wptr(path)) == 0;
+  Kel0Release(picture);
+  return loaded;
+}
+
+bool fileThumbnail(const QString& path) {
+  HGLOBAL dib = ZqOpenFileThumbnail(win32::wptr(path), 160, 160, nullptr, nullptr);
+  if (dib) GlobalFree(dib);
+  return dib != nullptr;
+}
+
+bool libraryThumbnail(const QString& path) {
+  int width = 0, height = 0;
+  return !RoruriDuzade().GetThumbnailUseKelLib(win32::wptr(path), 256, 256, &width, &height, true)
+              .isEmpty();
+}
+
+bool libraryPicture(const QString& path) { return !RoruriDuzade().GetPicture(win32::wptr(path)).isEmpty(); }
+
+int32_t ignoreItem(uint32_t, uint32_t, const void*, void*) { return 1; }
+
+bool readRows(MpfReaderBlock* block, uint32_t width, uint32_t height) {
+  QByteArray row(int(width) * 3, '\0');
+  for (uint32_t y = 0; y < height; ++y)
+    if (block->ReadRows(block, row.data(), 1, row.size()) != 1) return false;
+  return true;
+}
+
+// The file as the second image of an MPO file, read as a host reads one.
+bool mpoSecondImage(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray mpo =
+      MpoFixtures::buildMpo({MpoFixtures::encodeJpeg(16, 16, 1), file.readAll()}).bytes;
+  KelIOStream* stream = kelIOCreateMemoryStream(mpo.constData(), uint32_t(mpo.size()));
+  MpfReaderBlock* block = GetPlugStruct(stream, 0, KELMPF_FORMAT_ID);
+  bool read = false;
+  if (block) {
+    KelIOOpenRecord info;
+    std::memset(&info, 0, sizeof info);
+    info.size = sizeof info;
+    // The enumeration hands the plug-in the MP index it moves along.
+    if (block->OpenImage(block, &info) == 1 &&
+        block->EnumImageInfo(block, ignoreItem, nullptr) == KELIO_OK &&
+        block->NextImage(block) == 1) {
+      KelIOReadRecord next;
+      std::memset(&next, 0, sizeof next);
+      next.size = sizeof next;
+      read = block->RestartReadImage(block, &next) == 1 && readRows(block, next.width, next.height);
+    }
+    block->CloseImage(block);
+  }
+  kelIODestroyStream(stream);
+  return read;
+}
+
+bool headerWeighed(const QString& path) { return QImageReader(path).size().isValid(); }
+
+struct Stats {
+  double cpuMin = 0, cpuMedian = 0, wallMin = 0, wallMedian = 0;
+  long peakKb = 0;
+  bool allAsExpected = true;
+  std::string failure;
+};
+
+double median(QVector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Samples {
+  QVector<double> cpu, wall;
+  long peakKb = 0;
+  bool allAsExpected = true;
+  std::string failure;
+
+  void add(const std::function<bool()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    const boundedrun::Outcome outcome = boundedrun::run(work, kCpuLimitSeconds, kAddressSpaceMb);
+    wall.append(timer.nsecsElapsed() / 1e6);
+    cpu.append(outcome.cpuMs);
+    peakKb = std::max(peakKb, outcome.peakGrowthKb);
+    if (!outcome.finished || outcome.exitCode != 0) {
+      allAsExpected = false;
+      failure = boundedrun::ending(outcome);
+    }
+  }
+  Stats stats() const {
+    return Stats{*std::min_element(cpu.begin(), cpu.end()), median(cpu),
+                 *std::min_element(wall.begin(), wall.end()), median(wall), peakKb,
+                 allAsExpected, failure};
+  }
+};
+
+struct Path {
+  const char* name;
+  bool (*load)(const QString&);
+  bool jpegOnly;
+};
+
+struct Sample {
+  const char* name;
+  bool legitimate;  // loads on every path but those listed as too large
+  QVector<QString> tooLarge;
+};
+
+}  // namespace
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  qInstallMessageHandler(quiet);  // the library's word on each refused file
+  Kel0InitCore();
+  QTemporaryDir dir;
+  const Path paths[] = {
+      {"platform whole", [](const QString& p) { return kelLoad(p, KelLoadWhole); }, false},
+      {"platform fitted", [](const QString& p) { return kelLoad(p, KelLoadFitted); }, false},
+      {"file thumbnail", fileThumbnail, false},
+      {"library thumbnail", libraryThumbnail, false},
+      {"library picture", libraryPicture, false},
+      {"MPO second image", mpoSecondImage, true},
+  };
+  const QVector<Sample> samples = {
+      {"jpeg-cut-scans", false, {}},
+      {"jpeg-5000-scans", false, {}},
+      {"bmp-rle-bomb", false, {}},
+      {"png-bomb", false, {}},
+      {"png-no-rows", false, {}},
+      {"gif-bomb", false, {}},
+      {"tiff-bomb", false, {}},
+      {"jpeg-4000-legit", true, {}},
+      {"jpeg-16000-legit", true, {"platform whole", "library picture", "MPO second image"}},
+  };
+  const QByteArray refusedGoal =
+      QString("cpu <= %1 ms, peak <= %2 kB").arg(kGoalCpuMs).arg(kGoalPeakKb).toLatin1();
+  bool met = true;
+  for (const Sample& sample : samples) {
+    const QString path = dir.filePath(sample.name);
+    QFile file(path);
+    const QByteArray bytes = hostile::sample(sample.name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
+    file.close();
+    std::printf("%s (%d bytes)\n", sample.name, int(bytes.size()));
+    for (const Path& route : paths) {
+      if (route.jpegOnly && !QString(sample.name).startsWith("jpeg")) continue;
+      const bool loads = sample.legitimate && !sample.tooLarge.contains(route.name);
+      Samples ours, yardstick;
+      for (int round = 0; round < kRounds; ++round) {
+        ours.add([&] { return route.load(path) == loads; });
+        yardstick.add([&] { return headerWeighed(path); });
+      }
+      const Stats o = ours.stats(), y = yardstick.stats();
+      const bool rowMet =
+          o.allAsExpected && (loads || (o.cpuMedian <= kGoalCpuMs && o.peakKb <= kGoalPeakKb));
+      std::printf(
+          "  %-18s %-8s cpu min %7.1f med %7.1f ms, wall min %7.1f med %7.1f ms, peak %7ld kB | "
+          "header read cpu min %5.1f med %5.1f ms | goal %s %s%s%s\n",
+          route.name, loads ? "loads" : "refused", o.cpuMin, o.cpuMedian, o.wallMin, o.wallMedian,
+          o.peakKb, y.cpuMin, y.cpuMedian, loads ? "loads" : refusedGoal.constData(),
+          rowMet ? "MET" : "MISSED",
+          o.allAsExpected ? "" : " (", o.allAsExpected ? "" : (o.failure + ")").c_str());
+      met = met && rowMet;
+    }
+  }
+  Kel0UninitCore();
+  return met ? 0 : 1;
+}

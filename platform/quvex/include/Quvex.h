@@ -27,7 +27,9 @@ HGLOBAL ZqDibResampleHQ(HGLOBAL dib, int width, int height);
 // orientation) fitted into the width x height box, aspect kept and never
 // enlarged; a box side of 0 or less keeps the picture's size. The stored
 // size before fitting goes to originalWidth and originalHeight when they
-// are not null. Null when the file cannot be read.
+// are not null. Null when the file cannot be read or its picture is larger
+// than the imaging platform holds (weighed by its header, before any
+// decoding; the PNG and BMP loads below are held to the same bound).
 HGLOBAL ZqOpenFileThumbnail(LPCWSTR path, int width, int height, int* originalWidth,
                             int* originalHeight);
 

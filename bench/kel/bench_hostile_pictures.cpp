@@ -62,11 +62,14 @@ bool fileThumbnail(const QString& path) {
 
 bool libraryThumbnail(const QString& path) {
   int width = 0, height = 0;
-  return !RoruriDuzade().GetThumbnailUseKelLib(win32::wptr(path), 256, 256, &width, &height, true)
+  return !RoruriDuzade()
+              .GetThumbnailUseKelLib(win32::wptr(path), 256, 256, &width, &height, true)
               .isEmpty();
 }
 
-bool libraryPicture(const QString& path) { return !RoruriDuzade().GetPicture(win32::wptr(path)).isEmpty(); }
+bool libraryPicture(const QString& path) {
+  return !RoruriDuzade().GetPicture(win32::wptr(path)).isEmpty();
+}
 
 int32_t ignoreItem(uint32_t, uint32_t, const void*, void*) { return 1; }
 
@@ -138,9 +141,13 @@ struct Samples {
     }
   }
   Stats stats() const {
-    return Stats{*std::min_element(cpu.begin(), cpu.end()), median(cpu),
-                 *std::min_element(wall.begin(), wall.end()), median(wall), peakKb,
-                 allAsExpected, failure};
+    return Stats{*std::min_element(cpu.begin(), cpu.end()),
+                 median(cpu),
+                 *std::min_element(wall.begin(), wall.end()),
+                 median(wall),
+                 peakKb,
+                 allAsExpected,
+                 failure};
   }
 };
 
@@ -210,8 +217,8 @@ int main(int argc, char** argv) {
           "header read cpu min %5.1f med %5.1f ms | goal %s %s%s%s\n",
           route.name, loads ? "loads" : "refused", o.cpuMin, o.cpuMedian, o.wallMin, o.wallMedian,
           o.peakKb, y.cpuMin, y.cpuMedian, loads ? "loads" : refusedGoal.constData(),
-          rowMet ? "MET" : "MISSED",
-          o.allAsExpected ? "" : " (", o.allAsExpected ? "" : (o.failure + ")").c_str());
+          rowMet ? "MET" : "MISSED", o.allAsExpected ? "" : " (",
+          o.allAsExpected ? "" : (o.failure + ")").c_str());
       met = met && rowMet;
     }
   }

@@ -58,7 +58,8 @@ inline QByteArray jpegSegment(uint8_t marker, const QByteArray& body) {
 inline QByteArray progressiveGreyHeader(int width, int height) {
   QByteArray jpeg("\xFF\xD8", 2);
   jpeg += jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
-  jpeg += jpegSegment(0xC2, QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
+  jpeg += jpegSegment(
+      0xC2, QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
   QByteArray dc("\x00", 1);
   dc += QByteArray("\x01") + QByteArray(15, '\0') + QByteArray(1, '\0');
   jpeg += jpegSegment(0xC4, dc);
@@ -188,7 +189,8 @@ inline QByteArray pngChunk(const char* type, const QByteArray& body) {
 // (filter byte and zeros), without, the picture data holds no row at all.
 inline QByteArray greyPng(int width, int height, bool rows) {
   QByteArray png("\x89PNG\r\n\x1a\n", 8);
-  png += pngChunk("IHDR", be32(uint32_t(width)) + be32(uint32_t(height)) + QByteArray("\x08\x00\x00\x00\x00", 5));
+  png += pngChunk("IHDR", be32(uint32_t(width)) + be32(uint32_t(height)) +
+                              QByteArray("\x08\x00\x00\x00\x00", 5));
   png += pngChunk("IDAT", rows ? deflatedZeros(height, width + 1) : deflatedZeros(0, 1));
   return png + pngChunk("IEND", QByteArray());
 }
@@ -251,10 +253,14 @@ inline QByteArray deflateTiff(int width, int height) {
     int tag, type;
     uint32_t value;
   };
-  const Entry entries[] = {{256, 4, uint32_t(width)}, {257, 4, uint32_t(height)},
-                           {258, 3, 8},               {259, 3, 8},
-                           {262, 3, 1},               {273, 4, 8},
-                           {277, 3, 1},               {278, 4, uint32_t(height)},
+  const Entry entries[] = {{256, 4, uint32_t(width)},
+                           {257, 4, uint32_t(height)},
+                           {258, 3, 8},
+                           {259, 3, 8},
+                           {262, 3, 1},
+                           {273, 4, 8},
+                           {277, 3, 1},
+                           {278, 4, uint32_t(height)},
                            {279, 4, uint32_t(strip.size())}};
   const int count = int(sizeof entries / sizeof *entries);
   QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + strip.size()));

@@ -315,7 +315,8 @@ QSize storedSize(const QByteArray& bytes) {
 }
 
 bool fitsPlatform(const QSize& size, int decodedFormat) {
-  const bool known = decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats;
+  const bool known =
+      decodedFormat > QImage::Format_Invalid && decodedFormat < QImage::NImageFormats;
   const int decodedBytes =
       known ? QImage::toPixelFormat(QImage::Format(decodedFormat)).bitsPerPixel() / 8 : 0;
   return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide &&

@@ -170,7 +170,8 @@ int kelLoadFile(const QString& path, const KelLoadBlock& block, KelDecoded* out)
     return KelLoadBadArguments;
   // Qt's containers throw when memory runs out; the load fails instead.
   try {
-    return block.mode == KelLoadProperties ? loadProperties(path, out) : loadPixels(path, block, out);
+    return block.mode == KelLoadProperties ? loadProperties(path, out)
+                                           : loadPixels(path, block, out);
   } catch (const std::bad_alloc&) {
     *out = KelDecoded();
     return KelLoadTooLarge;

@@ -358,16 +358,16 @@ void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
   QTest::addColumn<bool>("loads");
   const struct {
     const char* sample;
+    const char* call;
     bool loads;
-  } thumbnails[] = {{"jpeg-cut-scans", false}, {"jpeg-5000-scans", false},
-                    {"jpeg-4000-legit", true}, {"jpeg-16000-legit", true},
-                    {"bmp-rle-bomb", false},   {"png-bomb", false},
-                    {"png-8000-legit", true},  {"gif-bomb", false},
-                    {"tiff-bomb", false}};
-  for (const auto& row : thumbnails)
-    QTest::addRow("%s, file thumbnail", row.sample) << row.sample << "thumbnail" << row.loads;
-  QTest::newRow("png-bomb, png") << "png-bomb" << "png" << false;
-  QTest::newRow("bmp-rle-bomb, bmp thumbnail") << "bmp-rle-bomb" << "bmp" << false;
+  } rows[] = {{"jpeg-cut-scans", "thumbnail", false}, {"jpeg-5000-scans", "thumbnail", false},
+              {"jpeg-4000-legit", "thumbnail", true}, {"jpeg-16000-legit", "thumbnail", true},
+              {"bmp-rle-bomb", "thumbnail", false},   {"png-bomb", "thumbnail", false},
+              {"png-8000-legit", "thumbnail", true},  {"gif-bomb", "thumbnail", false},
+              {"tiff-bomb", "thumbnail", false},      {"png-bomb", "png", false},
+              {"bmp-rle-bomb", "bmp", false}};
+  for (const auto& row : rows)
+    QTest::addRow("%s, %s", row.sample, row.call) << row.sample << row.call << row.loads;
 }
 
 void TestQuvex::hostilePicturesRefusedWithinBounds() {

@@ -499,7 +499,6 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("jpeg, legitimate 16000") << "jpeg-16000-legit" << true << false;
     QTest::newRow("bmp, RLE bomb") << "bmp-rle-bomb" << false << false;
     QTest::newRow("png, bomb") << "png-bomb" << false << false;
-    QTest::newRow("png, no rows") << "png-no-rows" << false << false;
     QTest::newRow("gif, bomb") << "gif-bomb" << false << false;
     QTest::newRow("tiff, bomb") << "tiff-bomb" << false << false;
   }

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -132,13 +133,22 @@ bool divides(const _KELDIV& r) { return qint64(r.numerator) % r.denominator == 0
 
 QString withUnit(const QString& number, const QString& unit) { return number + ' ' + unit; }
 
+// A negative time (a damaged tag) reads as its size with a minus sign; taken
+// as it is, its reciprocal would read "1/0" or "1/-4".
 QString exposureTime(const _KELDIV& r, const QString& unit) {
   if (r.numerator == 0 || r.denominator == 0) return QString();
-  const double t = fraction(r);
-  if (t > 60 || (t >= 0.28 && t < 4)) return withUnit(QString::asprintf("%.1f", t), unit);
-  if (t < 0.28)
-    return withUnit(QString::asprintf("1/%lld", qint64(r.denominator) / r.numerator), unit);
-  return withUnit(QString::number(roundHalfUp(t)), unit);
+  const bool negative = (r.numerator < 0) != (r.denominator < 0);
+  const qint64 numerator = std::llabs(r.numerator);
+  const qint64 denominator = std::llabs(r.denominator);
+  const double t = double(numerator) / double(denominator);
+  QString number;
+  if (t > 60 || (t >= 0.28 && t < 4))
+    number = QString::asprintf("%.1f", t);
+  else if (t < 0.28)
+    number = QString::asprintf("1/%lld", denominator / numerator);
+  else
+    number = QString::number(roundHalfUp(t));
+  return withUnit(negative ? '-' + number : number, unit);
 }
 
 QString fNumber(const _KELDIV& r) {

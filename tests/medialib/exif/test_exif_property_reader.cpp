@@ -147,6 +147,9 @@ class TestExifPropertyReader : public QObject {
     QTest::newRow("brightness INT_MIN/-1") << 11516 << INT_MIN << -1 << "2147483648";
     QTest::newRow("exposure -1/INT_MIN") << 11501 << -1 << INT_MIN << "1/2147483648 sec.";
     QTest::newRow("exposure INT_MIN/-1") << 11501 << INT_MIN << -1 << "2147483648.0 sec.";
+    QTest::newRow("exposure INT_MIN/1") << 11501 << INT_MIN << 1 << "-2147483648.0 sec.";
+    QTest::newRow("exposure -1/4") << 11501 << -1 << 4 << "-1/4 sec.";
+    QTest::newRow("exposure 2/-1") << 11501 << 2 << -1 << "-2.0 sec.";
     QTest::newRow("shutter INT_MAX/1") << 11512 << INT_MAX << 1 << "1/2147483647 sec.";
     QTest::newRow("exposure x/0 none") << 11501 << INT_MIN << 0 << QString();
   }
@@ -161,9 +164,7 @@ class TestExifPropertyReader : public QObject {
   // denominator, the text is the value's: pairs of one value read alike,
   // and the sign shown is the value's (a quotient taken in 32 bits turns
   // INT_MIN / -1 negative), except for the shutter speed, a power of two,
-  // which is never negative, and for a negative exposure time, which has no
-  // form of its own (a huge one reads "1/0 sec."). Only an exposure time
-  // of 0 has no text.
+  // which is never negative. Only an exposure time of 0 has no text.
   void everyRationalPropertyTakesEveryExtremePair_data() {
     QTest::addColumn<int>("id");
     for (int id : {11501, 11502, 11511, 11512, 11513, 11514, 11515, 11516, 11517, 11521, 11533,
@@ -183,7 +184,7 @@ class TestExifPropertyReader : public QObject {
             QStringLiteral("%1/%2 gives \"%3\"").arg(numerator).arg(denominator).arg(made);
         QVERIFY2(made.isEmpty() == (id == 11501 && value.first == 0), qPrintable(pair));
         const bool negative = value.first < 0;
-        if (id != 11512 && !(id == 11501 && negative))
+        if (id != 11512)
           QVERIFY2(made.contains('-') == negative, qPrintable(pair));
         if (id == 11512) QVERIFY2(!made.contains('-'), qPrintable(pair));
         const auto same = textOfValue.constFind(value);

@@ -5,6 +5,8 @@
 
 class CTeletext;
 
+// The formatter lays these tables out differently at every run: they keep this layout.
+// clang-format off
 #define CANALOGTUNER_S0(X, cls) X(cls, 3023, 1) X(cls, 3024, 1) X(cls, 3042, 1)
 #define CANALOGTUNER_V1(X, cls) X(cls, 2083, 1) X(cls, 3002, 1)
 #define CANALOGTUNER_P1(X, cls)                                                                   \
@@ -20,6 +22,7 @@ class CTeletext;
   X(cls, 2024, 0)                                                                                 \
   X(cls, 2026, 0) X(cls, 3036, 0) X(cls, 3001, 1) X(cls, 3022, 1) X(cls, 3041, 1) X(cls, 2023, 2) \
       X(cls, 2059, -1) X(cls, 3004, -1) X(cls, 3014, -1)
+// clang-format on
 
 class CAnalogTuner : public CAnalogBase {
  public:

@@ -9,6 +9,8 @@
 #include <QString>
 
 // Commands by shape: (code, value returned when the engine is missing).
+// The formatter lays these tables out differently at every run: they keep this layout.
+// clang-format off
 #define CBASECONTROL_S0(X, cls)                                                                   \
   X(cls, 2001, 1)                                                                                 \
   X(cls, 2003, 1) X(cls, 2036, 1) X(cls, 2047, 1) X(cls, 2048, 1) X(cls, 2049, 1) X(cls, 2051, 1) \
@@ -34,6 +36,7 @@
 #define CBASECONTROL_PPP(X, cls) X(cls, 2111, 1) X(cls, 2115, 1)
 #define CBASECONTROL_R(X, cls) \
   X(cls, 2046, 0) X(cls, 2061, 0) X(cls, 2068, 1) X(cls, 2074, 1) X(cls, 2076, 1) X(cls, 2044, 0)
+// clang-format on
 
 class CBaseControl {
  public:

@@ -232,8 +232,7 @@ class HeapPin {
 // list: what the list held then stays in the heap below it. rewarm, when
 // given: the caches are evicted after the conversion, right before the
 // clock starts, and rewarm is listed to bring the code back.
-Times listOnce(Answer& answer, bool withView, HeapPin* pin = nullptr,
-               Answer* rewarm = nullptr) {
+Times listOnce(Answer& answer, bool withView, HeapPin* pin = nullptr, Answer* rewarm = nullptr) {
   OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader: the list alone
   OrvUPnPFilesSort view;
   view.sortBy(2, Qt::AscendingOrder, false);

@@ -112,12 +112,11 @@ bool acquireDeliveredEvent(void** data) {
 // acquires it, so what the thread wrote is seen as written before whatever
 // the waiter does next.
 void QThread::start(Priority priority) {
-  static const auto next =
-      qtCore<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
+  static const auto next = qtCore<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
   if (!property("tsanReleasesAtFinish").toBool()) {
     setProperty("tsanReleasesAtFinish", true);
-    connect(this, &QThread::finished, this, [this] { __tsan_release(this); },
-            Qt::DirectConnection);
+    connect(
+        this, &QThread::finished, this, [this] { __tsan_release(this); }, Qt::DirectConnection);
   }
   next(this, priority);
 }

@@ -120,11 +120,11 @@ class EntryBlocks {
     }
   }
 
-  std::vector<char*> m_blocks;  // in the order they were added
-  std::vector<char*> m_sorted;  // the same by address
+  std::vector<char*> m_blocks;                // in the order they were added
+  std::vector<char*> m_sorted;                // the same by address
   mutable const char* m_lastFound = nullptr;  // the block owns() found last
-  size_t m_used = 0;            // places of the last block handed out so far
-  std::vector<void*> m_free;    // given back, used again first
+  size_t m_used = 0;                          // places of the last block handed out so far
+  std::vector<void*> m_free;                  // given back, used again first
   int m_live = 0;
 };
 

@@ -208,10 +208,10 @@ class ItemStore {
   }
 
   QMutex m_mutex;
-  QVector<Item*> m_slots;          // list order, unlisted ones until compact()
-  std::vector<char> m_listed;      // per slot: 0 once unlisted
-  std::vector<int> m_ids;          // per slot: the row id it was listed with
-  int m_holes = 0;                 // unlisted slots
+  QVector<Item*> m_slots;      // list order, unlisted ones until compact()
+  std::vector<char> m_listed;  // per slot: 0 once unlisted
+  std::vector<int> m_ids;      // per slot: the row id it was listed with
+  int m_holes = 0;             // unlisted slots
   keyindex::RunAhead<int> m_unlistedSlots;
   int m_guessedSlot = -1;          // where the run of unlistings goes next, -1: none
   keyindex::KeySlots<int> m_byId;  // row id -> slots, list order

@@ -199,8 +199,8 @@ class KeySlots {
   // Per place: the last slot of a key with several; empty until a key has
   // several, so building a table of distinct keys writes only the places.
   std::vector<int> m_lasts;
-  std::vector<int> m_next;   // slot -> the next slot of its key, or -1
-  int m_keys = 0;            // places in use
+  std::vector<int> m_next;       // slot -> the next slot of its key, or -1
+  int m_keys = 0;                // places in use
   RunAhead<std::int64_t> m_run;  // the keys looked up by prefetchNextInRun
 };
 

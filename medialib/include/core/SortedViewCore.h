@@ -641,7 +641,7 @@ class SortedViewCore {
   // Both outlive the entries, which are destroyed in clear().
   viewchange::ViewChangeCount m_changes;  // of this view's entries' flags
   EntryBlocks<Entry> m_blocks;
-  QVector<Entry*> m_slots;      // null: a removed entry not yet squeezed out
+  QVector<Entry*> m_slots;  // null: a removed entry not yet squeezed out
   int m_dead = 0;
   keyindex::RunAhead<int> m_removedSlots;
   int m_guessedSlot = -1;  // where the run of removals goes next, -1: none

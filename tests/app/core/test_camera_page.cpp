@@ -453,8 +453,8 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   QVERIFY(run({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", soundOnly}));
   QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", "-vtag", "XVID", unknownCodec}));
   const QString fragmented = scratch + QStringLiteral("/fragmented.mp4");
-  QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", "-movflags", "frag_keyframe+empty_moov",
-                                    fragmented}));
+  QVERIFY(run(picture +
+              QStringList{"-c:v", "mpeg4", "-movflags", "frag_keyframe+empty_moov", fragmented}));
   auto readAll = [](const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -477,8 +477,8 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   const int firstFragment = fragments.indexOf("moof") - 4;
   QVERIFY(firstFragment > 0);
   QVERIFY(write(headerOnly, fragments.left(firstFragment)));
-  const QStringList leftovers = {playable, cut, unknownCodec, soundOnly, unreadable, headerOnly,
-                                 usersOwn};
+  const QStringList leftovers = {playable,   cut,        unknownCodec, soundOnly,
+                                 unreadable, headerOnly, usersOwn};
   for (const QString& path : leftovers)
     QVERIFY(SetFileAttributesW(win32::wptr(path), FILE_ATTRIBUTE_HIDDEN));
 
@@ -570,9 +570,8 @@ void TestCameraPage::recordsIntoAVideosFolderOfA300CharacterPath() {
     folder += QLatin1Char('/') + QString(qMin(60, 300 - folder.size() - 1), QLatin1Char('v'));
   QCOMPARE(folder.size(), 300);
   QVERIFY(QDir().mkpath(folder));
-  const QString userDirs =
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-      QStringLiteral("/user-dirs.dirs");
+  const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/user-dirs.dirs");
   {
     QFile dirs(userDirs);
     QVERIFY(dirs.open(QIODevice::WriteOnly));

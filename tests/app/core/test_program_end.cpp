@@ -27,8 +27,8 @@ class PrivateDisplay {
  public:
   ~PrivateDisplay() { stop(); }
   bool start() {
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
-                                            "-nolisten", "tcp"});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     if (!m_server.waitForReadyRead(20000)) return false;
     m_name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
     for (int tries = 0; tries < 100; ++tries) {
@@ -49,7 +49,8 @@ class PrivateDisplay {
     return environment;
   }
   // Runs an X client on this display; its exit code, or -1.
-  int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) const {
+  int run(const QString& program, const QStringList& arguments,
+          QByteArray* output = nullptr) const {
     QProcess client;
     client.setProcessEnvironment(environment());
     client.start(program, arguments);
@@ -150,8 +151,8 @@ QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& 
   if (!program.waitForStarted(20000)) return QString();
   QByteArray window;
   for (int tries = 0; tries < 60 && window.isEmpty(); ++tries) {
-    display.run(QStringLiteral("xdotool"),
-                {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
+    display.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZeloCamera$"},
+                &window);
     window = window.split('\n').value(0).trimmed();
     if (window.isEmpty()) QThread::msleep(500);
   }

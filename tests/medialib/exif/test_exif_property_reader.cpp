@@ -184,8 +184,7 @@ class TestExifPropertyReader : public QObject {
             QStringLiteral("%1/%2 gives \"%3\"").arg(numerator).arg(denominator).arg(made);
         QVERIFY2(made.isEmpty() == (id == 11501 && value.first == 0), qPrintable(pair));
         const bool negative = value.first < 0;
-        if (id != 11512)
-          QVERIFY2(made.contains('-') == negative, qPrintable(pair));
+        if (id != 11512) QVERIFY2(made.contains('-') == negative, qPrintable(pair));
         if (id == 11512) QVERIFY2(!made.contains('-'), qPrintable(pair));
         const auto same = textOfValue.constFind(value);
         if (same != textOfValue.constEnd())

@@ -128,7 +128,8 @@ void TestItemStore::randomRunsMatchTheSimpleList() {
         // The item just past the run goes first, so the run ends before a
         // marked slot; its id is unlisted again right after the run.
         QCOMPARE(store.unlist(ids.last()), ref.unlist(ids.last()));
-        for (int i = 0; i < runLength; ++i) QCOMPARE(store.unlist(ids.at(i)), ref.unlist(ids.at(i)));
+        for (int i = 0; i < runLength; ++i)
+          QCOMPARE(store.unlist(ids.at(i)), ref.unlist(ids.at(i)));
         QCOMPARE(store.unlist(ids.last()), ref.unlist(ids.last()));
         break;
       }

@@ -596,10 +596,12 @@ void TestSortedViewCore::runAheadGuessesTheNextStepOfAForwardRun() {
     bool guessed;
     int ahead;
     int further;
-  } steps[] = {{0, false, 0, 0},        {10, true, 20, 30},       {20, true, 30, 40},
-               {25, true, 30, 35},      {25, false, 0, 0},        {5, false, 0, 0},
-               {6, true, 7, 8},         {top - 20, false, 0, 0},  {top - 10, false, 0, 0},
-               {top - 7, true, top - 4, top - 1},                 {top - 1, false, 0, 0}};
+  } steps[] = {{0, false, 0, 0},        {10, true, 20, 30},
+               {20, true, 30, 40},      {25, true, 30, 35},
+               {25, false, 0, 0},       {5, false, 0, 0},
+               {6, true, 7, 8},         {top - 20, false, 0, 0},
+               {top - 10, false, 0, 0}, {top - 7, true, top - 4, top - 1},
+               {top - 1, false, 0, 0}};
   for (const auto& step : steps) {
     int ahead = -1;
     int further = -1;

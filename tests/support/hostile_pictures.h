@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -289,6 +291,16 @@ inline QByteArray sample(const QString& name) {
   if (name == "gif-bomb") return gifBomb(16000, 16000);
   if (name == "tiff-bomb") return deflateTiff(16000, 16000);
   return QByteArray();
+}
+
+// The path of sample name in folder, written there on first use (tests of
+// one process share it across rows); empty when it cannot be written.
+inline QString sampleFile(const QDir& folder, const QString& name) {
+  const QString path = folder.filePath("hostile-" + name);
+  if (QFile::exists(path)) return path;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(sample(name)) < 0) return QString();
+  return path;
 }
 
 }  // namespace hostile

@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "RecordingHost.h"
 #include "SmallVolume.h"
+#include "VideoProbe.h"
 
 #include "CommonFunc.h"
 #include "DeviceManager.h"
@@ -494,19 +495,6 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   QDir(scratch).removeRecursively();
 }
 
-// Decoded pictures of a video's first video stream, by ffprobe; -1 when it
-// cannot be read.
-static int decodedPictures(const QString& path) {
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                 "stream=nb_read_frames", "-of", "csv=p=0", path});
-  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
-  bool ok = false;
-  const int pictures = ffprobe.readAllStandardOutput().trimmed().toInt(&ok);
-  return ok ? pictures : -1;
-}
-
 // The disk fills while recording: the engine ends the recording and keeps
 // what reached the disk, which plays; the page shows the file, makes it the
 // last video, tells the user with the low-space text and returns the
@@ -534,7 +522,7 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
   QCOMPARE(m_page->GetLastVideoFile(), file);
-  QVERIFY(decodedPictures(file) > 0);
+  QVERIFY(videoprobe::decodedPictures(file) > 0);
 }
 
 // The microphone goes away while recording: the engine ends the recording
@@ -558,7 +546,7 @@ void TestCameraPage::lostMicrophoneKeepsRecordingAndTells() {
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
   QCOMPARE(m_page->GetLastVideoFile(), file);
-  QVERIFY(decodedPictures(file) > 0);
+  QVERIFY(videoprobe::decodedPictures(file) > 0);
 }
 
 // A Videos folder whose path is longer than a fixed path buffer: the free

@@ -5,6 +5,7 @@
 // program runs on an X display of the test's own, which the test can take
 // away; the record button is clicked there with xdotool.
 #include "ProgramFolder.h"
+#include "VideoProbe.h"
 
 #include "CommonFunc.h"
 #include "OrvCameraMainPage.h"
@@ -21,6 +22,10 @@
 #include <signal.h>
 
 namespace {
+
+// What a recording has on the disk before the test ends the program: some
+// seconds of pictures.
+constexpr qint64 kRecordedBytes = 200000;
 
 // An Xvfb of the test's own, as large as the test's display.
 class PrivateDisplay {
@@ -77,17 +82,6 @@ QString hiddenRecording() {
     if (GetFileAttributesW(win32::wptr(path)) & FILE_ATTRIBUTE_HIDDEN) return path;
   }
   return QString();
-}
-
-int decodedPictures(const QString& path) {
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                 "stream=nb_read_frames", "-of", "csv=p=0", path});
-  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
-  bool ok = false;
-  const int pictures = ffprobe.readAllStandardOutput().trimmed().toInt(&ok);
-  return ok ? pictures : -1;
 }
 
 }  // namespace
@@ -173,8 +167,10 @@ QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& 
     QTest::qWait(1000);
     file = hiddenRecording();
   }
-  // Some seconds of pictures on the disk.
-  for (int tries = 0; tries < 60 && QFileInfo(file).size() < 200000; ++tries) QTest::qWait(250);
+  // A sanitizer build on a busy
+  // machine may take a minute to get there.
+  for (int tries = 0; tries < 480 && QFileInfo(file).size() < kRecordedBytes; ++tries)
+    QTest::qWait(250);
   return file;
 }
 
@@ -204,6 +200,7 @@ void TestProgramEnd::signalWhileRecordingFinishesTheFile() {
   QProcess program;
   const QString file = startRecording(display, program);
   QVERIFY2(!file.isEmpty(), "no recording could be started");
+  QVERIFY2(QFileInfo(file).size() >= kRecordedBytes, "the recording did not grow");
   QVERIFY(::kill(static_cast<pid_t>(program.processId()), signalNumber) == 0);
   const QByteArray errors = waitForEnd(program);
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -211,7 +208,7 @@ void TestProgramEnd::signalWhileRecordingFinishesTheFile() {
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
-  const int pictures = decodedPictures(file);
+  const int pictures = videoprobe::decodedPictures(file);
   QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
 }
 
@@ -224,13 +221,14 @@ void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile() {
   QProcess program;
   const QString file = startRecording(display, program);
   QVERIFY2(!file.isEmpty(), "no recording could be started");
+  QVERIFY2(QFileInfo(file).size() >= kRecordedBytes, "the recording did not grow");
   display.stop();
   const QByteArray errors = waitForEnd(program);
   QCOMPARE(program.state(), QProcess::NotRunning);
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
-  const int pictures = decodedPictures(file);
+  const int pictures = videoprobe::decodedPictures(file);
   QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
 }
 

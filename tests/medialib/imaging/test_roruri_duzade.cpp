@@ -506,12 +506,8 @@ class TestRoruriDuzade : public QObject {
     QFETCH(QString, sample);
     QFETCH(bool, thumbnail);
     QFETCH(bool, picture);
-    const QString path = m_dir.filePath("hostile-" + sample);
-    if (!QFile::exists(path)) {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(hostile::sample(sample));
-    }
+    const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
+    QVERIFY(!path.isEmpty());
     const boundedrun::Outcome outcome = boundedrun::run(
         [&] {
           RoruriDuzade imaging;

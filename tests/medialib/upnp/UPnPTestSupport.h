@@ -1,7 +1,9 @@
 // Fixtures shared by the UPnP tests: scripted entries and an event sink.
 #pragma once
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,6 +15,17 @@
 #include "ServerEvent.h"
 #include "UPnPFileEvent.h"
 #include "YarrowlinkFake.h"
+
+// A small JPEG picture, as a server hands out.
+inline QByteArray jpegBytes() {
+  QImage image(256, 192, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
 
 inline YrlFakeEntry folderEntry(const std::string& id) {
   YrlFakeEntry entry;

@@ -32,16 +32,6 @@ constexpr int kWaitMs = 120000;
 // its turn.
 constexpr int kStallLimitMs = 5000;
 
-QByteArray jpegBytes() {
-  QImage image(256, 192, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
-
 YrlFakeEntry imageAt(const std::string& id, const std::string& title, const QString& url) {
   return mediaEntry(id, title, YRL_CLASS_IMAGE, url.toStdString(), 64, 48);
 }

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "BackgroundDownloadFile.h"
+#include "UPnPTestSupport.h"
 #include "CUPnPControler.h"
 #include "MisbehavingMediaServer.h"
 #include "OrvUPnPFiles.h"
@@ -157,16 +158,6 @@ class WarningLog {
   QStringList m_warnings;
 };
 std::atomic<WarningLog*> WarningLog::s_log{nullptr};
-
-QByteArray jpegBytes() {
-  QImage image(256, 192, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
 
 QStringList titlesOf(OrvUPnPFiles& list) {
   QStringList titles;

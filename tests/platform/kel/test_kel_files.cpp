@@ -617,8 +617,8 @@ class TestKelFiles : public QObject {
     QFETCH(QString, sample);
     QFETCH(int, mode);
     QFETCH(int, expected);
-    const QString path = m_dir.filePath("hostile-" + sample);
-    if (!QFile::exists(path)) writeBytes(path, hostile::sample(sample));
+    const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
+    QVERIFY(!path.isEmpty());
     intptr_t result = -1;
     const boundedrun::Outcome outcome = boundedrun::run(
         [&] {

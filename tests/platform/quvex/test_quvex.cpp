@@ -374,12 +374,8 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
   QFETCH(QString, sample);
   QFETCH(QString, call);
   QFETCH(bool, loads);
-  const QString path = m_dir.filePath("hostile-" + sample);
-  if (!QFile::exists(path)) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(hostile::sample(sample));
-  }
+  const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
+  QVERIFY(!path.isEmpty());
   const boundedrun::Outcome outcome = boundedrun::run(
       [&] {
         HGLOBAL dib = nullptr;

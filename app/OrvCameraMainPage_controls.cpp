@@ -176,9 +176,7 @@ void COrvCameraMainPage::SwitchCamera(bool forward) {
 void COrvCameraMainPage::btnSettingClicked() { RunSettingsDialog(); }
 
 void COrvCameraMainPage::RecordQualityChanged(bool changed) {
-  WCHAR videos[520] = {0};
-  win32::wcopy(videos, 520, GetMyVideosPath());
-  CheckRecordSpace(videos, 0);
+  CheckRecordSpace(win32::wptr(GetMyVideosPath()), 0);
   IToolbar* bar = GetToolbarForm();
   if (changed && bar && bar->get_btnVideo()->isChecked() && m_deviceManager) {
     const int index = GetCurrentDevice();

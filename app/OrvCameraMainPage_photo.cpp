@@ -122,14 +122,11 @@ void COrvCameraMainPage::CaptureStill() {
 
 void COrvCameraMainPage::SavePhoto(const void* image) {
   if (!m_deviceManager) return;
-  WCHAR folderBuffer[520] = {0};
-  win32::wcopy(folderBuffer, 520, GetMyPicturesPath());
   int type = 0;
   m_deviceConfig.GetSnapshotType(&type);
-  const QString name = MakeCaptureName(QString::fromUtf16(folderBuffer),
+  const QString name = MakeCaptureName(GetMyPicturesPath(),
                                        type == 1 ? QStringLiteral(".bmp") : QStringLiteral(".jpg"));
-  WCHAR path[MAX_PATH] = {0};
-  win32::wcopy(path, MAX_PATH, name);
+  const WCHAR* path = win32::wptr(name);
   const bool onGuiThread = QThread::currentThread() == thread();
   const int index = onGuiThread ? GetCurrentDevice() : m_workerDeviceIndex;
   const int ok = m_deviceManager->SaveSnapshot(index, const_cast<void*>(image), path);
@@ -197,8 +194,8 @@ void COrvCameraMainPage::SetCaptureControlsDisabled(bool disabled) {
 // A failed save: the low-space message when the disk is (nearly) full,
 // otherwise the plain one.
 void COrvCameraMainPage::ReportPhotoNotSaved() {
-  ReportSaveFailure(win32::wptr(GetMyPicturesPath()), Conf("Record/LimitPhotoFreeSpace", 10).toUInt(),
-                    kPhotoNotSavedText);
+  ReportSaveFailure(win32::wptr(GetMyPicturesPath()),
+                    Conf("Record/LimitPhotoFreeSpace", 10).toUInt(), kPhotoNotSavedText);
 }
 
 // The device settings file could not be written: the user's choices are

@@ -6,6 +6,7 @@
 // minimum and median of alternated rounds; the peak memory growth of each
 // path beside them.
 #include "bench_util.h"
+#include "kel_load_block.h"
 #include "photo_tools.h"
 
 #include <KelCore.h>
@@ -93,18 +94,6 @@ bench::Timing cpuTiming(int rounds, const std::function<bool()>& work) {
   return bench::summary(times);
 }
 
-KelLoadBlock loadBlock(int mode) {
-  KelLoadBlock block{};
-  block.size = 68;
-  block.flags = 512;
-  block.one = 1;
-  block.mode = mode;
-  block.width = 160;
-  block.height = 160;
-  block.fit = mode == KelLoadFitted ? 1 : 0;
-  return block;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +110,7 @@ int main(int argc, char** argv) {
   const auto load = [&](int mode) {
     return [&, mode] {
       KelObj* picture = Kel0CreateObj(KelTagPicture);
-      const KelLoadBlock block = loadBlock(mode);
+      const KelLoadBlock block = bench::kelLoadBlock(mode, 160);
       const bool refused = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, widePath) != 0;
       Kel0Release(picture);
       return refused;

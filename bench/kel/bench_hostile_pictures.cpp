@@ -12,6 +12,7 @@
 #include "MpoFixtures.h"
 #include "bounded_run.h"
 #include "hostile_pictures.h"
+#include "kel_load_block.h"
 
 #include "imaging/RoruriDuzade.h"
 
@@ -41,14 +42,7 @@ constexpr int kCpuLimitSeconds = 120;
 
 bool kelLoad(const QString& path, int mode) {
   KelObj* picture = Kel0CreateObj(KelTagPicture);
-  KelLoadBlock block{};
-  block.size = 68;
-  block.flags = 512;
-  block.one = 1;
-  block.mode = mode;
-  block.width = 160;
-  block.height = 160;
-  block.fit = mode == KelLoadFitted ? 1 : 0;
+  const KelLoadBlock block = bench::kelLoadBlock(mode, 160);
   const bool loaded = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, win32::wptr(path)) == 0;
   Kel0Release(picture);
   return loaded;

@@ -5,6 +5,7 @@
 // the same durable way.
 #include "bench_util.h"
 #include "jpeg_yardstick.h"
+#include "kel_load_block.h"
 #include "kel_test_util.h"
 
 #include <KelCore.h>
@@ -20,14 +21,7 @@ using kt::w;
 
 bool fittedLoad(const QString& path) {
   KelObj* picture = Kel0CreateObj(KelTagPicture);
-  KelLoadBlock block{};
-  block.size = 68;
-  block.flags = 512;
-  block.one = 1;
-  block.mode = KelLoadFitted;
-  block.width = 128;
-  block.height = 128;
-  block.fit = 1;
+  const KelLoadBlock block = bench::kelLoadBlock(KelLoadFitted, 128);
   const bool ok = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, w(path)) == 0;
   Kel0Release(picture);
   return ok;

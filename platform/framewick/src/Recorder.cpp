@@ -54,6 +54,9 @@ struct Recorder::Private {
   AVFrame* picture = nullptr;
   AVPacket* packet = nullptr;
   bool headerWritten = false;
+  // The file's size where its last complete unit (fragment, pack, packet)
+  // ends: what is kept when a write fails part-way.
+  int64_t completeBytes = 0;
   std::unique_ptr<AudioTrack> audio;  // with a microphone
 
   std::mutex mutex;
@@ -79,8 +82,11 @@ struct Recorder::Private {
   bool encode(const Frame* frame);  // null flushes
   bool endStreams();
   bool writePacket(AVPacket* packet);
+  bool reachedDisk();
+  bool flushMuxer();
   bool fillPicture(const Frame& frame);
   void complete(bool ok, bool microphoneLost = false);
+  void cutToLastCompleteUnit();
   void close();
 };
 
@@ -174,7 +180,7 @@ bool Recorder::Private::open() {
   }
   const int header = avformat_write_header(output, &options);
   av_dict_free(&options);
-  if (header < 0) return false;
+  if (header < 0 || !reachedDisk()) return false;
   headerWritten = true;
   picture = av_frame_alloc();
   packet = av_packet_alloc();
@@ -255,31 +261,62 @@ bool Recorder::Private::endStreams() {
 }
 
 bool Recorder::Private::writePacket(AVPacket* p) {
-  const int wrote = av_interleaved_write_frame(output, p);
-  return wrote >= 0 && !(output->pb && output->pb->error < 0);
+  return av_interleaved_write_frame(output, p) >= 0 && reachedDisk();
+}
+
+// Hands what the muxer gave the file to the disk. Between packets the
+// muxers have written only whole units (an mp4 fragment is written at
+// once, when the next one starts), so the size reached is where a file
+// cut short by a later write still plays.
+bool Recorder::Private::reachedDisk() {
+  avio_flush(output->pb);
+  if (output->pb->error < 0) return false;
+  completeBytes = avio_tell(output->pb);
+  return true;
+}
+
+// Writes the packets waiting to be interleaved and the open fragment, each
+// as a whole unit on the disk before the trailer adds its index.
+bool Recorder::Private::flushMuxer() {
+  if (av_interleaved_write_frame(output, nullptr) < 0 || !reachedDisk()) return false;
+  return av_write_frame(output, nullptr) >= 0 && reachedDisk();
 }
 
 // Ends the file: trailer and close, as far as the disk takes them.
 void Recorder::Private::complete(bool ok, bool microphoneLost) {
   completed = true;
+  bool writeFailed = false;
   if (headerWritten) {
+    ok = flushMuxer() && ok;
     ok = av_write_trailer(output) >= 0 && ok;
     headerWritten = false;
   }
   if (output && output->pb) {
     avio_flush(output->pb);
-    ok = output->pb->error >= 0 && ok;
-    ok = avio_closep(&output->pb) >= 0 && ok;
+    writeFailed = output->pb->error < 0;
+    writeFailed = avio_closep(&output->pb) < 0 || writeFailed;
+    ok = !writeFailed && ok;
   }
+  if (writeFailed) cutToLastCompleteUnit();
   if (microphoneLost && ok) {
     qWarning("Framewick: the microphone of %s went away", qPrintable(settings.path));
   } else if (!ok) {
-    // What reached the disk stays: every container is written so that a
-    // file cut short plays up to its last complete packet or fragment.
+    // What reached the disk up to its last complete unit stays and plays.
     failed = true;
     qWarning("Framewick: recording into %s failed; what was written is kept",
              qPrintable(settings.path));
   }
+}
+
+// A write the disk took only in part (it filled in the middle of an mp4
+// fragment's header, say) leaves bytes no player can read past: the file
+// goes back to the end of its last complete unit.
+void Recorder::Private::cutToLastCompleteUnit() {
+  QFile file(settings.path);
+  if (!QFileInfo(file).isFile() || file.size() <= completeBytes) return;
+  if (!file.resize(completeBytes))
+    qWarning("Framewick: %s keeps an incomplete end: %s", qPrintable(settings.path),
+             qPrintable(file.errorString()));
 }
 
 // The camera's YUY2 into the encoder's picture: 4:2:0 with the filters'
@@ -335,7 +372,14 @@ bool Recorder::Private::encode(const Frame* frame) {
   }
   if (avcodec_send_frame(encoder, frame ? picture : nullptr) < 0) return false;
   if (frame) ++written;
-  return writeEncoded(encoder, stream, packet, [this](AVPacket* p) { return writePacket(p); });
+  // A picture is given its own slot: the containers time the others by the
+  // picture after them, but the last one's length is its own, and a muxer
+  // left to guess it stretches the file by the gap before that picture.
+  const int64_t slot = av_rescale_q(1, encoder->time_base, stream->time_base);
+  return writeEncoded(encoder, stream, packet, [this, slot](AVPacket* p) {
+    p->duration = slot;
+    return writePacket(p);
+  });
 }
 
 void Recorder::pushAudio(AudioChunk chunk) {

@@ -4,8 +4,9 @@
 // its 1/30 s slot is taken) is dropped and counted. With a
 // microphone the sound goes into an audio stream of the same file. A write
 // error (a full disk) ends the recording at once: the file keeps what
-// reached the disk, which plays up to the last complete packet or fragment,
-// and the recorder reports failure. A microphone that goes away ends it
+// reached the disk up to the end of its last complete fragment, pack or
+// packet (a write the disk took in part is cut off), and the recorder
+// reports failure. A microphone that goes away ends it
 // too, as a failure, but the file is completed with the frames queued
 // before the loss.
 #pragma once

@@ -2,6 +2,7 @@
 // program drives it, plus bad input.
 #include "EngineClient.h"
 #include "NimTransformInterfaces.h"
+#include "Patience.h"
 
 #include <com/registry.h>
 
@@ -158,9 +159,9 @@ void TestFramewick::checkPreviewMirrorsThroughFlip() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
-  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, kPatienceMs);
   QCOMPARE(flip->SetFlip(0, 0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, kPatienceMs);
 }
 
 void TestFramewick::dispatchMessages(intptr_t handle) {
@@ -284,16 +285,16 @@ void TestFramewick::previewPaintsFramesIntoOwner() {
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   // Colour bars: white on the left, black on the right.
   QTRY_VERIFY_WITH_TIMEOUT(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2) > 200,
-                           5000);
+                           kPatienceMs);
   QVERIFY(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.95, 0.2) < 40);
   // The picture moves: the band and the counter change between frames.
   const QImage before = m_owner->grab(QRect(0, 0, 320, 240)).toImage();
-  QTRY_VERIFY_WITH_TIMEOUT(m_owner->grab(QRect(0, 0, 320, 240)).toImage() != before, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(m_owner->grab(QRect(0, 0, 320, 240)).toImage() != before, kPatienceMs);
 
   QCOMPARE(m_engine.send(h, CmdStopPreview, &b, &b), 0);
   QCOMPARE(m_engine.send(h, CmdStartPreview, &b, &b), 0);
   QTRY_VERIFY_WITH_TIMEOUT(luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2) > 200,
-                           5000);
+                           kPatienceMs);
 }
 
 // The page places the preview with its video frame's rect(): the rectangle
@@ -310,7 +311,7 @@ void TestFramewick::videoRectIsInOwnerClientCoordinates() {
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QWidget* surface = nullptr;
   QTRY_VERIFY_WITH_TIMEOUT((surface = m_owner->findChild<QWidget*>()) && surface->isVisible(),
-                           5000);
+                           kPatienceMs);
   QCOMPARE(surface->geometry(), QRect(10, 20, 200, 150));
 }
 
@@ -347,7 +348,7 @@ void TestFramewick::previewRotates() {
   auto at = [this](QPointF p) {
     return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), p.x(), p.y());
   };
-  QTRY_VERIFY_WITH_TIMEOUT(at(white) > 200, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(at(white) > 200, kPatienceMs);
   QVERIFY(at(black) < 40);
 }
 
@@ -388,7 +389,7 @@ void TestFramewick::captureSizes() {
   const QSize expected = status == 0 ? QSize(width, height) : first;
   QCOMPARE(QSize(w, hh), expected);
   // Frames of the new size reach the still road.
-  QTRY_COMPARE_WITH_TIMEOUT(m_engine.stillWidth(h), expected.width(), 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(m_engine.stillWidth(h), expected.width(), kPatienceMs);
 }
 
 void TestFramewick::capabilities_data() {
@@ -423,7 +424,7 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   void* image = nullptr;
   int length = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(m_engine.latestFrameReady(h), kPatienceMs);
   QTest::qWait(100);  // the events of the probe above
   m_owner->messages.clear();
   QCOMPARE(m_engine.send(h, CmdGetStillImage, &image, &length, &zero), 0);
@@ -440,7 +441,7 @@ void TestFramewick::stillFromStreamIsPackedDib() {
   QVERIFY(dibLuma(dib, 10, 50) > 200);  // white bar, top left
   QVERIFY(dibLuma(dib, 630, 50) < 40);  // black bar, top right
 
-  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), kPatienceMs);
   dispatchMessages(h);
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
 }
@@ -520,12 +521,12 @@ void TestFramewick::stillTriggerCallsBackOnceOnEngineThread() {
   QCOMPARE(m_engine.send(h, CmdTriggerStill), 0);
   // A full-size still goes through the filter road built for its size: allow
   // for a loaded machine.
-  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, 15000);
+  QTRY_COMPARE_WITH_TIMEOUT(int(g_stillCalls), 1, kPatienceMs);
   QVERIFY(g_stillThread != QThread::currentThread());
   QCOMPARE(g_stillSize, QSize(2592, 1944));
   QCOMPARE(g_stillBytes.size(), 40 + 2592 * 3 * 1944);
   QVERIFY(dibLuma(g_stillBytes, 20, 100) > 200);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), kPatienceMs);
   dispatchMessages(h);
   QCOMPARE(g_eventCodes, QList<int>{EventStillTaken});
   QTest::qWait(300);
@@ -550,7 +551,7 @@ void TestFramewick::deviceLossReportsEventOne() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   QCOMPARE(m_engine.simulateLoss(0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_owner->messages.isEmpty(), kPatienceMs);
   // A message for another object is not this object's event.
   const intptr_t other = m_engine.init(KindCapture);
   QCOMPARE(m_engine.send(other, CmdDispatchEvent, m_owner->messages.first().lParam, other,
@@ -588,10 +589,10 @@ void TestFramewick::framePluginsAddMoveRemove() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
-  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, kPatienceMs);
 
   QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, kPatienceMs);
   QCOMPARE(m_engine.send(h, CmdPositionFramePlugin, &name, &remove), 1);  // gone
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, &none, nullptr), 1);
   QCOMPARE(m_engine.send(h, CmdAddFramePlugin, nullptr, nullptr), 1);
@@ -617,7 +618,7 @@ void TestFramewick::mirrorsOnceThroughBothRoutes() {
   int a = 0, b = 1;
   QCOMPARE(m_engine.send(h, CmdStartPreview, &a, &b), 0);
   auto left = [this] { return luma(m_owner->grab(QRect(0, 0, 320, 240)).toImage(), 0.05, 0.2); };
-  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() < 40, kPatienceMs);
   QTest::qWait(300);
   QVERIFY(left() < 40);
 
@@ -625,7 +626,7 @@ void TestFramewick::mirrorsOnceThroughBothRoutes() {
   QTest::qWait(300);
   QVERIFY(left() < 40);
   QCOMPARE(flip->SetFlip(0, 0), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(left() > 200, kPatienceMs);
 }
 
 void TestFramewick::cameraPropertyPowerLine() {

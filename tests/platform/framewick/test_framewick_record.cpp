@@ -1,6 +1,7 @@
 // Recording through the engine into real video files, probed with FFmpeg.
 #include "EngineClient.h"
 #include "SmallVolume.h"
+#include "Patience.h"
 #include "StreamProbe.h"
 #include "SyntheticCamera.h"
 
@@ -239,6 +240,34 @@ double meanLuma(const QByteArray& plane, QSize size, double x0, double x1, doubl
   return count ? sum / count : -1;
 }
 
+// How long the pictures that reached a growing recording last, as ffprobe
+// reads them (an mp4 shows them a fragment, a second, at a time).
+double picturesOnDisk(const QString& path) {
+  const QList<StreamProbe> video = ofType(probeStreams(path), "video");
+  return video.isEmpty() ? 0.0 : video[0].duration;
+}
+
+// Waits until seconds of pictures have reached the file, or the patience
+// runs out; what reached it.
+double waitForPicturesOnDisk(const QString& path, double seconds) {
+  QElapsedTimer waited;
+  waited.start();
+  double reached = picturesOnDisk(path);
+  while (reached < seconds && waited.elapsed() < kPatienceMs) {
+    QTest::qWait(250);
+    reached = picturesOnDisk(path);
+  }
+  return reached;
+}
+
+QByteArray notReached(const QString& path, double seconds) {
+  return QStringLiteral("%1 s of pictures did not reach %2 in %3 s")
+      .arg(seconds)
+      .arg(path)
+      .arg(kPatienceMs / 1000)
+      .toUtf8();
+}
+
 // Columns suffix and type, one row per file type recorded with sound.
 void addSuffixAndTypeRows() {
   QTest::addColumn<QString>("suffix");
@@ -371,7 +400,7 @@ void TestFramewickRecord::recordsEachType() {
   clock.start();
   QCOMPARE(startRecord(h, path, type), 0);
   QCOMPARE(isRecording(h), 1);
-  QTest::qWait(2000);
+  QVERIFY2(waitForPicturesOnDisk(path, 1.0) >= 1.0, notReached(path, 1.0).constData());
   QCOMPARE(stopRecord(h), 0);
   const double wall = clock.elapsed() / 1000.0;
   QCOMPARE(isRecording(h), 0);
@@ -510,7 +539,7 @@ void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut_data() { addSuffixA
 
 // A process records pictures and sound and is killed mid-way, as by a crash
 // (here once ffprobe reads two seconds of pictures from the growing file,
-// or after a minute): the file holds what reached the disk and plays it.
+// or when the patience runs out): the file holds what reached the disk and plays it.
 void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut() {
   QFETCH(QString, suffix);
   QFETCH(int, type);
@@ -520,15 +549,13 @@ void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut() {
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--record-until-killed"), path, QString::number(type)});
   QVERIFY(child.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning,
+                           kPatienceMs);
   QCOMPARE(child.readLine().trimmed(), QByteArray("recording"));
-  auto picturesOnDisk = [&path] {
-    const QList<StreamProbe> video = ofType(probeStreams(path), "video");
-    return video.isEmpty() ? 0.0 : video[0].duration;
-  };
   QElapsedTimer waited;
   waited.start();
-  while (picturesOnDisk() < 2.0 && waited.elapsed() < 60000 && child.state() == QProcess::Running)
+  while (picturesOnDisk(path) < 2.0 && waited.elapsed() < kPatienceMs &&
+         child.state() == QProcess::Running)
     QTest::qWait(250);
   QCOMPARE(child.state(), QProcess::Running);
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
@@ -556,14 +583,23 @@ void TestFramewickRecord::lostMicrophoneEndsRecordingKeepingFile() {
   QVERIFY(h);
   const QString path = m_dir.filePath(QStringLiteral("unplugged.mp4"));
   QCOMPARE(startRecord(h, path), 0);
-  QTest::qWait(1000);
+  const double before = waitForPicturesOnDisk(path, 1.0);
+  QVERIFY2(before >= 1.0, notReached(path, 1.0).constData());
   QCOMPARE(m_engine.simulateAudioLoss(0), 0);
-  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, kPatienceMs);
   QCOMPARE(stopRecord(h), int(StatusRecordFailed));
   const QList<StreamProbe> streams = probeStreams(path);
   QCOMPARE(ofType(streams, "video").size(), 1);
   QCOMPARE(ofType(streams, "audio").size(), 1);
-  QVERIFY(ofType(streams, "video")[0].duration > 0.8);
+  // Everything that was on the disk at the loss stays, and the file lasts
+  // as long as the pictures the engine wrote.
+  const double kept = ofType(streams, "video")[0].duration;
+  const double written = loggedPictureSeconds();
+  QVERIFY2(kept >= before && qAbs(kept - written) <= 0.1,
+           qPrintable(QStringLiteral("%1 s kept, %2 s on the disk at the loss, %3 s written")
+                          .arg(kept)
+                          .arg(before)
+                          .arg(written)));
   // The device has left the list.
   const intptr_t e = m_engine.init(KindEnumeration);
   int count = -1;
@@ -588,7 +624,7 @@ void TestFramewickRecord::recordsFromSoundServer() {
     p.start("pactl", args);
     return p.waitForFinished(5000) && p.exitCode() == 0;
   };
-  QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(pactl({"info"}), kPatienceMs);
   QCOMPARE(m_engine.configure(R"({"v4l2": false, "realAudio": true})"), 0);
   AudioDeviceRecord audio;
   QVERIFY(m_engine.audioRecord(1, &audio));
@@ -598,15 +634,19 @@ void TestFramewickRecord::recordsFromSoundServer() {
   QVERIFY(h);
   const QString path = m_dir.filePath(QStringLiteral("server.mp4"));
   QCOMPARE(startRecord(h, path), 0);
-  QTest::qWait(1500);
+  const double before = waitForPicturesOnDisk(path, 1.0);
+  QVERIFY2(before >= 1.0, notReached(path, 1.0).constData());
   QVERIFY(pactl({"unload-module", "module-null-source"}));
-  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, kPatienceMs);
   QCOMPARE(stopRecord(h), int(StatusRecordFailed));
   const QList<StreamProbe> streams = probeStreams(path);
   QCOMPARE(ofType(streams, "video").size(), 1);
   QCOMPARE(ofType(streams, "audio").size(), 1);
   QCOMPARE(ofType(streams, "audio")[0].sampleRate, 48000);
-  QVERIFY(ofType(streams, "audio")[0].duration > 1.0);
+  // The sound lasts as long as the pictures, at least those on the disk at
+  // the loss.
+  QVERIFY2(ofType(streams, "audio")[0].duration >= before - 0.1,
+           qPrintable(QString::number(ofType(streams, "audio")[0].duration)));
   server.terminate();
   server.waitForFinished(5000);
 }
@@ -618,12 +658,12 @@ void TestFramewickRecord::stopsAndStartsIntoNewFile() {
   const QString second = m_dir.filePath(QStringLiteral("second.mp4"));
   QCOMPARE(startRecord(h, first), 0);
   QCOMPARE(startRecord(h, second), 1);  // already recording
-  QTest::qWait(700);
+  QVERIFY2(waitForPicturesOnDisk(first, 1.0) >= 1.0, notReached(first, 1.0).constData());
   QCOMPARE(stopRecord(h), 0);
   const double firstPictures = loggedPictureSeconds();
   QCOMPARE(stopRecord(h), 1);  // nothing to stop
   QCOMPARE(startRecord(h, second), 0);
-  QTest::qWait(700);
+  QVERIFY2(waitForPicturesOnDisk(second, 1.0) >= 1.0, notReached(second, 1.0).constData());
   // Stopping the preview completes the recording too.
   int one = 1;
   QCOMPARE(m_engine.send(h, CmdStopPreview, &one, &one), 0);
@@ -683,7 +723,7 @@ void TestFramewickRecord::writeErrorEndsRecording() {
   QVERIFY(h);
   const int started = startRecord(h, QStringLiteral("/dev/full"), RecordAvi);
   if (started == 0) {
-    QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(isRecording(h), 0, kPatienceMs);
     QCOMPARE(stopRecord(h), int(StatusRecordFailed));
   }
   QCOMPARE(isRecording(h), 0);

@@ -3,6 +3,7 @@
 // thread, stopped in the engine's order or ended by an unplugged
 // microphone. Built with ThreadSanitizer.
 #include "AudioSource.h"
+#include "Patience.h"
 #include "Recorder.h"
 #include "SyntheticMicrophone.h"
 #include "framewick/Framewick.h"
@@ -96,7 +97,7 @@ void TestSoundThreads::unpluggedMicrophoneEndsRecording() {
   FrameThread frames(recorder);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   gone = true;
-  QTRY_VERIFY_WITH_TIMEOUT(recorder->failed(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(recorder->failed(), kPatienceMs);
   QCOMPARE(recorder->finish(), int(StatusRecordFailed));
   QVERIFY(QFileInfo(path).size() > 0);  // kept
 }

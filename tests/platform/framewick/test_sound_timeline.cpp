@@ -5,6 +5,7 @@
 // each beep must stay where the pictures' clock puts it.
 #include "Recorder.h"
 #include "framewick/Framewick.h"
+#include "Patience.h"
 #include "StreamProbe.h"
 #include "SyntheticMicrophone.h"
 
@@ -107,6 +108,8 @@ class TestSoundTimeline : public QObject {
   void picturesThatMissTheFileAreCounted();
   void picturesKeepToTheSoundsClockAfterALateFirstOne_data();
   void picturesKeepToTheSoundsClockAfterALateFirstOne();
+  void fileLastsAsLongAsThePicturesWritten_data();
+  void fileLastsAsLongAsThePicturesWritten();
 };
 
 void TestSoundTimeline::beepsStayWithThePictures_data() {
@@ -197,7 +200,7 @@ void TestSoundTimeline::picturesThatMissTheFileAreCounted() {
     }
     // Within the recorder's queue: nothing is lost there.
     QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= pushed,
-                             20000);
+                             kPatienceMs);
   }
   QCOMPARE(recorder->finish(), int(StatusOk));
   QCOMPARE(recorder->framesDropped(), int64_t(doubled));
@@ -238,7 +241,8 @@ void TestSoundTimeline::picturesKeepToTheSoundsClockAfterALateFirstOne() {
     FramePtr frame = grayFrame(i, settings.size);
     if (i == 0) frame->timestampUs = firstUs;
     recorder->push(frame);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= i, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + recorder->framesDropped() + 8 >= i,
+                             kPatienceMs);
   }
   QCOMPARE(recorder->finish(), int(StatusOk));
   QVERIFY(recorder->framesDropped() <= 1);
@@ -250,6 +254,59 @@ void TestSoundTimeline::picturesKeepToTheSoundsClockAfterALateFirstOne() {
       qAbs(fileEnd - realEnd) <= 0.5 / kFramesPerSecond,
       qPrintable(
           QStringLiteral("pictures end at %1 s, their time is %2 s").arg(fileEnd).arg(realEnd)));
+}
+
+void TestSoundTimeline::fileLastsAsLongAsThePicturesWritten_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("gap");  // slots with no picture before the last one
+  QTest::newRow("mp4, last picture after a gap") << "mp4" << int(RecordMp4) << 12;
+  QTest::newRow("mp4, no gap") << "mp4" << int(RecordMp4) << 0;
+  QTest::newRow("avi, last picture after a gap") << "avi" << int(RecordAvi) << 12;
+  QTest::newRow("wmv, last picture after a gap") << "wmv" << 7 << 12;
+}
+
+// A busy machine leaves slots without a picture, at the end too: the file
+// lasts until the end of its last picture's slot, as long as the recorder
+// says it wrote, not as long as a guess at that picture's length makes it.
+void TestSoundTimeline::fileLastsAsLongAsThePicturesWritten() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  QFETCH(int, gap);
+  QTemporaryDir dir;
+  Recorder::Settings settings;
+  settings.path = dir.filePath(QStringLiteral("gap.") + suffix);
+  settings.recordType = type;
+  settings.size = QSize(64, 48);
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  QVERIFY(recorder);
+  constexpr int kSlots = 60;
+  int pushed = 0;
+  for (int i = 0; i < kSlots; ++i) {
+    if (i >= kSlots - 1 - gap && i < kSlots - 1) continue;
+    recorder->push(grayFrame(i, settings.size));
+    ++pushed;
+    // Within the recorder's queue: no picture is lost there.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() + 8 >= pushed, kPatienceMs);
+  }
+  QCOMPARE(recorder->finish(), int(StatusOk));
+  QCOMPARE(recorder->framesDropped(), int64_t(0));
+  QCOMPARE(recorder->picturesUs(), int64_t(kSlots) * 1000000 / kFramesPerSecond);
+
+  const QList<StreamProbe> video = ofType(probeStreams(settings.path), "video");
+  QCOMPARE(video.size(), 1);
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration",
+                                            "-of", "csv=p=0", settings.path});
+  QVERIFY(ffprobe.waitForFinished(30000));
+  const double file = ffprobe.readAllStandardOutput().trimmed().toDouble();
+  const double written = recorder->picturesUs() / 1e6;
+  const double slot = 1.0 / kFramesPerSecond;
+  QVERIFY2(qAbs(video[0].duration - written) < slot / 2 && qAbs(file - written) < slot / 2,
+           qPrintable(QStringLiteral("pictures %1 s and file %2 s, %3 s written")
+                          .arg(video[0].duration)
+                          .arg(file)
+                          .arg(written)));
 }
 
 QTEST_MAIN(TestSoundTimeline)

@@ -1,0 +1,272 @@
+// A disk that fills part-way into one of the recorder's writes, as the
+// kernel cuts a write at a block boundary: the recording fails and the file
+// it keeps plays every complete unit it holds, in every container. The
+// test stands in for the C library's write(), so the cut falls exactly where
+// a row asks (inside an mp4 fragment's header, say), which a small volume
+// cannot promise.
+#include "Recorder.h"
+#include "framewick/Framewick.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <errno.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace framewick;
+
+namespace {
+
+// The disk of one file: it takes every write until the cut, the part of
+// the cut write before it, and answers ENOSPC from then on.
+struct DiskCut {
+  enum Where {
+    AfterBytes,        // at a byte of the file
+    IntoFragmentHead,  // a number of bytes into the write that starts an mp4 fragment
+  };
+
+  std::mutex mutex;
+  QByteArray path;  // empty while no file is watched
+  Where where = AfterBytes;
+  int64_t bytes = 0;
+  int fragment = 0;  // IntoFragmentHead: the how-manieth fragment
+  int fragmentsSeen = 0;
+  bool full = false;
+  int64_t cutUnitStart = -1;  // where the write that was cut began in the file
+
+  // How much of a write of size bytes at offset the disk takes; size when
+  // the write is not to the watched file.
+  int64_t accepts(int fd, const void* data, size_t size);
+};
+
+DiskCut disk;
+
+QByteArray pathOf(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[4096];
+  const ssize_t n = readlink(link, target, sizeof target);
+  return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+}
+
+bool startsFragment(const void* data, size_t size) {
+  return size >= 8 && std::memcmp(static_cast<const char*>(data) + 4, "moof", 4) == 0;
+}
+
+int64_t DiskCut::accepts(int fd, const void* data, size_t size) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (path.isEmpty() || pathOf(fd) != path) return int64_t(size);
+  if (full) return 0;
+  const int64_t offset = lseek(fd, 0, SEEK_CUR);
+  int64_t taken = int64_t(size);
+  if (where == AfterBytes && offset + taken > bytes) {
+    taken = std::max<int64_t>(0, bytes - offset);
+  } else if (where == IntoFragmentHead && startsFragment(data, size) &&
+             ++fragmentsSeen == fragment) {
+    taken = std::min<int64_t>(bytes, taken);
+  } else {
+    return taken;
+  }
+  full = true;
+  cutUnitStart = offset;
+  return taken;
+}
+
+}  // namespace
+
+// Every write of the process passes here; only the watched file's are cut.
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  const int64_t taken = disk.accepts(fd, data, size);
+  if (taken == 0 && size > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return syscall(SYS_write, fd, data, size_t(taken));
+}
+
+namespace {
+
+constexpr int kFramesPerSecond = FrameStream::kFramesPerSecond;
+const QSize kSize(320, 240);
+
+// A YUY2 picture of noise that moves two pixels a frame: the encoder
+// predicts it from the last one (no scene cuts, a keyframe each second)
+// yet every picture takes a few kilobytes.
+FramePtr movingNoise(int i) {
+  static const std::vector<uint8_t> texture = [] {
+    std::vector<uint8_t> bytes(size_t(kSize.width()) * 2 * kSize.height() * 2);
+    std::mt19937 random(57);
+    for (uint8_t& b : bytes) b = uint8_t(random());
+    return bytes;
+  }();
+  auto frame = std::make_shared<Frame>();
+  frame->resize(kSize.width(), kSize.height());
+  const size_t row = size_t(frame->stride());
+  for (int y = 0; y < kSize.height(); ++y) {
+    const uint8_t* from = texture.data() + size_t(y) * row * 2 + size_t(i % kSize.width()) * 4;
+    std::copy(from, from + row, frame->data.begin() + std::ptrdiff_t(y * row));
+  }
+  frame->timestampUs = int64_t(i) * 1000000 / kFramesPerSecond;
+  frame->index = i;
+  return frame;
+}
+
+// Records seconds of moving noise (with a microphone's silence when asked)
+// until the recorder stops taking pictures; the recorder's status.
+int record(const QString& path, int type, bool withAudio, int seconds) {
+  Recorder::Settings settings;
+  settings.path = path;
+  settings.recordType = type;
+  settings.size = kSize;
+  settings.withAudio = withAudio;
+  settings.audio.channels = 1;
+  settings.audio.sampleRate = 48000;
+  const std::shared_ptr<Recorder> recorder = Recorder::start(settings);
+  if (!recorder) return -1;
+  for (int i = 0; i < seconds * kFramesPerSecond && !recorder->failed(); ++i) {
+    if (withAudio) {
+      AudioChunk sound;
+      sound.timestampUs = int64_t(i) * 1000000 / kFramesPerSecond;
+      sound.samples.assign(48000 / kFramesPerSecond, 0);
+      recorder->pushAudio(std::move(sound));
+    }
+    recorder->push(movingNoise(i));
+    // Within the recorder's queue, so that no picture is dropped.
+    while (recorder->framesWritten() + 8 < i && !recorder->failed()) std::this_thread::yield();
+  }
+  return recorder->finish();
+}
+
+// How many picture packets ffprobe reads from a file, or pictures it
+// decodes; -1 when it cannot.
+int countPictures(const QString& path, bool decoded) {
+  const QString entry = decoded ? "stream=nb_read_frames" : "stream=nb_read_packets";
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "quiet", "-select_streams", "v:0",
+                                            decoded ? "-count_frames" : "-count_packets",
+                                            "-show_entries", entry, "-of", "csv=p=0", path});
+  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
+  bool ok = false;
+  // A program stream's line has an empty field after the count.
+  const int count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
+  return ok ? count : -1;
+}
+
+// What ffmpeg complains of while decoding the whole file; empty for a file
+// that plays cleanly.
+QString decodeErrors(const QString& path) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "null", "-"});
+  if (!ffmpeg.waitForFinished(60000)) return QStringLiteral("ffmpeg did not end in a minute");
+  const QString errors = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
+  if (ffmpeg.exitCode() != 0 && errors.isEmpty()) return QStringLiteral("ffmpeg failed");
+  return errors;
+}
+
+}  // namespace
+
+class TestRecordDiskCut : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup();
+  void keptFilePlaysItsCompleteUnits_data();
+  void keptFilePlaysItsCompleteUnits();
+};
+
+void TestRecordDiskCut::cleanup() {
+  std::lock_guard<std::mutex> lock(disk.mutex);
+  disk.path.clear();
+  disk.full = false;
+  disk.fragmentsSeen = 0;
+  disk.cutUnitStart = -1;
+}
+
+void TestRecordDiskCut::keptFilePlaysItsCompleteUnits_data() {
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<int>("type");
+  QTest::addColumn<bool>("withAudio");
+  QTest::addColumn<int>("where");
+  QTest::addColumn<int>("bytes");
+  QTest::addColumn<int>("fragment");
+  // Whether ffmpeg reads the file without a complaint. A program stream's
+  // packs do not end with its pictures: the last one may stop part-way,
+  // and ffmpeg shows it with the missing part concealed.
+  QTest::addColumn<bool>("clean");
+  // A fragment's header is a few hundred bytes; the kernel's cut at a
+  // block boundary falls anywhere in it.
+  QTest::newRow("mp4, 1 byte into the 4th fragment's header")
+      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 1 << 4 << true;
+  QTest::newRow("mp4, 100 bytes into the 4th fragment's header")
+      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 100 << 4 << true;
+  QTest::newRow("mp4 with sound, 200 bytes into the 3rd fragment's header")
+      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 200 << 3 << true;
+  QTest::newRow("mp4 with sound, in the 3rd fragment's pictures")
+      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 5000 << 3 << true;
+  // The other containers at an odd byte, inside some packet or pack.
+  QTest::newRow("mpg with sound") << "mpg" << int(RecordMpeg) << true << int(DiskCut::AfterBytes)
+                                  << 1000001 << 0 << false;
+  QTest::newRow("avi with sound") << "avi" << int(RecordAvi) << true << int(DiskCut::AfterBytes)
+                                  << 1000001 << 0 << true;
+  QTest::newRow("wmv with sound") << "wmv" << 7 << true << int(DiskCut::AfterBytes) << 1000001 << 0
+                                  << true;
+}
+
+// The file keeps what the disk took up to the end of its last complete
+// unit (no part of a fragment, pack or packet): every picture packet in it
+// decodes, and an mp4 plays every fragment before the one that was cut.
+void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
+  QFETCH(QString, suffix);
+  QFETCH(int, type);
+  QFETCH(bool, withAudio);
+  QFETCH(int, where);
+  QFETCH(int, bytes);
+  QFETCH(int, fragment);
+  QFETCH(bool, clean);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("cut.") + suffix);
+  {
+    std::lock_guard<std::mutex> lock(disk.mutex);
+    // The recorder writes the file by the name it was given; the kernel
+    // names the open file by its full path.
+    disk.path =
+        QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) + "/cut." + suffix.toLatin1();
+    disk.where = DiskCut::Where(where);
+    disk.bytes = bytes;
+    disk.fragment = fragment;
+  }
+  QCOMPARE(record(path, type, withAudio, 8), int(StatusRecordFailed));
+  int64_t cutUnitStart;
+  {
+    std::lock_guard<std::mutex> lock(disk.mutex);
+    QVERIFY2(disk.full, "the recording ended before the disk filled");
+    cutUnitStart = disk.cutUnitStart;
+    disk.path.clear();
+  }
+
+  const int64_t kept = QFileInfo(path).size();
+  if (where == DiskCut::IntoFragmentHead) {
+    QCOMPARE(kept, cutUnitStart);  // back to where the cut fragment began
+  } else {
+    QVERIFY2(kept <= bytes, qPrintable(QString::number(kept)));
+  }
+  if (clean) {
+    const QString errors = decodeErrors(path);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+  }
+  const int packets = countPictures(path, false), pictures = countPictures(path, true);
+  QVERIFY2(packets >= kFramesPerSecond && pictures == packets,
+           qPrintable(QStringLiteral("%1 of %2 pictures decoded").arg(pictures).arg(packets)));
+  // A fragment a second, from keyframe to keyframe.
+  if (where == DiskCut::IntoFragmentHead) QCOMPARE(pictures, (fragment - 1) * kFramesPerSecond);
+}
+
+QTEST_MAIN(TestRecordDiskCut)
+#include "test_record_disk_cut.moc"

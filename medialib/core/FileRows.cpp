@@ -45,6 +45,11 @@ bool unchanged(const QVariant& storedDate, const QVariant& storedSize, const QDa
   return storeddate::sameFileTime(toWholeSecond(storedDate.toDateTime()), toWholeSecond(fileDate));
 }
 
+bool untouchedSince(const QDateTime& made, qint64 shiftMs, const QFileInfo& file) {
+  const QDateTime changed = file.metadataChangeTime();
+  return made.isValid() && changed <= made && changed <= made.addMSecs(-shiftMs);
+}
+
 bool refreshVideo(VideoInfoDB* table, DBVideoInfo& row) {
   return takeUserColumns(table, row) && writeVideoMediaFacts(table, row);
 }

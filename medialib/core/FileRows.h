@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -22,6 +23,15 @@ namespace filerows {
 // wholeSeconds only to the second, as the picture tables have it.
 bool unchanged(const QVariant& storedDate, const QVariant& storedSize, const QDateTime& fileDate,
                qint64 fileSize, bool wholeSeconds);
+
+// For a row whose date is the file's only up to a shift of time zone
+// (shiftMs, see storeddate::shiftMs) and that was written at made: whether
+// the file's status has not changed since, whichever way the shift came
+// about. Writing or replacing a file moves its status-change time to the
+// present, whatever modification time the file is given; when it moved,
+// the row may describe another file written in its place whole quarter
+// hours later, and only the picture can tell.
+bool untouchedSince(const QDateTime& made, qint64 shiftMs, const QFileInfo& file);
 
 // Picture rows (ImageInfo, OnlineImageInfo): the columns a changed file
 // brings. Everything else (name, rating, tags, comment, address, flags,

@@ -1,10 +1,14 @@
 #include "ingest/PhotoRowStore.h"
 
+#include <QFileInfo>
 #include <QVariant>
+
+#include <algorithm>
 
 #include "DatabaseService.h"
 #include "ingest/IngestSql.h"
 #include "core/FileRows.h"
+#include "core/StoredDate.h"
 
 namespace photorows {
 namespace {
@@ -61,6 +65,41 @@ bool completeThumbnails(const QVector<Thumbnail>& thumbnails, bool& filled) {
   return saved;
 }
 
+// Whether the stored thumbnail is of another picture written in the file's
+// place: its date is the file's (fileDate) only up to a shift of time zone,
+// the file was written since the thumbnail was made, and the picture made
+// now differs from it.
+bool showsReplacedPicture(const Thumbnail& thumbnail, const QDateTime& fileDate,
+                          const QFileInfo& file) {
+  if (thumbnail.row->thumbnail.isEmpty()) return false;  // nothing to tell them apart by
+  bool ok = false;
+  QSqlQuery query = ingestsql::run(
+      thumbnail.table,
+      QStringLiteral("select mediaModifyDate, recordTimestamp, thumbnail from %1 where fullPath=?")
+          .arg(thumbnail.table->getTableName()),
+      {thumbnail.row->fullPath}, &ok);
+  if (!ok || !query.next()) return false;
+  const QVariant date = query.value(QStringLiteral("mediaModifyDate"));
+  const qint64 shiftMs = storeddate::shiftMs(date, fileDate);
+  if (shiftMs == 0 || !storeddate::sameFileTime(date, fileDate)) return false;
+  const QDateTime made = query.value(QStringLiteral("recordTimestamp")).toDateTime();
+  if (filerows::untouchedSince(made, shiftMs, file)) return false;
+  return query.value(QStringLiteral("thumbnail")).toByteArray() != thumbnail.row->thumbnail;
+}
+
+// A row whose date is the file's only up to a shift of time zone, with the
+// file's size: either the zone changed, or another picture of the same
+// size was written in the file's place whole quarter hours later, which
+// the thumbnails tell.
+bool replacedInPlace(const QVector<Thumbnail>& thumbnails, const QVariant& storedDate,
+                     const DBImageInfo& row) {
+  if (storeddate::shiftMs(storedDate, row.mediaModifyDate) == 0) return false;
+  const QFileInfo file(row.fullPath);
+  return std::any_of(thumbnails.cbegin(), thumbnails.cend(), [&](const Thumbnail& thumbnail) {
+    return showsReplacedPicture(thumbnail, row.mediaModifyDate, file);
+  });
+}
+
 bool insert(ImageInfoDB* table, DBImageInfo& row) {
   if (!table->insertRecord(&row)) return false;
   QSqlQuery query = ingestsql::run(
@@ -92,11 +131,11 @@ bool save(DBImageInfo& row, DBImageThumbnail& mini, DBImageThumbnail& small,
     return saveThumbnails(thumbnails) && insert(table, row);
   }
   row.id = query.value(QStringLiteral("id")).toInt();
-  const bool unchanged = filerows::unchanged(query.value(QStringLiteral("mediaModifyDate")),
-                                             query.value(QStringLiteral("fileSize")),
+  const QVariant storedDate = query.value(QStringLiteral("mediaModifyDate"));
+  const bool unchanged = filerows::unchanged(storedDate, query.value(QStringLiteral("fileSize")),
                                              row.mediaModifyDate, row.fileSize, false);
   query.finish();
-  if (unchanged) {
+  if (unchanged && !replacedInPlace(thumbnails, storedDate, row)) {
     bool filled = false;
     const bool saved = completeThumbnails(thumbnails, filled);
     // A file that could not be read when its row was stored gave no EXIF

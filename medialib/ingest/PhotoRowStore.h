@@ -18,7 +18,10 @@ namespace photorows {
 //   thumbnails are rewritten and the row takes the file's content facts
 //   (size, date, EXIF date, orientation, position); the user's columns
 //   (name, rating, tags, comment, address, trash, edited and other flags)
-//   stay as stored.
+//   stay as stored. So does a row whose date is the file's only up to a
+//   shift of time zone when the file was written since a thumbnail was
+//   made and the new thumbnail differs from it: another picture of the
+//   same size put in its place whole quarter hours later.
 // - An unchanged row: thumbnails missing from their tables are written, and
 //   so are those stored without a picture (the file could not be read
 //   then) when one was made now; the row then takes the file's content

@@ -105,16 +105,6 @@ StoredThumbnail storedThumbnail(SQLiteDatabase* table, const QFileInfo& file) {
   return stored;
 }
 
-// Whether the file's status has not changed since its thumbnail was made,
-// whichever way the shift of the row's times came about. Writing or
-// replacing a file moves its status-change time to the present, whatever
-// modification time the file is given.
-bool untouchedSince(const StoredThumbnail& stored, const QFileInfo& file) {
-  const QDateTime changed = file.metadataChangeTime();
-  return stored.made.isValid() && changed <= stored.made &&
-         changed <= stored.made.addMSecs(-stored.shiftMs);
-}
-
 QByteArray storedPicture(SQLiteDatabase* table, const QString& path) {
   QSqlQuery query = ingestsql::run(
       table, QStringLiteral("select thumbnail from %1 where fullPath=?").arg(table->getTableName()),
@@ -152,7 +142,8 @@ bool storeThumbnail(Table* table, QFileInfo& file, Fill fill) {
   if (!table) return false;
   const StoredThumbnail stored = storedThumbnail(table, file);
   if (stored.state == Stored::Unknown) return true;
-  const bool compare = stored.shifted && !untouchedSince(stored, file);
+  const bool compare =
+      stored.shifted && !filerows::untouchedSince(stored.made, stored.shiftMs, file);
   const bool retry = stored.state == Stored::Same && stored.missing && canRead(file);
   if (stored.state == Stored::Same && !compare && !retry) return true;
   Row row;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
 #include "VideoFixture.h"
+#include "SearchFolder.h"
 #include "db/DbTestSupport.h"
 #include "ingest/PhotoExif.h"
 
@@ -92,6 +94,47 @@ QSize bmpSize(const QVariant& bytes) {
   QImage image;
   if (!image.loadFromData(bytes.toByteArray(), "BMP")) return QSize();
   return image.size();
+}
+
+// JPEG files of a width x height picture, each padded after its end to
+// the size of the largest, so that they differ by their picture alone.
+QVector<QByteArray> sameSizeJpegs(const QVector<QSize>& sizes) {
+  QVector<QByteArray> files;
+  for (const QSize& size : sizes) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(qRgb(200, 120, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    files << buffer.data();
+  }
+  int largest = 0;
+  for (const QByteArray& file : qAsConst(files)) largest = qMax(largest, file.size());
+  for (QByteArray& file : files) file.append(QByteArray(largest - file.size(), '\0'));
+  return files;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The four thumbnail databases, Mini to Large.
+QStringList thumbnailDatabases() {
+  DatabaseService* service = getDatabaseService();
+  return {service->getImageThumbnailMiniDB()->getDatabasePath(),
+          service->getImageThumbnailSmallDB()->getDatabasePath(),
+          service->getImageThumbnailMediumDB()->getDatabasePath(),
+          service->getImageThumbnailLargeDB()->getDatabasePath()};
+}
+
+// The picture sizes of the four thumbnail rows of path, Mini to Large.
+QVector<QSize> thumbnailSizes(const QString& path) {
+  QVector<QSize> sizes;
+  for (const QString& database : thumbnailDatabases())
+    sizes << bmpSize(
+        dbtest::scalar(database, "select thumbnail from ImageThumbnail where fullPath=?", {path}));
+  return sizes;
 }
 
 const char kAloneOption[] = "--add-two-alone";
@@ -206,6 +249,8 @@ class TestAddFileWorkers : public QObject {
   void changedPhotoKeepsUserColumnsAndGetsNewThumbnails();
   void photoRowWaitsForItsThumbnails();
   void photoUnreadableAtAddIsCompletedOnceReadable();
+  void photoReplacedWholeQuarterHoursLaterIsTakenAsNew_data();
+  void photoReplacedWholeQuarterHoursLaterIsTakenAsNew();
   void dmsToDecimal_data();
   void dmsToDecimal();
   void videoWithCallerInformation_data();
@@ -399,6 +444,58 @@ void TestAddFileWorkers::photoRowWaitsForItsThumbnails() {
 // A photo that cannot be read when it is added (mode 000) gets its row and
 // four rows without a picture. Making it readable leaves its time as it
 // was; the next add makes the four thumbnails and reads its EXIF facts.
+// A picture replaced by another of the same size whose time lies whole
+// quarter hours from the old one's looks like the old one under a change
+// of time zone. The add takes it for the new picture all the same: all
+// four thumbnails and the row's date, also when the folder scan made the
+// new small thumbnail first.
+void TestAddFileWorkers::photoReplacedWholeQuarterHoursLaterIsTakenAsNew_data() {
+  QTest::addColumn<int>("shiftSeconds");
+  QTest::addColumn<bool>("scannedFirst");
+  QTest::newRow("an hour later") << 3600 << false;
+  QTest::newRow("a quarter hour earlier") << -900 << false;
+  QTest::newRow("an hour later, scanned first") << 3600 << true;
+}
+
+void TestAddFileWorkers::photoReplacedWholeQuarterHoursLaterIsTakenAsNew() {
+  QFETCH(int, shiftSeconds);
+  QFETCH(bool, scannedFirst);
+  const QString dir = m_dir.filePath(QStringLiteral("replaced-%1").arg(QTest::currentDataTag()));
+  QVERIFY(QDir().mkpath(dir));
+  const QString path = dir + "/replaced.jpg";
+  const QVector<QByteArray> pictures = sameSizeJpegs({QSize(400, 300), QSize(300, 400)});
+  QVERIFY(writeFile(path, pictures[0]));
+  AddFileToPhotoLibrary worker;
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  QCOMPARE(thumbnailSizes(path),
+           (QVector<QSize>{QSize(64, 48), QSize(128, 96), QSize(256, 192), QSize(384, 288)}));
+  const QDateTime first = QFileInfo(path).lastModified();
+  // The thumbnails were made a minute before the file is replaced: the
+  // file system's clock may lag the process's by a tick.
+  for (const QString& database : thumbnailDatabases())
+    dbtest::rows(database, "update ImageThumbnail set recordTimestamp=? where fullPath=?",
+                 {QDateTime::currentDateTime().addSecs(-60), path});
+
+  QVERIFY(writeFile(path, pictures[1]));
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(first.addSecs(shiftSeconds), QFileDevice::FileModificationTime));
+  }
+  QCOMPARE(QFileInfo(path).size(), qint64(pictures[0].size()));
+  if (scannedFirst) {
+    SearchFolder search;
+    QVERIFY(search.start(dir, false));
+    QCOMPARE(thumbnailSizes(path).value(1), QSize(96, 128));
+  }
+  QVERIFY(ingesttest::runToEnd(worker, path));
+  QCOMPARE(thumbnailSizes(path),
+           (QVector<QSize>{QSize(48, 64), QSize(96, 128), QSize(192, 256), QSize(288, 384)}));
+  const QVector<dbtest::Row> rows = photoRows(path);
+  QCOMPARE(rows.size(), 1);
+  QCOMPARE(rows[0][8].toDateTime(), QFileInfo(path).lastModified());
+}
+
 void TestAddFileWorkers::photoUnreadableAtAddIsCompletedOnceReadable() {
   const QString path = m_dir.filePath("locked.jpg");
   QVERIFY(ingesttest::writeGpsPhoto(path));
@@ -636,7 +733,7 @@ void TestAddFileWorkers::namedPipeIsRefusedByBothWorkers() {
     // Lets a worker that waits in the open go on, so the test can end.
     ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
   }
-  QVERIFY(photoWorker.wait(10000) && videoWorker.wait(10000));
+  QVERIFY(photoWorker.wait(kPipeWaitMs) && videoWorker.wait(kPipeWaitMs));
   QVERIFY2(photoEnded, "the photo worker waited in the pipe");
   QVERIFY2(videoEnded, "the video worker waited in the pipe");
   QVERIFY(photoRows(photo).isEmpty());

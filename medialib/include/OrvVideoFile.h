@@ -31,6 +31,9 @@ class OrvVideoFile {
   bool m_fileExists = true;
   // False while the video information service still has to read the video.
   bool m_infoDone = true;
+  // Set when the collection it left let go of its thumbnail bytes: the row
+  // keeps them, and a collection it is added to later reads them back.
+  bool m_thumbnailDropped = false;
 
  private:
   QPixmap m_thumbnails[4];  // never filled

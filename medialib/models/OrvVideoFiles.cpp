@@ -127,6 +127,15 @@ bool unchangedFile(const modelsql::Row& stored, const DBVideoInfo& info) {
 
 bool isWholeFile(const DBVideoInfo& row) { return row.markIn < 0 && row.markOut < 0; }
 
+// The thumbnail bytes stored in the row id; null when it has none.
+QByteArray storedThumbnail(int id) {
+  VideoInfoDB* table = videoTable();
+  if (!table) return QByteArray();
+  const QVector<modelsql::Row> found =
+      modelsql::rows(table, modelsql::forTable(table, "select thumbnail from %1 where id=?"), {id});
+  return found.isEmpty() ? QByteArray() : found.first().value("thumbnail").toByteArray();
+}
+
 // A changed file's facts go to its stored row info.id; the user's columns
 // stay, in the row and in the listed items, which take the row as stored.
 bool refreshChangedVideo(OrvVideoFiles& files, VideoInfoDB* table, DBVideoInfo& info) {
@@ -181,13 +190,23 @@ bool OrvVideoFiles::_deletePhotoFile(OrvVideoFile* file) {
   // bytes (the row keeps them): a big delete would otherwise hold hundreds
   // of megabytes. Dropped under the lock, as other threads read items.
   stored->m_dbVideoInfo.thumbnail = QByteArray();
+  stored->m_thumbnailDropped = true;
   return true;
 }
 
 bool OrvVideoFiles::addPhotoFile(OrvVideoFile* file) {
+  // A video that left another collection (the trash's, the library's) comes
+  // without the thumbnail bytes its row holds: they are read back rather
+  // than decoded from the file again, which may be gone.
+  const bool refill = file->m_thumbnailDropped;
+  const QByteArray stored = refill ? storedThumbnail(file->m_dbVideoInfo.id) : QByteArray();
   QMutexLocker locker(&m_items.mutex());
   auto* copy = new (std::nothrow) OrvVideoFile(*file);
   if (!copy) return false;
+  if (refill) {
+    copy->m_dbVideoInfo.thumbnail = stored;
+    copy->m_thumbnailDropped = false;
+  }
   copy->m_fileExists = QFileInfo::exists(copy->m_dbVideoInfo.fullPath);
   const int index = _addPhotoFile(copy);
   if (copy->m_dbVideoInfo.thumbnail.isNull() && !copy->m_dbVideoInfo.fIsDeleted) {
@@ -357,7 +376,10 @@ bool OrvVideoFiles::updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mas
 
 bool OrvVideoFiles::sendPhotoFileToTrashcan(OrvVideoFile* file) {
   const bool ok = file && collcore::trashRow(videoTable(), file->m_dbVideoInfo.id);
-  if (ok) deletePhotoFile(file);
+  if (ok) {
+    deletePhotoFile(file);
+    file->m_dbVideoInfo.fIsDeleted = true;
+  }
   return ok;
 }
 

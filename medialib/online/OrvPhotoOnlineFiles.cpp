@@ -83,7 +83,13 @@ int OrvPhotoOnlineFiles::_updatePhotoOnlineFile(OrvPhotoOnlineFile* file) {
 }
 
 bool OrvPhotoOnlineFiles::_deletePhotoOnlineFile(OrvPhotoOnlineFile* file) {
-  return m_items.lockedUnlist(file->m_dbOnlineImageInfo.id) != nullptr;
+  OrvPhotoOnlineFile* stored = m_items.lockedUnlist(file->m_dbOnlineImageInfo.id);
+  if (!stored) return false;
+  // Kept allocated until the collection goes, but without its decoded
+  // thumbnails (the thumbnail tables keep them): a big delete would
+  // otherwise hold hundreds of megabytes.
+  stored->saveMemory();
+  return true;
 }
 
 bool OrvPhotoOnlineFiles::addPhotoOnlineFile(OrvPhotoOnlineFile* file) {

@@ -498,6 +498,54 @@ class TestVideoCollection : public QObject {
     QCOMPARE(trash.getPhotoFile(0)->m_dbVideoInfo.thumbnail.size(), kThumbnailBytes);
   }
 
+  // The host moves a video to the trash with sendPhotoFileToTrashcan() and
+  // then the trash collection's addPhotoFile() of the very same item, and
+  // back the same way. The copy that arrives has the thumbnail its row
+  // holds, and nothing is decoded for it (the files here do not exist).
+  void movedVideoKeepsStoredThumbnail_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("to the trash") << false;
+    QTest::newRow("to the trash and back") << true;
+  }
+
+  void movedVideoKeepsStoredThumbnail() {
+    QFETCH(bool, restore);
+    const int kVideos = 4;
+    OrvVideoFiles library;
+    QVector<QByteArray> thumbnails;
+    for (int i = 0; i < kVideos; ++i) {
+      DBVideoInfo info = videoRow(QStringLiteral("/v/moved%1.avi").arg(i));
+      info.thumbnail = bmpBytes(16 + i, 16);
+      thumbnails << info.thumbnail;
+      QVERIFY(library.addPhotoFileToDB(info));
+    }
+    QVector<OrvVideoFile*> listed;
+    for (int i = 0; i < kVideos; ++i) listed << library.getPhotoFile(i);
+    OrvVideoFiles trash;
+    for (OrvVideoFile* item : qAsConst(listed)) {
+      QVERIFY(library.sendPhotoFileToTrashcan(item));
+      QVERIFY(trash.addPhotoFile(item));
+    }
+    OrvVideoFiles back;
+    if (restore) {
+      listed.clear();
+      for (int i = 0; i < kVideos; ++i) listed << trash.getPhotoFile(i);
+      for (OrvVideoFile* item : qAsConst(listed)) {
+        QVERIFY(trash.RestorePhotoFileFromTrashcan(item));
+        QVERIFY(back.addPhotoFile(item));
+      }
+    }
+    OrvVideoFiles& arrived = restore ? back : trash;
+    QCOMPARE(arrived.photoFilesCount(), kVideos);
+    for (int i = 0; i < kVideos; ++i) {
+      OrvVideoFile* item = arrived.getPhotoFile(i);
+      QCOMPARE(item->m_dbVideoInfo.thumbnail, thumbnails[i]);
+      QVERIFY2(item->m_infoDone, "the video waits for a decode of its file");
+      QCOMPARE(item->m_dbVideoInfo.fIsDeleted, !restore);
+    }
+    QCOMPARE(fake.calls.load(), 0);
+  }
+
   void serviceCompletesPendingVideosInOrder() {
     OrvVideoFiles files;
     UpdatedIndexes updated(files);

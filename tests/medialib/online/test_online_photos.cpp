@@ -170,6 +170,43 @@ class TestOnlinePhotos : public QObject {
     QCOMPARE(scalar(onlineDb(), "select fIsDeleted from OnlineImageInfo").toInt(), 0);
   }
 
+  // Removed online photos stay allocated until the collection goes; they
+  // let go of their decoded thumbnails (a large one holds megabytes), as
+  // local photos do, whichever road takes them out.
+  void removedPhotoReleasesThumbnails_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted from the list") << "list";
+    QTest::newRow("sent to the trash") << "trash";
+    QTest::newRow("restored from the trash") << "restore";
+    QTest::newRow("removed from the library") << "library";
+  }
+
+  void removedPhotoReleasesThumbnails() {
+    QFETCH(QString, how);
+    OrvPhotoOnlineFiles files;
+    DBOnlineImageInfo row = onlineRow("/online/r.jpg");
+    if (how == "restore") row.fIsDeleted = true;
+    QVERIFY(addToDb(files, row));
+    OrvPhotoOnlineFile* stored = files.getPhotoOnlineFile(0);
+    QPixmap shown[] = {stored->getPixmapMini(), stored->getPixmapSmall(), stored->getPixmapMedium(),
+                       stored->getPixmapLarge()};
+    for (const QPixmap& pixmap : shown) {
+      QVERIFY(!pixmap.isNull());
+      QVERIFY(!pixmap.isDetached());  // the item holds it too
+    }
+    if (how == "list")
+      QVERIFY(files.deletePhotoOnlineFile(stored));
+    else if (how == "trash")
+      QVERIFY(files.sendPhotoOnlineFileToTrashcan(stored));
+    else if (how == "restore")
+      QVERIFY(files.restorePhotoOnlineFileToLib(stored));
+    else
+      QVERIFY(files.deletePhotoOnlineFileFromDB(stored));
+    QCOMPARE(files.photoOnlineFilesCount(), 0);
+    for (const QPixmap& pixmap : shown) QVERIFY(pixmap.isDetached());
+    QCOMPARE(stored->m_dbOnlineImageInfo.fullPath, QString("/online/r.jpg"));
+  }
+
   void removalDeletesRowAndThumbnails() {
     OrvPhotoOnlineFiles files;
     addToDb(files, onlineRow("/online/a.jpg"));

@@ -3,6 +3,7 @@
 #include "framewick/Framewick.h"
 
 #include "AudioTrack.h"
+#include "ProgramStreamEnd.h"
 
 #include "YuvResample.h"
 
@@ -17,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -57,6 +59,12 @@ struct Recorder::Private {
   // The file's size where its last complete unit (fragment, pack, packet)
   // ends: what is kept when a write fails part-way.
   int64_t completeBytes = 0;
+  // A program stream's packs end anywhere in a picture: where each picture
+  // ends in its video stream (some hundred kilobytes an hour), to end a
+  // file cut short with a whole picture.
+  bool programStream = false;
+  std::vector<int64_t> pictureEnds;
+  int64_t videoBytes = 0;
   std::unique_ptr<AudioTrack> audio;  // with a microphone
 
   std::mutex mutex;
@@ -153,6 +161,7 @@ bool Recorder::Private::open() {
   const QByteArray path = QFile::encodeName(settings.path);
   if (avformat_alloc_output_context2(&output, nullptr, format.container, path.constData()) < 0)
     return false;
+  programStream = std::strcmp(format.container, "vob") == 0;
   if (!openEncoder(chooseEncoder(format.videoCodecs))) return false;
   stream = avformat_new_stream(output, nullptr);
   if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return false;
@@ -310,13 +319,14 @@ void Recorder::Private::complete(bool ok, bool microphoneLost) {
 
 // A write the disk took only in part (it filled in the middle of an mp4
 // fragment's header, say) leaves bytes no player can read past: the file
-// goes back to the end of its last complete unit.
+// goes back to the end of its last complete unit, and a program stream's
+// pictures end with the last whole one.
 void Recorder::Private::cutToLastCompleteUnit() {
   QFile file(settings.path);
-  if (!QFileInfo(file).isFile() || file.size() <= completeBytes) return;
-  if (!file.resize(completeBytes))
-    qWarning("Framewick: %s keeps an incomplete end: %s", qPrintable(settings.path),
-             qPrintable(file.errorString()));
+  if (!QFileInfo(file).isFile()) return;
+  const bool cut = file.size() <= completeBytes || file.resize(completeBytes);
+  if (!cut || (programStream && !endProgramStreamAtPicture(settings.path, pictureEnds)))
+    qWarning("Framewick: %s keeps an incomplete end", qPrintable(settings.path));
 }
 
 // The camera's YUY2 into the encoder's picture: 4:2:0 with the filters'
@@ -378,6 +388,7 @@ bool Recorder::Private::encode(const Frame* frame) {
   const int64_t slot = av_rescale_q(1, encoder->time_base, stream->time_base);
   return writeEncoded(encoder, stream, packet, [this, slot](AVPacket* p) {
     p->duration = slot;
+    if (programStream) pictureEnds.push_back(videoBytes += p->size);
     return writePacket(p);
   });
 }

@@ -196,31 +196,32 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits_data() {
   QTest::addColumn<int>("where");
   QTest::addColumn<int>("bytes");
   QTest::addColumn<int>("fragment");
-  // Whether ffmpeg reads the file without a complaint. A program stream's
-  // packs do not end with its pictures: the last one may stop part-way,
-  // and ffmpeg shows it with the missing part concealed.
-  QTest::addColumn<bool>("clean");
   // A fragment's header is a few hundred bytes; the kernel's cut at a
   // block boundary falls anywhere in it.
   QTest::newRow("mp4, 1 byte into the 4th fragment's header")
-      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 1 << 4 << true;
+      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 1 << 4;
   QTest::newRow("mp4, 100 bytes into the 4th fragment's header")
-      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 100 << 4 << true;
+      << "mp4" << int(RecordMp4) << false << int(DiskCut::IntoFragmentHead) << 100 << 4;
   QTest::newRow("mp4 with sound, 200 bytes into the 3rd fragment's header")
-      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 200 << 3 << true;
+      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 200 << 3;
   QTest::newRow("mp4 with sound, in the 3rd fragment's pictures")
-      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 5000 << 3 << true;
+      << "mp4" << int(RecordMp4) << true << int(DiskCut::IntoFragmentHead) << 5000 << 3;
   // The other containers at an odd byte, inside some packet or pack.
-  QTest::newRow("mpg with sound") << "mpg" << int(RecordMpeg) << true << int(DiskCut::AfterBytes)
-                                  << 1000001 << 0 << false;
+  // A program stream's packs do not end with its pictures: each cut
+  // falls somewhere else in a picture.
+  for (int bytes : {1000001, 1100501, 1203333, 1299999})
+    QTest::newRow(qPrintable(QStringLiteral("mpg with sound, at byte %1").arg(bytes)))
+        << "mpg" << int(RecordMpeg) << true << int(DiskCut::AfterBytes) << bytes << 0;
+  QTest::newRow("mpg, at byte 700001")
+      << "mpg" << int(RecordMpeg) << false << int(DiskCut::AfterBytes) << 700001 << 0;
   QTest::newRow("avi with sound") << "avi" << int(RecordAvi) << true << int(DiskCut::AfterBytes)
-                                  << 1000001 << 0 << true;
-  QTest::newRow("wmv with sound") << "wmv" << 7 << true << int(DiskCut::AfterBytes) << 1000001 << 0
-                                  << true;
+                                  << 1000001 << 0;
+  QTest::newRow("wmv with sound") << "wmv" << 7 << true << int(DiskCut::AfterBytes) << 1000001 << 0;
 }
 
 // The file keeps what the disk took up to the end of its last complete
-// unit (no part of a fragment, pack or packet): every picture packet in it
+// unit (no part of a fragment, pack, packet or, in a program stream,
+// picture): ffmpeg reads it without a complaint, every picture packet in it
 // decodes, and an mp4 plays every fragment before the one that was cut.
 void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
   QFETCH(QString, suffix);
@@ -229,7 +230,6 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
   QFETCH(int, where);
   QFETCH(int, bytes);
   QFETCH(int, fragment);
-  QFETCH(bool, clean);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("cut.") + suffix);
   {
@@ -257,10 +257,8 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
   } else {
     QVERIFY2(kept <= bytes, qPrintable(QString::number(kept)));
   }
-  if (clean) {
-    const QString errors = decodeErrors(path);
-    QVERIFY2(errors.isEmpty(), qPrintable(errors));
-  }
+  const QString errors = decodeErrors(path);
+  QVERIFY2(errors.isEmpty(), qPrintable(errors));
   const int packets = countPictures(path, false), pictures = countPictures(path, true);
   QVERIFY2(packets >= kFramesPerSecond && pictures == packets,
            qPrintable(QStringLiteral("%1 of %2 pictures decoded").arg(pictures).arg(packets)));

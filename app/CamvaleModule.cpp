@@ -358,9 +358,11 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
     PostMessageW(win32::hwndOf(page), WM_ORV_DEFERRED_INIT, 0, 0);
   }
   QApplication::exec();
-  FreeStringTable();
+  // The page goes first: a recording it still finishes may have something
+  // to tell, and its texts come from the table.
   delete GetCameraPage();
   SetCameraPage(nullptr);
+  FreeStringTable();
 }
 
 CCamvaleModule& CamvaleModule() {

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <thread>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -30,21 +32,27 @@ void Show(const QString& path) {
 }  // namespace
 
 CLeftoverRecordings::CLeftoverRecordings(const QString& folder)
-  : m_thread([this, folder] { Sweep(folder); }) {}
+  : m_sweep(std::make_shared<Sweep>()) {
+  std::thread([sweep = m_sweep, folder] { Run(sweep, folder); }).detach();
+}
 
-CLeftoverRecordings::~CLeftoverRecordings() {
-  m_cancel = true;
-  Wait();
+CLeftoverRecordings::~CLeftoverRecordings() { m_sweep->cancel = true; }
+
+bool CLeftoverRecordings::IsDone() const {
+  std::lock_guard<std::mutex> locker(m_sweep->lock);
+  return m_sweep->done;
 }
 
 void CLeftoverRecordings::Wait() {
-  if (m_thread.joinable()) m_thread.join();
+  std::unique_lock<std::mutex> locker(m_sweep->lock);
+  m_sweep->ended.wait(locker, [this] { return m_sweep->done; });
 }
 
 bool CLeftoverRecordings::IsRecordingName(const QString& name) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^\\d{4}(_\\d{2}){5}_\\d{3}\\.(avi|mpg|mp4|wmv)$"));
-  return pattern.match(name).hasMatch();
+  // Never destroyed: a sweep left behind may still ask while the process ends.
+  static const QRegularExpression* const pattern =
+      new QRegularExpression(QStringLiteral("^\\d{4}(_\\d{2}){5}_\\d{3}\\.(avi|mpg|mp4|wmv)$"));
+  return pattern->match(name).hasMatch();
 }
 
 CLeftoverRecordings::Content CLeftoverRecordings::ReadContent(const QString& path,
@@ -70,18 +78,20 @@ CLeftoverRecordings::Content CLeftoverRecordings::ReadContent(const QString& pat
   return content;
 }
 
-void CLeftoverRecordings::Sweep(const QString& folder) {
+void CLeftoverRecordings::Run(const std::shared_ptr<Sweep>& sweep, const QString& folder) {
   const QDir videos(folder);
   for (const QString& name : videos.entryList(QDir::Files | QDir::Hidden)) {
-    if (m_cancel) break;
+    if (sweep->cancel) break;
     const QString path = videos.filePath(name);
     if (!IsRecordingName(name) || !IsHidden(path)) continue;
-    const Content content = ReadContent(path, &m_cancel);
-    if (m_cancel) break;  // an interrupted read tells nothing; the next start looks again
+    const Content content = ReadContent(path, &sweep->cancel);
+    if (sweep->cancel) break;  // an interrupted read tells nothing; the next start looks again
     if (content == kNothing)
       DeleteFileW(win32::wptr(path));
     else
       Show(path);
   }
-  m_done = true;
+  std::lock_guard<std::mutex> locker(sweep->lock);
+  sweep->done = true;
+  sweep->ended.notify_all();
 }

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <atomic>
-#include <thread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 class CLeftoverRecordings {
  public:
@@ -17,10 +19,13 @@ class CLeftoverRecordings {
   enum Content { kNothing, kSomething, kUnreadable };
 
   explicit CLeftoverRecordings(const QString& folder);
-  // Interrupts a read in progress and waits for the thread.
+  // Asks the sweep to stop and leaves it behind without waiting: a read
+  // that blocks in the kernel (a stuck network or FUSE folder) cannot be
+  // interrupted, and the program's end must not wait for it. The sweep's
+  // thread owns what it uses.
   ~CLeftoverRecordings();
 
-  bool IsDone() const { return m_done; }
+  bool IsDone() const;
   void Wait();
 
   // Reads the file until its first packet; a set cancel flag interrupts.
@@ -33,9 +38,15 @@ class CLeftoverRecordings {
   CLeftoverRecordings(const CLeftoverRecordings&) = delete;
   CLeftoverRecordings& operator=(const CLeftoverRecordings&) = delete;
 
-  void Sweep(const QString& folder);
+  // Shared by the object and its sweep, which may outlive it.
+  struct Sweep {
+    std::atomic<bool> cancel{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;  // guarded by lock
+  };
 
-  std::atomic<bool> m_cancel{false};
-  std::atomic<bool> m_done{false};
-  std::thread m_thread;
+  static void Run(const std::shared_ptr<Sweep>& sweep, const QString& folder);
+
+  std::shared_ptr<Sweep> m_sweep;
 };

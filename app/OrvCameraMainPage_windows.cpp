@@ -79,8 +79,15 @@ void COrvCameraMainPage::SetMessageBoxHandler(
 }
 
 // The box and the mask behind it belong to the window the user sees: the
-// full-screen view while it is up, else the page.
+// full-screen view while it is up, else the page. A page on its way out (the
+// program ends: a signal, the last window closed) shows no box that would
+// hold the end until someone clicks: the message goes to the log, and a
+// question is taken as answered yes.
 int COrvCameraMainPage::ShowMessageBox(int buttons, const QString& title, const QString& text) {
+  if (m_destroying) {
+    qWarning("ZeloCamera: %s: %s", qPrintable(title), qPrintable(text));
+    return buttons == 1 ? CMessageBox::ResultYes : CMessageBox::ResultOk;
+  }
   if (g_messageBoxHandler) return g_messageBoxHandler(buttons, title, text);
   QWidget* shown = IsFullScreenVisible() ? FullScreenWidget() : this;
   CMessageBox box(shown, m_host);

@@ -29,9 +29,12 @@ struct HiddenSideTable {
   QSet<QString> paths;  // guarded by lock
 };
 
+// Never destroyed: exit hooks registered before its first use (a recording
+// finished from exit() on a memory card) still mark files after the
+// statics built later are gone.
 HiddenSideTable& sideTable() {
-  static HiddenSideTable t;
-  return t;
+  static HiddenSideTable* const t = new HiddenSideTable;
+  return *t;
 }
 
 QString pathOf(LPCWSTR path) { return win32::toNativePath(win32::toQString(path)); }

@@ -17,9 +17,11 @@ struct LocaleSettings {
   LANGID uiLanguage = 0x0409;
 };
 
+// Never destroyed, as every process-wide table of this layer: exit hooks
+// may call in after the statics built later are gone.
 LocaleSettings& settings() {
-  static LocaleSettings s;
-  return s;
+  static LocaleSettings* const s = new LocaleSettings;
+  return *s;
 }
 
 // "fr_CA.UTF-8@euro" -> "fr-CA", "sr_RS@latin" -> "sr-Latn-RS"; "C" and

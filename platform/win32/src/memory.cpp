@@ -23,9 +23,11 @@ struct GlobalHeap {
   quintptr next = 0x10000;        // guarded by lock
 };
 
+// Never destroyed, as every process-wide table of this layer: exit hooks
+// may call in after the statics built later are gone.
 GlobalHeap& heap() {
-  static GlobalHeap h;
-  return h;
+  static GlobalHeap* const h = new GlobalHeap;
+  return *h;
 }
 
 }  // namespace

@@ -75,9 +75,11 @@ struct Clock {
   Clock() { start.start(); }
 };
 
+// Never destroyed, as every process-wide table of this layer: exit hooks
+// may call in after the statics built later are gone.
 Clock& processState() {
-  static Clock c;
-  return c;
+  static Clock* const c = new Clock;
+  return *c;
 }
 
 bool spawn(const QString& program, const QStringList& args, const QString& folder, pid_t* pid) {

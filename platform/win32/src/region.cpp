@@ -14,9 +14,11 @@ struct GdiTable {
   quintptr next = 0x20000;           // guarded by lock
 };
 
+// Never destroyed, as every process-wide table of this layer: exit hooks
+// may call in after the statics built later are gone.
 GdiTable& gdi() {
-  static GdiTable t;
-  return t;
+  static GdiTable* const t = new GdiTable;
+  return *t;
 }
 
 int kindOf(const QRegion& r) {

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 class SmallVolume {
  public:
@@ -22,10 +24,17 @@ class SmallVolume {
   }
   bool ok() const { return m_mounted; }
 
-  // Writes a file until the volume is full.
+  // Writes a file until the volume is full. Most of the space is taken in
+  // one call, so the disk fills at one moment even on a large volume.
   void fill() const {
     QFile filler(m_folder + QStringLiteral("/filler"));
     if (!filler.open(QIODevice::WriteOnly)) return;
+    struct statvfs space {};
+    const off_t margin = 1 << 20;  // for the writers that run meanwhile
+    if (statvfs(QFile::encodeName(m_folder).constData(), &space) == 0 &&
+        off_t(space.f_bavail * space.f_frsize) > margin)
+      posix_fallocate(filler.handle(), 0, off_t(space.f_bavail * space.f_frsize) - margin);
+    filler.seek(filler.size());
     const QByteArray block(4096, 'x');
     while (filler.write(block) == block.size() && filler.flush()) {
     }

@@ -3,12 +3,18 @@
 // recording is finished and shown either way, and nothing is used after it
 // was freed on the way out (the sanitizer lane runs this test too). The
 // program runs on an X display of the test's own, which the test can take
-// away; the record button is clicked there with xdotool.
+// away; the record button is clicked there with xdotool. Every wait gives
+// what a sanitizer build on a busy two-core machine needs, and the program
+// is judged by what it did (files, their growth, its end), not by how fast.
+#include "FatVolume.h"
 #include "ProgramFolder.h"
+#include "SmallVolume.h"
+#include "StuckVolume.h"
 #include "VideoProbe.h"
 
 #include "CommonFunc.h"
 #include "OrvCameraMainPage.h"
+#include "StringIds.h"
 #include "pavisk/IToolbar.h"
 
 #include <windows.h>
@@ -21,11 +27,20 @@
 
 #include <signal.h>
 
+#include <memory>
+
 namespace {
 
 // What a recording has on the disk before the test ends the program: some
 // seconds of pictures.
 constexpr qint64 kRecordedBytes = 200000;
+
+// The free space (MB) below which the program's own settings refuse to
+// record: a volume of the test's must offer more.
+constexpr int kProgramSpaceLimitMb = 300;
+
+// The names the page gives recordings.
+const QString kLeftoverName = QStringLiteral("2026_01_02_03_04_05_678.mp4");
 
 // An Xvfb of the test's own, as large as the test's display.
 class PrivateDisplay {
@@ -73,15 +88,23 @@ class PrivateDisplay {
   QString m_name;
 };
 
-// A recording of the page's naming in the Videos folder, hidden while it
-// is being written; empty when there is none.
-QString hiddenRecording() {
+// The recording in the Videos folder, which the test emptied before the
+// program started; empty when there is none. (Its hidden mark may live in
+// the program alone: a volume without extended attributes keeps it there.)
+QString recordingFile() {
   const QDir videos(GetMyVideosPath());
-  for (const QString& name : videos.entryList({"*.mp4"}, QDir::Files | QDir::Hidden)) {
-    const QString path = videos.filePath(name);
-    if (GetFileAttributesW(win32::wptr(path)) & FILE_ATTRIBUTE_HIDDEN) return path;
+  const QStringList names = videos.entryList({"*.mp4"}, QDir::Files | QDir::Hidden);
+  return names.isEmpty() ? QString() : videos.filePath(names.first());
+}
+
+// Waits for condition, checked every 250 ms, for at most seconds.
+template <typename Condition>
+bool waitFor(Condition condition, int seconds) {
+  for (int tries = 0; tries < seconds * 4; ++tries) {
+    if (condition()) return true;
+    QTest::qWait(250);
   }
-  return QString();
+  return condition();
 }
 
 }  // namespace
@@ -94,16 +117,28 @@ class TestProgramEnd : public QObject {
   void init();
   void signalWhileRecordingFinishesTheFile_data();
   void signalWhileRecordingFinishesTheFile();
+  void lostDisplayWhileRecordingFinishesTheFile_data();
   void lostDisplayWhileRecordingFinishesTheFile();
+  void signalRightAfterADiskErrorEndsWithoutABox();
+  void signalEndsWithoutWaitingForAStuckLeftover();
 
  private:
   // Starts the program in video mode on the display and clicks its record
-  // button until a recording runs; the recording's file.
+  // button until a recording runs and has grown; the recording's file, or
+  // empty with m_failure telling what did not happen.
   QString startRecording(const PrivateDisplay& display, QProcess& program);
+  QString failed(const QString& why) {
+    m_failure = why;
+    return QString();
+  }
+  // The program's window on the display; empty when none shows.
+  QByteArray programWindow(const PrivateDisplay& display);
+  void clickRecord(const PrivateDisplay& display, const QByteArray& window);
   // Waits for the program's end; its error output.
-  QByteArray waitForEnd(QProcess& program);
+  QByteArray waitForEnd(QProcess& program, int seconds = 120);
 
   QPoint m_recordButton;  // in the page window's coordinates
+  QString m_failure;      // why startRecording gave no file
 };
 
 // Where the record button of a page in video mode lies, found on a page of
@@ -138,44 +173,61 @@ void TestProgramEnd::init() {
     QFile::remove(videos.filePath(name));
 }
 
+QByteArray TestProgramEnd::programWindow(const PrivateDisplay& display) {
+  QByteArray window;
+  waitFor(
+      [&] {
+        display.run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
+        window = window.split('\n').value(0).trimmed();
+        return !window.isEmpty();
+      },
+      120);
+  return window;
+}
+
+void TestProgramEnd::clickRecord(const PrivateDisplay& display, const QByteArray& window) {
+  QByteArray geometry;
+  display.run(QStringLiteral("xdotool"),
+              {"getwindowgeometry", "--shell", QString::fromLatin1(window)}, &geometry);
+  QPoint origin;
+  for (const QByteArray& line : geometry.split('\n')) {
+    if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
+    if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
+  }
+  const QPoint at = origin + m_recordButton;
+  display.run(QStringLiteral("xdotool"),
+              {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// One click starts a recording; another would stop it. The button is
+// clicked again only when no recording came of the last click in a time
+// no click takes to be handled even in a sanitizer build on a busy
+// machine (a click may be lost while the page is still being made).
 QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& program) {
   program.setProcessEnvironment(display.environment());
   program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
                 {QStringLiteral("/CaptureVideo")});
-  if (!program.waitForStarted(20000)) return QString();
-  QByteArray window;
-  for (int tries = 0; tries < 60 && window.isEmpty(); ++tries) {
-    display.run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^ZeloCamera$"},
-                &window);
-    window = window.split('\n').value(0).trimmed();
-    if (window.isEmpty()) QThread::msleep(500);
-  }
-  if (window.isEmpty()) return QString();
+  if (!program.waitForStarted(20000)) return failed(QStringLiteral("the program did not start"));
+  const QByteArray window = programWindow(display);
+  if (window.isEmpty()) return failed(QStringLiteral("its window did not show in two minutes"));
   QString file;
-  for (int tries = 0; tries < 30 && file.isEmpty(); ++tries) {
-    QByteArray geometry;
-    display.run(QStringLiteral("xdotool"),
-                {"getwindowgeometry", "--shell", QString::fromLatin1(window)}, &geometry);
-    QPoint origin;
-    for (const QByteArray& line : geometry.split('\n')) {
-      if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
-      if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
-    }
-    const QPoint at = origin + m_recordButton;
-    display.run(QStringLiteral("xdotool"),
-                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    QTest::qWait(1000);
-    file = hiddenRecording();
+  for (int clicks = 0; clicks < 4 && file.isEmpty(); ++clicks) {
+    clickRecord(display, window);
+    waitFor([&] { return !(file = recordingFile()).isEmpty(); }, 30);
   }
-  // A sanitizer build on a busy
-  // machine may take a minute to get there.
-  for (int tries = 0; tries < 480 && QFileInfo(file).size() < kRecordedBytes; ++tries)
-    QTest::qWait(250);
+  if (file.isEmpty())
+    return failed(QStringLiteral("no recording started after four clicks, 30 s apart"));
+  if (!waitFor([&] { return QFileInfo(file).size() >= kRecordedBytes; }, 180))
+    return failed(QStringLiteral("the recording did not grow to %1 bytes in three minutes: %2")
+                      .arg(kRecordedBytes)
+                      .arg(QFileInfo(file).size()));
   return file;
 }
 
-QByteArray TestProgramEnd::waitForEnd(QProcess& program) {
-  if (!program.waitForFinished(60000)) {
+QByteArray TestProgramEnd::waitForEnd(QProcess& program, int seconds) {
+  if (!program.waitForFinished(seconds * 1000)) {
+    qWarning("the program did not end in %d s: killed", seconds);
     program.kill();
     program.waitForFinished();
   }
@@ -199,8 +251,7 @@ void TestProgramEnd::signalWhileRecordingFinishesTheFile() {
   QVERIFY(display.start());
   QProcess program;
   const QString file = startRecording(display, program);
-  QVERIFY2(!file.isEmpty(), "no recording could be started");
-  QVERIFY2(QFileInfo(file).size() >= kRecordedBytes, "the recording did not grow");
+  QVERIFY2(!file.isEmpty(), qPrintable(m_failure));
   QVERIFY(::kill(static_cast<pid_t>(program.processId()), signalNumber) == 0);
   const QByteArray errors = waitForEnd(program);
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -212,24 +263,91 @@ void TestProgramEnd::signalWhileRecordingFinishesTheFile() {
   QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
 }
 
+void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile_data() {
+  QTest::addColumn<bool>("onFat");
+  QTest::newRow("the test's own volume") << false;
+  QTest::newRow("FAT volume, without extended attributes") << true;
+}
+
 // The X display goes away: the display library ends the program with
 // exit() from inside its event handling. The recording is finished and
-// shown all the same, and no static object touches freed memory.
+// shown all the same, and no static object touches freed memory; on a
+// memory card's file system the program keeps the hidden mark itself, and
+// that table too is still there when the exit finishes the recording.
 void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile() {
+  QFETCH(bool, onFat);
+  std::unique_ptr<FatVolume> fat;
+  if (onFat) {
+    fat = std::make_unique<FatVolume>(GetMyVideosPath(), kProgramSpaceLimitMb + 100);
+    if (!fat->ok()) QSKIP(qPrintable(fat->whyNot()));
+  }
   PrivateDisplay display;
   QVERIFY(display.start());
   QProcess program;
   const QString file = startRecording(display, program);
-  QVERIFY2(!file.isEmpty(), "no recording could be started");
-  QVERIFY2(QFileInfo(file).size() >= kRecordedBytes, "the recording did not grow");
+  QVERIFY2(!file.isEmpty(), qPrintable(m_failure));
   display.stop();
   const QByteArray errors = waitForEnd(program);
   QCOMPARE(program.state(), QProcess::NotRunning);
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
   const int pictures = videoprobe::decodedPictures(file);
   QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
+}
+
+// A signal comes while the disk has just filled, before the page learnt
+// that the engine ended the recording: the page's end finishes it and finds
+// it cut short. Nobody is left to click a box: the program tells the log,
+// in its own words (the texts outlive the page), and ends.
+void TestProgramEnd::signalRightAfterADiskErrorEndsWithoutABox() {
+  SmallVolume volume(GetMyVideosPath(), (kProgramSpaceLimitMb + 20) * 1024);
+  if (!volume.ok()) QSKIP("no right to mount a small volume");
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  QProcess program;
+  const QString file = startRecording(display, program);
+  QVERIFY2(!file.isEmpty(), qPrintable(m_failure));
+  volume.fill();
+  QVERIFY(::kill(static_cast<pid_t>(program.processId()), SIGTERM) == 0);
+  const QByteArray errors = waitForEnd(program);
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QVERIFY2(program.exitCode() == 0, "the program waited for a click on a box");
+  QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
+  LoadStringTable(u"Camera.xml", nullptr);
+  const QString told = GetStringById(kLowDiskSpaceText).arg(kProgramSpaceLimitMb);
+  FreeStringTable();
+  QVERIFY(!told.isEmpty());
+  QVERIFY2(QString::fromLocal8Bit(errors).contains(told), "the cut is not in the log");
+  QVERIFY(QFile::exists(file));
+}
+
+// A leftover of a cut recording lies on a folder whose reads block in the
+// kernel (a stuck network or FUSE folder): the start-up sweep is stuck in
+// its read. A signal ends the program all the same; its end does not wait
+// for the read, which ends only as the process goes. The folder would hold
+// the read a minute and a half.
+void TestProgramEnd::signalEndsWithoutWaitingForAStuckLeftover() {
+  StuckVolume volume(GetMyVideosPath(), {kLeftoverName}, std::chrono::seconds(90));
+  if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  QProcess program;
+  program.setProcessEnvironment(display.environment());
+  program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
+                QStringList());
+  QVERIFY(program.waitForStarted(20000));
+  QVERIFY2(!programWindow(display).isEmpty(), "the program's window did not show");
+  QVERIFY2(waitFor([&] { return volume.heldReads() > 0; }, 120),
+           "the program did not read the leftover in two minutes");
+  QVERIFY(::kill(static_cast<pid_t>(program.processId()), SIGTERM) == 0);
+  const QByteArray errors = waitForEnd(program, 180);
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+  QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
+  QVERIFY2(volume.readsWaitedOut() == 0, "the program's end waited for the stuck read");
+  QVERIFY(volume.readsInterrupted() >= 1);
 }
 
 QTEST_MAIN(TestProgramEnd)

@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QGraphicsView>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,7 +40,8 @@
 namespace {
 
 // Bounded, and generous: a full-size still is encoded and saved on the page
-// worker, which takes seconds on a busy machine or in a sanitizer build.
+// worker, which takes seconds on a busy machine or in a sanitizer build; the
+// page's other waits (a tick, a device that closes) get as much.
 constexpr int kSaveWaitMs = 30000;
 
 // A free-space limit in MB whose byte count is a multiple of 2^32: it wraps
@@ -49,6 +52,39 @@ struct MessageBoxCall {
   int buttons;
   QString title, text;
 };
+
+// Where the last fragment (a moof box and the mdat box after it) that lies
+// whole in a fragmented MP4 file ends; 0 before the first.
+qint64 endOfWholeFragments(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  qint64 at = 0;
+  qint64 end = 0;
+  bool fragmentOpen = false;
+  while (file.seek(at)) {
+    const QByteArray header = file.read(16);
+    if (header.size() < 8) break;
+    qint64 size = qFromBigEndian<quint32>(header.constData());
+    if (size == 1 && header.size() == 16) size = qFromBigEndian<qint64>(header.constData() + 8);
+    if (size < 8 || at + size > file.size()) break;  // cut, or "up to the end"
+    const QByteArray type = header.mid(4, 4);
+    if (type == "moof") fragmentOpen = true;
+    if (type == "mdat" && fragmentOpen) {
+      end = at + size;
+      fragmentOpen = false;
+    }
+    at += size;
+  }
+  return end;
+}
+
+// Copies the first bytes of a file.
+bool copyStart(const QString& from, qint64 bytes, const QString& to) {
+  QFile source(from);
+  QFile target(to);
+  return source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
+         target.write(source.read(bytes)) == bytes;
+}
 
 QString OneCameraConfig(const char* sizes = "[[640,480]]") {
   return QStringLiteral(R"({"v4l2": false, "audioDevices": 1, "cameras": [
@@ -292,7 +328,7 @@ void TestCameraPage::photoIsSavedAtOnceWithoutSelfTimer() {
   QVERIFY(!QImage(m_page->GetLastPhotoFile()).isNull());
   // The controls stay disabled until the flow ends a second later.
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), kSaveWaitMs);
 }
 
 void TestCameraPage::triggeredStillIsSavedOnTheWorker() {
@@ -402,7 +438,7 @@ void TestCameraPage::photoThatCannotBeSavedIsReported() {
   QCOMPARE(m_boxes[0].title, GetStringById(kProgramTitleText));
   QCOMPARE(m_boxes[0].text, GetStringById(kPhotoNotSavedText));
   QVERIFY(!GetStringById(kPhotoNotSavedText).isEmpty());
-  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), kSaveWaitMs);
   QVERIFY(m_page->GetLastPhotoFile().isEmpty());
 }
 
@@ -495,10 +531,11 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   QDir(scratch).removeRecursively();
 }
 
-// The disk fills while recording: the engine ends the recording and keeps
-// what reached the disk, which plays; the page shows the file, makes it the
-// last video, tells the user with the low-space text and returns the
-// controls to their idle state.
+// The disk fills while recording, once at least one whole fragment of
+// pictures has reached the file: the engine ends the recording and keeps
+// what reached the disk, and those pictures play; the page shows the file,
+// makes it the last video, tells the user with the low-space text and
+// returns the controls to their idle state.
 void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   SmallVolume volume(GetMyVideosPath(), 4096);
   if (!volume.ok()) QSKIP("no right to mount a small volume");
@@ -507,12 +544,19 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   bar()->get_btnRecord()->setChecked(true);
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
   const QString file = m_page->GetCurrentRecordFile();
-  QTest::qWait(1500);
+  // A fragment every second or two; a sanitizer build on a busy machine
+  // may take far longer.
+  QTRY_VERIFY2_WITH_TIMEOUT(endOfWholeFragments(file) > 0,
+                            "no whole fragment reached the file in a minute", 60000);
+  const QTemporaryDir scratch;
+  const QString firstFragments = scratch.filePath(QStringLiteral("first.mp4"));
+  QVERIFY(copyStart(file, endOfWholeFragments(file), firstFragments));
+  const int kept = videoprobe::decodedPictures(firstFragments);
+  QVERIFY2(kept > 0, qPrintable(QString::number(kept)));
   volume.fill();
   // The engine finds out at its next write or at the latest when the file
   // is closed; the page stops by itself at the next tick after the former,
   // or here.
-  QTest::qWait(1000);
   bar()->get_btnRecord()->setChecked(false);
   QTRY_COMPARE(m_boxes.size(), 1);
   QCOMPARE(m_boxes[0].text, GetStringById(kLowDiskSpaceText).arg(1));
@@ -522,7 +566,8 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
   QCOMPARE(m_page->GetLastVideoFile(), file);
-  QVERIFY(videoprobe::decodedPictures(file) > 0);
+  const int pictures = videoprobe::decodedPictures(file);
+  QVERIFY2(pictures >= kept, qPrintable(QStringLiteral("%1 of %2").arg(pictures).arg(kept)));
 }
 
 // The microphone goes away while recording: the engine ends the recording
@@ -533,14 +578,15 @@ void TestCameraPage::lostMicrophoneKeepsRecordingAndTells() {
   bar()->get_btnRecord()->setChecked(true);
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
   const QString file = m_page->GetCurrentRecordFile();
-  QTest::qWait(1500);
+  QTRY_VERIFY2_WITH_TIMEOUT(endOfWholeFragments(file) > 0,
+                            "no whole fragment reached the file in a minute", 60000);
   HMODULE engine = LoadLibraryW(u"Framewick.dll");
   auto loseMicrophone = reinterpret_cast<FramewickTestSimulateAudioLossFn>(
       GetProcAddress(engine, FRAMEWICK_TEST_SIMULATE_AUDIO_LOSS));
   QVERIFY(loseMicrophone);
   QCOMPARE(loseMicrophone(0), 0);
   FreeLibrary(engine);
-  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), kSaveWaitMs);
   QTRY_COMPARE(m_boxes.size(), 1);
   QCOMPARE(m_boxes[0].text, GetStringById(kRecordingStoppedText));
   QVERIFY(QFile::exists(file));
@@ -702,7 +748,7 @@ void TestCameraPage::libraryButtonHandsOverToFolderOrSelection() {
   QCOMPARE(win32::shellExecuteLog()[0].file, GetMyPicturesPath());
   QCOMPARE(win32::shellExecuteLog()[0].showCommand, SW_SHOW);
   m_page->btnTakeAPhotoClicked();
-  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), kSaveWaitMs);
   win32::clearShellExecuteLog();
   m_page->btnGotoLibraryClicked();
   QCOMPARE(win32::shellExecuteLog().size(), 1);
@@ -719,7 +765,7 @@ void TestCameraPage::scheduledRecordingStopsByItself() {
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
   QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
-  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), kSaveWaitMs);
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
 }
 
@@ -826,10 +872,10 @@ void TestCameraPage::sleepAndWakeOfTheDesktopReachThePage() {
   bar()->get_btnRecord()->setChecked(true);
   QTest::qWait(200);  // the page's listener learns logind's owner
   sendPrepareForSleep(true);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetDeviceManager()->IsInputReady(0), kSaveWaitMs);
   QVERIFY(!bar()->get_btnRecord()->isChecked());
   sendPrepareForSleep(false);
-  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), kSaveWaitMs);
   QCOMPARE(m_page->IsCaptureReady(), 1);
 }
 
@@ -869,7 +915,7 @@ void TestCameraPage::deviceLossStopsRecordingAndClosesTheDevice() {
   QVERIFY(lose);
   QCOMPARE(lose(0), 0);
   FreeLibrary(engine);
-  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), kSaveWaitMs);
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(0));
   QVERIFY(
       !(GetFileAttributesW(reinterpret_cast<const WCHAR*>(file.utf16())) & FILE_ATTRIBUTE_HIDDEN));

@@ -103,7 +103,8 @@ void TestCamvaleModule::serverEndsAfterLastUnlockAndIdleTime() {
     clock.start();
     module.Unlock();
   });
-  QTimer::singleShot(5000, &timers, [] { QCoreApplication::exit(99); });  // guard
+  // A guard only: a sanitizer build on a busy machine gets its time.
+  QTimer::singleShot(60000, &timers, [] { QCoreApplication::exit(99); });
   QCOMPARE(QCoreApplication::exec(), 0);
   QVERIFY(clock.elapsed() >= 280);
   QCOMPARE(module.GetLockCount(), 0);
@@ -173,7 +174,7 @@ void TestCamvaleModule::serverStartShowsNoWindow() {
   QProcess standAlone;
   standAlone.start(program, {QStringLiteral("/Embedding")});
   QVERIFY(standAlone.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 60000);
   standAlone.kill();
   standAlone.waitForFinished(5000);
   FreeStringTable();

@@ -142,7 +142,7 @@ void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage() {
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("-Embedding")});
   QVERIFY(program.waitForStarted());
   // The first image maps the English build before it restarts itself.
-  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms), 60000);
   QTest::qWait(1000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
@@ -217,7 +217,7 @@ void TestFormsLanguage::anotherLibraryInPlaceOfTheBuildStartsTheWindowInEnglish(
   QVERIFY(program.waitForStarted());
   // Its window is built from forms once its deferred start has run.
   QTRY_VERIFY_WITH_TIMEOUT(
-      !mappedForms(program.processId()).isEmpty() || program.state() != QProcess::Running, 30000);
+      !mappedForms(program.processId()).isEmpty() || program.state() != QProcess::Running, 60000);
   const bool ended = program.waitForFinished(3000);
   const QString mapped = mappedForms(program.processId());
   program.kill();

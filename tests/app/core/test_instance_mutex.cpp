@@ -105,13 +105,13 @@ void TestInstanceMutex::secondStartHandsOverAndEnds() {
   first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   first.start(program, QStringList());
   QVERIFY(first.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(u"QWidget", title) != nullptr, 60000);
 
   QProcess second;
   QElapsedTimer clock;
   clock.start();
   second.start(program, {QStringLiteral("/CaptureVideo"), QStringLiteral("/x")});
-  QVERIFY(second.waitForFinished(10000));
+  QVERIFY(second.waitForFinished(60000));
   QCOMPARE(second.exitStatus(), QProcess::NormalExit);
   QCOMPARE(second.exitCode(), 0);
   // It handed over without starting a camera page of its own.

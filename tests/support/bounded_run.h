@@ -17,7 +17,23 @@
 #include <string>
 #include <thread>
 
+// AddressSanitizer makes the same work cost several times the CPU time.
+// GCC says it is on with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define BOUNDED_RUN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOUNDED_RUN_SANITIZED 1
+#endif
+#endif
+
 namespace boundedrun {
+
+#ifdef BOUNDED_RUN_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Outcome {
   bool finished = false;   // the child ended by itself, not by a signal

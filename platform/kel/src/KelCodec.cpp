@@ -15,6 +15,8 @@ namespace {
 
 // Files larger than this are not read into memory.
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// Nor JPEG headers larger than this for the stored size alone.
+constexpr qint64 kMaxHeaderBytes = qint64(64) << 20;
 
 int kindOfFormat(const QByteArray& format) {
   if (format == "jpeg" || format == "jpg") return KelKindJpeg;
@@ -53,12 +55,29 @@ QSize fittedSize(const QSize& size, const KelLoadBlock& block) {
   return fitted.expandedTo(QSize(1, 1));
 }
 
+// The stored size of a JPEG file from its header, read in growing parts
+// until the header is whole rather than the whole photo. Qt's reader is
+// not asked: it keeps every APP2 segment, in a list the codec walks from
+// its start for each one it adds, so a header of tens of thousands of
+// profile chunks cost it seconds.
+QSize jpegStoredSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QSize();
+  QByteArray head;
+  for (qint64 part = 64 * 1024; head.size() < kMaxHeaderBytes; part *= 4) {
+    head += file.read(qMin(part, kMaxHeaderBytes - head.size()));
+    const QSize size = jpegio::storedSize(head);
+    if (size.isValid() || file.atEnd()) return size;
+  }
+  return QSize();
+}
+
 int loadProperties(const QString& path, KelDecoded* out) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   if (!reader.canRead()) return KelLoadUndecodable;
-  out->size = reader.size();
   out->kind = kindOfFormat(reader.format());
+  out->size = out->kind == KelKindJpeg ? jpegStoredSize(path) : reader.size();
   if (mayCarryExif(out->kind)) kelReadExif(QByteArray(), path, &out->exif);
   return 0;
 }

@@ -43,6 +43,14 @@ int nextMarker(QIODevice* file) {
   return uchar(c);
 }
 
+// Moves the file to at: forward by skipping, which stays inside the
+// device's read buffer where it can (a seek of a file is a system call,
+// once per segment for a header of thousands of them).
+bool moveTo(QIODevice* file, qint64 at) {
+  const qint64 ahead = at - file->pos();
+  return ahead >= 0 ? file->skip(ahead) == ahead : file->seek(at);
+}
+
 // Calls visit(segment) for each segment ahead of the first scan, with the
 // file at the segment's payload. Stops at the scan, at the end of the
 // image or of the file, at a segment cut short, or when visit says false.
@@ -60,7 +68,7 @@ void walkSegments(QIODevice* file, Visit visit) {
     const qint64 payloadAt = file->pos();
     if (payloadBytes < 0 || payloadAt + payloadBytes > size) return;
     if (!visit(Segment{marker, payloadAt, payloadBytes})) return;
-    if (!file->seek(payloadAt + payloadBytes)) return;
+    if (!moveTo(file, payloadAt + payloadBytes)) return;
   }
 }
 

@@ -29,22 +29,15 @@ namespace {
 // files needs; the old decoder broke both. The address space is enough
 // for the codec's cap (512 MB) and its work besides. The sanitizer makes
 // every allocation dearer, above all the large ones of damaged headers.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kLoadCpuSeconds = 90;
-#else
-constexpr int kLoadCpuSeconds = 30;
-#endif
+constexpr int kLoadCpuSeconds = boundedrun::kSanitized ? 90 : 30;
 constexpr long kLoadAddressSpaceMb = 2048;
 constexpr long kLoadPeakGrowthKb = 600 * 1024;
 
 // The bounds of a load of a hostile file: a few seconds of CPU time where
 // the old decoders spent from ten seconds to a minute, and an address
-// space in which the old ones ran out.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kHostileCpuSeconds = 30;
-#else
-constexpr int kHostileCpuSeconds = 10;
-#endif
+// space in which the old ones ran out. A picture that holds what it claims
+// is decoded whole: it gets the bounds of any other load.
+constexpr int kHostileCpuSeconds = boundedrun::kSanitized ? 30 : 10;
 constexpr long kHostileAddressSpaceMb = 1600;
 
 KelLoadBlock loadBlock(int mode, int width = 0, int height = 0) {
@@ -577,6 +570,7 @@ class TestKelFiles : public QObject {
           return result != 0;
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
+    qInfo("the load took %.0f ms of CPU time", outcome.cpuMs);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);  // refused
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
@@ -619,6 +613,7 @@ class TestKelFiles : public QObject {
     QFETCH(int, expected);
     const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
     QVERIFY(!path.isEmpty());
+    const int cpuSeconds = sample.endsWith("-legit") ? kLoadCpuSeconds : kHostileCpuSeconds;
     intptr_t result = -1;
     const boundedrun::Outcome outcome = boundedrun::run(
         [&] {
@@ -629,7 +624,8 @@ class TestKelFiles : public QObject {
           if (result != expected) std::fprintf(stderr, "load result %d\n", int(result));
           return result == expected;
         },
-        kHostileCpuSeconds, kHostileAddressSpaceMb);
+        cpuSeconds, kHostileAddressSpaceMb);
+    qInfo("the load took %.0f ms of CPU time", outcome.cpuMs);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);  // the expected result
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
@@ -692,6 +688,7 @@ class TestKelFiles : public QObject {
           return true;
         },
         kLoadCpuSeconds * 2, kLoadAddressSpaceMb);
+    qInfo("the load took %.0f ms of CPU time", outcome.cpuMs);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,

@@ -24,11 +24,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kLoadCpuSeconds = 30;
-#else
-constexpr int kLoadCpuSeconds = 10;
-#endif
+constexpr int kLoadCpuSeconds = boundedrun::kSanitized ? 30 : 10;
 constexpr long kLoadAddressSpaceMb = 2048;
 
 typedef QByteArrayList Chunks;  // APP2 payloads
@@ -192,12 +188,18 @@ class TestKelIccProfiles : public QObject {
   // is left out, with a warning; the load stays within a CPU time that
   // joining the chunks one by one (a copy of the whole profile per chunk)
   // took several times over for the larger profile, and the EXIF data is
-  // still read and kept through an edit.
+  // still read and kept through an edit. Each segment costs the same: a
+  // reader that walks a list of the segments kept so far for each one it
+  // adds spent over 10 s on the 150,000 small chunks, which now take under
+  // a second (and 30,000 chunks of 400 bytes about half a second, which a
+  // machine at load 40, stretching CPU time 2.5 times, keeps far below
+  // the limit).
   void manyProfileChunksAreLeftOutWithinBounds_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("bytesEach");
     QTest::newRow("10,000 chunks of 100 bytes") << 10000 << 100;
     QTest::newRow("30,000 chunks of 400 bytes") << 30000 << 400;
+    QTest::newRow("150,000 chunks of 40 bytes") << 150000 << 40;
   }
   void manyProfileChunksAreLeftOutWithinBounds() {
     QFETCH(int, count);
@@ -222,6 +224,7 @@ class TestKelIccProfiles : public QObject {
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
+    qInfo("both loads took %.0f ms of CPU time", outcome.cpuMs);
 
     QTest::ignoreMessage(QtWarningMsg, kProfileLeftOut);
     RoruriDuzade reader;

@@ -1,6 +1,7 @@
 // A scan in one process and the user's edits in another, on one catalogue:
-// the edits get through within a few hundred milliseconds each, opening the
-// photo side does not wait for the scan, and neither loses a row.
+// the edits get through between the scan's batches all along the scan,
+// opening the photo side does not wait for the scan, and neither loses a
+// row.
 //
 // The test runs a copy of itself as the scanning process (see main).
 #include <KelCore.h>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +24,9 @@ namespace {
 const char kScanOption[] = "--scan";
 const int kPictures = 1500;
 const int kPhotoRows = 40;
+// The scan commits its rows at least every 64 pictures: at least 23
+// times, and the edits are to get through at half of those stages.
+const int kScanStagesWithEdits = kPictures / 64 / 2;
 
 QString smallThumbnails() {
   return getDatabaseService()->getImageThumbnailSmallDB()->getDatabasePath();
@@ -75,6 +80,7 @@ struct Edits {
   int done = 0;
   int failed = 0;
   qint64 longestMs = 0;
+  QSet<int> scanStages;     // the scan's committed thumbnails when an edit got through
   QHash<int, int> ratings;  // row id -> the rating last given
 };
 
@@ -93,6 +99,9 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
   DatabaseService* service = getDatabaseService();
   service->Initialize(true);  // the tables exist before the scan begins
   addPhotoRows();
+  // The same opening without a scan: how fast this machine is just now.
+  const qint64 aloneMs = openPhotoSide();
+  QVERIFY(aloneMs >= 0);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   for (int i = 0; i < kPictures; ++i)
@@ -115,7 +124,11 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
   qint64 openingMs = -2;
   QElapsedTimer clock;
   while (scanner.state() != QProcess::NotRunning) {
-    if (edits.done == 10) openingMs = openPhotoSide();
+    if (edits.done == 10) {
+      openingMs = openPhotoSide();
+      QVERIFY2(scanner.state() != QProcess::NotRunning && thumbnailRows() < kPictures,
+               "the opening waited for the end of the scan");
+    }
     const int id = 1 + edits.done % kPhotoRows;
     const int rating = 1 + edits.done % 5;
     clock.start();
@@ -127,11 +140,15 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
       edits.ratings[id] = rating;
     else
       ++edits.failed;
+    const int scanned = thumbnailRows();
+    if (done && scanned < kPictures) edits.scanStages.insert(scanned);
     scanner.waitForFinished(15);
   }
   QCOMPARE(scanner.exitCode(), 0);
-  qInfo("%d edits during the scan, the longest %lld ms; opening took %lld ms", edits.done,
-        edits.longestMs, openingMs);
+  qInfo(
+      "%d edits during the scan, at %d of its stages, the longest %lld ms; opening took %lld ms "
+      "(%lld ms without a scan)",
+      edits.done, edits.scanStages.size(), edits.longestMs, openingMs, aloneMs);
 
   QCOMPARE(thumbnailRows(), kPictures);
   QVERIFY2(edits.done >= 20, qPrintable(QString::number(edits.done)));
@@ -141,13 +158,18 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
                             "select mediaRating from ImageInfo where id=?", {it.key()})
                  .toInt(),
              it.value());
-  // The fault let about 5 edits through a whole scan (each waiting for
-  // seconds), which the count above catches. A scan's batch lasts at most a
-  // quarter of a second; the bounds below leave a sanitizer build on a busy
-  // machine room and still catch a wait for the whole 5 s lock wait, and
-  // the opening's old wait (3-6 s) behind the scan.
-  QVERIFY2(edits.longestMs < 4500, qPrintable(QString::number(edits.longestMs)));
-  QVERIFY2(openingMs >= 0 && openingMs < 2500, qPrintable(QString::number(openingMs)));
+  // An edit waiting for the lock gets it between two of the scan's
+  // batches: edits got through at many stages of the scan, however busy
+  // the machine is (a busy one only makes the batches shorter). The fault
+  // let about 5 edits through a whole scan, each waiting for seconds.
+  QVERIFY2(edits.scanStages.size() >= kScanStagesWithEdits,
+           qPrintable(
+               QString("edits got through at %1 stages of the scan").arg(edits.scanStages.size())));
+  // The opening's old wait behind the scan (3-6 s on a quiet machine) is
+  // judged against the same opening without a scan, which a sanitizer
+  // build on a busy machine slows as much.
+  QVERIFY2(openingMs >= 0 && openingMs < 2 * aloneMs + 2500,
+           qPrintable(QString("%1 ms, %2 ms without a scan").arg(openingMs).arg(aloneMs)));
   service->UnInitialize();
   Kel0UninitCore();
 }

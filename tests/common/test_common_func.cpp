@@ -1,4 +1,5 @@
 #include "CommonFunc.h"
+#include "event_wait.h"
 
 #include <QtTest>
 
@@ -211,7 +212,8 @@ void TestCommonFunc::launchProcess() {
     out.open(QIODevice::ReadOnly);
     return out.readAll().split('\n');
   };
-  QTRY_VERIFY(outputLines().size() >= 3);  // two lines and the final newline
+  // Two lines and the final newline.
+  QTRY_VERIFY_WITH_TIMEOUT(outputLines().size() >= 3, testsupport::kEventWaitMs);
   const QList<QByteArray> lines = outputLines();
   QCOMPARE(QDir(QString::fromLocal8Bit(lines.at(0))).canonicalPath(),
            QDir(dir.path()).canonicalPath());

@@ -61,7 +61,13 @@ BOOL fakeGetGestureInfo(LPARAM, pavisk::GestureInfo* info) {
   return TRUE;
 }
 
-void waitForHold() { QTest::qWait(TouchPushButton::kHoldMilliseconds + 150); }
+// The hold timer fires in the event loop once its time has passed; a wait
+// that ends late (a busy machine) may end before the loop saw it due, so
+// events are processed once more after it.
+void waitForHold() {
+  QTest::qWait(TouchPushButton::kHoldMilliseconds + 150);
+  QCoreApplication::processEvents();
+}
 
 void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
 

@@ -5,6 +5,7 @@
 #include "DeviceManager.h"
 #include "ExifInformation.h"
 #include "exif/ImageExif.h"
+#include "event_wait.h"
 
 #include <KelCore.h>
 #include <objbase.h>
@@ -108,7 +109,8 @@ void TestDeviceEngine::inwardCameraOpensAndPreviews() {
   QCOMPARE(m_manager->StartPhotoPreview(index), 1);
   QCOMPARE(m_manager->GetCapabilityCount(index), 3);
   QSize size;
-  QTRY_VERIFY(m_manager->GetCaptureSize(index, &size, 1) == 1 && size.width() > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(m_manager->GetCaptureSize(index, &size, 1) == 1 && size.width() > 0,
+                           testsupport::kEventWaitMs);
 }
 
 void TestDeviceEngine::stillFromTheStream() {
@@ -119,7 +121,8 @@ void TestDeviceEngine::stillFromTheStream() {
   QCOMPARE(m_manager->TriggerStillCapture(index), 0);  // the caller saves the frame
   const QString pictures = GetMyPicturesPath();
   const QString jpeg = pictures + "/stream.jpg";
-  QTRY_COMPARE(m_manager->SaveSnapshot(index, nullptr, win32::wptr(jpeg)), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_manager->SaveSnapshot(index, nullptr, win32::wptr(jpeg)), 1,
+                            testsupport::kEventWaitMs);
   checkPhoto(jpeg, QSize(640, 480));
   const QString bmp = pictures + "/stream.bmp";
   QCOMPARE(m_manager->SaveSnapshot(index, nullptr, win32::wptr(bmp)), 1);
@@ -134,7 +137,7 @@ void TestDeviceEngine::stillByTrigger() {
   QCOMPARE(m_manager->StartPhotoPreview(index), 1);
   QTest::qWait(200);
   QCOMPARE(m_manager->TriggerStillCapture(index), 1);
-  QVERIFY(g_stillArrived.tryAcquire(1, 10000));
+  QVERIFY2(g_stillArrived.tryAcquire(1, testsupport::kEventWaitMs), "no still arrived");
   QByteArray still;
   {
     QMutexLocker locker(&g_stillLock);

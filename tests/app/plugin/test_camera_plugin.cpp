@@ -7,6 +7,7 @@
 #include "StringTable.h"
 
 #include "pavisk/IToolbar.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -117,7 +118,7 @@ void CameraPluginTest::showPageEmbedsOnePage() {
   QCOMPARE(page->geometry(), QRect(0, 0, area.right - area.left, area.bottom - area.top));
   QVERIFY(page->isVisible());
   QCOMPARE(page->embedded, 1);
-  QTRY_COMPARE(page->messages.count(kDeferredInit), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(page->messages.count(kDeferredInit), 2, testsupport::kEventWaitMs);
   HWND window = nullptr;
   plugin->GetPageWindow(&window);
   QCOMPARE(window, win32::hwndOf(page));
@@ -290,7 +291,7 @@ void CameraPluginTest::searchRunsThroughTheWorker() {
   object->OpenHelp(win32::hwndOf(&host));
   object->SearchHelp(u"photo");
   object->SearchHelp(u"video");
-  QTRY_COMPARE(object->HelpView()->SearchCount(), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(object->HelpView()->SearchCount(), 2, testsupport::kEventWaitMs);
   QVERIFY(QFile::exists(QDir(HelpWebView::TempFolder()).filePath("Result.2.$search.$tmp.htm")));
   object->CloseHelp();
   QVERIFY(!QFile::exists(QDir(HelpWebView::TempFolder()).filePath("Result.2.$search.$tmp.htm")));

@@ -7,6 +7,7 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "RecordingHost.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -221,8 +222,8 @@ void HelpSearchTest::noHitShowsTheNoMatchText() {
   QVERIFY(result.contains(QStringLiteral("<p class=\"bodyText\">") +
                           GetStringById(kNoHelpMatchText) + QStringLiteral("</p>")));
   QVERIFY(!GetStringById(kNoHelpMatchText).isEmpty());
-  QTRY_COMPARE(qobject_cast<QWebView*>(pane->WebView())->url().toString(),
-               HelpWebView::FileAddress(resultPage(1)));
+  QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QWebView*>(pane->WebView())->url().toString(),
+                            HelpWebView::FileAddress(resultPage(1)), testsupport::kEventWaitMs);
 }
 
 void HelpSearchTest::emptyTextChangesNothing() {
@@ -414,14 +415,17 @@ void HelpSearchTest::fileNamesInLinkPatternAreEscaped() {
 void HelpSearchTest::navigationReportedOnChange() {
   writeFile(m_folder.filePath("Video.html"), page("Recording", "<p>video</p>"));
   std::unique_ptr<HelpWebView> pane(makePane("en-US"));
-  QTRY_VERIFY(!qobject_cast<QWebView*>(pane->WebView())->url().isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QWebView*>(pane->WebView())->url().isEmpty(),
+                           testsupport::kEventWaitMs);
   QTest::qWait(50);
   QCOMPARE(m_registered->host.calls, QStringList());
   pane->DoSearch("video");
-  QTRY_COMPARE(m_registered->host.calls, QStringList{"SetHelpNavigation(-1,0)"});
+  QTRY_COMPARE_WITH_TIMEOUT(m_registered->host.calls, QStringList{"SetHelpNavigation(-1,0)"},
+                            testsupport::kEventWaitMs);
   pane->Back();
-  QTRY_COMPARE(m_registered->host.calls,
-               (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}));
+  QTRY_COMPARE_WITH_TIMEOUT(m_registered->host.calls,
+                            (QStringList{"SetHelpNavigation(-1,0)", "SetHelpNavigation(0,-1)"}),
+                            testsupport::kEventWaitMs);
 }
 
 void HelpSearchTest::shippedHelpLinksTogetherAndIsSearchable() {

@@ -2,6 +2,7 @@
 // gesture configuration is applied when the system offers it, the focus
 // crosses the border, and a modal child keeps the parent disabled.
 #include "QWinWidget.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -142,9 +143,10 @@ void WinWidgetTest::tabPastLastChildReturnsToParent() {
   layout->addWidget(last);
   widget->show();
   last->setFocus();
-  QTRY_VERIFY(last->hasFocus());
+  QTRY_VERIFY_WITH_TIMEOUT(last->hasFocus(), testsupport::kEventWaitMs);
   QTest::keyClick(last, Qt::Key_Tab);
-  QTRY_VERIFY(!widget->isAncestorOf(QApplication::focusWidget()));
+  QTRY_VERIFY_WITH_TIMEOUT(!widget->isAncestorOf(QApplication::focusWidget()),
+                           testsupport::kEventWaitMs);
   Q_UNUSED(outside);
   delete widget;
 }
@@ -164,10 +166,10 @@ void WinWidgetTest::shiftTabFromParentFocusesLastChild() {
   widget->show();
   win32::setKeyStateOverride(VK_SHIFT, 1);
   SendMessageW(win32::hwndOf(widget), WM_SETFOCUS, 0, 0);
-  QTRY_VERIFY(last->hasFocus());
+  QTRY_VERIFY_WITH_TIMEOUT(last->hasFocus(), testsupport::kEventWaitMs);
   win32::setKeyStateOverride(VK_SHIFT, 0);
   SendMessageW(win32::hwndOf(widget), WM_SETFOCUS, 0, 0);
-  QTRY_VERIFY(first->hasFocus());
+  QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), testsupport::kEventWaitMs);
   delete widget;
 }
 

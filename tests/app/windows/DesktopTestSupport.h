@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+#include "event_wait.h"
+
 // The client windows in the window manager's stacking order, the lowest
 // first; empty without a window manager.
 inline QList<WId> ClientStacking() {
@@ -77,9 +79,10 @@ inline bool WindowManagerRunning() {
 // Shown, exposed, and (under a window manager) managed: in the manager's
 // client list. Waits for those events, up to ten seconds each.
 inline bool WaitUntilShown(QWidget* window) {
-  if (!QTest::qWaitForWindowExposed(window, 10000)) return false;
+  if (!QTest::qWaitForWindowExposed(window, testsupport::kEventWaitMs)) return false;
   if (!WindowManagerRunning()) return true;
-  return QTest::qWaitFor([window] { return ClientStacking().contains(window->winId()); }, 10000);
+  return QTest::qWaitFor([window] { return ClientStacking().contains(window->winId()); },
+                         testsupport::kEventWaitMs);
 }
 
 // Where the X server has a point of a widget (of any depth), in root

@@ -10,6 +10,7 @@
 #include "pavisk/IRecSnapForm.h"
 #include "pavisk/IRecordDetail.h"
 #include "pavisk/ISelectDeviceClass.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -187,7 +188,7 @@ void CapturePanelsTest::countdownRestartsFade() {
   bar.SetCountdownText(QString(), false);
   QCOMPARE(photo->text(), QString());
   QVERIFY(bar.TextAnimation());
-  QTRY_VERIFY_WITH_TIMEOUT(!bar.TextAnimation(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(!bar.TextAnimation(), testsupport::kEventWaitMs);
 }
 
 void CapturePanelsTest::barPlacementAndHeight_data() {

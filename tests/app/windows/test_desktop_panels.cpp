@@ -11,6 +11,7 @@
 #include "SelectDeviceCat.h"
 #include "TranslucencyFallback.h"
 #include "WindowPattern.h"
+#include "event_wait.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -92,7 +93,8 @@ void DesktopPanelsTest::panelsStandAboveTheFullScreenWindow() {
   QVERIFY(WaitUntilShown(w.fullScreen));
   QVERIFY(w.captureBar->isVisible() && w.cameraSwitch->isVisible());
   // Read from the window manager's own list (only a window manager keeps one).
-  QTRY_VERIFY(ClientStacking().contains(w.captureBar->winId()));
+  QTRY_VERIFY_WITH_TIMEOUT(ClientStacking().contains(w.captureBar->winId()),
+                           testsupport::kEventWaitMs);
   const QList<WId> stack = ClientStacking();
   const int fullScreenAt = stack.indexOf(w.fullScreen->winId());
   QVERIFY(fullScreenAt >= 0);
@@ -111,16 +113,16 @@ void DesktopPanelsTest::oneEscReachesThePage() {
   QVERIFY(WaitUntilShown(w.page.get()));
   w.cameraSwitch->SetAnchor(w.videoFrame, w.page.get(), false);
   w.page->activateWindow();
-  QTRY_VERIFY(w.page->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(w.page->isActiveWindow(), testsupport::kEventWaitMs);
   QVERIFY(TypeKey("Escape"));
-  QTRY_COMPARE(w.escCalls(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(w.escCalls(), 1, testsupport::kEventWaitMs);
 
   w.fullScreen->show();
   QVERIFY(WaitUntilShown(w.fullScreen));
   w.fullScreen->activateWindow();
-  QTRY_VERIFY(w.fullScreen->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(w.fullScreen->isActiveWindow(), testsupport::kEventWaitMs);
   QVERIFY(TypeKey("Escape"));
-  QTRY_COMPARE(w.escCalls(), 2);
+  QTRY_COMPARE_WITH_TIMEOUT(w.escCalls(), 2, testsupport::kEventWaitMs);
   QTest::qWait(100);
   QCOMPARE(w.escCalls(), 2);
 }
@@ -163,7 +165,8 @@ void DesktopPanelsTest::maskBackdropFollowsTheStacking() {
     QVERIFY(WaitUntilShown(page.get()) && WaitUntilShown(cover.get()));
     top->raise();
     top->activateWindow();
-    QTRY_VERIFY(ClientStacking().indexOf(top->winId()) == ClientStacking().size() - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ClientStacking().indexOf(top->winId()) == ClientStacking().size() - 1,
+                             testsupport::kEventWaitMs);
     ScreenMaskDlg mask(page.get());
     mask.TakeBackdrop();
     const QImage backdrop = mask.Backdrop().toImage();

@@ -6,6 +6,7 @@
 
 #include "pavisk/IExitFullButton.h"
 #include "pavisk/IFormAbout.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -42,7 +43,7 @@ void FullScreenAboutTest::showAndHideReachThePage() {
   COrvCameraMainPage page;
   CFullScreenWnd window(nullptr, &page);
   window.show();
-  QTRY_VERIFY(page.refreshes > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(page.refreshes > 0, testsupport::kEventWaitMs);
   window.hide();
   QCOMPARE(page.log, (QStringList{"FullScreenSwitched(1)", "FullScreenSwitched(0)"}));
 }
@@ -105,7 +106,7 @@ void FullScreenAboutTest::aboutForwardsPressesToThePage() {
   CAboutDetailCat about(nullptr, &page);
   about.show();
   QTest::mousePress(&about, Qt::LeftButton);
-  QTRY_COMPARE(page.postedMouse.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(page.postedMouse.size(), 1, testsupport::kEventWaitMs);
 }
 
 void FullScreenAboutTest::aboutWithoutAnchorKeepsItsPlace() {

@@ -7,6 +7,7 @@
 #include "RecordingHost.h"
 
 #include "pavisk/IMessageBoxClass.h"
+#include "event_wait.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -18,7 +19,7 @@ namespace {
 // Runs `action` on the box once it is up inside ShowModal.
 int runBox(CMessageBox& box, std::function<void(CMessageBox&)> action) {
   QTimer::singleShot(0, &box, [&box, action] {
-    QTRY_VERIFY(box.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box.isVisible(), testsupport::kEventWaitMs);
     action(box);
   });
   return box.ShowModal();

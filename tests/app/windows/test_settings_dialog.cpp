@@ -8,6 +8,7 @@
 
 #include "pavisk/ICTextInPutWidgetClass.h"
 #include "pavisk/IDeviceSetting.h"
+#include "event_wait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -312,7 +313,8 @@ void SettingsDialogTest::padEditsAField() {
   QStringList hostWhileOpen;
   bool selected = false;
   QTimer::singleShot(0, &dialog, [&] {
-    QTRY_VERIFY(dialog.TextPad() && dialog.TextPad()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.TextPad() && dialog.TextPad()->isVisible(),
+                             testsupport::kEventWaitMs);
     hostWhileOpen = host.calls;
     QLineEdit* edit = dialog.TextPad()->Form()->get_lnEdBox();
     selected = edit->selectedText() == QStringLiteral("12");

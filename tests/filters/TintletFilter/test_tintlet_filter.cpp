@@ -8,6 +8,7 @@
 
 #include "FilterTestSupport.h"
 #include "TintletInterfaces.h"
+#include "event_wait.h"
 
 using namespace filtertest;
 
@@ -248,9 +249,10 @@ void TestTintletFilter::connectingTheOutputTakesNoUpstreamFilterLock() {
       rig.graph.connectFilters(rig.filter, rig.sink);
       connected = true;
     });
+    // Only a connect that waits for the lock takes this long.
     QElapsedTimer waited;
     waited.start();
-    while (!connected && waited.elapsed() < 3000) QThread::msleep(5);
+    while (!connected && waited.elapsed() < testsupport::kEventWaitMs) QThread::msleep(5);
   }
   connecting.join();
   QVERIFY2(connected, "the output connected only after the upstream filter let its lock go");

@@ -272,7 +272,8 @@ void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing() {
   blocker.close();
   blocker = QSqlDatabase();
   QSqlDatabase::removeDatabase("blocker");
-  QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+  // One wait is 5 s: less than two is one in all, not one per statement.
+  QVERIFY2(took < 9500, qPrintable(QString::number(took)));
   QCOMPARE(table.tableState(table.getTableName()), SQLiteDatabase::TableState::Present);
   table.closeConnection();
 }

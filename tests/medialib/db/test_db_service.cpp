@@ -280,7 +280,8 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait() {
   blocker.close();
   blocker = QSqlDatabase();
   QSqlDatabase::removeDatabase("blocker");
-  QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+  // One wait is 5 s; one per statement came to over a minute.
+  QVERIFY2(took < 20000, qPrintable(QString::number(took)));
 }
 
 // Another connection is writing (it holds the write lock, as a scan's batch
@@ -288,6 +289,12 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait() {
 // indexes exist and making sure of that only reads.
 void TestDbService::initializeDoesNotWaitForAWriter() {
   service()->Initialize(true);
+  service()->UnInitialize();
+  // The same opening without a writer: how fast this machine is just now.
+  QElapsedTimer alone;
+  alone.start();
+  service()->Initialize(true);
+  const qint64 aloneMs = alone.elapsed();
   service()->UnInitialize();
   QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
   writer.setDatabaseName(dbtest::photoDb("ImageInfo.db"));
@@ -308,8 +315,11 @@ void TestDbService::initializeDoesNotWaitForAWriter() {
   writer.close();
   writer = QSqlDatabase();
   QSqlDatabase::removeDatabase("writer");
-  // Waiting for the writer would cost the whole wait of 5 s.
-  QVERIFY2(took < 2500, qPrintable(QString::number(took)));
+  // Waiting for the writer would cost the whole wait of 5 s more than the
+  // opening without one, which a sanitizer build on a busy machine slows
+  // as much.
+  QVERIFY2(took < 2 * aloneMs + 2500,
+           qPrintable(QString("%1 ms, %2 ms without a writer").arg(took).arg(aloneMs)));
 }
 
 QTEST_GUILESS_MAIN(TestDbService)

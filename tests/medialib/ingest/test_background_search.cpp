@@ -93,7 +93,8 @@ void TestBackgroundSearch::stopOnThreadNeverStartedReturnsAtOnce() {
   QElapsedTimer timer;
   timer.start();
   QVERIFY(search.Stop());
-  QVERIFY(timer.elapsed() < 1000);
+  // No thread to wait for: only a hang (or a wait for one) runs out.
+  QVERIFY2(timer.elapsed() < kHangGuardMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 // A stop during the Pictures scan ends the whole run: each folder scan

@@ -421,9 +421,11 @@ void TestVideoBasicInfo::cancelAbandonsStalledRead() {
 void TestVideoBasicInfo::stalledArtistReadEndsAtCancel() {
   ingesttest::useBuildProgramFolder();
   RefuseThenStallServer server;
-  const qint64 took = timedRead(server.url(), 1500, 8000);
+  const qint64 took = timedRead(server.url(), 1500, 60000);
   QVERIFY2(server.connections() >= 2, "the artist read never reached the server");
-  QVERIFY2(took >= 0 && took < 4000, qPrintable(QString::number(took)));
+  // Without the cancel it would end at the 10 s limit of a URL read (or
+  // later, on a busy machine): ending before that is ending at the cancel.
+  QVERIFY2(took >= 0 && took < 9000, qPrintable(QString::number(took)));
 }
 
 // Without a cancel the artist read of a stalled server still ends, after

@@ -7,6 +7,7 @@
 #include "ModelTestSupport.h"
 #include "OrvPhotoFiles.h"
 #include "OrvPhotoFilesSort.h"
+#include "event_wait.h"
 
 using namespace modeltest;
 
@@ -221,7 +222,7 @@ class TestPhotoCollection : public QObject {
     worker.start();
     OrvPhotoFile item = itemWithId(5);
     files.addPhotoFile(&item);
-    QTRY_COMPARE(viewAdded, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(viewAdded, 1, testsupport::kEventWaitMs);
     worker.quit();
     worker.wait();
     QCOMPARE(view.getOrvPhotoFile(0), files.getPhotoFile(0));

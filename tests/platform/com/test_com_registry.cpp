@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "event_wait.h"
+
 namespace {
 
 const char kWriterEnv[] = "ZELO_TEST_REGISTRY_WRITER";
@@ -350,7 +352,8 @@ void TestComRegistry::killedWriterLeavesAWholeFile() {
   writeString(HKEY_LOCAL_MACHINE, "Software\\Before", "V", "kept");
   QProcess* writer = startWriter(0, "forever");
   QVERIFY(writer->waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(keyExists(HKEY_CURRENT_USER, "Software\\Crash"), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(keyExists(HKEY_CURRENT_USER, "Software\\Crash"),
+                           testsupport::kEventWaitMs);
   QTest::qWait(150);
   ::kill(static_cast<pid_t>(writer->processId()), SIGKILL);
   writer->waitForFinished();

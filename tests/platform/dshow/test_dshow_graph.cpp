@@ -2,6 +2,7 @@
 // the base classes, through the graph source and sink.
 #include "FilterTestSupport.h"
 #include "testfilters.h"
+#include "event_wait.h"
 
 #include <QtTest>
 
@@ -493,7 +494,7 @@ void TestDShowGraph::stateChangesWhileAnotherThreadStreams() {
     QCOMPARE(graph.stop(), S_OK);
     QCOMPARE(graph.run(), S_OK);
   }
-  QTRY_VERIFY(delivered > 0);
+  QTRY_VERIFY_WITH_TIMEOUT(delivered > 0, testsupport::kEventWaitMs);
   done = true;
   pusher.join();
   QCOMPARE(unexpected.load(), S_OK);

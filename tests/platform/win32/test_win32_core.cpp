@@ -1,4 +1,5 @@
 #include "EnvironmentScope.h"
+#include "event_wait.h"
 
 #include <windows.h>
 
@@ -409,7 +410,7 @@ void TestWin32Core::shellHandsOverToTheDesktop() {
   qputenv("ZELO_SHELL_DRY_RUN", "1");
   qputenv("PATH", path);
   QVERIFY(reinterpret_cast<intptr_t>(r) > 32);
-  QTRY_VERIFY(QFile::exists(record));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), testsupport::kEventWaitMs);
   QFile written(record);
   QVERIFY(written.open(QIODevice::ReadOnly));
   QCOMPARE(QString::fromLocal8Bit(written.readAll()).trimmed(), opened);

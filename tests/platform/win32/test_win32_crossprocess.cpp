@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "event_wait.h"
+
 namespace {
 
 const char kPeerEnv[] = "ZELO_TEST_WINDOW_PEER";
@@ -63,7 +65,7 @@ int runForwarder() {
                       const_cast<ushort*>(text.utf16())};
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(window, WM_COPYDATA, 3, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                           5000, &result))
+                           testsupport::kEventWaitMs, &result))
     return 3;
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
@@ -77,7 +79,8 @@ struct Peer {
     env.insert(QString::fromLatin1(kPeerEnv), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), QStringList());
-    return process.waitForReadyRead(20000) && process.readLine().trimmed() == "ready";
+    return process.waitForReadyRead(testsupport::kEventWaitMs) &&
+           process.readLine().trimmed() == "ready";
   }
   ~Peer() {
     ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
@@ -126,9 +129,10 @@ void TestWin32CrossProcess::findRestoreAndSend() {
   QVERIFY(InvalidateRect(window, nullptr, TRUE));
   QVERIFY(UpdateWindow(window));
   DWORD_PTR result = 0;
-  QCOMPARE(sendText(window, QStringLiteral("a|b|c"), 5000, &result), LRESULT(1));
+  QCOMPARE(sendText(window, QStringLiteral("a|b|c"), testsupport::kEventWaitMs, &result),
+           LRESULT(1));
   QCOMPARE(result, DWORD_PTR(12));  // five units and the terminator
-  QVERIFY(peer.process.waitForReadyRead(5000));
+  QVERIFY(peer.process.waitForReadyRead(testsupport::kEventWaitMs));
   QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 4 a|b|c"));
   QCOMPARE(FindWindowW(u"QWidget", u"No Such Window"), HWND(nullptr));
 }
@@ -180,9 +184,9 @@ void TestWin32CrossProcess::secondStartWithoutApplication() {
   env.insert(QString::fromLatin1(kPeerEnv), QStringLiteral("forward"));
   forwarder.setProcessEnvironment(env);
   forwarder.start(QCoreApplication::applicationFilePath(), QStringList());
-  QVERIFY(forwarder.waitForFinished(20000));
+  QVERIFY(forwarder.waitForFinished(testsupport::kEventWaitMs));
   QCOMPARE(forwarder.exitCode(), 0);
-  QVERIFY(peer.process.waitForReadyRead(5000));
+  QVERIFY(peer.process.waitForReadyRead(testsupport::kEventWaitMs));
   QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 3 /CaptureVideo|/x"));
 }
 
@@ -200,9 +204,9 @@ void TestWin32CrossProcess::secondStartWaitsForABusyFirstInstance() {
   forwarder.start(QCoreApplication::applicationFilePath(), QStringList());
   QTest::qWait(2000);
   ::kill(first, SIGCONT);
-  QVERIFY(forwarder.waitForFinished(20000));
+  QVERIFY(forwarder.waitForFinished(testsupport::kEventWaitMs));
   QCOMPARE(forwarder.exitCode(), 0);
-  QVERIFY(peer.process.waitForReadyRead(5000));
+  QVERIFY(peer.process.waitForReadyRead(testsupport::kEventWaitMs));
   QCOMPARE(peer.process.readLine().trimmed(), QByteArray("copydata 3 /CaptureVideo|/x"));
 }
 
@@ -223,7 +227,7 @@ void TestWin32CrossProcess::foreignWindowsFolderIsRefused() {
     const HWND window = FindWindowW(u"QWidget", u"Zelo Peer Window");
     QVERIFY(window);
     DWORD_PTR result = 0;
-    QCOMPARE(sendText(window, QStringLiteral("a"), 5000, &result), LRESULT(1));
+    QCOMPARE(sendText(window, QStringLiteral("a"), testsupport::kEventWaitMs, &result), LRESULT(1));
     QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
                                      QDir::Hidden),
              QStringList());

@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "event_wait.h"
+
 namespace {
 
 class DisplayListener : public win32::MessageWidget<QWidget> {
@@ -159,7 +161,7 @@ void TestWin32Display::topologyChangeIsAnnounced() {
   DisplayListener listener;
   listener.show();
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);
-  QTRY_COMPARE(listener.displayChanges, 1);
+  QTRY_COMPARE_WITH_TIMEOUT(listener.displayChanges, 1, testsupport::kEventWaitMs);
   QCOMPARE(queryTopology(), 2);
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);  // no change, no message
   QTest::qWait(20);
@@ -172,7 +174,7 @@ void TestWin32Display::orientation() {
   win32::hwndOf(&listener);
   win32::setDisplayOrientation(DMDO_90);
   QCOMPARE(queryOrientation(), 90);
-  QTRY_COMPARE(listener.displayChanges, 1);
+  QTRY_COMPARE_WITH_TIMEOUT(listener.displayChanges, 1, testsupport::kEventWaitMs);
   DISPLAY_DEVICEW device{};
   device.cb = sizeof(device);
   QCOMPARE(EnumDisplayDevicesW(nullptr, 5, &device, 0), FALSE);

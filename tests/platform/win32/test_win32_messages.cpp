@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "event_wait.h"
+
 namespace {
 
 constexpr UINT kDeferredInit = WM_USER + 1000;
@@ -111,7 +113,7 @@ void TestWin32Messages::postFromWorkerArrivesOnGuiThreadInOrder() {
   runInThread([hwnd] {
     for (WPARAM i = 0; i < 50; ++i) QVERIFY(PostMessageW(hwnd, WM_USER + 1, i, 0));
   });
-  QTRY_COMPARE(r.messages.size(), 50);
+  QTRY_COMPARE_WITH_TIMEOUT(r.messages.size(), 50, testsupport::kEventWaitMs);
   for (int i = 0; i < 50; ++i) {
     QCOMPARE(r.messages.at(i).wParam, WPARAM(i));
     QCOMPARE(r.messages.at(i).hwnd, hwnd);
@@ -157,7 +159,7 @@ void TestWin32Messages::sendTimeoutWhenGuiThreadIsBusy() {
   // The GUI thread processes no events meanwhile: the sender gives up.
   QElapsedTimer clock;
   clock.start();
-  while (!done && clock.elapsed() < 10000) QThread::msleep(10);
+  while (!done && clock.elapsed() < testsupport::kEventWaitMs) QThread::msleep(10);
   QVERIFY(done);
   t->wait();
   delete t;
@@ -178,7 +180,7 @@ void TestWin32Messages::unhandledCloseClosesWidget() {
   r.show();
   r.handleClose = false;
   PostMessageW(win32::hwndOf(&r), WM_CLOSE, 0, 0);
-  QTRY_VERIFY(!r.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!r.isVisible(), testsupport::kEventWaitMs);
   Recorder kept;
   kept.show();
   SendMessageW(win32::hwndOf(&kept), WM_CLOSE, 0, 0);
@@ -190,8 +192,8 @@ void TestWin32Messages::broadcastReachesTopLevels() {
   win32::hwndOf(&a);
   win32::hwndOf(&b);
   QVERIFY(PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, 0));
-  QTRY_COMPARE(a.messages.size(), 1);
-  QTRY_COMPARE(b.messages.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(a.messages.size(), 1, testsupport::kEventWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(b.messages.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(a.messages.first().message, UINT(WM_DISPLAYCHANGE));
   QCOMPARE(a.messages.first().hwnd, win32::hwndOf(&a));
 }
@@ -221,7 +223,7 @@ void TestWin32Messages::broadcastSkipsWindowDeletedByAnotherWindow() {
     QVERIFY(PostMessageW(HWND_BROADCAST, message, wParam, 0));
   else
     SendMessageW(HWND_BROADCAST, message, wParam, 0);
-  QTRY_VERIFY(!a || !b);
+  QTRY_VERIFY_WITH_TIMEOUT(!a || !b, testsupport::kEventWaitMs);
   QVERIFY(a || b);
   PartnerDeleter* survivor = a ? a.data() : b.data();
   QCOMPARE(survivor->messages.size(), 1);
@@ -254,7 +256,7 @@ void TestWin32Messages::threadQueue() {
     while ((last = GetMessageW(&m, nullptr, 0, 0)) != FALSE) received.append(m.message);
   });
   t->start();
-  QTRY_VERIFY(workerId != 0);
+  QTRY_VERIFY_WITH_TIMEOUT(workerId != 0, testsupport::kEventWaitMs);
   QVERIFY(PostThreadMessageW(workerId, WM_USER + 1, 0, 0));
   QVERIFY(PostThreadMessageW(workerId, WM_USER + 2, 0, 0));
   QVERIFY(PostThreadMessageW(workerId, WM_QUIT, 0, 0));
@@ -263,7 +265,8 @@ void TestWin32Messages::threadQueue() {
   QCOMPARE(received, (QList<UINT>{WM_USER + 1, WM_USER + 2}));
   QCOMPARE(last, FALSE);
   // The queue ends with its thread (its thread-local cleanup runs last).
-  QTRY_COMPARE(PostThreadMessageW(workerId, WM_USER, 0, 0), FALSE);
+  QTRY_COMPARE_WITH_TIMEOUT(PostThreadMessageW(workerId, WM_USER, 0, 0), FALSE,
+                            testsupport::kEventWaitMs);
   QCOMPARE(GetLastError(), DWORD(ERROR_INVALID_THREAD_ID));
 }
 

@@ -1,6 +1,7 @@
 // Named mutexes: existence across handles and processes, file-safe names,
 // release on process death, ownership across threads and processes.
 #include "EnvironmentScope.h"
+#include "event_wait.h"
 
 #include <windows.h>
 
@@ -32,7 +33,7 @@ struct Holder {
     env.insert(QString::fromLatin1(kHolderEnv), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {mode});
-    if (!process.waitForReadyRead(20000)) return QByteArray();
+    if (!process.waitForReadyRead(testsupport::kEventWaitMs)) return QByteArray();
     return process.readLine().trimmed();
   }
   ~Holder() {

@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
+#include "event_wait.h"
+
 class TestWin32Window : public QObject {
   Q_OBJECT
  private slots:
@@ -155,7 +157,7 @@ void TestWin32Window::enableAndFocus() {
   QVERIFY(!edit->internalWinId());
   QCOMPARE(GetFocus(), win32::hwndOf(panel));  // an alien widget: its nearest native window
   QCOMPARE(SetFocus(nativeHwnd), win32::hwndOf(panel));
-  QTRY_VERIFY(native->hasFocus());
+  QTRY_VERIFY_WITH_TIMEOUT(native->hasFocus(), testsupport::kEventWaitMs);
   QCOMPARE(GetFocus(), nativeHwnd);
 }
 

@@ -1,0 +1,13 @@
+// How long a test waits for an event it expects (a window shown, a message
+// delivered, a worker's signal). A wait ends as soon as the event comes, so
+// only a failing test pays the whole of it; it is long enough for a
+// sanitizer build on a loaded 2-core machine, where what takes
+// milliseconds alone can take seconds. Use it in place of QTRY_VERIFY's
+// and QTRY_COMPARE's own 5 s.
+#pragma once
+
+namespace testsupport {
+
+constexpr int kEventWaitMs = 60000;
+
+}  // namespace testsupport

@@ -4,6 +4,7 @@
 // test stands in for the C library's write(), so the cut falls exactly where
 // a row asks (inside an mp4 fragment's header, say), which a small volume
 // cannot promise.
+#include "ProgramStreamEnd.h"
 #include "Recorder.h"
 #include "framewick/Framewick.h"
 
@@ -170,6 +171,37 @@ QString decodeErrors(const QString& path) {
   return errors;
 }
 
+// The video stream of a file as ffmpeg's demuxer hands it out, unchanged.
+QByteArray videoStream(const QString& path) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-i", path, "-map", "0:v", "-c", "copy", "-f", "mpeg2video", "-"});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  return ffmpeg.readAllStandardOutput();
+}
+
+// Where the payload of each video packet of a program stream begins and
+// ends in the video stream: read here from the packets' headers, packs of
+// the muxer's fixed size.
+QVector<QPair<int64_t, int64_t>> videoPayloads(const QByteArray& file) {
+  constexpr int kPack = 2048;
+  QVector<QPair<int64_t, int64_t>> payloads;
+  int64_t streamAt = 0;
+  for (int pack = 0; pack + kPack <= file.size(); pack += kPack) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData()) + pack;
+    for (int at = 14 + (p[13] & 7); at + 6 <= kPack;) {
+      const int length = 6 + (p[at + 4] << 8 | p[at + 5]);
+      if (p[at + 3] == 0xE0) {
+        const int payload = length - 9 - p[at + 8];
+        payloads << qMakePair(streamAt, streamAt + payload);
+        streamAt += payload;
+      }
+      at += length;
+    }
+  }
+  return payloads;
+}
+
 }  // namespace
 
 class TestRecordDiskCut : public QObject {
@@ -179,6 +211,8 @@ class TestRecordDiskCut : public QObject {
   void cleanup();
   void keptFilePlaysItsCompleteUnits_data();
   void keptFilePlaysItsCompleteUnits();
+  void programStreamEndsAtTheLastWholePicture_data();
+  void programStreamEndsAtTheLastWholePicture();
 };
 
 void TestRecordDiskCut::cleanup() {
@@ -264,6 +298,44 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
            qPrintable(QStringLiteral("%1 of %2 pictures decoded").arg(pictures).arg(packets)));
   // A fragment a second, from keyframe to keyframe.
   if (where == DiskCut::IntoFragmentHead) QCOMPARE(pictures, (fragment - 1) * kFramesPerSecond);
+}
+
+void TestRecordDiskCut::programStreamEndsAtTheLastWholePicture_data() {
+  QTest::addColumn<int>("fromPacketStart");  // where the picture ends: bytes into a packet
+  QTest::addColumn<int>("fromPacketEnd");    // or bytes before its end
+  QTest::newRow("at a packet's first byte") << 0 << -1;
+  QTest::newRow("a byte into a packet") << 1 << -1;
+  QTest::newRow("mid-packet") << 700 << -1;
+  QTest::newRow("6 bytes before a packet's end") << -1 << 6;
+  QTest::newRow("5 bytes before a packet's end") << -1 << 5;
+  QTest::newRow("a byte before a packet's end") << -1 << 1;
+}
+
+// Wherever in a packet the last whole picture ends, the video stream the
+// demuxer reads from the file ends there too, unchanged up to it.
+void TestRecordDiskCut::programStreamEndsAtTheLastWholePicture() {
+  QFETCH(int, fromPacketStart);
+  QFETCH(int, fromPacketEnd);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("whole.mpg"));
+  QCOMPARE(record(path, RecordMpeg, true, 3), int(StatusOk));
+  const QByteArray before = videoStream(path);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QVector<QPair<int64_t, int64_t>> payloads = videoPayloads(file.readAll());
+  file.close();
+  QVERIFY(payloads.size() > 20);
+  QCOMPARE(payloads.last().second, int64_t(before.size()));
+  const QPair<int64_t, int64_t> packet = payloads[payloads.size() / 2];
+  const int64_t end =
+      fromPacketStart >= 0 ? packet.first + fromPacketStart : packet.second - fromPacketEnd;
+  // A picture that ends past the file's video never reached it.
+  QVERIFY(endProgramStreamAtPicture(path, {end / 2, end, before.size() + int64_t(1)}));
+  // Done once, nothing is left to do.
+  QVERIFY(endProgramStreamAtPicture(path, {end / 2, end}));
+  const QByteArray after = videoStream(path);
+  QCOMPARE(after.size(), int(end));
+  QVERIFY(after == before.left(int(end)));
 }
 
 QTEST_MAIN(TestRecordDiskCut)

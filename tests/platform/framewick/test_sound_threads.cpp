@@ -78,11 +78,11 @@ void TestSoundThreads::stopsInTheEnginesOrder() {
   QVERIFY(capture->start(AudioFormat()));
   {
     FrameThread frames(recorder);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Pictures and sound together for a while, however slow the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->framesWritten() > 10, kPatienceMs);
     capture.reset();  // the microphone first, then the pictures
   }
   QCOMPARE(recorder->finish(), int(StatusOk));
-  QVERIFY(recorder->framesWritten() > 10);
 }
 
 void TestSoundThreads::unpluggedMicrophoneEndsRecording() {

@@ -55,6 +55,10 @@ class BackgroundDownloadFile : public QThread {
   // first).
   static void SetPictureTimeLimit(int milliseconds);
   static constexpr int kPictureTimeLimitMs = 5 * 60 * 1000;
+  // For tests: called on the worker thread each time it has handed a
+  // picture's transfer over, before it waits for its end (null: nothing).
+  using TransferHook = void (*)();
+  static void SetTransferStartedHook(TransferHook hook);
 
  protected:
   void run() override;

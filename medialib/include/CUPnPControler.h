@@ -55,10 +55,12 @@ class CUPnPControler {
   static void SetBrowseLimits(int maxObjects, int maxRequests);
   static constexpr int kMaxBrowseObjects = 400000;
   static constexpr int kMaxBrowseRequests = 20000;
-  // A third bound of one browse: the bytes its items hold (their texts as
-  // they arrive, the thumbnails the downloads keep). Once met, the browse
-  // ends with what it has, as above, further thumbnails are not kept, and
-  // a warning says so. Process-wide.
+  // A third bound, of the list that the browses fill: the bytes its items
+  // hold (their texts as they arrive, the thumbnails the downloads keep),
+  // whatever number of browses brought them; it starts again when the
+  // browsing is cancelled. Once met, the browse ends with what it has, as
+  // above, further thumbnails are not kept, and a warning says so. The
+  // budget's size is process-wide.
   static void SetBrowseByteBudget(qint64 bytes);
   static constexpr qint64 kBrowseByteBudget = qint64(1) << 30;
   // Takes bytes that an item of this browse is to keep out of the budget;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +39,7 @@ constexpr size_t kThumbnailPathUnits = 520;  // 519 characters and the terminato
 constexpr int kFileNameBytes = 255;          // the file systems' limit for one name
 
 std::atomic_int g_transferLimitMs{30000};
+std::atomic<BackgroundDownloadFile::TransferHook> g_transferStarted{nullptr};
 // However steadily a picture comes, it comes whole within this time: at
 // the least rate alone a picture without a size would take days.
 std::atomic_int g_pictureLimitMs{BackgroundDownloadFile::kPictureTimeLimitMs};
@@ -132,43 +134,37 @@ bool isSuccess(QNetworkReply* reply) {
   return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
 }
 
-}  // namespace
+// One picture to fetch, handed from the worker to the transfer thread.
+struct Transfer {
+  QNetworkRequest request;
+  QFile* file = nullptr;  // written by the transfer thread while the worker waits
+  qint64 maxBytes = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;  // guarded by mutex
+  bool ok = false;    // guarded by mutex
+};
 
-class BackgroundDownloadFile::Private {
+// Runs the transfers on a thread of its own at normal priority, whatever
+// the worker's. The network manager reads on a thread of its own and hands
+// the bytes over to the thread of the reply, holding them back beyond the
+// reply's read buffer only once it has been told that buffer's size: a
+// reply on a thread that gets no turn (the worker at idle priority, on a
+// busy machine) would take in all that the link brings before its size
+// was even set, far beyond the picture's cap.
+class Transfers : public QObject {
  public:
-  std::atomic<OrvUPnPFiles*> owner{nullptr};
-  QString folder;
-  ManualResetEvent wakeUp;
-  QNetworkAccessManager* network = nullptr;  // worker thread only
-  qint64 nameCounter = 0;                    // worker thread (and Start)
-  QString lastHost;                          // worker thread only
-  QString user;                              // credentials of lastHost
-  QString password;
-  std::atomic_bool stopping{false};  // ends a video read in progress
-  bool idle = false;                 // worker thread only
-
-  // One way: a thread that is not privileged cannot leave idle priority.
-  void enterIdlePriority() {
-    if (idle) return;
-    idle = true;
-    QThread::currentThread()->setPriority(QThread::IdlePriority);
-  }
-
-  void prepareHost(const QUrl& url) {
-    if (url.host() == lastHost) return;
-    lastHost = url.host();
-    user = url.userName();
-    password = url.password();
-  }
-
-  // Fetches url into file, at most maxBytes. False when the transfer
-  // failed, stalled or came too slowly for the time limit, took longer than
-  // the picture time limit, came encoded, was larger than maxBytes, could
-  // not be written in full, or was ended by a stop.
-  bool fetch(const QUrl& url, QFile* file, qint64 maxBytes) {
-    prepareHost(url);
-    QNetworkReply* reply = network->get(makeRequest(url));
+  // Fetches into the transfer's file, at most its maxBytes. Not ok when the
+  // transfer failed, stalled or came too slowly for the time limit, took
+  // longer than the picture time limit, came encoded, was larger than
+  // maxBytes, could not be written in full, or was aborted.
+  void fetch(Transfer& transfer) {
+    if (!m_network) m_network = new QNetworkAccessManager(this);
+    QNetworkReply* reply = m_network->get(transfer.request);
     reply->setReadBufferSize(kReadBufferBytes);
+    m_current = reply;
+    QFile* file = transfer.file;
+    const qint64 maxBytes = transfer.maxBytes;
     bool written = true;
     qint64 received = 0;
     qint64 sincePeriod = 0;
@@ -201,17 +197,105 @@ class BackgroundDownloadFile::Private {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     stall.start();
     overall.start(g_pictureLimitMs.load());
-    if (!reply->isFinished()) loop.exec();  // Stop's exit(0) ends it as well
+    if (!reply->isFinished()) loop.exec();
     const bool finished = reply->isFinished();
     if (finished && written) {
       const QByteArray rest = reply->readAll();
       written = received + rest.size() <= maxBytes && writeAll(file, rest);
     }
     const bool ok = finished && written && isSuccess(reply) && file->flush();
+    m_current = nullptr;
     reply->disconnect();
     if (!finished) reply->abort();
     delete reply;
+    {
+      std::lock_guard<std::mutex> lock(transfer.mutex);
+      transfer.ok = ok;
+      transfer.done = true;
+    }
+    transfer.changed.notify_all();
+  }
+
+  void abortCurrent() {
+    if (m_current) m_current->abort();
+  }
+
+ private:
+  QNetworkAccessManager* m_network = nullptr;  // made on the transfer thread
+  QNetworkReply* m_current = nullptr;
+};
+
+}  // namespace
+
+class BackgroundDownloadFile::Private {
+ public:
+  std::atomic<OrvUPnPFiles*> owner{nullptr};
+  QString folder;
+  ManualResetEvent wakeUp;
+  Transfers* transfers = nullptr;  // lives on the transfer thread while run() runs
+  qint64 nameCounter = 0;          // worker thread (and Start)
+  QString lastHost;                // worker thread only
+  QString user;                    // credentials of lastHost
+  QString password;
+  std::atomic_bool stopping{false};  // ends a transfer or video read in progress
+  bool idle = false;                 // worker thread only
+  std::mutex transferMutex;
+  std::shared_ptr<Transfer> current;  // the transfer awaited; guarded by transferMutex
+
+  // One way: a thread that is not privileged cannot leave idle priority.
+  void enterIdlePriority() {
+    if (idle) return;
+    idle = true;
+    QThread::currentThread()->setPriority(QThread::IdlePriority);
+  }
+
+  void prepareHost(const QUrl& url) {
+    if (url.host() == lastHost) return;
+    lastHost = url.host();
+    user = url.userName();
+    password = url.password();
+  }
+
+  // Fetches url into file, at most maxBytes, on the transfer thread while
+  // this thread waits; see Transfers::fetch. A stop ends the transfer.
+  bool fetch(const QUrl& url, QFile* file, qint64 maxBytes) {
+    prepareHost(url);
+    auto transfer = std::make_shared<Transfer>();
+    transfer->request = makeRequest(url);
+    transfer->file = file;
+    transfer->maxBytes = maxBytes;
+    {
+      std::lock_guard<std::mutex> lock(transferMutex);
+      current = transfer;
+    }
+    Transfers* runner = transfers;
+    QMetaObject::invokeMethod(
+        runner, [runner, transfer] { runner->fetch(*transfer); }, Qt::QueuedConnection);
+    if (TransferHook started = g_transferStarted.load()) started();
+    std::unique_lock<std::mutex> lock(transfer->mutex);
+    transfer->changed.wait(lock, [&] { return transfer->done || stopping; });
+    if (!transfer->done) {
+      QMetaObject::invokeMethod(
+          runner, [runner] { runner->abortCurrent(); }, Qt::QueuedConnection);
+      transfer->changed.wait(lock, [&] { return transfer->done; });
+    }
+    const bool ok = transfer->ok && !stopping;
+    lock.unlock();
+    std::lock_guard<std::mutex> hold(transferMutex);
+    current.reset();
     return ok;
+  }
+
+  // Wakes the wait for the transfer in progress (after stopping is set).
+  void wakeTransfer() {
+    std::shared_ptr<Transfer> transfer;
+    {
+      std::lock_guard<std::mutex> lock(transferMutex);
+      transfer = current;
+    }
+    if (!transfer) return;
+    { std::lock_guard<std::mutex> lock(transfer->mutex); }
+    transfer->changed.notify_all();
   }
 
   // The usual name (title, counter, extension) when no file has it, or the
@@ -271,6 +355,7 @@ bool BackgroundDownloadFile::Stop() {
   // stopped, not as finished.
   d->owner = nullptr;
   d->stopping = true;
+  d->wakeTransfer();
   exit(0);
   d->wakeUp.set();
   wait();
@@ -279,16 +364,22 @@ bool BackgroundDownloadFile::Stop() {
 
 bool BackgroundDownloadFile::WaitForNextFile() { return d->wakeUp.wait(); }
 
-// The network manager makes a thread of its own at the first transfer, and
-// that thread takes the priority of the thread that makes it. At idle
-// priority a busy machine starves it: transfers would run out their time
-// limit, and the manager's teardown would give up waiting for it and leave
-// it behind. So this thread runs at normal priority until its first transfer
-// is over (or its first video read begins) and at idle priority from then on.
+// The transfers run on a thread of their own, made here while this thread
+// still runs at normal priority: the network manager's thread, made at its
+// first transfer, takes that thread's priority. At idle priority a busy
+// machine starves them: transfers would run out their time limit, the
+// manager's teardown would give up waiting for its thread and leave it
+// behind, and a reply would take in a whole flood before its read buffer
+// applied. This thread itself runs at idle priority from its first item's
+// end (or its first video read) on.
 void BackgroundDownloadFile::run() {
   const HRESULT com = CoInitialize(nullptr);
   VideoLibInit();
-  d->network = new QNetworkAccessManager();
+  QThread transferThread;
+  transferThread.setObjectName(QStringLiteral("PictureTransfer"));
+  d->transfers = new Transfers;
+  d->transfers->moveToThread(&transferThread);
+  transferThread.start();
   while (OrvUPnPFiles* owner = d->owner.load()) {
     d->wakeUp.reset();
     if (OrvUPnPFile* file = owner->GetNextFileToDO()) {
@@ -317,8 +408,16 @@ void BackgroundDownloadFile::run() {
   if (SUCCEEDED(com)) CoUninitialize();
   VideoLibUninit();
   d->lastHost.clear();
-  delete d->network;
-  d->network = nullptr;
+  Transfers* transfers = d->transfers;
+  d->transfers = nullptr;
+  QMetaObject::invokeMethod(
+      transfers,
+      [transfers] {
+        delete transfers;
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
+  transferThread.wait();
 }
 
 QString BackgroundDownloadFile::SafeLocalName(const QString& title) {
@@ -347,8 +446,10 @@ void BackgroundDownloadFile::SetPictureTimeLimit(int milliseconds) {
   g_pictureLimitMs = milliseconds;
 }
 
+void BackgroundDownloadFile::SetTransferStartedHook(TransferHook hook) { g_transferStarted = hook; }
+
 int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
-  if (!d->network) return 1;
+  if (!d->transfers) return 1;
   UPnPFileInfo& info = item->m_fileInfo;
   const QUrl url(info.url);
   // Without a private folder there is nowhere safe to write.

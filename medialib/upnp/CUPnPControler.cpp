@@ -154,12 +154,13 @@ int CUPnPControler::Initialize() {
 int CUPnPControler::BrowseContent(void* serverHandle, char* objectId) {
   {
     QMutexLocker lock(&countLock());
-    if (g_issued == g_answered) {  // a new browse begins
+    // A new browse begins. Its items join those the list holds already, so
+    // the byte budget is the list's: it starts again only when the list is
+    // emptied (CancelBrowsing).
+    if (g_issued == g_answered) {
       m_folderDepths.clear();
       m_browseObjects = 0;
       m_browseRequests = 0;
-      m_browseBytes = 0;
-      m_budgetMet = false;
     }
     m_folderDepths.insert(folderKey(serverHandle, objectId), 0);
   }

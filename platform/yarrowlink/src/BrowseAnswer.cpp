@@ -1,6 +1,8 @@
 #include "BrowseAnswer.h"
 
-BrowseAnswer::BrowseAnswer(const std::vector<YrlFakeEntry>& entries) : m_entries(entries) {
+#include <utility>
+
+BrowseAnswer::BrowseAnswer(std::vector<YrlFakeEntry> entries) : m_entries(std::move(entries)) {
   m_items.reserve(m_entries.size());
   for (const YrlFakeEntry& entry : m_entries) {
     BrowseContentItem item{};

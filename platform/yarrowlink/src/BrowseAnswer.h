@@ -11,7 +11,7 @@
 
 class BrowseAnswer {
  public:
-  explicit BrowseAnswer(const std::vector<YrlFakeEntry>& entries);
+  explicit BrowseAnswer(std::vector<YrlFakeEntry> entries);
   BrowseContentItem* items() { return m_items.empty() ? nullptr : m_items.data(); }
   unsigned count() const { return unsigned(m_items.size()); }
 

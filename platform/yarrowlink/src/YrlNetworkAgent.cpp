@@ -64,13 +64,21 @@ constexpr int kActionFailed = 501;
 constexpr size_t kMaxObjectsPerRequest = 1000000;
 constexpr unsigned kMaxPagesPerRequest = 50000;
 constexpr int kMaxFailuresInARow = 10;  // enough to narrow a page down to one object
-// A page must be answered in full within this time, however slowly its
-// bytes trickle in (YARROWLINK_ANSWER_TIME_LIMIT_MS sets another, in ms).
+// Every answer (a page, a device description, the search capabilities)
+// must come in full within this time, however slowly its bytes trickle in
+// (YARROWLINK_ANSWER_TIME_LIMIT_MS sets another, in ms).
 constexpr guint kAnswerTimeLimitMs = 60000;
-// The most bytes one request holds: what its gathered objects keep, and
-// the declared length of a page's answer beside them
+// The most bytes an answer may bring, counted as they arrive; and the most
+// that the requests of one browse (one context) hold together while they
+// gather: their objects and the pages arriving for them
 // (YARROWLINK_ANSWER_BYTE_LIMIT sets another).
 constexpr size_t kAnswerByteLimit = size_t(256) * 1024 * 1024;
+// The XML reader refuses a text over 10 MB: an answer much larger than that
+// cannot be read, whatever the limit above allows.
+constexpr size_t kMostReadableAnswerBytes = size_t(16) * 1024 * 1024;
+// How often an answer in flight is measured: what a fast link brings in
+// this time is all an answer can overshoot its limit by.
+constexpr guint kMeasureEveryMs = 10;
 
 long positiveSetting(const char* name) {
   const char* text = std::getenv(name);
@@ -129,8 +137,10 @@ struct Request {
   // GLib thread only:
   size_t limit = 0;                 // most objects to gather
   size_t bytes = 0;                 // what the entries keep
-  size_t byteLimit = 0;             // most bytes to hold
+  size_t arriving = 0;              // what the page in flight has brought (or declares)
+  size_t byteLimit = 0;             // most bytes the browse's requests hold together
   bool tooLarge = false;            // the page in flight was refused by its length
+  bool waiting = false;             // the page in flight gave way to the browse's others
   guint next = 0;                   // StartingIndex of the next page
   guint pageSize = 0;               // RequestedCount of the next page
   guint narrowUntil = 0;            // pages stay narrowed until this index
@@ -147,6 +157,51 @@ struct Request {
       timer = nullptr;
     }
     g_clear_object(&pending);
+  }
+};
+
+class YrlNetworkAgent;
+
+// One message's answer as it arrives (GLib thread only); the message owns
+// it.
+struct MessageWatch {
+  YrlNetworkAgent* agent = nullptr;
+  SoupMessage* message = nullptr;
+  uint64_t request = 0;                 // the request of a page, or 0
+  GCancellable* cancellable = nullptr;  // ends a message the agent sent
+  GSocket* socket = nullptr;            // ends one that GUPnP sent on its own
+  gint64 started = 0;
+  gint64 timeLimitUs = 0;
+  size_t byteLimit = 0;
+  GSource* tick = nullptr;
+  bool ended = false;
+
+  ~MessageWatch() {
+    stop();
+    g_clear_object(&cancellable);
+    g_clear_object(&socket);
+  }
+  void stop() {
+    if (tick) {
+      g_source_destroy(tick);
+      g_source_unref(tick);
+      tick = nullptr;
+    }
+  }
+  void keepSocketOf(GIOStream* stream) {
+    if (G_IS_SOCKET_CONNECTION(stream))
+      g_set_object(&socket, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+  }
+  // A message the agent sent is cancelled. GUPnP gives no way to cancel
+  // one of its own, so its connection is closed under it: the next read
+  // fails and so does the message.
+  void end() {
+    ended = true;
+    stop();
+    if (cancellable)
+      g_cancellable_cancel(cancellable);
+    else if (socket)
+      g_socket_close(socket, nullptr);
   }
 };
 
@@ -321,8 +376,8 @@ class YrlNetworkAgent : public YrlBackend {
   // Answers are asked for as they are: a compressed answer would be
   // unpacked whole in memory (a few hundred kilobytes on the wire became
   // gigabytes), so the session has no content decoder and every request
-  // asks for the identity encoding. Every page's answer is watched for a
-  // length that does not fit.
+  // asks for the identity encoding. Every answer is measured as it arrives
+  // (what GUPnP fetches on its own as well, such as device descriptions).
   void prepareSession(GUPnPContext* context) {
     SoupSession* session = gupnp_context_get_session(context);
     g_object_set(session, "proxy-resolver", nullptr, nullptr);
@@ -334,33 +389,109 @@ class YrlNetworkAgent : public YrlBackend {
                      this);
   }
 
-  // Every message asks for answers as they are. A page's message is queued
-  // while its request is being sent; the message then carries the
-  // request's id.
+  // Every message asks for answers as they are and is measured as its
+  // answer arrives. A message the agent sends itself (a page, the search
+  // capabilities) is queued while it is being sent and carries its
+  // cancellable, and a page also its request's id.
   void messageQueued(SoupMessage* message) {
     soup_message_headers_replace(soup_message_get_request_headers(message), "Accept-Encoding",
                                  "identity");
-    if (m_sending == 0) return;
-    g_object_set_data_full(G_OBJECT(message), "yrl-request", new uint64_t(m_sending),
-                           [](gpointer id) { delete static_cast<uint64_t*>(id); });
-    g_signal_connect(message, "got-headers", G_CALLBACK(+[](SoupMessage* page, gpointer self) {
-                       static_cast<YrlNetworkAgent*>(self)->pageHeadersArrived(page);
+    soup_message_add_flags(message, SOUP_MESSAGE_COLLECT_METRICS);
+    auto* watch = new MessageWatch;
+    watch->agent = this;
+    watch->message = message;
+    watch->request = m_sending.request;
+    if (m_sending.cancellable)
+      watch->cancellable = G_CANCELLABLE(g_object_ref(m_sending.cancellable));
+    watch->started = g_get_monotonic_time();
+    watch->timeLimitUs = gint64(answerTimeLimitMs()) * 1000;
+    watch->byteLimit = std::min(answerByteLimit(), kMostReadableAnswerBytes);
+    watch->tick = g_timeout_source_new(kMeasureEveryMs);
+    g_source_set_priority(watch->tick, G_PRIORITY_HIGH);
+    g_source_set_callback(
+        watch->tick,
+        [](gpointer data) -> gboolean {
+          static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
+          return G_SOURCE_CONTINUE;
+        },
+        watch, nullptr);
+    g_source_attach(watch->tick, m_context);
+    g_object_set_data_full(G_OBJECT(message), "yrl-watch", watch,
+                           [](gpointer data) { delete static_cast<MessageWatch*>(data); });
+    g_signal_connect(
+        message, "network-event",
+        G_CALLBACK(+[](SoupMessage*, GSocketClientEvent, GIOStream* stream, gpointer data) {
+          static_cast<MessageWatch*>(data)->keepSocketOf(stream);
+        }),
+        watch);
+    g_signal_connect(
+        message, "got-headers", G_CALLBACK(+[](SoupMessage*, gpointer data) {
+          static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
+        }),
+        watch);
+    g_signal_connect(message, "finished", G_CALLBACK(+[](SoupMessage*, gpointer data) {
+                       static_cast<MessageWatch*>(data)->stop();
                      }),
-                     this);
+                     watch);
   }
 
-  // A page whose declared length does not fit beside what its request holds
-  // is ended before its body is read.
-  void pageHeadersArrived(SoupMessage* message) {
-    const auto* id =
-        static_cast<const uint64_t*>(g_object_get_data(G_OBJECT(message), "yrl-request"));
-    std::shared_ptr<Request> request = id ? requestOf(*id) : nullptr;
-    if (!request || !request->pending) return;
-    const goffset length =
-        soup_message_headers_get_content_length(soup_message_get_response_headers(message));
-    if (size_t(length) + request->bytes <= request->byteLimit) return;
-    request->tooLarge = true;
-    g_cancellable_cancel(request->pending);
+  // What the answer has brought so far, or declares, whichever is more.
+  static size_t answerBytes(SoupMessage* message) {
+    size_t bytes = 0;
+    if (SoupMessageMetrics* metrics = soup_message_get_metrics(message))
+      bytes = size_t(soup_message_metrics_get_response_header_bytes_received(metrics) +
+                     soup_message_metrics_get_response_body_bytes_received(metrics));
+    SoupMessageHeaders* headers = soup_message_get_response_headers(message);
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+      bytes = std::max(bytes, size_t(soup_message_headers_get_content_length(headers)));
+    return bytes;
+  }
+
+  // An answer that outgrows its limit, or takes longer than the time limit,
+  // is ended. A page answer counts against what its browse holds.
+  void measure(MessageWatch& watch) {
+    if (watch.ended) return;
+    const size_t bytes = answerBytes(watch.message);
+    bool over = g_get_monotonic_time() - watch.started > watch.timeLimitUs;
+    if (watch.request != 0) {
+      // A page whose request was cancelled is read by nobody.
+      std::shared_ptr<Request> request = requestOf(watch.request);
+      if (!request || request->pending != watch.cancellable) {
+        over = true;
+      } else {
+        request->arriving = bytes;
+        over = over || pageOverflows(*request);
+      }
+    } else {
+      over = over || bytes > watch.byteLimit;
+    }
+    if (over) watch.end();
+  }
+
+  // Whether the page in flight no longer fits: alone beside what its
+  // request holds (it is refused, and may pass smaller), or beside what the
+  // other requests of its browse hold (it gives way to them).
+  bool pageOverflows(Request& request) {
+    const size_t own = request.bytes + request.arriving;
+    if (own > request.byteLimit || request.arriving > kMostReadableAnswerBytes) {
+      request.tooLarge = true;
+      return true;
+    }
+    if (own + heldByOthers(request) <= request.byteLimit) return false;
+    request.waiting = true;
+    return true;
+  }
+
+  // What the other requests of the browse hold: their objects and their
+  // pages arriving.
+  size_t heldByOthers(const Request& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t held = 0;
+    for (const auto& other : m_requests) {
+      const Request& r = *other.second;
+      if (&r != &request && r.context == request.context) held += r.bytes + r.arriving;
+    }
+    return held;
   }
 
   void stopDiscovery() {
@@ -411,8 +542,10 @@ class YrlNetworkAgent : public YrlBackend {
     GUPnPServiceProxyAction* action =
         gupnp_service_proxy_action_new("GetSearchCapabilities", nullptr);
     auto* call = new std::pair<YrlNetworkAgent*, void*>(this, handle);
+    GCancellable* cancellable = g_cancellable_new();
+    m_sending = Sending{0, cancellable};
     gupnp_service_proxy_call_action_async(
-        directory, action, nullptr,
+        directory, action, cancellable,
         [](GObject* object, GAsyncResult* result, gpointer data) {
           std::unique_ptr<std::pair<YrlNetworkAgent*, void*>> call(
               static_cast<std::pair<YrlNetworkAgent*, void*>*>(data));
@@ -420,6 +553,8 @@ class YrlNetworkAgent : public YrlBackend {
                                                   result);
         },
         call);
+    m_sending = Sending{};
+    g_object_unref(cancellable);
     gupnp_service_proxy_action_unref(action);
   }
 
@@ -548,17 +683,18 @@ class YrlNetworkAgent : public YrlBackend {
                   "SortCriteria", G_TYPE_STRING, "", nullptr);
     startTimer(*request);
     request->tooLarge = false;
-    auto* call = new std::pair<YrlNetworkAgent*, uint64_t>(this, id);
-    m_sending = id;
+    request->waiting = false;
+    request->arriving = 0;
+    auto* call = new PageCall{this, id, request->pages};
+    m_sending = Sending{id, request->pending};
     gupnp_service_proxy_call_action_async(
         directory, action, request->pending,
         [](GObject* object, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::pair<YrlNetworkAgent*, uint64_t>> call(
-              static_cast<std::pair<YrlNetworkAgent*, uint64_t>*>(data));
-          call->first->pageAnswered(call->second, GUPNP_SERVICE_PROXY(object), result);
+          std::unique_ptr<PageCall> call(static_cast<PageCall*>(data));
+          call->agent->pageAnswered(call->id, call->page, GUPNP_SERVICE_PROXY(object), result);
         },
         call);
-    m_sending = 0;
+    m_sending = Sending{};
     gupnp_service_proxy_action_unref(action);
   }
 
@@ -577,7 +713,15 @@ class YrlNetworkAgent : public YrlBackend {
     g_source_attach(request.timer, m_context);
   }
 
-  void pageAnswered(uint64_t id, GUPnPServiceProxy* directory, GAsyncResult* result) {
+  // One page asked for: its request and its number there.
+  struct PageCall {
+    YrlNetworkAgent* agent;
+    uint64_t id;
+    unsigned page;
+  };
+
+  void pageAnswered(uint64_t id, unsigned pageNumber, GUPnPServiceProxy* directory,
+                    GAsyncResult* result) {
     GError* error = nullptr;
     char* didl = nullptr;
     // An answer too large for the SOAP reader comes back cut, with a Result
@@ -598,9 +742,11 @@ class YrlNetworkAgent : public YrlBackend {
     // answer that cannot be read, an object too large for the reader, the
     // server failing on one object) may pass in smaller pages.
     std::shared_ptr<Request> request = requestOf(id);
-    // A page refused by its length may pass when smaller.
+    // A page refused by its length may pass when smaller; one that gave
+    // way to the browse's other requests is asked again.
     const bool tooLarge = request && request->tooLarge;
-    const bool conclusive = !tooLarge && error &&
+    const bool gaveWay = request && request->waiting;
+    const bool conclusive = !tooLarge && !gaveWay && error &&
                             (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
                              (error->domain == GUPNP_CONTROL_ERROR && error->code >= 600));
     const int code = error ? (error->code > 0 ? error->code : kActionFailed) : kActionFailed;
@@ -609,17 +755,51 @@ class YrlNetworkAgent : public YrlBackend {
     unsigned objects = 0;
     const bool parsed = answered && didl && parseDidl(didl, &page, &objects);
     g_free(didl);
-    if (!request) return;  // cancelled
+    // Cancelled, or a page the request no longer waits for.
+    if (!request || request->pages != pageNumber) return;
     request->stopTimer();
+    request->arriving = 0;
     // One object that does not fit beside what is gathered: the request is
     // full. (Alone, it is left out as any object that fails alone.)
     const bool full = tooLarge && request->pageSize == 1 && request->bytes > 0;
     if (parsed)
       pageArrived(id, *request, std::move(page), objects, total);
+    else if (gaveWay)
+      gaveWayToOthers(id, *request);
     else if (conclusive || full)
       finish(id, *request, code);
     else
       pageFailed(id, *request, code);
+  }
+
+  // The browse's requests hold their byte limit together. One that holds
+  // objects ends with them; one that holds nothing waits for another to be
+  // answered, then asks for its page again.
+  void gaveWayToOthers(uint64_t id, Request& request) {
+    if (request.bytes > 0) {
+      deliver(id, 0);
+    } else if (heldByOthers(request) == 0) {
+      request.waiting = false;
+      requestPage(id);
+    } else {
+      request.waiting = true;  // resumed by resumeWaiting
+    }
+  }
+
+  // Requests of the context that wait for room ask again.
+  void resumeWaiting(void* context) {
+    std::vector<uint64_t> ids;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (const auto& request : m_requests) {
+        Request& r = *request.second;
+        if (r.context == context && r.waiting && !r.pending) {
+          r.waiting = false;  // resumed once
+          ids.push_back(request.first);
+        }
+      }
+    }
+    for (uint64_t id : ids) invoke([this, id] { requestPage(id); });
   }
 
   void pageArrived(uint64_t id, Request& request, std::vector<YrlFakeEntry> page, unsigned objects,
@@ -630,8 +810,15 @@ class YrlNetworkAgent : public YrlBackend {
     if (request.next >= request.narrowUntil) request.pageSize = kPageSize;
     const size_t room = request.limit - request.entries.size();
     if (page.size() > room) page.resize(room);
+    const size_t others = heldByOthers(request);
+    if (request.bytes == 0 && others > 0 && !page.empty() &&
+        bytesOf(page.front()) + others > request.byteLimit) {
+      request.next -= objects;  // no room while the others hold theirs
+      gaveWayToOthers(id, request);
+      return;
+    }
     size_t kept = 0;
-    while (kept < page.size() && request.bytes + bytesOf(page[kept]) <= request.byteLimit)
+    while (kept < page.size() && request.bytes + others + bytesOf(page[kept]) <= request.byteLimit)
       request.bytes += bytesOf(page[kept++]);
     const bool full = kept < page.size();
     page.resize(kept);
@@ -693,7 +880,8 @@ class YrlNetworkAgent : public YrlBackend {
       m_inCallback = true;
       m_callbackContext = request->context;
     }
-    BrowseAnswer answer(error == 0 ? request->entries : std::vector<YrlFakeEntry>());
+    // The answer takes the entries over: they are not held twice.
+    BrowseAnswer answer(error == 0 ? std::move(request->entries) : std::vector<YrlFakeEntry>());
     _BrowseContentParams params{};
     params.serverHandle = request->server;
     params.objectId = request->objectId.c_str();
@@ -707,6 +895,7 @@ class YrlNetworkAgent : public YrlBackend {
       m_callbackContext = nullptr;
     }
     m_changed.notify_all();
+    resumeWaiting(request->context);
   }
 
   GMainContext* m_context = nullptr;
@@ -716,7 +905,13 @@ class YrlNetworkAgent : public YrlBackend {
   GUPnPContextManager* m_manager = nullptr;
   std::vector<GUPnPContext*> m_ownedContexts;
   std::vector<GUPnPControlPoint*> m_points;
-  uint64_t m_sending = 0;  // the request whose page is being sent, or 0
+  // The message being sent by the agent itself: its request (0 for none)
+  // and its cancellable.
+  struct Sending {
+    uint64_t request = 0;
+    GCancellable* cancellable = nullptr;
+  };
+  Sending m_sending;
   // Guarded by m_mutex:
   std::mutex m_mutex;
   std::condition_variable m_changed;

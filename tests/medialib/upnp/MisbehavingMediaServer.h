@@ -1,8 +1,10 @@
 // A media server of the tests' own, made of a plain SSDP responder and a
 // plain HTTP server, so that every answer can be bent on purpose: pages that
 // lie about their totals or never end, answers and pictures that trickle,
-// bodies without an end. Runs on the thread's Qt event loop; meant for the
-// loopback interface of a private network namespace.
+// bodies without an end (pictures, pages, the device description, the
+// search capabilities). Runs on the thread's Qt event loop; meant for the
+// loopback interface of a private network namespace; several may run at
+// once, each a device of its own.
 #pragma once
 
 #include <QByteArray>
@@ -27,6 +29,9 @@ class MisbehavingMediaServer : public QObject {
   // When an answer goes out gzip-encoded (with padding that packs to almost
   // nothing, so a client that unpacks it holds far more than it received).
   enum class Gzip { Never, WhenAsked, Always };
+  // How an answer that never ends is sent: in chunks, or after a length
+  // far beyond what comes before the connection ends.
+  enum class Endless { No, Chunked, HugeLength };
 
   struct BrowseCall {
     QByteArray objectId;
@@ -39,7 +44,8 @@ class MisbehavingMediaServer : public QObject {
     quint32 total = 0;
     int trickleMs = 0;  // each byte of the whole answer this long after the last
     Gzip gzip = Gzip::Never;
-    qint64 padding = 0;  // spaces after the envelope, in the gzip form only
+    qint64 padding = 0;    // spaces after the envelope, in the gzip form only
+    bool endless = false;  // chunks of one Result text without end
   };
   using Browser = std::function<Page(const BrowseCall&)>;
 
@@ -53,9 +59,14 @@ class MisbehavingMediaServer : public QObject {
     qint64 padding = 0;  // bytes after the picture, in the gzip form only
   };
 
-  explicit MisbehavingMediaServer(const QString& name) : m_name(name) {
-    m_uuid = "uuid:6d697362-6568-6176-696e-" +
-             QByteArray::number(QCoreApplication::applicationPid()).rightJustified(12, '0');
+  // description: how the device description is sent; capabilities: whether
+  // the search capabilities' answer never ends.
+  explicit MisbehavingMediaServer(const QString& name, Endless description = Endless::No,
+                                  bool endlessCapabilities = false)
+    : m_name(name), m_endlessDescription(description), m_endlessCapabilities(endlessCapabilities) {
+    static int servers = 0;
+    const qint64 id = qint64(QCoreApplication::applicationPid()) * 100 + servers++;
+    m_uuid = "uuid:6d697362-6568-6176-696e-" + QByteArray::number(id).rightJustified(12, '0');
     if (!m_http.listen(QHostAddress::LocalHost, 0)) {
       m_error = "no HTTP port: " + m_http.errorString();
       return;
@@ -91,6 +102,8 @@ class MisbehavingMediaServer : public QObject {
   QList<BrowseCall> browses() const { return m_browses; }
   void clearBrowses() { m_browses.clear(); }
   qint64 bytesSent(const QByteArray& path) const { return m_sent.value(path); }
+  // Connections that served path and have ended (closed by either side).
+  int closedFor(const QByteArray& path) const { return m_closed.value(path); }
   int requestsFor(const QByteArray& path) const { return m_requests.value(path); }
   // The heads of the requests for path, in order.
   QList<QByteArray> heads(const QByteArray& path) const { return m_heads.value(path); }
@@ -166,6 +179,9 @@ class MisbehavingMediaServer : public QObject {
     while (QTcpSocket* socket = m_http.nextPendingConnection()) {
       m_sockets << socket;
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (m_paths.contains(socket)) ++m_closed[m_paths.take(socket)];
+      });
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
   }
@@ -185,7 +201,10 @@ class MisbehavingMediaServer : public QObject {
     const QByteArray target = head.split(' ').value(1);
     ++m_requests[target];
     m_heads[target] << head;
-    if (target == "/description.xml") {
+    m_paths[socket] = target;
+    if (target == "/description.xml" && m_endlessDescription != Endless::No) {
+      pourText(socket, target, "text/xml", descriptionUntilName(), m_endlessDescription);
+    } else if (target == "/description.xml") {
       send(socket, target, "text/xml", description(), 0);
     } else if (target == "/control") {
       control(socket, head, body);
@@ -203,6 +222,11 @@ class MisbehavingMediaServer : public QObject {
   }
 
   void control(QTcpSocket* socket, const QByteArray& head, const QByteArray& body) {
+    if (head.contains("#GetSearchCapabilities") && m_endlessCapabilities) {
+      pourText(socket, "/control", "text/xml; charset=\"utf-8\"",
+               soapUntil("GetSearchCapabilities", "<SearchCaps>"), Endless::Chunked);
+      return;
+    }
     if (head.contains("#GetSearchCapabilities")) {
       send(socket, "/control", "text/xml; charset=\"utf-8\"",
            soap("GetSearchCapabilities", "<SearchCaps></SearchCaps>"), 0);
@@ -214,6 +238,11 @@ class MisbehavingMediaServer : public QObject {
     call.count = argument(body, "RequestedCount").toUInt();
     m_browses << call;
     const Page page = m_browser ? m_browser(call) : Page{didl(""), 0, 0, 0};
+    if (page.endless) {
+      pourText(socket, "/control", "text/xml; charset=\"utf-8\"", soapUntil("Browse", "<Result>"),
+               Endless::Chunked);
+      return;
+    }
     const QByteArray result = QString::fromUtf8(page.didl).toHtmlEscaped().toUtf8();
     const QByteArray answer = soap(
         "Browse", "<Result>" + result + "</Result><NumberReturned>" +
@@ -272,11 +301,14 @@ class MisbehavingMediaServer : public QObject {
   }
 
   static QByteArray soap(const QByteArray& action, const QByteArray& arguments) {
+    return soapUntil(action, arguments) + "</u:" + action + "Response></s:Body></s:Envelope>";
+  }
+  // The envelope up to and with text, open.
+  static QByteArray soapUntil(const QByteArray& action, const QByteArray& text) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" +
-           action + "Response xmlns:u=\"urn:schemas-upnp-org:service:ContentDirectory:1\">" +
-           arguments + "</u:" + action + "Response></s:Body></s:Envelope>";
+           action + "Response xmlns:u=\"urn:schemas-upnp-org:service:ContentDirectory:1\">" + text;
   }
 
   void send(QTcpSocket* socket, const QByteArray& path, const QByteArray& type,
@@ -338,18 +370,44 @@ class MisbehavingMediaServer : public QObject {
     timer->start(ms);
   }
 
-  // 64 KiB blocks for as long as the client reads them.
-  void pour(QTcpSocket* socket, const QByteArray& path) {
+  // 64 KiB blocks for as long as the client reads them, each framed as a
+  // chunk when chunked.
+  void pour(QTcpSocket* socket, const QByteArray& path, bool chunked = false) {
     const QByteArray block(64 * 1024, 'x');
+    const QByteArray framed = chunked ? chunk(block) : block;
     auto refill = [=] {
       while (socket->state() == QAbstractSocket::ConnectedState &&
-             socket->bytesToWrite() < 4 * block.size()) {
-        socket->write(block);
-        m_sent[path] += block.size();
+             socket->bytesToWrite() < 4 * framed.size()) {
+        socket->write(framed);
+        m_sent[path] += framed.size();
       }
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, refill);
     refill();
+  }
+
+  static QByteArray chunk(const QByteArray& bytes) {
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+  }
+
+  // prefix, then one text without end: in chunks, or after a length of 2 GB.
+  void pourText(QTcpSocket* socket, const QByteArray& path, const QByteArray& type,
+                const QByteArray& prefix, Endless endless) {
+    const bool chunked = endless == Endless::Chunked;
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nConnection: close\r\n";
+    head += chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                    : QByteArray("Content-Length: 2000000000\r\n");
+    socket->write(head + "\r\n" + (chunked ? chunk(prefix) : prefix));
+    m_sent[path] += prefix.size();
+    pour(socket, path, chunked);
+  }
+
+  // The description up to the open friendly name.
+  QByteArray descriptionUntilName() const {
+    return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+           "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+           "<deviceType>" +
+           type() + "</deviceType><UDN>" + m_uuid + "</UDN><friendlyName>";
   }
 
   QByteArray description() const {
@@ -372,6 +430,8 @@ class MisbehavingMediaServer : public QObject {
   }
 
   QString m_name;
+  Endless m_endlessDescription = Endless::No;
+  bool m_endlessCapabilities = false;
   QByteArray m_uuid;
   QString m_error;
   QTcpServer m_http;
@@ -383,6 +443,8 @@ class MisbehavingMediaServer : public QObject {
   QList<QPointer<QTcpSocket>> m_sockets;
   QList<BrowseCall> m_browses;
   QMap<QByteArray, qint64> m_sent;
+  QMap<QTcpSocket*, QByteArray> m_paths;  // what each open connection serves
+  QMap<QByteArray, int> m_closed;
   QMap<QByteArray, int> m_requests;
   QMap<QByteArray, QList<QByteArray>> m_heads;
   QByteArray m_zippedKey;  // what m_zipped was packed from

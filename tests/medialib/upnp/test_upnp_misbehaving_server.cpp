@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QGuiApplication>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <cstdlib>
@@ -69,6 +71,34 @@ constexpr int kPaceMs = 2000;
 constexpr int kPaceBytes = 33 * 1024;
 constexpr int kPacedPictureBytes = 10 * 1000 * 1000;
 constexpr int kShortPictureLimitMs = 10000;
+// What an answer without end may bring before the test gives up on it, and
+// how much the process may grow meanwhile: an answer is cut at the agent's
+// byte limit, read into a buffer that grows by doubling.
+constexpr qint64 kFloodBytes = 4 * kAnswerByteLimit;
+constexpr qint64 kAnswerGrowthLimitBytes = 3 * kAnswerByteLimit;
+// An endless page is cut at the byte limit each time it is asked again,
+// smaller, up to the agent's failures in a row: far less than this.
+constexpr qint64 kPageFloodBytes = 40 * kAnswerByteLimit;
+// Several endless folders of large titles, browsed at once: far more than
+// the byte limit each, if each had one of its own. What they hold together,
+// with their pages arriving and being read, stays within a few times the
+// limit.
+constexpr int kFatFolders = 16;
+constexpr int kFatTitleBytes = 20000;
+constexpr qint64 kFatGrowthLimitBytes = 8 * kAnswerByteLimit;
+// A picture without end while the worker is stopped: far beyond its cap
+// (300,000 bytes as its server gives it, with room for a figure that is
+// off), far below what the link brings while the worker is stopped.
+constexpr qint64 kPictureFloodBytes = 128 * 1024 * 1024;
+
+// Holds the download worker from the moment it has handed a transfer over
+// until released: a worker that gets no turn on a busy machine.
+QSemaphore g_transferHeld;
+QSemaphore g_transferGate;
+void holdTransfer() {
+  g_transferHeld.release();
+  g_transferGate.acquire();
+}
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
   QElapsedTimer timer;
@@ -124,6 +154,26 @@ qint64 residentBytes() {
       return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
   }
   return -1;
+}
+
+// Under ThreadSanitizer every byte the process touches has its shadow
+// beside it: the growth allowed is this many times larger.
+#if defined(__SANITIZE_THREAD__)
+constexpr qint64 kShadowFactor = 5;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr qint64 kShadowFactor = 5;
+#else
+constexpr qint64 kShadowFactor = 1;
+#endif
+#else
+constexpr qint64 kShadowFactor = 1;
+#endif
+
+// Whether the process grew less than limit (and its shadow) since before.
+bool grewLessThan(qint64 before, qint64 limit, qint64* growth) {
+  *growth = peakMemoryBytes() - before;
+  return *growth < limit * kShadowFactor;
 }
 
 // The warnings logged while it lives, from any thread.
@@ -197,6 +247,7 @@ class TestUPnPMisbehavingServer : public QObject {
   }
   void init() { m_server->clearBrowses(); }
   void cleanup() {
+    BackgroundDownloadFile::SetTransferStartedHook(nullptr);
     m_server->setBrowser(nullptr);
     CUPnPControler::SetBrowseLimits(CUPnPControler::kMaxBrowseObjects,
                                     CUPnPControler::kMaxBrowseRequests);
@@ -228,8 +279,8 @@ class TestUPnPMisbehavingServer : public QObject {
     resetPeakMemory();
     const qint64 before = residentBytes();
     QVERIFY(browse(list, kRequestWaitMs));
-    const qint64 growth = peakMemoryBytes() - before;
-    QVERIFY2(growth < kGrowthLimitBytes, qPrintable(QString::number(growth)));
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kGrowthLimitBytes, &growth), qPrintable(QString::number(growth)));
     for (const QByteArray& path : {QByteArray("/control"), QByteArray("/description.xml")}) {
       QVERIFY(!m_server->heads(path).isEmpty());
       for (const QByteArray& head : m_server->heads(path))
@@ -345,8 +396,8 @@ class TestUPnPMisbehavingServer : public QObject {
     resetPeakMemory();
     const qint64 before = residentBytes();
     QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs), "the download never ended");
-    const qint64 growth = peakMemoryBytes() - before;
-    QVERIFY2(growth < kGrowthLimitBytes, qPrintable(QString::number(growth)));
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kGrowthLimitBytes, &growth), qPrintable(QString::number(growth)));
     QCOMPARE(m_server->heads(path).size(), 1);
     QCOMPARE(Server::header(m_server->heads(path).first(), "Accept-Encoding"),
              QByteArray("identity"));
@@ -602,6 +653,181 @@ class TestUPnPMisbehavingServer : public QObject {
     QCOMPARE(day, QDateTime(QDate(2024, 5, 6), QTime(0, 0), Qt::LocalTime));
   }
 
+  // Regression: the device description and the search capabilities were
+  // read whole, without a limit (an endless description took the process
+  // to 4.2 GB and was never listed). Each is cut as its bytes arrive; a
+  // device whose description is cut is not listed, one whose capabilities
+  // are cut is listed without class search.
+  void endlessAnswersAreCutAsTheyArrive_data() {
+    QTest::addColumn<int>("description");
+    QTest::addColumn<bool>("endlessCapabilities");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("endless description")
+        << int(Server::Endless::Chunked) << false << QByteArray("/description.xml") << false;
+    QTest::newRow("description of 2 GB")
+        << int(Server::Endless::HugeLength) << false << QByteArray("/description.xml") << false;
+    QTest::newRow("endless capabilities")
+        << int(Server::Endless::No) << true << QByteArray("/control") << true;
+  }
+  void endlessAnswersAreCutAsTheyArrive() {
+    QFETCH(int, description);
+    QFETCH(bool, endlessCapabilities);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, listed);
+    const QString name =
+        QString("%1 %2").arg(QTest::currentDataTag()).arg(QCoreApplication::applicationPid());
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    Server endless(name, Server::Endless(description), endlessCapabilities);
+    QVERIFY2(endless.isRunning(), qPrintable(endless.error()));
+    QVERIFY2(
+        waitFor(
+            [&] { return endless.closedFor(path) > 0 || endless.bytesSent(path) > kFloodBytes; },
+            kRequestWaitMs),
+        "the answer was never asked for, or was read on without end");
+    QVERIFY2(endless.bytesSent(path) <= kFloodBytes,
+             qPrintable(QString("read on past %1 bytes").arg(endless.bytesSent(path))));
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kAnswerGrowthLimitBytes, &growth),
+             qPrintable(QString::number(growth)));
+    if (listed) {
+      QVERIFY2(waitFor([&] { return handle(name) != nullptr; }, kRequestWaitMs),
+               "the device was not listed");
+      int capabilities = -1;
+      QCOMPARE(yrlGetSearchCapabilities(handle(name), &capabilities), int(YRL_OK));
+      QCOMPARE(capabilities, 0);
+    } else {
+      QVERIFY(handle(name) == nullptr);
+    }
+  }
+
+  // Regression: a page without Content-Length was held whole until the
+  // answer time limit (an endless one reached 2.1 GB). It is cut as its
+  // bytes arrive, each time it is asked again smaller, and the browse ends.
+  void endlessChunkedPageIsCutAsItArrives() {
+    m_server->setBrowser([](const Server::BrowseCall&) {
+      Server::Page page;
+      page.endless = true;
+      return page;
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
+    const qint64 sentBefore = m_server->bytesSent("/control");
+    auto sent = [&] { return m_server->bytesSent("/control") - sentBefore; };
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    list.LoadUPnPFileList(handle(), const_cast<char*>("0"));
+    QVERIFY2(
+        waitFor([&] { return finished.size() > 0 || sent() > kPageFloodBytes; }, kRequestWaitMs),
+        "the browse never ended");
+    QVERIFY2(finished.size() > 0, qPrintable(QString("read on past %1 bytes").arg(sent())));
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kAnswerGrowthLimitBytes, &growth),
+             qPrintable(QString::number(growth)));
+    QCOMPARE(list.photoFilesCount(), 0);
+  }
+
+  // Regression: each request in flight held up to the byte limit of its
+  // own before the browse's budget was consulted (8 folders of 20 kB
+  // titles browsed at once: 4.6 GB). The requests of one browse hold the
+  // limit together.
+  void fatFoldersBrowsedAtOnceHoldTheByteLimitTogether() {
+    CUPnPControler::SetBrowseByteBudget(2 * 1000 * 1000);
+    m_server->setBrowser([](const Server::BrowseCall& call) {
+      if (call.objectId == "0") {
+        return pageOf(0, kFatFolders, kFatFolders, kFatFolders,
+                      [](quint32 i) { return Server::folder("fat" + QByteArray::number(i)); });
+      }
+      const QByteArray folder = call.objectId;
+      return pageOf(call.start, call.count, 0xffffffffu, 0xffffffffu, [&](quint32 i) {
+        const QByteArray id = folder + "-" + QByteArray::number(i);
+        return Server::image(id, id.rightJustified(kFatTitleBytes, 'F'),
+                             "http://127.0.0.1:9/" + id + ".jpg");
+      });
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kFatGrowthLimitBytes, &growth),
+             qPrintable(QString::number(growth)));
+    QSet<QByteArray> browsed;
+    for (const Server::BrowseCall& call : m_server->browses()) browsed << call.objectId;
+    QCOMPARE(browsed.size(), kFatFolders + 1);
+    QVERIFY(list.photoFilesCount() > 0);
+  }
+
+  // Regression: the byte budget started again at every browse, so a list
+  // browsed four times held four budgets. It is the list's.
+  void byteBudgetIsTheListsAcrossBrowses() {
+    constexpr int kTitleBytes = 20000;
+    constexpr int kPhotos = 20;
+    constexpr qint64 kBudget = 2 * 1000 * 1000;
+    CUPnPControler::SetBrowseByteBudget(kBudget);
+    int round = 0;
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return pageOf(0, kPhotos, kPhotos, kPhotos, [&](quint32 i) {
+        const QByteArray id = "r" + QByteArray::number(round) + "-" + QByteArray::number(i);
+        return Server::image(id, id.rightJustified(kTitleBytes, 'R'),
+                             "http://127.0.0.1:9/" + id + ".jpg");
+      });
+    });
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    for (round = 0; round < 4; ++round) QVERIFY(browse(list, kRequestWaitMs));
+    QVERIFY2(list.photoFilesCount() >= kPhotos,
+             qPrintable(QString::number(list.photoFilesCount())));
+    // Each title is held as UTF-16.
+    QVERIFY2(qint64(list.photoFilesCount()) * kTitleBytes * 2 <= kBudget,
+             qPrintable(QString::number(list.photoFilesCount())));
+  }
+
+  // Regression: the worker's transfer counted only what the worker itself
+  // read, and its read buffer was set after the transfer began, so a
+  // worker that got no turn let the network thread take in a picture
+  // without end at the link's rate (GBs on a busy machine). The worker is
+  // held from the moment it hands the transfer over: the picture is cut at
+  // its size all the same.
+  void floodPictureIsCutWhileTheWorkerIsStopped() {
+    const QByteArray path = "/flood.jpg";
+    Server::Body body;
+    body.endless = true;
+    m_server->setFile(path, body);
+    const QByteArray objects = Server::image("f", "Flood", m_server->url(path), "", 300000);
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 1, 1, 0};
+    });
+    g_transferHeld.tryAcquire(g_transferHeld.available());
+    g_transferGate.tryAcquire(g_transferGate.available());
+    BackgroundDownloadFile::SetTransferStartedHook(&holdTransfer);
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    auto release = qScopeGuard([] {
+      BackgroundDownloadFile::SetTransferStartedHook(nullptr);
+      g_transferGate.release();
+    });
+    QVERIFY(browse(list));
+    QVERIFY2(waitFor([&] { return g_transferHeld.available() > 0; }, kRequestWaitMs),
+             "the transfer was never handed over");
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    QVERIFY2(waitFor(
+                 [&] {
+                   return m_server->closedFor(path) > 0 ||
+                          m_server->bytesSent(path) > kPictureFloodBytes;
+                 },
+                 kDownloadWaitMs),
+             "the picture was never cut");
+    qint64 growth = 0;
+    const bool grewLittle = grewLessThan(before, kGrowthLimitBytes, &growth);
+    QVERIFY2(m_server->bytesSent(path) <= kPictureFloodBytes,
+             qPrintable(QString("taken in past %1 bytes").arg(m_server->bytesSent(path))));
+    QVERIFY2(grewLittle, qPrintable(QString::number(growth)));
+    g_transferGate.release();
+    QVERIFY2(waitFor([&] { return isDone(list, 0); }, kDownloadWaitMs), "the download never ended");
+    QVERIFY(list.getPhotoFile(0)->m_fileInfo.localPath.isEmpty());
+  }
+
  private:
   // Browses the server's root into list; false when the browse never ends.
   bool browse(OrvUPnPFiles& list, int timeoutMs = kWaitMs) {
@@ -610,11 +836,11 @@ class TestUPnPMisbehavingServer : public QObject {
     return waitFor([&] { return finished.size() > 0; }, timeoutMs);
   }
 
-  void* handle() {
+  void* handle() { return handle(m_server->name()); }
+  void* handle(const QString& name) {
     for (int i = 0; i < m_servers->photoFilesCount(); ++i) {
       OrvUPnPServer* server = m_servers->getPhotoFile(i);
-      if (server && server->m_serverInfo.name == m_server->name())
-        return server->m_serverInfo.serverHandle;
+      if (server && server->m_serverInfo.name == name) return server->m_serverInfo.serverHandle;
     }
     return nullptr;
   }
@@ -624,7 +850,13 @@ class TestUPnPMisbehavingServer : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (!inPrivateNetwork()) return runInPrivateNetwork(argc, argv);
+  if (!inPrivateNetwork()) {
+    // Growth is judged by what the process holds: AddressSanitizer's
+    // quarantine of freed memory (256 MB by default) would count as held.
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=16");
+    return runInPrivateNetwork(argc, argv);
+  }
   qputenv("YARROWLINK_INTERFACE", "lo");
   qputenv("YARROWLINK_ANSWER_TIME_LIMIT_MS", QByteArray::number(kAnswerTimeLimitMs));
   qputenv("YARROWLINK_ANSWER_BYTE_LIMIT", QByteArray::number(kAnswerByteLimit));

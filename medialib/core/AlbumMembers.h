@@ -26,13 +26,15 @@ struct Photo {
 // order: the photo byId(fileID), or else, unless noRepair, byPath(fullPath),
 // whose row id then replaces the row's fileID (MemberRow, the table's
 // updateRecord). add(photo) takes every photo found; rows without one are
-// skipped and stay. A given cancel is asked after each row.
+// skipped and stay. A given cancel is asked after each row. False, logged,
+// when a step failed and the rows after it were never read.
 template <class Columns, class MemberRow, class Table, class ById, class ByPath, class RowIdOf,
           class Add>
-void load(Table* table, const QString& guid, bool noRepair, CIsLoadCancled* cancel, ById byId,
+bool load(Table* table, const QString& guid, bool noRepair, CIsLoadCancled* cancel, ById byId,
           ByPath byPath, RowIdOf rowIdOf, Add add) {
-  QSqlQuery rows = modelsql::run(
-      table, modelsql::forTable(table, schema::selectRows<Columns>("where albumGUID=?")), {guid});
+  const QString sql = modelsql::forTable(table, schema::selectRows<Columns>("where albumGUID=?"));
+  bool ran = false;
+  QSqlQuery rows = modelsql::run(table, sql, {guid}, &ran);
   while (rows.next()) {
     QString fullPath = rows.value(Columns::fullPath).toString();
     auto* photo = byId(rows.value(Columns::fileID).toInt());
@@ -48,55 +50,75 @@ void load(Table* table, const QString& guid, bool noRepair, CIsLoadCancled* canc
     if (photo) add(photo);
     if (cancel && cancel->isLoadCanceled()) break;
   }
+  return ran && modelsql::readToEnd(rows, sql);
 }
 
 // A new album: its row, then one member row per photo, each table in a
-// transaction of its own. The album's row id is not read back.
+// transaction of its own. The album's row id is not read back. The row ids
+// of the photos whose member rows were written.
 template <class MemberRow, class AlbumTable, class AlbumRow, class MemberTable>
-void saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
-             const QVector<Photo>& photos) {
+QSet<int> saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
+                  const QVector<Photo>& photos) {
   modelsql::beginTransaction(albums);
   albums->insertRecord(&album);
   modelsql::commit(albums);
 
+  QSet<int> written;
   modelsql::beginTransaction(members);
   for (const Photo& photo : photos) {
     MemberRow member;
     member.albumGUID = album.albumGUID;
     member.fullPath = photo.fullPath;
     member.fileID = photo.rowId;
-    members->insertRecord(&member);
+    if (members->insertRecord(&member)) written.insert(photo.rowId);
   }
-  modelsql::commit(members);
+  if (!modelsql::commit(members)) written.clear();
+  return written;
 }
 
-// Brings the member rows of the album ownGuid in line with photos, the
-// members of the album sourceGuid: rows whose fileID is no member's row id
-// go, and each member without a row of its path under sourceGuid gets one.
+// Writes what changed in the members of an album since its member rows were
+// read: stored holds the row ids of the photos whose member rows the album
+// read or wrote, photos its members now. The rows of photos that left go
+// (from ownGuid); each photo that joined gets a row under sourceGuid unless
+// one of its path is there already. Rows the album never read (a photo the
+// collection did not hold, a read that stopped on a failed step) are not
+// touched. stored follows what was written; false when a statement failed
+// or a join was not written because the look for its row failed.
 template <class MemberRow, class MemberTable>
-void sync(MemberTable* table, const QString& ownGuid, const QString& sourceGuid,
-          const QVector<Photo>& photos) {
+bool saveChanges(MemberTable* table, const QString& ownGuid, const QString& sourceGuid,
+                 QSet<int>& stored, const QVector<Photo>& photos) {
   QSet<int> memberIds;
   for (const Photo& photo : photos) memberIds.insert(photo.rowId);
-  QVector<int> stale;
-  for (const modelsql::Row& row : modelsql::rows(
-           table, modelsql::forTable(table, "select id, fileID from %1 where albumGUID=?"),
-           {ownGuid})) {
-    if (!memberIds.contains(row.value("fileID").toInt())) stale << row.value("id").toInt();
+  bool all = true;
+  const QString remove = modelsql::forTable(table, "delete from %1 where albumGUID=? and fileID=?");
+  const QSet<int> left = QSet<int>(stored).subtract(memberIds);
+  for (int id : left) {
+    if (modelsql::exec(table, remove, {ownGuid, QString::number(id)}))
+      stored.remove(id);
+    else
+      all = false;
   }
-  const QString remove = modelsql::forTable(table, "delete from %1 where id=?");
-  for (int id : stale) modelsql::exec(table, remove, {id});
-
   const QString find =
       modelsql::forTable(table, "select id from %1 where albumGUID=? and fullPath=?");
   for (const Photo& photo : photos) {
-    if (modelsql::run(table, find, {sourceGuid, photo.fullPath}).next()) continue;
+    if (stored.contains(photo.rowId)) continue;
+    bool looked = false;
+    const bool hasRow =
+        !modelsql::rows(table, find, {sourceGuid, photo.fullPath}, &looked).isEmpty();
+    if (!looked) {
+      all = false;
+      continue;
+    }
     MemberRow member;
     member.albumGUID = sourceGuid;
     member.fullPath = photo.fullPath;
     member.fileID = photo.rowId;
-    table->insertRecord(&member);
+    if (hasRow || table->insertRecord(&member))
+      stored.insert(photo.rowId);
+    else
+      all = false;
   }
+  return all;
 }
 
 }  // namespace albummembers

@@ -51,6 +51,16 @@ inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantLi
   return query;
 }
 
+// Whether a loop over query.next() ended on its last row. A failed step (a
+// damaged page, a lock) ends the loop just as the last row does and only
+// the query's error tells them apart: such a read is logged, with what, and
+// answers false, so that the caller knows it read only part.
+inline bool readToEnd(const QSqlQuery& query, const QString& what) {
+  if (!query.lastError().isValid()) return true;
+  warnFailed(what, query.lastError());
+  return false;
+}
+
 // The result of exec() of sql on table.
 inline bool exec(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {}) {
   bool ok = false;
@@ -104,11 +114,7 @@ inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql, const QVaria
     for (int i = 0; i < columns.size(); ++i) row.append(query.value(i));
     result.append(Row(columns, std::move(row)));
   }
-  // A failed step ends the loop as the last row does; only the error tells.
-  if (done && query.lastError().isValid()) {
-    warnFailed(sql, query.lastError());
-    done = false;
-  }
+  if (done && !readToEnd(query, sql)) done = false;
   if (ok) *ok = done;
   return result;
 }

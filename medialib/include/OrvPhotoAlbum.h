@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 
 #include "CIsLoadCancled.h"
 #include "DBAlbumInfo.h"
@@ -43,8 +44,17 @@ class OrvPhotoAlbum : public QObject {
   // Inserts the album row and one member row per member.
   void saveNewAlbumToDatabase();
   // Writes the fields chosen by flags from source; the result of the
-  // AlbumInfo statement, false when flags chose no AlbumInfo field.
+  // AlbumInfo statement, false when flags chose no AlbumInfo field or when
+  // the member rows could not all be written. Members writes only what
+  // changed since the member rows were read: rows of photos the album never
+  // read stay.
   bool updatePhotoAlbumToDatabase(OrvPhotoAlbum* source, QAlbumUpdateFlag flags);
+  // The Members part of updatePhotoAlbumToDatabase(): true when every
+  // change was written.
+  bool saveMemberChanges(OrvPhotoAlbum* source);
+  // True when the member rows' read stopped on a failed step, so that the
+  // album shows only part of its members.
+  bool isReadInPart() const { return m_readInPart; }
 
   int getPhotoFilesCount();
   OrvPhotoFile* getPhotoFile(int n);
@@ -55,10 +65,11 @@ class OrvPhotoAlbum : public QObject {
   DBAlbumInfo m_dbAlbumInfo;
 
  private:
-  void syncMemberRows(OrvPhotoAlbum* source);
-
   OrvPhotoFilesSort m_members;
   OrvPhotoFiles* m_photoFiles;
+  // The row ids of the photos whose member rows were read or written.
+  QSet<int> m_storedMemberIds;
+  bool m_readInPart = false;
   QMetaObject::Connection m_updatedConnection;
   QMetaObject::Connection m_deletedConnection;
 };

@@ -26,6 +26,9 @@ class OrvPhotoAlbums : public QObject {
   // Live albums with at least one member in the photo collection; runs once.
   void loadAlbumsFromDatabase(CIsLoadCancled* cancel);
   void loadDeletedAlbumsFromDatabase();
+  // True once a load stopped on a failed step, of the album rows or of an
+  // album's members: the collection then holds only part of what is stored.
+  bool isReadInPart() const { return m_readInPart; }
 
   int photoAlbumsCount();
   OrvPhotoAlbum* getAlbum(int n);
@@ -39,6 +42,7 @@ class OrvPhotoAlbums : public QObject {
   bool deletePhotoAlbum(OrvPhotoAlbum* album);
 
   bool addPhotoAlbumToDB(OrvPhotoAlbum* album);
+  // False when the member changes (Members) could not all be written.
   bool updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags);
   bool sendPhotoAlbumToTrashcan(OrvPhotoAlbum* album);
   bool restorePhotoAlbumToLib(OrvPhotoAlbum* album);
@@ -71,4 +75,5 @@ class OrvPhotoAlbums : public QObject {
   collcore::ItemStore<OrvPhotoAlbum, &albumRowId> m_items;
   OrvPhotoFiles* m_photoFiles;
   bool m_loaded = false;
+  bool m_readInPart = false;
 };

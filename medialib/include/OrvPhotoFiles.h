@@ -75,6 +75,9 @@ class OrvPhotoFiles : public QObject {
   void loadImageInfoFromDatabase(CIsLoadCancled* cancel);
   void loadDeletedImageInfoFromDatabase();
   void loadPhotoRoll();
+  // True once a load stopped on a failed step (a damaged page, a lock):
+  // the collection then holds only part of the stored rows.
+  bool isReadInPart() const { return m_readInPart; }
 
   bool addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini, DBImageThumbnail& small,
                         DBImageThumbnail& medium, DBImageThumbnail& large);
@@ -121,6 +124,7 @@ class OrvPhotoFiles : public QObject {
   // Looked up by id through a hash (the first listed item of an id);
   // assumes a listed item's id is not changed in place.
   collcore::ItemStore<OrvPhotoFile, &photoRowId> m_items;
+  bool m_readInPart = false;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoFile*)

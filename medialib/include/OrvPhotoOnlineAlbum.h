@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QSet>
 
 #include "CIsLoadCancled.h"
 #include "DBOnlineAlbumInfo.h"
@@ -46,8 +47,16 @@ class OrvPhotoOnlineAlbum : public QObject {
   void saveNewOnlineAlbumToDatabase();
   // Writes the fields chosen by flags from source; the result of the
   // OnlineAlbumInfo statement, false when flags chose no OnlineAlbumInfo
-  // field.
+  // field or when the member rows could not all be written. Members writes
+  // only what changed since the member rows were read: rows of photos the
+  // album never read stay.
   bool updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags);
+  // The Members part of updatePhotoOnlineAlbumToDatabase(): true when every
+  // change was written.
+  bool saveMemberChanges(OrvPhotoOnlineAlbum* source);
+  // True when the member rows' read stopped on a failed step, so that the
+  // album shows only part of its members.
+  bool isReadInPart() const { return m_readInPart; }
 
   int getPhotoOnlineFilesCount();
   OrvPhotoOnlineFile* getPhotoOnlineFile(int n);
@@ -58,10 +67,11 @@ class OrvPhotoOnlineAlbum : public QObject {
   DBOnlineAlbumInfo m_dbOnlineAlbumInfo;
 
  private:
-  void syncMemberRows(OrvPhotoOnlineAlbum* source);
-
   OrvPhotoOnlineFilesSort m_members;
   OrvPhotoOnlineFiles* m_photoFiles;
+  // The row ids of the photos whose member rows were read or written.
+  QSet<int> m_storedMemberIds;
+  bool m_readInPart = false;
   QMetaObject::Connection m_updatedConnection;
   QMetaObject::Connection m_deletedConnection;
 };

@@ -30,6 +30,9 @@ class OrvPhotoOnlineAlbums : public QObject {
   // runs once.
   void loadOnlineAlbumsFromDatabase(CIsLoadCancled* cancel);
   void loadDeletedOnlineAlbumsFromDatabase();
+  // True once a load stopped on a failed step, of the album rows or of an
+  // album's members: the collection then holds only part of what is stored.
+  bool isReadInPart() const { return m_readInPart; }
 
   int photoOnlineAlbumsCount();
   OrvPhotoOnlineAlbum* getOnlineAlbum(int n);
@@ -43,6 +46,7 @@ class OrvPhotoOnlineAlbums : public QObject {
   bool deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
 
   bool addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album);
+  // False when the member changes (Members) could not all be written.
   bool updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags);
   bool sendPhotoOnlineAlbumToTrashcan(OrvPhotoOnlineAlbum* album);
   bool restorePhotoOnlineAlbumToLib(OrvPhotoOnlineAlbum* album);
@@ -75,4 +79,5 @@ class OrvPhotoOnlineAlbums : public QObject {
   collcore::ItemStore<OrvPhotoOnlineAlbum, &onlineAlbumRowId> m_items;
   OrvPhotoOnlineFiles* m_photoFiles;
   bool m_loaded = false;
+  bool m_readInPart = false;
 };

@@ -63,6 +63,9 @@ class OrvPhotoOnlineFiles : public QObject {
   void threadCloseConnection();
   void loadOnlineImageInfoFromDatabase(CIsLoadCancled* cancel);
   void loadDeletedOnlineImageInfoFromDatabase();
+  // True once a load stopped on a failed step (a damaged page, a lock):
+  // the collection then holds only part of the stored rows.
+  bool isReadInPart() const { return m_readInPart; }
 
   bool addPhotoOnlineFileToDB(DBOnlineImageInfo& info, DBOnlineImageThumbnail& mini,
                               DBOnlineImageThumbnail& small, DBOnlineImageThumbnail& medium,
@@ -104,6 +107,7 @@ class OrvPhotoOnlineFiles : public QObject {
   void clearPhotoOnlineFiles();
 
   collcore::ItemStore<OrvPhotoOnlineFile, &onlinePhotoRowId> m_items;
+  bool m_readInPart = false;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoOnlineFile*)

@@ -87,6 +87,9 @@ class OrvVideoFiles : public QObject {
   void loadImageInfoFromDatabase();
   void loadVideoRoll();
   void loadTrashCan();
+  // True once a load stopped on a failed step (a damaged page, a lock):
+  // the collection then holds only part of the stored rows.
+  bool isReadInPart() const { return m_readInPart; }
   bool addPhotoFileToDB(DBVideoInfo& info);
   bool _savePhotoFileToDB(DBVideoInfo& info);
   bool updatePhotoFileToDB(OrvVideoFile* file, QVFileUpdateFlag mask);
@@ -112,6 +115,7 @@ class OrvVideoFiles : public QObject {
 
   collcore::ItemStore<OrvVideoFile, &videoRowId> m_items;
   VideoBackgroundService* m_service;
+  bool m_readInPart = false;
   // Service results waiting for the collection's thread; GetNextFileToDO
   // passes their videos over.
   struct CompletedRead {

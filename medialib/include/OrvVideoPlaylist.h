@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 
 #include "DBVideoPlayListInfo.h"
 #include "OrvVideoFiles.h"
@@ -49,10 +50,19 @@ class OrvVideoPlaylist : public QObject {
   // Inserts the row (a null albumGUID gets a new UUID and createTime now)
   // and one membership row per member.
   void saveNewAlbumToDatabase();
-  // Writes the chosen columns of source; the membership rows (0x10) follow
-  // source's member order. The result of the column statement; false when
-  // no column bit is set.
+  // Writes the chosen columns of source and, for 0x10, its members (see
+  // saveMemberChanges). The result of the column statement; false when no
+  // column bit is set or when the members could not all be written.
   bool updatePhotoAlbumToDatabase(OrvVideoPlaylist* source, QVPlaylistUpdateFlag mask);
+  // Brings the membership rows source read (or wrote) in line with its
+  // members, in view order: they are rewritten in place, the members beyond
+  // them get new rows, the rows beyond the members go. Rows the play list
+  // never read (a video the collection did not hold, a read that stopped
+  // on a failed step) are not touched. True when every change was written.
+  bool saveMemberChanges(OrvVideoPlaylist* source);
+  // True when the membership rows' read stopped on a failed step, so that
+  // the play list shows only part of its members.
+  bool isReadInPart() const { return m_readInPart; }
   // Deletes every membership row; on success empties the member view.
   bool clearPhotoAlbumToDatabase();
   // Deletes the entry's membership row and removes the entry from the view.
@@ -61,10 +71,13 @@ class OrvVideoPlaylist : public QObject {
   DBVideoPlayListInfo m_dbPlaylistInfo;
 
  private:
-  bool insertMembership(OrvViewVideoFile* entry, const QString& albumGUID);
+  static bool insertMembership(OrvViewVideoFile* entry, const QString& albumGUID);
 
   OrvVideoFilesSort* m_members;
   OrvVideoFiles* m_videos;
+  // The ids of the membership rows that were read or written.
+  QSet<int> m_storedRowIds;
+  bool m_readInPart = false;
   QPixmap m_cover;
   int m_coverCount = 0;
   OrvVideoFile* m_coverMembers[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -24,6 +24,10 @@ class OrvVideoPlaylists : public QObject {
   int photoAlbumsCount();
   OrvVideoPlaylist* getAlbum(int n);
   OrvVideoPlaylist* findPhotoAlbumByID(int id);
+  // True once a load stopped on a failed step, of the play-list rows or of
+  // a play list's members: the collection then holds only part of what is
+  // stored.
+  bool isReadInPart() const { return m_readInPart; }
   void lockBuffer();
   void unlockBuffer();
   void copyBuffer(QVector<OrvVideoPlaylist*>& out);
@@ -36,6 +40,7 @@ class OrvVideoPlaylists : public QObject {
   void loadAlbumsFromDatabase();
   void loadTrashCan();
   bool addPhotoAlbumToDB(OrvVideoPlaylist* playlist);
+  // False when the member changes (0x10) could not all be written.
   bool updatePhotoAlbumToDB(OrvVideoPlaylist* playlist, QVPlaylistUpdateFlag mask);
   bool sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist);
   bool RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist);
@@ -59,4 +64,5 @@ class OrvVideoPlaylists : public QObject {
   collcore::ItemStore<OrvVideoPlaylist, &playlistRowId> m_items;
   OrvVideoFiles* m_videos;
   bool m_loaded = false;
+  bool m_readInPart = false;
 };

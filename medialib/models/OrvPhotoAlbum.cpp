@@ -37,6 +37,8 @@ OrvPhotoAlbum& OrvPhotoAlbum::operator=(OrvPhotoAlbum& other) {
   if (this == &other) return *this;
   m_dbAlbumInfo = other.m_dbAlbumInfo;
   m_members = other.m_members;
+  m_storedMemberIds = other.m_storedMemberIds;
+  m_readInPart = other.m_readInPart;
   return *this;
 }
 
@@ -52,12 +54,16 @@ void OrvPhotoAlbum::loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool no
   DatabaseService* service = getDatabaseService();
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  albummembers::load<schema::AlbumFileList, DBAlbumFileList>(
+  const bool whole = albummembers::load<schema::AlbumFileList, DBAlbumFileList>(
       table, m_dbAlbumInfo.albumGUID, noRepair, cancel,
       [photoFiles](int id) { return photoFiles->findPhotoFileByID(id); },
       [photoFiles](QString& path) { return photoFiles->findPhotoFile(path); },
       [](OrvPhotoFile* photo) { return photo->m_dbImageInfo.id; },
-      [this](OrvPhotoFile* photo) { m_members.addPhotoFile(-1, photo); });
+      [this](OrvPhotoFile* photo) {
+        m_members.addPhotoFile(-1, photo);
+        m_storedMemberIds.insert(photo->m_dbImageInfo.id);
+      });
+  if (!whole) m_readInPart = true;
 }
 
 void OrvPhotoAlbum::saveNewAlbumToDatabase() {
@@ -65,7 +71,8 @@ void OrvPhotoAlbum::saveNewAlbumToDatabase() {
   AlbumInfoDB* albums = service ? service->getAlbumInfoDB() : nullptr;
   AlbumFileListDB* members = service ? service->getAlbumFileListDB() : nullptr;
   if (!albums || !members) return;
-  albummembers::saveNew<DBAlbumFileList>(albums, m_dbAlbumInfo, members, memberPhotos(this));
+  m_storedMemberIds =
+      albummembers::saveNew<DBAlbumFileList>(albums, m_dbAlbumInfo, members, memberPhotos(this));
 }
 
 namespace {
@@ -102,14 +109,17 @@ bool OrvPhotoAlbum::updatePhotoAlbumToDatabase(OrvPhotoAlbum* source, QAlbumUpda
   addClauses(update, source->m_dbAlbumInfo, flags);
   if (!update.isEmpty())
     ok = modelsql::exec(albums, update.sql(source->m_dbAlbumInfo.id), update.values());
-  if (flags & AlbumUpdate::Members) syncMemberRows(source);
+  if ((flags & AlbumUpdate::Members) && !saveMemberChanges(source)) ok = false;
   return ok;
 }
 
-void OrvPhotoAlbum::syncMemberRows(OrvPhotoAlbum* source) {
+bool OrvPhotoAlbum::saveMemberChanges(OrvPhotoAlbum* source) {
   DatabaseService* service = getDatabaseService();
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
-  if (!table) return;
-  albummembers::sync<DBAlbumFileList>(table, m_dbAlbumInfo.albumGUID,
-                                      source->m_dbAlbumInfo.albumGUID, memberPhotos(source));
+  if (!source || !table) return false;
+  const bool saved = albummembers::saveChanges<DBAlbumFileList>(
+      table, m_dbAlbumInfo.albumGUID, source->m_dbAlbumInfo.albumGUID, source->m_storedMemberIds,
+      memberPhotos(source));
+  m_storedMemberIds = source->m_storedMemberIds;
+  return saved;
 }

@@ -95,14 +95,17 @@ bool OrvPhotoAlbums::loadRows(const char* where, CIsLoadCancled* cancel, bool no
   // same file) from being written.
   QVector<DBAlbumInfo> found;
   {
-    QSqlQuery rows = modelsql::run(
-        tables.info, modelsql::forTable(tables.info, schema::selectRows<Columns>(where)));
+    const QString sql = modelsql::forTable(tables.info, schema::selectRows<Columns>(where));
+    bool ran = false;
+    QSqlQuery rows = modelsql::run(tables.info, sql, {}, &ran);
     while (rows.next()) found << rowFromQuery(rows);
+    if (!(ran && modelsql::readToEnd(rows, sql))) m_readInPart = true;
   }
   for (const DBAlbumInfo& row : found) {
     OrvPhotoAlbum album(m_photoFiles);
     album.m_dbAlbumInfo = row;
     album.loadAlbumInfoFromDatabase(m_photoFiles, noRepair, nullptr);
+    if (album.isReadInPart()) m_readInPart = true;
     if (album.getPhotoFilesCount() == 0) continue;
     addPhotoAlbum(&album);
     if (cancel && cancel->isLoadCanceled()) break;
@@ -132,8 +135,11 @@ bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
 }
 
 bool OrvPhotoAlbums::updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags) {
-  if (album) album->updatePhotoAlbumToDatabase(album, flags);
-  return album ? updatePhotoAlbum(album) : false;
+  if (!album) return false;
+  album->updatePhotoAlbumToDatabase(album, flags & ~QAlbumUpdateFlag(AlbumUpdate::Members));
+  const bool membersSaved = !(flags & AlbumUpdate::Members) || album->saveMemberChanges(album);
+  updatePhotoAlbum(album);
+  return membersSaved;
 }
 
 bool OrvPhotoAlbums::setDeletedFlag(OrvPhotoAlbum* album, bool deleted) {

@@ -136,16 +136,18 @@ void OrvPhotoFiles::threadCloseConnection() { PhotoTables::list().closeConnectio
 void OrvPhotoFiles::loadRows(const char* where, CIsLoadCancled* cancel, bool skipKnownIds) {
   ImageInfoDB* table = imageTable();
   if (!table) return;
-  QSqlQuery query =
-      modelsql::run(table, modelsql::forTable(table, schema::selectRows<Columns>(where)));
+  const QString sql = modelsql::forTable(table, schema::selectRows<Columns>(where));
+  bool ran = false;
+  QSqlQuery query = modelsql::run(table, sql, {}, &ran);
   bool canceled = false;
-  while (query.next() && !canceled) {
+  while (!canceled && query.next()) {
     if (skipKnownIds && findPhotoFileByID(query.value(Columns::id).toInt())) continue;
     OrvPhotoFile item;
     item.m_dbImageInfo = rowFromQuery(query);
     addPhotoFile(&item);
     canceled = cancel && cancel->isLoadCanceled();
   }
+  if (!(ran && modelsql::readToEnd(query, sql))) m_readInPart = true;
 }
 
 void OrvPhotoFiles::loadImageInfoFromDatabase(CIsLoadCancled* cancel) {

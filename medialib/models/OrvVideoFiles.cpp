@@ -305,14 +305,16 @@ void OrvVideoFiles::loadRows(const char* where, bool withCaptured, bool skipKnow
   if (!table) return;
   // Read to the end first, so that the service's writes are not held up by
   // an open read.
-  for (const modelsql::Row& row :
-       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>(where)))) {
+  bool whole = false;
+  for (const modelsql::Row& row : modelsql::rows(
+           table, modelsql::forTable(table, schema::selectRows<Columns>(where)), {}, &whole)) {
     if (skipKnownIds && findPhotoFileByID(row.value(Columns::id).toInt())) continue;
     OrvVideoFile item;
     item.m_dbVideoInfo = rowFrom(row);
     if (!withCaptured) item.m_dbVideoInfo.fIsCaptured = true;
     addPhotoFile(&item);
   }
+  if (!whole) m_readInPart = true;
 }
 
 void OrvVideoFiles::loadImageInfoFromDatabase() { loadRows("where fIsDeleted=0 ", true, false); }

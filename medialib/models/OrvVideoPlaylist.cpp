@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+
 #include "DatabaseService.h"
 #include "core/ModelSql.h"
 #include "db/TableSchemas.h"
@@ -46,6 +48,8 @@ OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other) {
   if (this == &other) return *this;
   m_dbPlaylistInfo = other.m_dbPlaylistInfo;
   *m_members = *other.m_members;
+  m_storedRowIds = other.m_storedRowIds;
+  m_readInPart = other.m_readInPart;
   m_cover = other.m_cover;
   m_coverCount = other.m_coverCount;
   for (int i = 0; i < 4; ++i)
@@ -93,14 +97,19 @@ QPixmap OrvVideoPlaylist::getThumbnail() {
 void OrvVideoPlaylist::loadAlbumInfoFromDatabase(OrvVideoFiles* videos) {
   PlaylistTables tables;
   if (!videos || !tables.fetch()) return;
+  bool whole = false;
   for (const modelsql::Row& row :
        modelsql::rows(tables.members,
                       modelsql::forTable(tables.members,
                                          schema::selectRows<MemberColumns>("where albumGUID=?")),
-                      {m_dbPlaylistInfo.albumGUID})) {
-    if (OrvVideoFile* video = videos->findPhotoFileByID(row.value(MemberColumns::fileID).toInt()))
-      m_members->addPhotoFilePlusID(-1, video, row.value(MemberColumns::id).toInt());
+                      {m_dbPlaylistInfo.albumGUID}, &whole)) {
+    OrvVideoFile* video = videos->findPhotoFileByID(row.value(MemberColumns::fileID).toInt());
+    if (!video) continue;
+    const int rowId = row.value(MemberColumns::id).toInt();
+    m_members->addPhotoFilePlusID(-1, video, rowId);
+    m_storedRowIds.insert(rowId);
   }
+  if (!whole) m_readInPart = true;
 }
 
 bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& albumGUID) {
@@ -111,7 +120,7 @@ bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& 
   membership.albumGUID = albumGUID;
   membership.fullPath = video->m_dbVideoInfo.fullPath;
   membership.fileID = video->m_dbVideoInfo.id;
-  tables.members->insertRecord(&membership);
+  if (!tables.members->insertRecord(&membership)) return false;
   entry->SetID(membership.id);
   return true;
 }
@@ -124,8 +133,11 @@ void OrvVideoPlaylist::saveNewAlbumToDatabase() {
     m_dbPlaylistInfo.createTime = QDateTime::currentDateTime();
   }
   tables.lists->insertRecord(&m_dbPlaylistInfo);
-  for (int i = 0; i < m_members->photoFilesCount(); ++i)
-    insertMembership(m_members->getOrvViewPhotoFile(i), m_dbPlaylistInfo.albumGUID);
+  m_storedRowIds.clear();
+  for (int i = 0; i < m_members->photoFilesCount(); ++i) {
+    OrvViewVideoFile* entry = m_members->getOrvViewPhotoFile(i);
+    if (insertMembership(entry, m_dbPlaylistInfo.albumGUID)) m_storedRowIds.insert(entry->GetID());
+  }
 }
 
 bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
@@ -141,15 +153,52 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
   if (mask & PlaylistUpdate::Description) update.bound("description", row.description);
   if (mask & PlaylistUpdate::Thumbnail) update.bound("thumbnail", row.thumbnail);
   if (!update.isEmpty()) ok = modelsql::exec(tables.lists, update.sql(row.id), update.values());
-  if (mask & PlaylistUpdate::Members) {
-    modelsql::exec(tables.members,
-                   modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
-                   {m_dbPlaylistInfo.albumGUID});
-    OrvVideoFilesSort* members = source->m_members;
-    for (int i = 0; i < members->photoFilesCount(); ++i)
-      insertMembership(members->getOrvViewPhotoFile(i), row.albumGUID);
-  }
+  if ((mask & PlaylistUpdate::Members) && !saveMemberChanges(source)) ok = false;
   return ok;
+}
+
+bool OrvVideoPlaylist::saveMemberChanges(OrvVideoPlaylist* source) {
+  PlaylistTables tables;
+  if (!source || !tables.fetch()) return false;
+  QVector<int> rowIds = source->m_storedRowIds.values().toVector();
+  std::sort(rowIds.begin(), rowIds.end());
+  const QString guid = source->m_dbPlaylistInfo.albumGUID;
+  const QString rewrite = modelsql::forTable(
+      tables.members, "update %1 set albumGUID=?, fullPath=?, fileID=? where id=?");
+  QSet<int> stored;
+  bool all = true;
+  int next = 0;
+  OrvVideoFilesSort* members = source->m_members;
+  for (int i = 0; i < members->photoFilesCount(); ++i) {
+    OrvViewVideoFile* entry = members->getOrvViewPhotoFile(i);
+    const OrvVideoFile* video = entry ? entry->getOrvPhotoFile() : nullptr;
+    if (!video) continue;
+    if (next == rowIds.size()) {
+      if (insertMembership(entry, guid))
+        stored.insert(entry->GetID());
+      else
+        all = false;
+      continue;
+    }
+    const int rowId = rowIds[next++];
+    stored.insert(rowId);
+    const DBVideoInfo& info = video->m_dbVideoInfo;
+    if (entry->GetID() != rowId &&
+        !modelsql::exec(tables.members, rewrite, {guid, info.fullPath, info.id, rowId})) {
+      all = false;
+      continue;
+    }
+    entry->SetID(rowId);
+  }
+  const QString remove = modelsql::forTable(tables.members, "delete from %1 where id=?");
+  for (; next < rowIds.size(); ++next) {
+    if (modelsql::exec(tables.members, remove, {rowIds[next]})) continue;
+    stored.insert(rowIds[next]);
+    all = false;
+  }
+  source->m_storedRowIds = stored;
+  m_storedRowIds = stored;
+  return all;
 }
 
 bool OrvVideoPlaylist::clearPhotoAlbumToDatabase() {
@@ -158,7 +207,10 @@ bool OrvVideoPlaylist::clearPhotoAlbumToDatabase() {
   const bool ok = modelsql::exec(
       tables.members, modelsql::forTable(tables.members, "delete from %1 where albumGUID=?"),
       {m_dbPlaylistInfo.albumGUID});
-  if (ok) m_members->clearPhotoFiles();
+  if (ok) {
+    m_members->clearPhotoFiles();
+    m_storedRowIds.clear();
+  }
   return ok;
 }
 
@@ -166,8 +218,9 @@ bool OrvVideoPlaylist::RemovePhotoFile(OrvViewVideoFile* entry) {
   PlaylistTables tables;
   if (!entry || !tables.fetch()) return false;
   const int id = entry->GetID();
-  modelsql::exec(tables.members,
-                 modelsql::forTable(tables.members, "delete from %1 where id=%2 ").arg(id));
+  if (modelsql::exec(tables.members,
+                     modelsql::forTable(tables.members, "delete from %1 where id=%2 ").arg(id)))
+    m_storedRowIds.remove(id);
   for (int i = 0; i < m_members->photoFilesCount(); ++i) {
     if (m_members->getOrvViewPhotoFile(i)->GetID() == id) {
       m_members->deletePhotoFileByIndex(i);

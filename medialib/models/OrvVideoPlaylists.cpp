@@ -90,12 +90,16 @@ bool OrvVideoPlaylists::deletePhotoAlbum(OrvVideoPlaylist* playlist) {
 void OrvVideoPlaylists::loadRows(const char* where, bool skipKnownIds) {
   VideoPlayListDB* table = listTable();
   if (!table) return;
-  for (const modelsql::Row& row :
-       modelsql::rows(table, modelsql::forTable(table, schema::selectRows<Columns>(where)))) {
+  bool whole = false;
+  const QVector<modelsql::Row> found = modelsql::rows(
+      table, modelsql::forTable(table, schema::selectRows<Columns>(where)), {}, &whole);
+  if (!whole) m_readInPart = true;
+  for (const modelsql::Row& row : found) {
     if (skipKnownIds && findPhotoAlbumByID(row.value(Columns::id).toInt())) continue;
     OrvVideoPlaylist playlist(m_videos);
     playlist.m_dbPlaylistInfo = rowFrom(row);
     playlist.loadAlbumInfoFromDatabase(m_videos);
+    if (playlist.isReadInPart()) m_readInPart = true;
     addPhotoAlbum(&playlist);
   }
 }
@@ -119,8 +123,12 @@ bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist) {
 bool OrvVideoPlaylists::updatePhotoAlbumToDB(OrvVideoPlaylist* playlist,
                                              QVPlaylistUpdateFlag mask) {
   if (!playlist) return true;
-  playlist->updatePhotoAlbumToDatabase(playlist, mask);
-  return updatePhotoAlbum(playlist);
+  playlist->updatePhotoAlbumToDatabase(playlist,
+                                       mask & ~QVPlaylistUpdateFlag(PlaylistUpdate::Members));
+  const bool membersSaved =
+      !(mask & PlaylistUpdate::Members) || playlist->saveMemberChanges(playlist);
+  updatePhotoAlbum(playlist);
+  return membersSaved;
 }
 
 bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist) {

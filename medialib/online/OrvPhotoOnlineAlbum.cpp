@@ -37,6 +37,8 @@ OrvPhotoOnlineAlbum& OrvPhotoOnlineAlbum::operator=(OrvPhotoOnlineAlbum& other) 
   if (this == &other) return *this;
   m_dbOnlineAlbumInfo = other.m_dbOnlineAlbumInfo;
   m_members = other.m_members;
+  m_storedMemberIds = other.m_storedMemberIds;
+  m_readInPart = other.m_readInPart;
   return *this;
 }
 
@@ -52,12 +54,16 @@ void OrvPhotoOnlineAlbum::loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* p
   DatabaseService* service = getDatabaseService();
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!photoFiles || !table) return;
-  albummembers::load<schema::OnlineAlbumFileList, DBOnlineAlbumFileList>(
+  const bool whole = albummembers::load<schema::OnlineAlbumFileList, DBOnlineAlbumFileList>(
       table, m_dbOnlineAlbumInfo.albumGUID, noRepair, cancel,
       [photoFiles](int id) { return photoFiles->findPhotoOnlineFileByID(id); },
       [photoFiles](QString& path) { return photoFiles->findPhotoOnlineFile(path); },
       [](OrvPhotoOnlineFile* photo) { return photo->m_dbOnlineImageInfo.id; },
-      [this](OrvPhotoOnlineFile* photo) { m_members.addPhotoOnlineFile(-1, photo); });
+      [this](OrvPhotoOnlineFile* photo) {
+        m_members.addPhotoOnlineFile(-1, photo);
+        m_storedMemberIds.insert(photo->m_dbOnlineImageInfo.id);
+      });
+  if (!whole) m_readInPart = true;
 }
 
 void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() {
@@ -65,8 +71,8 @@ void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() {
   OnlineAlbumInfoDB* albums = service ? service->getOnlineAlbumInfoDB() : nullptr;
   OnlineAlbumFileListDB* members = service ? service->getOnlineAlbumFileListDB() : nullptr;
   if (!albums || !members) return;
-  albummembers::saveNew<DBOnlineAlbumFileList>(albums, m_dbOnlineAlbumInfo, members,
-                                               memberPhotos(this));
+  m_storedMemberIds = albummembers::saveNew<DBOnlineAlbumFileList>(albums, m_dbOnlineAlbumInfo,
+                                                                   members, memberPhotos(this));
 }
 
 namespace {
@@ -95,15 +101,17 @@ bool OrvPhotoOnlineAlbum::updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* 
   addClauses(update, source->m_dbOnlineAlbumInfo, flags);
   if (!update.isEmpty())
     ok = modelsql::exec(albums, update.sql(source->m_dbOnlineAlbumInfo.id), update.values());
-  if (flags & OnlineAlbumUpdate::Members) syncMemberRows(source);
+  if ((flags & OnlineAlbumUpdate::Members) && !saveMemberChanges(source)) ok = false;
   return ok;
 }
 
-void OrvPhotoOnlineAlbum::syncMemberRows(OrvPhotoOnlineAlbum* source) {
+bool OrvPhotoOnlineAlbum::saveMemberChanges(OrvPhotoOnlineAlbum* source) {
   DatabaseService* service = getDatabaseService();
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
-  if (!table) return;
-  albummembers::sync<DBOnlineAlbumFileList>(table, m_dbOnlineAlbumInfo.albumGUID,
-                                            source->m_dbOnlineAlbumInfo.albumGUID,
-                                            memberPhotos(source));
+  if (!source || !table) return false;
+  const bool saved = albummembers::saveChanges<DBOnlineAlbumFileList>(
+      table, m_dbOnlineAlbumInfo.albumGUID, source->m_dbOnlineAlbumInfo.albumGUID,
+      source->m_storedMemberIds, memberPhotos(source));
+  m_storedMemberIds = source->m_storedMemberIds;
+  return saved;
 }

@@ -92,14 +92,17 @@ bool OrvPhotoOnlineAlbums::loadRows(const char* where, CIsLoadCancled* cancel, b
   // same file) from being written.
   QVector<DBOnlineAlbumInfo> found;
   {
-    QSqlQuery rows = modelsql::run(
-        tables.info, modelsql::forTable(tables.info, schema::selectRows<Columns>(where)));
+    const QString sql = modelsql::forTable(tables.info, schema::selectRows<Columns>(where));
+    bool ran = false;
+    QSqlQuery rows = modelsql::run(tables.info, sql, {}, &ran);
     while (rows.next()) found << rowFromQuery(rows);
+    if (!(ran && modelsql::readToEnd(rows, sql))) m_readInPart = true;
   }
   for (const DBOnlineAlbumInfo& row : found) {
     OrvPhotoOnlineAlbum album(m_photoFiles);
     album.m_dbOnlineAlbumInfo = row;
     album.loadOnlineAlbumInfoFromDatabase(m_photoFiles, noRepair, nullptr);
+    if (album.isReadInPart()) m_readInPart = true;
     if (album.getPhotoOnlineFilesCount() == 0) continue;
     addPhotoOnlineAlbum(&album);
     if (cancel && cancel->isLoadCanceled()) break;
@@ -131,8 +134,13 @@ bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
 
 bool OrvPhotoOnlineAlbums::updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album,
                                                       QOnlineAlbumUpdateFlag flags) {
-  if (album) album->updatePhotoOnlineAlbumToDatabase(album, flags);
-  return album ? updatePhotoOnlineAlbum(album) : false;
+  if (!album) return false;
+  album->updatePhotoOnlineAlbumToDatabase(
+      album, flags & ~QOnlineAlbumUpdateFlag(OnlineAlbumUpdate::Members));
+  const bool membersSaved =
+      !(flags & OnlineAlbumUpdate::Members) || album->saveMemberChanges(album);
+  updatePhotoOnlineAlbum(album);
+  return membersSaved;
 }
 
 bool OrvPhotoOnlineAlbums::setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted) {

@@ -131,15 +131,17 @@ void OrvPhotoOnlineFiles::threadCloseConnection() { OnlineTables::list().closeCo
 void OrvPhotoOnlineFiles::loadRows(const char* where, CIsLoadCancled* cancel) {
   OnlineImageInfoDB* table = infoTable();
   if (!table) return;
-  QSqlQuery query =
-      modelsql::run(table, modelsql::forTable(table, schema::selectRows<Columns>(where)));
+  const QString sql = modelsql::forTable(table, schema::selectRows<Columns>(where));
+  bool ran = false;
+  QSqlQuery query = modelsql::run(table, sql, {}, &ran);
   bool canceled = false;
-  while (query.next() && !canceled) {
+  while (!canceled && query.next()) {
     OrvPhotoOnlineFile item;
     item.m_dbOnlineImageInfo = rowFromQuery(query);
     addPhotoOnlineFile(&item);
     canceled = cancel && cancel->isLoadCanceled();
   }
+  if (!(ran && modelsql::readToEnd(query, sql))) m_readInPart = true;
 }
 
 void OrvPhotoOnlineFiles::loadOnlineImageInfoFromDatabase(CIsLoadCancled* cancel) {

@@ -210,7 +210,10 @@ QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& 
                 {QStringLiteral("/CaptureVideo")});
   if (!program.waitForStarted(20000)) return failed(QStringLiteral("the program did not start"));
   const QByteArray window = programWindow(display);
-  if (window.isEmpty()) return failed(QStringLiteral("its window did not show in two minutes"));
+  if (window.isEmpty())
+    return failed(QStringLiteral("its window did not show in two minutes (%1); its output:\n%2")
+                      .arg(program.state() == QProcess::Running ? "running" : "ended")
+                      .arg(QString::fromLocal8Bit(program.readAllStandardError())));
   QString file;
   for (int clicks = 0; clicks < 4 && file.isEmpty(); ++clicks) {
     clickRecord(display, window);

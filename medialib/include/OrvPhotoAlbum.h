@@ -61,6 +61,11 @@ class OrvPhotoAlbum : public QObject {
   OrvPhotoFilesSort* getOrvPhotoFilesSort() { return &m_members; }
   // Nothing: album members keep their thumbnails.
   void saveMemory() {}
+  // For an album its collection unlisted: it stays allocated, as views and
+  // hosts may still hold it, but empties its member view and no longer
+  // follows the photo collection; a member save from it writes nothing. An
+  // album copied from it reads its members from AlbumFileList.
+  void letGoOfMembers();
 
   DBAlbumInfo m_dbAlbumInfo;
 
@@ -72,6 +77,7 @@ class OrvPhotoAlbum : public QObject {
   bool m_readInPart = false;
   QMetaObject::Connection m_updatedConnection;
   QMetaObject::Connection m_deletedConnection;
+  bool m_membersLetGo = false;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoAlbum*)

@@ -63,6 +63,12 @@ class OrvPhotoOnlineAlbum : public QObject {
   OrvPhotoOnlineFilesSort* getOrvPhotoOnlineFilesSort() { return &m_members; }
   // Nothing: album members keep their thumbnails.
   void saveMemory() {}
+  // For an album its collection unlisted: it stays allocated, as views and
+  // hosts may still hold it, but empties its member view and no longer
+  // follows the online photo collection; a member save from it writes
+  // nothing. An album copied from it reads its members from
+  // OnlineAlbumFileList.
+  void letGoOfMembers();
 
   DBOnlineAlbumInfo m_dbOnlineAlbumInfo;
 
@@ -74,6 +80,7 @@ class OrvPhotoOnlineAlbum : public QObject {
   bool m_readInPart = false;
   QMetaObject::Connection m_updatedConnection;
   QMetaObject::Connection m_deletedConnection;
+  bool m_membersLetGo = false;
 };
 
 Q_DECLARE_METATYPE(OrvPhotoOnlineAlbum*)

@@ -45,6 +45,12 @@ class OrvVideoPlaylist : public QObject {
   // library's play-list background for two to four.
   QPixmap getThumbnail();
   void saveMemory() {}
+  // For a play list its collection unlisted: it stays allocated, as views
+  // and hosts may still hold it, but empties its member view and cover and
+  // no longer follows the video collection; a member save from it writes
+  // nothing. A play list copied from it reads its members from
+  // VideoPlayListMapping.
+  void letGoOfMembers();
 
   void loadAlbumInfoFromDatabase(OrvVideoFiles* videos);
   // Inserts the row (a null albumGUID gets a new UUID and createTime now)
@@ -83,6 +89,7 @@ class OrvVideoPlaylist : public QObject {
   OrvVideoFile* m_coverMembers[4] = {nullptr, nullptr, nullptr, nullptr};
   QMetaObject::Connection m_updatedConnection;
   QMetaObject::Connection m_deletedConnection;
+  bool m_membersLetGo = false;
 };
 
 Q_DECLARE_METATYPE(OrvVideoPlaylist*)

@@ -39,7 +39,18 @@ OrvPhotoAlbum& OrvPhotoAlbum::operator=(OrvPhotoAlbum& other) {
   m_members = other.m_members;
   m_storedMemberIds = other.m_storedMemberIds;
   m_readInPart = other.m_readInPart;
+  if (other.m_membersLetGo) loadAlbumInfoFromDatabase(m_photoFiles, true, nullptr);
   return *this;
+}
+
+void OrvPhotoAlbum::letGoOfMembers() {
+  disconnect(m_updatedConnection);
+  disconnect(m_deletedConnection);
+  OrvPhotoFilesSort none(0);
+  m_members = none;
+  m_storedMemberIds.clear();
+  m_readInPart = false;
+  m_membersLetGo = true;
 }
 
 int OrvPhotoAlbum::getPhotoFilesCount() { return m_members.photoFilesCount(); }

@@ -61,7 +61,13 @@ int OrvPhotoAlbums::_addPhotoAlbum(OrvPhotoAlbum* album) { return m_items.append
 int OrvPhotoAlbums::_updatePhotoAlbum(OrvPhotoAlbum* album) { return m_items.lockedAssign(*album); }
 
 bool OrvPhotoAlbums::_deletePhotoAlbum(OrvPhotoAlbum* album) {
-  return m_items.lockedUnlist(album->m_dbAlbumInfo.id) != nullptr;
+  OrvPhotoAlbum* stored = m_items.lockedUnlist(album->m_dbAlbumInfo.id);
+  if (!stored) return false;
+  // Kept allocated until the collection goes: without its member view and
+  // connections, so that deleted albums neither hold memory nor slow down
+  // every later photo change.
+  stored->letGoOfMembers();
+  return true;
 }
 
 bool OrvPhotoAlbums::addPhotoAlbum(OrvPhotoAlbum* album) {

@@ -54,7 +54,20 @@ OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other) {
   m_coverCount = other.m_coverCount;
   for (int i = 0; i < 4; ++i)
     m_coverMembers[i] = i < m_coverCount ? other.m_coverMembers[i] : nullptr;
+  if (other.m_membersLetGo) loadAlbumInfoFromDatabase(m_videos);
   return *this;
+}
+
+void OrvVideoPlaylist::letGoOfMembers() {
+  disconnect(m_updatedConnection);
+  disconnect(m_deletedConnection);
+  m_members->clearPhotoFiles();
+  m_storedRowIds.clear();
+  m_readInPart = false;
+  m_cover = QPixmap();
+  m_coverCount = 0;
+  for (OrvVideoFile*& member : m_coverMembers) member = nullptr;
+  m_membersLetGo = true;
 }
 
 int OrvVideoPlaylist::getPhotoFilesCount() { return m_members->photoFilesCount(); }
@@ -160,6 +173,7 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
 bool OrvVideoPlaylist::saveMemberChanges(OrvVideoPlaylist* source) {
   PlaylistTables tables;
   if (!source || !tables.fetch()) return false;
+  if (source->m_membersLetGo) return true;
   QVector<int> rowIds = source->m_storedRowIds.values().toVector();
   std::sort(rowIds.begin(), rowIds.end());
   const QString guid = source->m_dbPlaylistInfo.albumGUID;

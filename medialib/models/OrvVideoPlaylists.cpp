@@ -63,7 +63,13 @@ int OrvVideoPlaylists::_updatePhotoAlbum(OrvVideoPlaylist* playlist) {
 }
 
 bool OrvVideoPlaylists::_deletePhotoAlbum(OrvVideoPlaylist* playlist) {
-  return m_items.lockedUnlist(playlist->m_dbPlaylistInfo.id) != nullptr;
+  OrvVideoPlaylist* stored = m_items.lockedUnlist(playlist->m_dbPlaylistInfo.id);
+  if (!stored) return false;
+  // Kept allocated until the collection goes: without its member view,
+  // cover and connections, so that deleted play lists neither hold memory
+  // nor slow down every later video change.
+  stored->letGoOfMembers();
+  return true;
 }
 
 bool OrvVideoPlaylists::addPhotoAlbum(OrvVideoPlaylist* playlist) {

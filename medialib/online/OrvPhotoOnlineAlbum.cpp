@@ -39,7 +39,18 @@ OrvPhotoOnlineAlbum& OrvPhotoOnlineAlbum::operator=(OrvPhotoOnlineAlbum& other) 
   m_members = other.m_members;
   m_storedMemberIds = other.m_storedMemberIds;
   m_readInPart = other.m_readInPart;
+  if (other.m_membersLetGo) loadOnlineAlbumInfoFromDatabase(m_photoFiles, true, nullptr);
   return *this;
+}
+
+void OrvPhotoOnlineAlbum::letGoOfMembers() {
+  disconnect(m_updatedConnection);
+  disconnect(m_deletedConnection);
+  OrvPhotoOnlineFilesSort none;
+  m_members = none;
+  m_storedMemberIds.clear();
+  m_readInPart = false;
+  m_membersLetGo = true;
 }
 
 int OrvPhotoOnlineAlbum::getPhotoOnlineFilesCount() { return m_members.photoOnlineFilesCount(); }

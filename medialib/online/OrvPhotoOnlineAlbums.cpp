@@ -58,7 +58,13 @@ int OrvPhotoOnlineAlbums::_updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
 }
 
 bool OrvPhotoOnlineAlbums::_deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {
-  return m_items.lockedUnlist(album->m_dbOnlineAlbumInfo.id) != nullptr;
+  OrvPhotoOnlineAlbum* stored = m_items.lockedUnlist(album->m_dbOnlineAlbumInfo.id);
+  if (!stored) return false;
+  // Kept allocated until the collection goes: without its member view and
+  // connections, so that deleted albums neither hold memory nor slow down
+  // every later photo change.
+  stored->letGoOfMembers();
+  return true;
 }
 
 bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbum(OrvPhotoOnlineAlbum* album) {

@@ -41,6 +41,22 @@ QStringList memberPaths(OrvPhotoAlbum* album) {
   return paths;
 }
 
+// A photo collection that tells how many receivers follow its changes:
+// each listed album's member view follows its updates and its deletes.
+class FollowedPhotoFiles : public OrvPhotoFiles {
+ public:
+  int followers() {
+    return receivers(SIGNAL(photoFileUpdated(int, OrvPhotoFile*))) +
+           receivers(SIGNAL(photoFileDeleted(OrvPhotoFile*)));
+  }
+};
+
+QVector<OrvPhotoAlbum*> listedAlbums(OrvPhotoAlbums& albums) {
+  QVector<OrvPhotoAlbum*> listed;
+  albums.copyBuffer(listed);
+  return listed;
+}
+
 int memberRows(const QString& guid) {
   return scalar(kAlbumDb, "select count(*) from AlbumFileList where albumGUID=?", {guid}).toInt();
 }
@@ -240,6 +256,65 @@ class TestPhotoAlbums : public QObject {
     OrvPhotoAlbums again(&files);
     again.loadAlbumsFromDatabase(nullptr);
     QCOMPARE(again.getAlbum(0)->getPhotoFilesCount(), 2);
+  }
+
+  // An album that leaves its collection (deleted, sent to the trash, erased,
+  // or moved to the trash and back the host's way, over and over) stays
+  // allocated, but lets go of its member view and of its connections to
+  // the photo collection: the deletes of a long run hold no members and
+  // leave later photo changes as cheap as before.
+  void removedAlbumLetsGoOfMembers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted from the list") << "list";
+    QTest::newRow("sent to the trash") << "trash";
+    QTest::newRow("erased") << "erase";
+    QTest::newRow("trash and restore cycles") << "cycles";
+  }
+
+  void removedAlbumLetsGoOfMembers() {
+    QFETCH(QString, how);
+    const int kAlbums = 5;
+    const int kMembers = 4;
+    const int kCycles = 6;
+    FollowedPhotoFiles files;
+    fillLibrary(files, kMembers);
+    OrvPhotoAlbums albums(&files);
+    for (int i = 0; i < kAlbums; ++i) {
+      OrvPhotoAlbum album(&files);
+      makeAlbum(album, QStringLiteral("g%1").arg(i), files, {0, 1, 2, 3});
+      QVERIFY(albums.addPhotoAlbumToDB(&album));
+    }
+    QCOMPARE(files.followers(), 2 * kAlbums);
+
+    QVector<OrvPhotoAlbum*> removed;
+    OrvPhotoAlbums trash(&files);
+    for (int cycle = 0; cycle < (how == "cycles" ? kCycles : 1); ++cycle) {
+      for (OrvPhotoAlbum* album : listedAlbums(albums)) {
+        removed << album;
+        if (how == "list") QVERIFY(albums.deletePhotoAlbum(album));
+        if (how == "erase") QVERIFY(albums.deletePhotoAlbumFromDB(album));
+        if (how == "trash" || how == "cycles") QVERIFY(albums.sendPhotoAlbumToTrashcan(album));
+        if (how == "cycles") QVERIFY(trash.addPhotoAlbum(album));
+      }
+      for (OrvPhotoAlbum* album : listedAlbums(trash)) {
+        removed << album;
+        QVERIFY(trash.restorePhotoAlbumToLib(album));
+        QVERIFY(albums.addPhotoAlbum(album));
+      }
+    }
+    const int live = how == "cycles" ? kAlbums : 0;
+    QCOMPARE(albums.photoAlbumsCount(), live);
+    QCOMPARE(trash.photoAlbumsCount(), 0);
+    QCOMPARE(files.followers(), 2 * live);
+    for (OrvPhotoAlbum* album : qAsConst(removed)) QCOMPARE(album->getPhotoFilesCount(), 0);
+
+    // The albums that came back read their members from the catalogue; a
+    // member save from a removed album writes nothing.
+    QVERIFY(files.deletePhotoFile(files.getPhotoFile(0)));
+    for (OrvPhotoAlbum* album : listedAlbums(albums))
+      QCOMPARE(memberPaths(album), (QStringList{"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}));
+    albums.updatePhotoAlbumToDB(removed.first(), AlbumUpdate::Members);
+    QCOMPARE(memberRows("g0"), how == "erase" ? 0 : kMembers);
   }
 
   void deleteFromDbRemovesRows() {

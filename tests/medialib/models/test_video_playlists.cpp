@@ -42,6 +42,22 @@ QStringList memberPaths(OrvVideoPlaylist* playlist) {
   return paths;
 }
 
+// A video collection that tells how many receivers follow its changes:
+// each listed play list's member view follows its updates and deletes.
+class FollowedVideos : public OrvVideoFiles {
+ public:
+  int followers() {
+    return receivers(SIGNAL(photoFileUpdated(int, OrvVideoFile*))) +
+           receivers(SIGNAL(photoFileDeleted(OrvVideoFile*)));
+  }
+};
+
+QVector<OrvVideoPlaylist*> listedPlaylists(OrvVideoPlaylists& lists) {
+  QVector<OrvVideoPlaylist*> listed;
+  lists.copyBuffer(listed);
+  return listed;
+}
+
 QStringList storedMemberPaths(const QString& guid) {
   QStringList paths;
   for (const Row& row : rows(kVideoDb,
@@ -189,6 +205,77 @@ class TestVideoPlaylists : public QObject {
     QCOMPARE(trash.photoAlbumsCount(), 0);
     QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayList").toInt(), 0);
     QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayListMapping").toInt(), 0);
+  }
+
+  // A play list that leaves its collection stays allocated but lets go of
+  // its member view, its cover and its connections, however often it goes
+  // to the trash and back the host's way; the play lists that come back
+  // read their members, with their membership ids, from the catalogue.
+  void removedPlaylistLetsGoOfMembers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted from the list") << "list";
+    QTest::newRow("emptied") << "empty";
+    QTest::newRow("trash and restore cycles") << "cycles";
+  }
+
+  void removedPlaylistLetsGoOfMembers() {
+    QFETCH(QString, how);
+    const int kLists = 3;
+    FollowedVideos videos;
+    fillVideos(videos, 3);
+    OrvVideoPlaylists lists(&videos);
+    QImage background(300, 240, QImage::Format_RGB32);
+    background.fill(Qt::white);
+    lists.SetPlaylistBackground(background);
+    for (int i = 0; i < kLists; ++i) {
+      OrvVideoPlaylist playlist(&videos);
+      playlist.m_dbPlaylistInfo.albumGUID = QStringLiteral("{p%1}").arg(i);
+      addMembers(playlist, videos, {0, 1, 2});
+      QVERIFY(lists.addPhotoAlbumToDB(&playlist));
+    }
+    const QList<int> membershipIds = {
+        lists.getAlbum(0)->getOrvPhotoFilesSort()->getOrvViewPhotoFile(1)->GetID(),
+        lists.getAlbum(0)->getOrvPhotoFilesSort()->getOrvViewPhotoFile(2)->GetID()};
+    QCOMPARE(videos.followers(), 2 * kLists);
+    for (OrvVideoPlaylist* playlist : listedPlaylists(lists))
+      QVERIFY(!playlist->getThumbnail().isNull());
+
+    QVector<OrvVideoPlaylist*> removed;
+    OrvVideoPlaylists trash(&videos);
+    for (int cycle = 0; cycle < (how == "cycles" ? 5 : 1); ++cycle) {
+      for (OrvVideoPlaylist* playlist : listedPlaylists(lists)) {
+        removed << playlist;
+        if (how == "list") QVERIFY(lists.deletePhotoAlbum(playlist));
+        if (how == "empty") QVERIFY(lists.EmptyPhotoAlbum(playlist, false));
+        if (how == "cycles") {
+          QVERIFY(lists.sendPhotoAlbumToTrashcan(playlist));
+          QVERIFY(trash.addPhotoAlbum(playlist));
+        }
+      }
+      for (OrvVideoPlaylist* playlist : listedPlaylists(trash)) {
+        removed << playlist;
+        QVERIFY(trash.RestorePhotoAlbumFromTrashcan(playlist));
+        QVERIFY(lists.addPhotoAlbum(playlist));
+      }
+    }
+    const int live = how == "cycles" ? kLists : 0;
+    QCOMPARE(lists.photoAlbumsCount(), live);
+    QCOMPARE(videos.followers(), 2 * live);
+    for (OrvVideoPlaylist* playlist : qAsConst(removed)) {
+      QCOMPARE(playlist->getPhotoFilesCount(), 0);
+      QVERIFY(playlist->getThumbnail().isNull());
+    }
+    QVERIFY(videos.deletePhotoFile(videos.getPhotoFile(0)));
+    for (OrvVideoPlaylist* playlist : listedPlaylists(lists))
+      QCOMPARE(memberPaths(playlist), (QStringList{"/v/1.avi", "/v/2.avi"}));
+    if (live) {
+      OrvVideoFilesSort* members = lists.getAlbum(0)->getOrvPhotoFilesSort();
+      QCOMPARE((QList<int>{members->getOrvViewPhotoFile(0)->GetID(),
+                           members->getOrvViewPhotoFile(1)->GetID()}),
+               membershipIds);
+    }
+    lists.updatePhotoAlbumToDB(removed.first(), PlaylistUpdate::Members);
+    QCOMPARE(storedMemberPaths("{p0}").size(), how == "empty" ? 0 : 3);
   }
 
   void coverOfStoredThumbnailAndOneMember() {

@@ -55,6 +55,22 @@ OrvPhotoOnlineAlbum* storeAlbum(OrvPhotoOnlineAlbums& albums, OrvPhotoOnlineFile
   return nullptr;
 }
 
+// An online photo collection that tells how many receivers follow its
+// changes: each listed album's member view follows its updates and deletes.
+class FollowedOnlineFiles : public OrvPhotoOnlineFiles {
+ public:
+  int followers() {
+    return receivers(SIGNAL(photoOnlineFileUpdated(int, OrvPhotoOnlineFile*))) +
+           receivers(SIGNAL(photoOnlineFileDeleted(OrvPhotoOnlineFile*)));
+  }
+};
+
+QVector<OrvPhotoOnlineAlbum*> listedAlbums(OrvPhotoOnlineAlbums& albums) {
+  QVector<OrvPhotoOnlineAlbum*> listed;
+  albums.copyBuffer(listed);
+  return listed;
+}
+
 int memberRows(const QString& guid) {
   return rows(albumDb(), "select id from OnlineAlbumFileList where albumGUID=?", {guid}).size();
 }
@@ -209,6 +225,60 @@ class TestOnlineAlbums : public QObject {
     again.loadOnlineAlbumsFromDatabase(nullptr);
     QCOMPARE(again.photoOnlineAlbumsCount(), 1);
     QCOMPARE(again.getOnlineAlbum(0)->getPhotoOnlineFilesCount(), 1);
+  }
+
+  // An album that leaves its collection stays allocated but lets go of its
+  // member view and its connections, however often it goes to the trash
+  // and back the host's way; the albums that come back read their members
+  // from the catalogue.
+  void removedAlbumLetsGoOfMembers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("deleted from the list") << "list";
+    QTest::newRow("erased") << "erase";
+    QTest::newRow("trash and restore cycles") << "cycles";
+  }
+
+  void removedAlbumLetsGoOfMembers() {
+    QFETCH(QString, how);
+    const int kAlbums = 3;
+    FollowedOnlineFiles files;
+    OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");
+    OrvPhotoOnlineFile* b = addPhoto(files, "/o/b.jpg");
+    OrvPhotoOnlineAlbums albums(&files);
+    for (int i = 0; i < kAlbums; ++i)
+      QVERIFY(storeAlbum(albums, files, QStringLiteral("{g%1}").arg(i), {a, b}));
+    QCOMPARE(files.followers(), 2 * kAlbums);
+
+    QVector<OrvPhotoOnlineAlbum*> removed;
+    OrvPhotoOnlineAlbums trash(&files);
+    for (int cycle = 0; cycle < (how == "cycles" ? 5 : 1); ++cycle) {
+      for (OrvPhotoOnlineAlbum* album : listedAlbums(albums)) {
+        removed << album;
+        if (how == "list") QVERIFY(albums.deletePhotoOnlineAlbum(album));
+        if (how == "erase") QVERIFY(albums.deletePhotoOnlineAlbumFromDB(album));
+        if (how == "cycles") {
+          QVERIFY(albums.sendPhotoOnlineAlbumToTrashcan(album));
+          QVERIFY(trash.addPhotoOnlineAlbum(album));
+        }
+      }
+      for (OrvPhotoOnlineAlbum* album : listedAlbums(trash)) {
+        removed << album;
+        QVERIFY(trash.restorePhotoOnlineAlbumToLib(album));
+        QVERIFY(albums.addPhotoOnlineAlbum(album));
+      }
+    }
+    const int live = how == "cycles" ? kAlbums : 0;
+    QCOMPARE(albums.photoOnlineAlbumsCount(), live);
+    QCOMPARE(files.followers(), 2 * live);
+    for (OrvPhotoOnlineAlbum* album : qAsConst(removed))
+      QCOMPARE(album->getPhotoOnlineFilesCount(), 0);
+    QVERIFY(files.deletePhotoOnlineFile(a));
+    for (OrvPhotoOnlineAlbum* album : listedAlbums(albums)) {
+      QCOMPARE(album->getPhotoOnlineFilesCount(), 1);
+      QCOMPARE(album->getPhotoOnlineFile(0), b);
+    }
+    albums.updatePhotoOnlineAlbumToDB(removed.first(), OnlineAlbumUpdate::Members);
+    QCOMPARE(memberRows("{g0}"), how == "erase" ? 0 : 2);
   }
 
   void removalDeletesAlbumAndMemberRows() {

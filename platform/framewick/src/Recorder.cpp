@@ -60,7 +60,7 @@ struct Recorder::Private {
   // ends: what is kept when a write fails part-way.
   int64_t completeBytes = 0;
   // A program stream's packs end anywhere in a picture: where each picture
-  // ends in its video stream (some hundred kilobytes an hour), to end a
+  // ends in its video stream (under a megabyte an hour), to end a
   // file cut short with a whole picture.
   bool programStream = false;
   std::vector<int64_t> pictureEnds;

@@ -136,10 +136,10 @@ bool isSuccess(QNetworkReply* reply) {
 
 // One picture to fetch, handed from the worker to the transfer thread.
 struct Transfer {
-  QNetworkRequest request;
-  QFile* file = nullptr;  // written by the transfer thread while the worker waits
-  qint64 maxBytes = 0;
   std::mutex mutex;
+  QNetworkRequest request;  // guarded by mutex, as the two below
+  QFile* file = nullptr;    // written by the transfer thread while the worker waits
+  qint64 maxBytes = 0;
   std::condition_variable changed;
   bool done = false;  // guarded by mutex
   bool ok = false;    // guarded by mutex
@@ -159,12 +159,19 @@ class Transfers : public QObject {
   // longer than the picture time limit, came encoded, was larger than
   // maxBytes, could not be written in full, or was aborted.
   void fetch(Transfer& transfer) {
+    QNetworkRequest request;
+    QFile* file = nullptr;
+    qint64 maxBytes = 0;
+    {
+      std::lock_guard<std::mutex> lock(transfer.mutex);
+      request = transfer.request;
+      file = transfer.file;
+      maxBytes = transfer.maxBytes;
+    }
     if (!m_network) m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(transfer.request);
+    QNetworkReply* reply = m_network->get(request);
     reply->setReadBufferSize(kReadBufferBytes);
     m_current = reply;
-    QFile* file = transfer.file;
-    const qint64 maxBytes = transfer.maxBytes;
     bool written = true;
     qint64 received = 0;
     qint64 sincePeriod = 0;
@@ -261,9 +268,13 @@ class BackgroundDownloadFile::Private {
   bool fetch(const QUrl& url, QFile* file, qint64 maxBytes) {
     prepareHost(url);
     auto transfer = std::make_shared<Transfer>();
-    transfer->request = makeRequest(url);
-    transfer->file = file;
-    transfer->maxBytes = maxBytes;
+    {
+      // Handed over under the lock: the transfer thread reads them under it.
+      std::lock_guard<std::mutex> lock(transfer->mutex);
+      transfer->request = makeRequest(url);
+      transfer->file = file;
+      transfer->maxBytes = maxBytes;
+    }
     {
       std::lock_guard<std::mutex> lock(transferMutex);
       current = transfer;

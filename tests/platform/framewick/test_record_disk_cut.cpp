@@ -97,22 +97,24 @@ namespace {
 constexpr int kFramesPerSecond = FrameStream::kFramesPerSecond;
 const QSize kSize(320, 240);
 
-// A YUY2 picture of noise that moves two pixels a frame: the encoder
-// predicts it from the last one (no scene cuts, a keyframe each second)
-// yet every picture takes a few kilobytes.
+// A YUY2 picture of noise that moves two pixels (four bytes) a frame
+// across a texture twice as wide: the encoder predicts it from the last
+// one (no scene cuts, a keyframe each second) yet every picture takes a
+// few kilobytes.
 FramePtr movingNoise(int i) {
-  static const std::vector<uint8_t> texture = [] {
-    std::vector<uint8_t> bytes(size_t(kSize.width()) * 2 * kSize.height() * 2);
+  const size_t row = size_t(kSize.width()) * 2, textureRow = row * 2;
+  static const std::vector<uint8_t> texture = [textureRow] {
+    std::vector<uint8_t> bytes(textureRow * size_t(kSize.height()));
     std::mt19937 random(57);
     for (uint8_t& b : bytes) b = uint8_t(random());
     return bytes;
   }();
   auto frame = std::make_shared<Frame>();
   frame->resize(kSize.width(), kSize.height());
-  const size_t row = size_t(frame->stride());
+  const size_t shift = size_t(i % (kSize.width() / 2)) * 4;  // within the texture's row
   for (int y = 0; y < kSize.height(); ++y) {
-    const uint8_t* from = texture.data() + size_t(y) * row * 2 + size_t(i % kSize.width()) * 4;
-    std::copy(from, from + row, frame->data.begin() + std::ptrdiff_t(y * row));
+    const uint8_t* from = texture.data() + size_t(y) * textureRow + shift;
+    std::copy(from, from + row, frame->data.begin() + std::ptrdiff_t(size_t(y) * row));
   }
   frame->timestampUs = int64_t(i) * 1000000 / kFramesPerSecond;
   frame->index = i;

@@ -15,7 +15,8 @@ inline int decodedPictures(const QString& path) {
                  "stream=nb_read_frames", "-of", "csv=p=0", path});
   if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
   bool ok = false;
-  const int pictures = ffprobe.readAllStandardOutput().trimmed().toInt(&ok);
+  // A program stream's line ends with a comma ("112,").
+  const int pictures = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
   return ok ? pictures : -1;
 }
 

@@ -6,18 +6,24 @@
 
 namespace videoprobe {
 
-// Decoded pictures of a video's first video stream; -1 when it cannot be
-// read.
-inline int decodedPictures(const QString& path) {
+// How many entries of a video's first video stream ffprobe counts: its
+// picture packets as stored, or the pictures it decodes. -1 when it cannot
+// read the file.
+inline int countPictures(const QString& path, bool decoded) {
   QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
-                 "stream=nb_read_frames", "-of", "csv=p=0", path});
+  ffprobe.start(
+      QStringLiteral("ffprobe"),
+      {"-v", "error", "-select_streams", "v:0", decoded ? "-count_frames" : "-count_packets",
+       "-show_entries", decoded ? "stream=nb_read_frames" : "stream=nb_read_packets", "-of",
+       "csv=p=0", path});
   if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
   bool ok = false;
   // A program stream's line ends with a comma ("112,").
-  const int pictures = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
-  return ok ? pictures : -1;
+  const int count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
+  return ok ? count : -1;
 }
+
+inline int decodedPictures(const QString& path) { return countPictures(path, true); }
+inline int picturePackets(const QString& path) { return countPictures(path, false); }
 
 }  // namespace videoprobe

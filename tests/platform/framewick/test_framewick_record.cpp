@@ -4,6 +4,7 @@
 #include "Patience.h"
 #include "StreamProbe.h"
 #include "SyntheticCamera.h"
+#include "VideoProbe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,18 +60,6 @@ QByteArray firstPictureLuma(const QString& path) {
                                           "rawvideo", "-pix_fmt", "gray", "pipe:1"});
   if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
   return ffmpeg.readAllStandardOutput();
-}
-
-// The picture packets of a file as ffprobe reads them; -1 when it cannot.
-int picturePackets(const QString& path) {
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {"-v", "quiet", "-select_streams", "v:0", "-count_packets", "-show_entries",
-                 "stream=nb_read_packets", "-of", "csv=p=0", path});
-  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
-  bool ok = false;
-  const int packets = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
-  return ok ? packets : -1;
 }
 
 // The pictures ffmpeg decodes from a file (a damaged one is still shown,
@@ -571,7 +560,7 @@ void TestFramewickRecord::recordingCutByAKillPlaysUpToTheCut() {
            qPrintable(QString::number(ofType(streams, "audio")[0].duration)));
   // Every picture that reached the disk plays (the last one may have been
   // cut in the middle).
-  const int packets = picturePackets(path), pictures = decodedPictures(path);
+  const int packets = videoprobe::picturePackets(path), pictures = decodedPictures(path);
   QVERIFY2(packets > 0 && pictures >= packets - 1,
            qPrintable(QStringLiteral("%1 of %2 pictures decoded").arg(pictures).arg(packets)));
 }

@@ -6,6 +6,7 @@
 // cannot promise.
 #include "ProgramStreamEnd.h"
 #include "Recorder.h"
+#include "VideoProbe.h"
 #include "framewick/Framewick.h"
 
 #include <QFile>
@@ -147,21 +148,6 @@ int record(const QString& path, int type, bool withAudio, int seconds) {
   return recorder->finish();
 }
 
-// How many picture packets ffprobe reads from a file, or pictures it
-// decodes; -1 when it cannot.
-int countPictures(const QString& path, bool decoded) {
-  const QString entry = decoded ? "stream=nb_read_frames" : "stream=nb_read_packets";
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"), {"-v", "quiet", "-select_streams", "v:0",
-                                            decoded ? "-count_frames" : "-count_packets",
-                                            "-show_entries", entry, "-of", "csv=p=0", path});
-  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
-  bool ok = false;
-  // A program stream's line has an empty field after the count.
-  const int count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);
-  return ok ? count : -1;
-}
-
 // What ffmpeg complains of while decoding the whole file; empty for a file
 // that plays cleanly.
 QString decodeErrors(const QString& path) {
@@ -295,7 +281,8 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
   }
   const QString errors = decodeErrors(path);
   QVERIFY2(errors.isEmpty(), qPrintable(errors));
-  const int packets = countPictures(path, false), pictures = countPictures(path, true);
+  const int packets = videoprobe::picturePackets(path),
+            pictures = videoprobe::decodedPictures(path);
   QVERIFY2(packets >= kFramesPerSecond && pictures == packets,
            qPrintable(QStringLiteral("%1 of %2 pictures decoded").arg(pictures).arg(packets)));
   // A fragment a second, from keyframe to keyframe.

@@ -83,8 +83,8 @@ class TestCheckFormat : public QObject {
     QTest::addColumn<QString>("said");
     QTest::newRow("formatted source") << "real" << QByteArray() << QByteArray(kTidy) << QString()
                                       << 0 << "every source is formatted";
-    QTest::newRow("drifted source") << "real" << QByteArray() << QByteArray(kDrifted) << QString()
-                                    << 1 << "  src/answer.cpp";
+    QTest::newRow("drifted source")
+        << "real" << QByteArray() << QByteArray(kDrifted) << QString() << 1 << "  src/answer.cpp";
     QTest::newRow("no formatter") << "none" << QByteArray() << QByteArray(kTidy) << QString() << 1
                                   << "clang-format is not installed";
     QTest::newRow("formatter of another version")
@@ -117,9 +117,9 @@ class TestCheckFormat : public QObject {
     int exitStatus = -1;
     QStringList arguments;
     if (!argument.isEmpty()) arguments << argument;
-    QVERIFY2(run(m_tree + "/scripts/check-format", arguments, m_tree, environment, &output,
-                 &exitStatus),
-             "scripts/check-format did not end within 300 s");
+    QVERIFY2(
+        run(m_tree + "/scripts/check-format", arguments, m_tree, environment, &output, &exitStatus),
+        "scripts/check-format did not end within 300 s");
     QVERIFY2(exitStatus == status, output.constData());
     QVERIFY2(output.contains(said.toUtf8()), output.constData());
     if (formatter != "none") QVERIFY2(output.contains("clang-format version"), output.constData());
@@ -134,8 +134,8 @@ class TestCheckFormat : public QObject {
   QString toolsFolder(const QString& formatter) {
     const QString folder = m_dir.filePath("bin-" + QString::number(++m_toolFolders));
     if (!QDir().mkpath(folder)) return QString();
-    for (const char* tool : {"git", "sed", "sort", "xargs", "dirname", "nproc", "head", "mktemp",
-                             "cat", "rm"}) {
+    for (const char* tool :
+         {"git", "sed", "sort", "xargs", "dirname", "nproc", "head", "mktemp", "cat", "rm"}) {
       const QString path = QStandardPaths::findExecutable(tool);
       if (path.isEmpty() || !QFile::link(path, folder + "/" + tool)) return QString();
     }

@@ -14,13 +14,15 @@
 
 #include <unistd.h>
 
+#include <atomic>
+
 #include "CommonFunc.h"
 
 namespace {
 
 // What a connection waits in all for a database that another connection
 // holds locked, per operation.
-const int kBusyWaitMs = 5000;
+std::atomic_int g_busyWaitMs{SQLiteDatabase::kDefaultBusyWaitMs};
 
 // The calling thread's operation wait: depth of nested OperationWait
 // objects and the deadline of the outermost.
@@ -30,8 +32,9 @@ thread_local QDeadlineTimer t_waitDeadline;
 thread_local QHash<QString, int> t_busyTimeouts;
 
 int remainingWaitMs() {
-  if (t_waitDepth == 0) return kBusyWaitMs;
-  return int(qBound(qint64(0), t_waitDeadline.remainingTime(), qint64(kBusyWaitMs)));
+  const int busyWaitMs = g_busyWaitMs;
+  if (t_waitDepth == 0) return busyWaitMs;
+  return int(qBound(qint64(0), t_waitDeadline.remainingTime(), qint64(busyWaitMs)));
 }
 
 // Gives the connection what is left of the operation's wait. A timeout set
@@ -255,8 +258,12 @@ bool openReadOnly(QSqlDatabase& db, const QString& path, const QString& options)
 
 }  // namespace
 
+void SQLiteDatabase::setBusyWaitMs(int ms) { g_busyWaitMs = ms; }
+
+int SQLiteDatabase::busyWaitMs() { return g_busyWaitMs; }
+
 SQLiteDatabase::OperationWait::OperationWait() {
-  if (t_waitDepth++ == 0) t_waitDeadline.setRemainingTime(kBusyWaitMs);
+  if (t_waitDepth++ == 0) t_waitDeadline.setRemainingTime(g_busyWaitMs);
 }
 
 SQLiteDatabase::OperationWait::~OperationWait() { --t_waitDepth; }
@@ -342,9 +349,10 @@ bool SQLiteDatabase::openConnection() {
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
   const QString path = getDatabasePath();
-  const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs);
+  const int busyWaitMs = g_busyWaitMs;
+  const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWaitMs);
   db.setDatabaseName(path);
-  t_busyTimeouts.insert(name, kBusyWaitMs);
+  t_busyTimeouts.insert(name, busyWaitMs);
   if (QFile::exists(path) && !folderWritable(path)) return openReadOnly(db, path, options);
   db.setConnectOptions(options);
   if (!db.open()) return false;

@@ -68,7 +68,13 @@ class SQLiteDatabase {
   QSqlQuery prepare(const QString& sql, bool* ok);
 
   // The one wait for a database locked by another connection that a table
-  // operation may spend in all: statements run while an OperationWait
+  // operation may spend in all. Tests lengthen it so that a wait stands
+  // out from a busy machine's slowness.
+  static constexpr int kDefaultBusyWaitMs = 5000;
+  static void setBusyWaitMs(int ms);
+  static int busyWaitMs();
+
+  // The operation's share of that wait: statements run while an OperationWait
   // lives on the thread share what is left of it. Nests; the outermost
   // sets the limit. Every operation of this class holds one.
   class OperationWait {

@@ -8,6 +8,7 @@
 
 #include "CatalogueFiles.h"
 #include "CommonFunc.h"
+#include "SQLiteDatabase.h"
 #include "SqlRows.h"
 
 namespace dbtest {
@@ -32,5 +33,16 @@ void onOtherThread(Work work) {
   thread->wait();
   delete thread;
 }
+
+// Lengthens the wait for a database locked by another connection while it
+// lives, so that a test tells one wait, or none, from the slowness of a
+// busy machine by seconds to spare.
+class LongerBusyWait {
+ public:
+  explicit LongerBusyWait(int ms) { SQLiteDatabase::setBusyWaitMs(ms); }
+  ~LongerBusyWait() { SQLiteDatabase::setBusyWaitMs(SQLiteDatabase::kDefaultBusyWaitMs); }
+  LongerBusyWait(const LongerBusyWait&) = delete;
+  LongerBusyWait& operator=(const LongerBusyWait&) = delete;
+};
 
 }  // namespace dbtest

@@ -245,6 +245,8 @@ void TestDbConnections::writeBatchRunsItsKeptStatementsInOneCommit() {
 // missing, nothing is created, and one operation spends one wait in all,
 // not one per statement.
 void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing() {
+  const int waitMs = 10000;
+  dbtest::LongerBusyWait longerWait(waitMs);
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
@@ -272,8 +274,8 @@ void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing() {
   blocker.close();
   blocker = QSqlDatabase();
   QSqlDatabase::removeDatabase("blocker");
-  // One wait is 5 s: less than two is one in all, not one per statement.
-  QVERIFY2(took < 9500, qPrintable(QString::number(took)));
+  // Less than two waits is one in all, not one per statement.
+  QVERIFY2(took < 2 * waitMs, qPrintable(QString::number(took)));
   QCOMPARE(table.tableState(table.getTableName()), SQLiteDatabase::TableState::Present);
   table.closeConnection();
 }

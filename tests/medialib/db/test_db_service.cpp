@@ -290,12 +290,8 @@ void TestDbService::lockedDatabaseCostsInitializeOneWait() {
 void TestDbService::initializeDoesNotWaitForAWriter() {
   service()->Initialize(true);
   service()->UnInitialize();
-  // The same opening without a writer: how fast this machine is just now.
-  QElapsedTimer alone;
-  alone.start();
-  service()->Initialize(true);
-  const qint64 aloneMs = alone.elapsed();
-  service()->UnInitialize();
+  const int waitMs = 60000;
+  dbtest::LongerBusyWait longerWait(waitMs);
   QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "writer");
   writer.setDatabaseName(dbtest::photoDb("ImageInfo.db"));
   QVERIFY(writer.open());
@@ -315,11 +311,9 @@ void TestDbService::initializeDoesNotWaitForAWriter() {
   writer.close();
   writer = QSqlDatabase();
   QSqlDatabase::removeDatabase("writer");
-  // Waiting for the writer would cost the whole wait of 5 s more than the
-  // opening without one, which a sanitizer build on a busy machine slows
-  // as much.
-  QVERIFY2(took < 2 * aloneMs + 2500,
-           qPrintable(QString("%1 ms, %2 ms without a writer").arg(took).arg(aloneMs)));
+  // Waiting for the writer, who commits only afterwards, would cost the
+  // whole wait.
+  QVERIFY2(took < waitMs / 2, qPrintable(QString("%1 ms").arg(took)));
 }
 
 QTEST_GUILESS_MAIN(TestDbService)

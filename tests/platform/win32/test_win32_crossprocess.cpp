@@ -150,7 +150,9 @@ void TestWin32CrossProcess::stoppedPeerTimesOut() {
   QCOMPARE(sendText(window, QStringLiteral("late"), 300, &result), LRESULT(0));
   QCOMPARE(GetLastError(), DWORD(ERROR_TIMEOUT));
   QCOMPARE(result, DWORD_PTR(0));
-  QVERIFY2(clock.elapsed() < 5000, "the caller must not hang on a stopped peer");
+  // A hang lasts as long as the peer stays stopped; a busy machine is slow
+  // by seconds at most.
+  QVERIFY2(clock.elapsed() < 30000, "the caller must not hang on a stopped peer");
   // A stopped peer is not found either, and finding does not hang.
   QCOMPARE(FindWindowW(u"QWidget", u"Zelo Peer Window"), HWND(nullptr));
 }

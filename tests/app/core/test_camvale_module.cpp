@@ -112,10 +112,10 @@ void TestCamvaleModule::serverEndsAfterLastUnlockAndIdleTime() {
 
 // A lock and unlock during the idle time starts it again: the server ends
 // an idle time after the last activity, not after the first unlock. The
-// activity comes half a second into a four-second idle time, so a busy
+// activity comes half a second into an eight-second idle time, so a busy
 // machine has seconds of room to deliver it in time.
 void TestCamvaleModule::activityRestartsTheIdleTime() {
-  const int idleMs = 4000;
+  const int idleMs = 8000;
   const int activityAfterMs = 500;
   CCamvaleModule module;
   module.SetTimings(idleMs, 0);

@@ -548,9 +548,9 @@ bool kelIsExifProperty(int id) {
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out) {
   return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     KelJpegHeader header;
-    const bool profileApart = scanJpegHeader(bytes, path, &header) && header.iccChunks > 0;
+    const bool profileApart = scanJpegHeader(bytes, path, &header) && !header.forExiv2.isEmpty();
     Exiv2::Image::AutoPtr image =
-        profileApart ? openImage(header.withoutIcc, QString()) : openImage(bytes, path);
+        profileApart ? openImage(header.forExiv2, QString()) : openImage(bytes, path);
     if (!image.get()) return false;
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();

@@ -7,18 +7,21 @@
 
 namespace {
 
-constexpr int kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp2 = 0xE2;
+constexpr int kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kApp1 = 0xE1, kApp2 = 0xE2;
 
 // An APP2 payload that starts with this identifier (and its terminator) is
 // a profile chunk; a sequence number and the chunk count follow, one byte
-// each, then the chunk's part of the profile.
+// each, then the chunk's part of the profile. exiv2 looks at the letters
+// only: it joins an APP2 that lacks the terminator as a chunk all the same.
 const char kIccId[] = "ICC_PROFILE";
 constexpr int kIccIdBytes = sizeof kIccId, kIccChunkHead = kIccIdBytes + 2;
+constexpr int kIccLetters = kIccIdBytes - 1;
 constexpr qint64 kIccHeaderBytes = 128;
 
-// A header this large is not copied further for exiv2: what it needs
-// comes early, and a hostile file could make the copy as large as itself.
-constexpr qint64 kMaxCopyBytes = qint64(64) << 20;
+// The APP1 payloads exiv2 reads the EXIF data and the XMP packet from
+// start so; it takes the first of each kind and passes over the rest.
+const char kExifId[] = "Exif\0";                       // and the terminator: two NULs
+const char kXmpId[] = "http://ns.adobe.com/xap/1.0/";  // with its terminator
 
 struct Segment {
   int marker;
@@ -72,10 +75,21 @@ void walkSegments(QIODevice* file, Visit visit) {
   }
 }
 
+// Whether segment's payload starts with the first bytes of id.
+bool startsWith(QIODevice* file, const Segment& segment, const char* id, int bytes) {
+  if (segment.payloadBytes < bytes) return false;
+  QByteArray head(bytes, Qt::Uninitialized);
+  return file->peek(head.data(), bytes) == bytes &&
+         std::memcmp(head.data(), id, size_t(bytes)) == 0;
+}
+
 bool isIccChunk(QIODevice* file, const Segment& segment) {
-  if (segment.marker != kApp2 || segment.payloadBytes < kIccIdBytes) return false;
-  char id[kIccIdBytes];
-  return file->peek(id, kIccIdBytes) == kIccIdBytes && std::memcmp(id, kIccId, kIccIdBytes) == 0;
+  return segment.marker == kApp2 && startsWith(file, segment, kIccId, kIccIdBytes);
+}
+
+// What exiv2 would join into a profile of its own.
+bool exiv2TakesForIcc(QIODevice* file, const Segment& segment) {
+  return segment.marker == kApp2 && startsWith(file, segment, kIccId, kIccLetters);
 }
 
 // The profile's chunks by their numbers, as they are found. A number
@@ -142,11 +156,20 @@ void appendSegment(QIODevice* file, const Segment& segment, QByteArray* copy) {
   copy->append(file->read(segment.payloadBytes));
 }
 
-QByteArray headerWithoutIcc(QIODevice* file) {
+// exiv2 is asked for the EXIF data and the XMP packet only: the copy holds
+// the segments it would read them from and no other, however many and
+// large the others are.
+QByteArray headerForExiv2(QIODevice* file) {
   QByteArray copy("\xFF\xD8", 2);
+  bool exif = false, xmp = false;
+  const auto firstOfItsKind = [&](const Segment& segment, const char* id, int bytes, bool* found) {
+    if (*found || !startsWith(file, segment, id, bytes)) return false;
+    return *found = true;
+  };
   walkSegments(file, [&](const Segment& segment) {
-    if (copy.size() + segment.payloadBytes > kMaxCopyBytes) return false;
-    if (!isIccChunk(file, segment)) appendSegment(file, segment, &copy);
+    if (segment.marker == kApp1 && (firstOfItsKind(segment, kExifId, sizeof kExifId, &exif) ||
+                                    firstOfItsKind(segment, kXmpId, sizeof kXmpId, &xmp)))
+      appendSegment(file, segment, &copy);
     return true;
   });
   return copy.append("\xFF\xD9", 2);
@@ -160,14 +183,15 @@ bool kelScanJpegHeader(QIODevice* file, KelJpegHeader* out) {
       uchar(soi[0]) != 0xFF || uchar(soi[1]) != kSoi)
     return false;
   IccChunks chunks;
+  bool exiv2WouldJoin = false;
   walkSegments(file, [&](const Segment& segment) {
+    exiv2WouldJoin = exiv2WouldJoin || exiv2TakesForIcc(file, segment);
     if (isIccChunk(file, segment)) chunks.add(file, segment);
     return true;
   });
   out->iccChunks = chunks.count();
-  if (chunks.count() == 0) return true;
   out->iccProfile = chunks.joined();
   out->iccFault = chunks.fault();
-  out->withoutIcc = headerWithoutIcc(file);
+  if (exiv2WouldJoin) out->forExiv2 = headerForExiv2(file);
   return true;
 }

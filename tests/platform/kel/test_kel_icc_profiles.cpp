@@ -22,6 +22,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 constexpr int kLoadCpuSeconds = boundedrun::kSanitized ? 30 : 10;
@@ -45,6 +47,12 @@ QByteArray rgbProfile(int size, quint32 declared) {
 
 QByteArray iccChunk(int number, int total, const QByteArray& part) {
   return QByteArray("ICC_PROFILE", 12) + char(number) + char(total) + part;
+}
+
+// An APP2 payload that starts as a chunk does, but with a space where the
+// NUL that ends the identifier belongs.
+QByteArray unterminatedChunk(int number, int total, const QByteArray& part) {
+  return QByteArray("ICC_PROFILE ") + char(number) + char(total) + part;
 }
 
 // profile cut into count chunks, numbered in order.
@@ -93,6 +101,13 @@ QString makeOf(KelObj* picture) {
   KelPropertyBlock block{KelExifMake, make, sizeof make};
   Kel0Call(picture, KelIfPicture, KelPicGetExif, &block);
   return win32::toQString(make);
+}
+
+template <typename T>
+T valueOf(const QByteArray& bytes) {
+  T value{};
+  if (bytes.size() >= int(sizeof value)) std::memcpy(&value, bytes.constData(), sizeof value);
+  return value;
 }
 
 const QRegularExpression kProfileLeftOut("colour profile of .* is left out: ");
@@ -194,20 +209,27 @@ class TestKelIccProfiles : public QObject {
   // a second (and 30,000 chunks of 400 bytes about half a second, which a
   // machine at load 40, stretching CPU time 2.5 times, keeps far below
   // the limit).
+  // Chunks without the identifier's terminator are none, but exiv2 joins
+  // them all the same, copying the whole profile once per chunk: they are
+  // left out as quietly as fast.
   void manyProfileChunksAreLeftOutWithinBounds_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("bytesEach");
-    QTest::newRow("10,000 chunks of 100 bytes") << 10000 << 100;
-    QTest::newRow("30,000 chunks of 400 bytes") << 30000 << 400;
-    QTest::newRow("150,000 chunks of 40 bytes") << 150000 << 40;
+    QTest::addColumn<bool>("terminated");
+    QTest::newRow("10,000 chunks of 100 bytes") << 10000 << 100 << true;
+    QTest::newRow("30,000 chunks of 400 bytes") << 30000 << 400 << true;
+    QTest::newRow("150,000 chunks of 40 bytes") << 150000 << 40 << true;
+    QTest::newRow("10,000 chunks without terminator") << 10000 << 2000 << false;
   }
   void manyProfileChunksAreLeftOutWithinBounds() {
     QFETCH(int, count);
     QFETCH(int, bytesEach);
+    QFETCH(bool, terminated);
     const QByteArray profile = rgbProfile(count * bytesEach, quint32(count * bytesEach));
+    const auto chunk = terminated ? iccChunk : unterminatedChunk;
     Chunks chunks;
     for (int i = 0; i < count; ++i)  // numbered round and round, of a count the byte cannot hold
-      chunks << iccChunk(i % 255 + 1, 0, profile.mid(i * bytesEach, bytesEach));
+      chunks << chunk(i % 255 + 1, 0, profile.mid(i * bytesEach, bytesEach));
     const QString path = m_dir.filePath("many-chunks.jpg");
     writeBytes(path, withApp2(m_photo, chunks));
     const boundedrun::Outcome outcome = boundedrun::run(
@@ -226,7 +248,7 @@ class TestKelIccProfiles : public QObject {
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
     qInfo("both loads took %.0f ms of CPU time", outcome.cpuMs);
 
-    QTest::ignoreMessage(QtWarningMsg, kProfileLeftOut);
+    if (terminated) QTest::ignoreMessage(QtWarningMsg, kProfileLeftOut);
     RoruriDuzade reader;
     KelPicture* p = reader.ReadPicture(kt::w(path), true);
     QVERIFY(p);
@@ -239,6 +261,42 @@ class TestKelIccProfiles : public QObject {
     QCOMPARE(QString::fromStdString(image->exifData()["Exif.Image.Make"].toString()),
              QString("Zelo"));
     QVERIFY(!image->iccProfileDefined());
+  }
+
+  // A profile, then over 64 MB of large segments of kinds exiv2 passes
+  // over, then the photo's own segments: the EXIF data and XMP packet
+  // behind them are read all the same.
+  void exifBehindLargeSegmentsIsRead_data() {
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<QByteArray>("payloadStart");
+    QTest::newRow("APP15 segments") << 0xEF << QByteArray("filler");
+    QTest::newRow("APP1 segments of no known kind") << 0xE1 << QByteArray("filler");
+  }
+  void exifBehindLargeSegmentsIsRead() {
+    QFETCH(int, marker);
+    QFETCH(QByteArray, payloadStart);
+    QByteArray segment = QByteArray("\xFF", 1) + char(marker) + "\xFF\xFF" + payloadStart;
+    segment.append(0xFFFF + 2 - segment.size(), 'f');
+    const QByteArray profile = rgbProfile(564, 564);
+    QByteArray header = withApp2(m_photo.left(2), inChunks(profile, 1));
+    const int count = 2100;  // 131 MB
+    header.reserve(header.size() + count * segment.size());
+    for (int i = 0; i < count; ++i) header += segment;
+    const QString path = m_dir.filePath("large-segments.jpg");
+    writeBytes(path, header + m_photo.mid(2));
+    header.clear();
+
+    KelObj* picture = Kel0CreateObj(KelTagPicture);
+    const KelLoadBlock block = loadBlock(KelLoadProperties);
+    QCOMPARE(Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)), intptr_t(0));
+    QCOMPARE(makeOf(picture), QString("Zelo"));
+    Kel0Release(picture);
+    KelExifContents exif;
+    QVERIFY(kelReadExif(QByteArray(), path, &exif));
+    QCOMPARE(valueOf<uint16_t>(exif.properties.value(KelExifOrientation)), uint16_t(6));
+    QVERIFY(exif.xmpPacket.contains("Harbour"));
+    QCOMPARE(exif.iccProfile, profile);
+    QFile::remove(path);
   }
 
   // The photo with a profile in three chunks, cut at every place of its
@@ -292,6 +350,11 @@ class TestKelIccProfiles : public QObject {
         << Chunks{three[1], three[0], three[2]} << profile << false;
     QTest::newRow("padded after its end")
         << Chunks{iccChunk(1, 1, profile + QByteArray(36, '\0'))} << profile << false;
+    QTest::newRow("no terminator, size field says 4096 for 564 bytes")
+        << Chunks{unterminatedChunk(1, 1, rgbProfile(564, 4096))} << QByteArray() << false;
+    QTest::newRow("no terminator, beside a sound profile")
+        << Chunks{three[0], unterminatedChunk(1, 1, rgbProfile(564, 4096)), three[1], three[2]}
+        << profile << false;
     QTest::newRow("a grey profile is not kept")
         << Chunks{iccChunk(1, 1, QByteArray(rgbProfile(564, 564)).replace(16, 4, "GRAY"))}
         << QByteArray() << false;

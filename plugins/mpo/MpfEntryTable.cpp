@@ -44,6 +44,41 @@ void convertEntry(MpEntry& entry, bool bigEndian, uint32_t base) {
   entry.offset = (offset == 0 || offset > UINT32_MAX - base) ? 0 : offset + base;
 }
 
+// The file's bytes an entry's image takes: its size from its position, at
+// least one byte, so two entries at one place always meet. The first image
+// starts the file, whatever its entry's offset says.
+struct Span {
+  uint64_t begin;
+  uint64_t end;
+};
+
+Span spanOf(const MpEntry& entry, bool first) {
+  const uint64_t begin = first ? 0 : entry.offset;
+  return Span{begin, begin + (entry.size > 0 ? entry.size : 1)};
+}
+
+bool meet(const Span& a, const Span& b) { return a.begin < b.end && b.begin < a.end; }
+
+// Whether entry i's image lies in bytes that the first image or a later
+// image kept before it takes.
+bool overlapsEarlierImage(const MpEntry* entries, uint32_t i) {
+  const Span span = spanOf(entries[i], false);
+  for (uint32_t j = 0; j < i; ++j) {
+    const bool kept = j == 0 || entries[j].offset != 0;
+    if (kept && meet(span, spanOf(entries[j], j == 0))) return true;
+  }
+  return false;
+}
+
+// Every image is listed once: an entry whose image overlaps one listed
+// before it (a file could name one costly picture a hundred times) loses
+// its offset, so moving through the images passes over it.
+void dropOverlappingEntries(MpEntry* entries, uint32_t count) {
+  for (uint32_t i = 1; i < count; ++i) {
+    if (entries[i].offset != 0 && overlapsEarlierImage(entries, i)) entries[i].offset = 0;
+  }
+}
+
 // Copies as many whole entries as both the item and the table hold.
 void fillEntries(MpfReaderBlock* block, uint32_t size, const void* data) {
   if (!block->entries || !data) return;
@@ -53,6 +88,7 @@ void fillEntries(MpfReaderBlock* block, uint32_t size, const void* data) {
   kelMemCopy(block->entries, data, count * sizeof(MpEntry));
   for (uint32_t i = 0; i < count; ++i)
     convertEntry(block->entries[i], block->bigEndian != 0, block->baseOffset);
+  dropOverlappingEntries(block->entries, count);
 }
 
 void setByteOrder(MpfReaderBlock* block, uint32_t size, const void* data) {

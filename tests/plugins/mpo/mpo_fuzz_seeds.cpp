@@ -1,7 +1,8 @@
 // Writes the fuzzer's starting corpus: small MPO files in both byte orders,
-// a plain JPEG, one whose first APP2 is an ICC profile, and an MPO whose
-// second image claims a large progressive picture of cut scans (so runs
-// start at the framework's bounds).
+// one whose entries all name one image, a plain JPEG, one whose first APP2
+// is an ICC profile, and an MPO whose second image claims a large
+// progressive picture of cut scans (so runs start at the framework's
+// bounds).
 #include <QDir>
 #include <QFile>
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
   icc.images = three.mid(0, 2);
   icc.iccSegmentFirst = true;
   ok &= write(dir, "icc-first.jpg", buildMpo(icc).bytes);
+  MpoLayout shared;
+  shared.images = three.mid(0, 2);
+  shared.countOverride = 100;
+  shared.entriesStored = 100;  // 99 entries name the second image
+  ok &= write(dir, "100-entries-one-image.mpo", buildMpo(shared).bytes);
   ok &= write(dir, "plain.jpg", three[0]);
   ok &= write(dir, "claims-8000-cut-scans.mpo",
               buildMpo({three[0], hostile::cutScansJpeg(8000, 7500, 20)}).bytes);

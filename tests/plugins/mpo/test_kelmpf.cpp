@@ -534,9 +534,9 @@ void TestKelMpf::badInput_data() {
     layout.countOverride = -1;
     layout.offsetOverride = {-1, 0x7FFF0000};
     QTest::addRow("offset past the end, %s", order) << buildMpo(layout).bytes << true << 1 << 1;
-    layout.offsetOverride = {-1, 8};
+    layout.offsetOverride = {-1, 8};  // inside the first image: passed over
     QTest::addRow("offset back into the index, %s", order)
-        << buildMpo(layout).bytes << true << 1 << 1;
+        << buildMpo(layout).bytes << true << 1 << 0;
     const Mpo probe = buildMpo(layout);
     layout.offsetOverride = {-1, qint64(0x100000000LL - probe.headerPosition)};
     QTest::addRow("offset wrapping to the start, %s", order)
@@ -557,7 +557,15 @@ void TestKelMpf::badInput_data() {
   const Mpo base = buildMpo(repeated);
   repeated.offsetOverride = {-1, base.imagePositions[1] - base.headerPosition,
                              base.imagePositions[1] - base.headerPosition};
-  QTest::newRow("two entries at one image") << buildMpo(repeated).bytes << true << 3 << 0;
+  QTest::newRow("two entries at one image") << buildMpo(repeated).bytes << true << 2 << 0;
+  MpoLayout hundred = specOf(2, false);
+  hundred.countOverride = 100;
+  hundred.entriesStored = 100;  // the 99 after the first all name the second image
+  QTest::newRow("100 entries at one image") << buildMpo(hundred).bytes << true << 2 << 0;
+  MpoLayout inside = specOf(3, true);
+  const Mpo plain = buildMpo(inside);
+  inside.offsetOverride = {-1, -1, plain.imagePositions[1] + 100 - plain.headerPosition};
+  QTest::newRow("an entry inside the image before it") << buildMpo(inside).bytes << true << 2 << 0;
 }
 
 void TestKelMpf::badInput() {

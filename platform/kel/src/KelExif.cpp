@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -493,12 +494,106 @@ bool scanJpegHeader(const QByteArray& bytes, const QString& path, KelJpegHeader*
   return file.open(QIODevice::ReadOnly) && kelScanJpegHeader(&file, header);
 }
 
+Exiv2::Image::AutoPtr openImage(const uchar* data, qint64 size) {
+  return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data), long(size));
+}
+
 Exiv2::Image::AutoPtr openImage(const QByteArray& bytes, const QString& path) {
   if (bytes.isEmpty())
     return Exiv2::ImageFactory::open(std::string(path.toLocal8Bit().constData()));
-  return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()),
-                                   long(bytes.size()));
+  return openImage(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
+
+// exiv2 parses a TIFF's XMP packet as it reads the file, at a cost of
+// about a fifth of a second of CPU time and 30 bytes of memory per byte of
+// the packet; a larger packet is not read.
+constexpr quint32 kMaxXmpBytes = 1 << 20;
+constexpr quint16 kTiffXmpTag = 700;
+
+// The bytes one value of a TIFF field type takes (1 for a type exiv2 does
+// not know, as exiv2 reads it).
+quint32 tiffTypeBytes(quint16 type) {
+  switch (type) {
+    case 3:
+    case 8:
+      return 2;
+    case 4:
+    case 9:
+    case 11:
+      return 4;
+    case 5:
+    case 10:
+    case 12:
+      return 8;
+    default:
+      return 1;
+  }
+}
+
+// Where the value count of a TIFF's XMP packet (a field of its first
+// directory) lies when the packet is larger than exiv2 may read; -1 when it
+// is not, or the file is no TIFF.
+qint64 oversizeTiffXmpCountAt(QIODevice* file) {
+  char head[8];
+  if (!file->seek(0) || file->read(head, 8) != 8) return -1;
+  const bool big = std::memcmp(head, "MM\0*", 4) == 0;
+  if (!big && std::memcmp(head, "II*\0", 4) != 0) return -1;
+  const auto u16 = [big](const char* p) {
+    return big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+  };
+  const auto u32 = [big](const char* p) {
+    return big ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+  };
+  const qint64 directory = u32(head + 4);
+  char count[2];
+  if (!file->seek(directory) || file->read(count, 2) != 2) return -1;
+  const QByteArray fields = file->read(qint64(u16(count)) * 12);
+  for (int at = 0; at + 12 <= fields.size(); at += 12) {
+    const char* field = fields.constData() + at;
+    if (u16(field) != kTiffXmpTag) continue;
+    const quint64 bytes = quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2));
+    return bytes > kMaxXmpBytes ? directory + 2 + at + 4 : -1;
+  }
+  return -1;
+}
+
+// A TIFF as exiv2 may read it: when its XMP packet is too large, a
+// private copy in which the packet's field counts no values (the file's
+// pages are mapped copy-on-write, so only the one changed is copied).
+class BoundedTiff {
+ public:
+  // False when the file or bytes are no TIFF with too large a packet.
+  bool hold(const QByteArray& bytes, const QString& path) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QIODevice* device = &buffer;
+    if (bytes.isEmpty()) {
+      m_file.setFileName(path);
+      device = &m_file;
+    }
+    if (!device->open(QIODevice::ReadOnly)) return false;
+    const qint64 countAt = oversizeTiffXmpCountAt(device);
+    if (countAt < 0) return false;
+    if (bytes.isEmpty()) {
+      m_size = m_file.size();
+      m_data = m_file.map(0, m_size, QFileDevice::MapPrivateOption);
+    } else {
+      m_copy = bytes;
+      m_size = m_copy.size();
+      m_data = reinterpret_cast<uchar*>(m_copy.data());
+    }
+    if (m_data) std::memset(m_data + countAt, 0, 4);
+    return m_data != nullptr;
+  }
+
+  Exiv2::Image::AutoPtr open() const { return openImage(m_data, m_size); }
+
+ private:
+  QFile m_file;
+  QByteArray m_copy;
+  uchar* m_data = nullptr;
+  qint64 m_size = 0;
+};
 
 // A JPEG's profile as joined from its chunks; a profile that cannot be
 // trusted costs only itself.
@@ -507,6 +602,14 @@ void takeJpegProfile(const KelJpegHeader& header, const QString& path, KelExifCo
     qWarning("kel: the colour profile of %s is left out: %s", qPrintable(path),
              qPrintable(header.iccFault));
   out->iccProfile = describesRgb(header.iccProfile) ? header.iccProfile : QByteArray();
+}
+
+// The emptied field of a packet too large to read goes, with a warning.
+void leaveOutXmp(Exiv2::ExifData* exif, const QString& path) {
+  qWarning("kel: the XMP packet of %s is left out: it is larger than %u bytes", qPrintable(path),
+           kMaxXmpBytes);
+  const auto field = exif->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+  if (field != exif->end()) exif->erase(field);
 }
 
 // Runs work with exiv2; any exiv2 failure becomes false and a message of
@@ -549,11 +652,15 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
   return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     KelJpegHeader header;
     const bool profileApart = scanJpegHeader(bytes, path, &header) && !header.forExiv2.isEmpty();
-    Exiv2::Image::AutoPtr image =
-        profileApart ? openImage(header.forExiv2, QString()) : openImage(bytes, path);
+    BoundedTiff tiff;  // outlives the image that reads it
+    const bool xmpLeftOut = !profileApart && tiff.hold(bytes, path);
+    Exiv2::Image::AutoPtr image = profileApart ? openImage(header.forExiv2, QString())
+                                  : xmpLeftOut ? tiff.open()
+                                               : openImage(bytes, path);
     if (!image.get()) return false;
     image->readMetadata();
-    const Exiv2::ExifData& exif = image->exifData();
+    Exiv2::ExifData& exif = image->exifData();
+    if (xmpLeftOut) leaveOutXmp(&exif, path);
     out->present = !exif.empty();
     readProperties(exif, out);
     if (out->present) out->original = std::make_shared<const Exiv2::ExifData>(exif);

@@ -1,7 +1,7 @@
-// Photos whose ICC colour profile is odd: the profile may be lost, the
-// EXIF data and XMP packet never are, neither when the photo is read nor
-// when an edited copy is saved; and a profile in very many chunks is read
-// in bounded time.
+// Photos whose ICC colour profile or XMP packet is odd: the profile or the
+// packet may be lost, the EXIF data never is, neither when the photo is
+// read nor when an edited copy is saved; and a profile in very many chunks
+// or a very large packet is read in bounded time.
 #include "bounded_run.h"
 #include "kel_test_util.h"
 #include "photo_tools.h"
@@ -110,6 +110,23 @@ T valueOf(const QByteArray& bytes) {
   return value;
 }
 
+// An XMP packet of about size bytes with the title "Harbour".
+QByteArray xmpPacket(int size) {
+  QByteArray words;
+  for (int i = 0; words.size() < size; ++i)
+    words += "<rdf:li>word" + QByteArray::number(i) + "</rdf:li>";
+  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+         "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+         "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+         "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt></dc:title>"
+         "<dc:subject><rdf:Bag>" +
+         words +
+         "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>"
+         "<?xpacket end='w'?>";
+}
+
+const QRegularExpression kXmpLeftOut("XMP packet of .* is left out: ");
 const QRegularExpression kProfileLeftOut("colour profile of .* is left out: ");
 
 }  // namespace
@@ -297,6 +314,62 @@ class TestKelIccProfiles : public QObject {
     QVERIFY(exif.xmpPacket.contains("Harbour"));
     QCOMPARE(exif.iccProfile, profile);
     QFile::remove(path);
+  }
+
+  // A TIFF whose XMP packet is far larger than any camera or editor
+  // writes: the packet is left out with a warning, the EXIF data is read
+  // on both loading paths, and the loads stay far below what parsing the
+  // packet took (over 300 MB for 10 MB, several seconds of CPU time). A
+  // packet of ordinary size is kept.
+  void largeXmpPacketInTiffIsLeftOut_data() {
+    QTest::addColumn<int>("packetKb");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("10 MB packet") << 10 * 1024 << true;
+    QTest::newRow("200 kB packet") << 200 << false;
+  }
+  void largeXmpPacketInTiffIsLeftOut() {
+    QFETCH(int, packetKb);
+    QFETCH(bool, leftOut);
+    const QString path = m_dir.filePath("xmp.tif");
+    const QString xmp = m_dir.filePath("xmp.xmp");
+    QFile::remove(path);
+    writeBytes(xmp, xmpPacket(packetKb * 1024));
+    QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", path}));
+    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo",
+                                         "-Orientation#=6", "-XMP<=" + xmp, path}));
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          bool read = true;
+          for (int mode : {int(KelLoadProperties), int(KelLoadWhole)}) {
+            KelObj* picture = Kel0CreateObj(KelTagPicture);
+            const KelLoadBlock block = loadBlock(mode);
+            read = read && Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0 &&
+                   makeOf(picture) == "Zelo";
+            Kel0Release(picture);
+          }
+          return read;
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 150 * 1024,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+    qInfo("both loads took %.0f ms of CPU time, memory grew by %ld kB", outcome.cpuMs,
+          outcome.peakGrowthKb);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& bytes : {QByteArray(), file.readAll()}) {
+      if (leftOut) QTest::ignoreMessage(QtWarningMsg, kXmpLeftOut);
+      KelExifContents exif;
+      QVERIFY(kelReadExif(bytes, path, &exif));
+      QCOMPARE(textOf(exif.properties.value(KelExifMake)), QString("Zelo"));
+      QCOMPARE(valueOf<uint16_t>(exif.properties.value(KelExifOrientation)), uint16_t(6));
+      QCOMPARE(exif.xmpPacket.contains("Harbour"), !leftOut);
+      QVERIFY(exif.original);
+      QCOMPARE(
+          exif.original->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket")) == exif.original->end(),
+          leftOut);
+    }
   }
 
   // The photo with a profile in three chunks, cut at every place of its

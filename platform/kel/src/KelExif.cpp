@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QStringList>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
@@ -504,11 +505,16 @@ Exiv2::Image::AutoPtr openImage(const QByteArray& bytes, const QString& path) {
   return openImage(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
 }
 
-// exiv2 parses a TIFF's XMP packet as it reads the file, at a cost of
+// exiv2 parses a file's XMP packet as it reads the file, at a cost of
 // about a fifth of a second of CPU time and 30 bytes of memory per byte of
 // the packet; a larger packet is not read.
 constexpr quint32 kMaxXmpBytes = 1 << 20;
-constexpr quint16 kTiffXmpTag = 700;
+
+// Bytes of a file written over, in exiv2's copy only.
+struct Patch {
+  qint64 at;
+  QByteArray bytes;
+};
 
 // The bytes one value of a TIFF field type takes (1 for a type exiv2 does
 // not know, as exiv2 reads it).
@@ -530,14 +536,10 @@ quint32 tiffTypeBytes(quint16 type) {
   }
 }
 
-// Where the value count of a TIFF's XMP packet (a field of its first
-// directory) lies when the packet is larger than exiv2 may read; -1 when it
-// is not, or the file is no TIFF.
-qint64 oversizeTiffXmpCountAt(QIODevice* file) {
-  char head[8];
-  if (!file->seek(0) || file->read(head, 8) != 8) return -1;
-  const bool big = std::memcmp(head, "MM\0*", 4) == 0;
-  if (!big && std::memcmp(head, "II*\0", 4) != 0) return -1;
+// A TIFF keeps its packet in a field of its first directory; set to count
+// no values, the field holds nothing for exiv2 to parse.
+void tiffXmpPatches(QIODevice* file, const char* head, QVector<Patch>* patches) {
+  const bool big = head[0] == 'M';
   const auto u16 = [big](const char* p) {
     return big ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
   };
@@ -546,23 +548,72 @@ qint64 oversizeTiffXmpCountAt(QIODevice* file) {
   };
   const qint64 directory = u32(head + 4);
   char count[2];
-  if (!file->seek(directory) || file->read(count, 2) != 2) return -1;
+  if (!file->seek(directory) || file->read(count, 2) != 2) return;
   const QByteArray fields = file->read(qint64(u16(count)) * 12);
   for (int at = 0; at + 12 <= fields.size(); at += 12) {
     const char* field = fields.constData() + at;
-    if (u16(field) != kTiffXmpTag) continue;
-    const quint64 bytes = quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2));
-    return bytes > kMaxXmpBytes ? directory + 2 + at + 4 : -1;
+    if (u16(field) != 700) continue;  // the XMP packet
+    if (quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2)) > kMaxXmpBytes)
+      *patches << Patch{directory + 2 + at + 4, QByteArray(4, '\0')};
   }
-  return -1;
 }
 
-// A TIFF as exiv2 may read it: when its XMP packet is too large, a
-// private copy in which the packet's field counts no values (the file's
-// pages are mapped copy-on-write, so only the one changed is copied).
-class BoundedTiff {
+// Moves the file to at: forward by skipping, which stays inside the
+// device's read buffer where it can (a PNG may have many small chunks).
+bool skipTo(QIODevice* file, qint64 at) {
+  const qint64 ahead = at - file->pos();
+  return ahead >= 0 ? file->skip(ahead) == ahead : file->seek(at);
+}
+
+// A PNG keeps its packet in a text chunk of a known keyword; renamed to a
+// private kind, the chunk is passed over.
+void pngXmpPatches(QIODevice* file, QVector<Patch>* patches) {
+  static const QByteArrayList kXmpKeywords = {"XML:com.adobe.xmp", "Raw profile type xmp"};
+  char head[8];
+  for (qint64 at = 8; skipTo(file, at) && file->read(head, 8) == 8;) {
+    const quint32 length = qFromBigEndian<quint32>(head);
+    const QByteArray type(head + 4, 4);
+    if (type == "IEND") return;
+    if (length > kMaxXmpBytes && (type == "iTXt" || type == "tEXt" || type == "zTXt") &&
+        kXmpKeywords.contains(file->read(24).split('\0').value(0)))
+      *patches << Patch{at + 4, QByteArray("xmPt")};
+    at += 12 + qint64(length);
+  }
+}
+
+// A WebP file keeps its packet in a chunk of its own; renamed, the chunk
+// is passed over.
+void webpXmpPatches(QIODevice* file, QVector<Patch>* patches) {
+  char head[8];
+  for (qint64 at = 12; skipTo(file, at) && file->read(head, 8) == 8;) {
+    const quint32 length = qFromLittleEndian<quint32>(head + 4);
+    if (std::memcmp(head, "XMP ", 4) == 0 && length > kMaxXmpBytes)
+      *patches << Patch{at, QByteArray("xmpX")};
+    at += 8 + qint64(length) + (length & 1);
+  }
+}
+
+// What must change for exiv2 to pass over an XMP packet of file that is
+// larger than it may read; nothing for a file without one.
+QVector<Patch> oversizeXmpPatches(QIODevice* file) {
+  QVector<Patch> patches;
+  char head[16];
+  if (!file->seek(0) || file->read(head, 16) != 16) return patches;
+  if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)
+    tiffXmpPatches(file, head, &patches);
+  else if (std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) == 0)
+    pngXmpPatches(file, &patches);
+  else if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
+    webpXmpPatches(file, &patches);
+  return patches;
+}
+
+// A file as exiv2 may read it: when its XMP packet is too large, a private
+// copy with the packet out of exiv2's sight (the file's pages are mapped
+// copy-on-write, so only those changed are copied).
+class XmpBoundedCopy {
  public:
-  // False when the file or bytes are no TIFF with too large a packet.
+  // False when the file or bytes hold no packet too large.
   bool hold(const QByteArray& bytes, const QString& path) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -572,8 +623,8 @@ class BoundedTiff {
       device = &m_file;
     }
     if (!device->open(QIODevice::ReadOnly)) return false;
-    const qint64 countAt = oversizeTiffXmpCountAt(device);
-    if (countAt < 0) return false;
+    const QVector<Patch> patches = oversizeXmpPatches(device);
+    if (patches.isEmpty()) return false;
     if (bytes.isEmpty()) {
       m_size = m_file.size();
       m_data = m_file.map(0, m_size, QFileDevice::MapPrivateOption);
@@ -582,8 +633,9 @@ class BoundedTiff {
       m_size = m_copy.size();
       m_data = reinterpret_cast<uchar*>(m_copy.data());
     }
-    if (m_data) std::memset(m_data + countAt, 0, 4);
-    return m_data != nullptr;
+    if (!m_data) return false;
+    for (const Patch& patch : patches) std::memcpy(m_data + patch.at, patch.bytes.constData(), 4);
+    return true;
   }
 
   Exiv2::Image::AutoPtr open() const { return openImage(m_data, m_size); }
@@ -652,10 +704,10 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
   return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     KelJpegHeader header;
     const bool profileApart = scanJpegHeader(bytes, path, &header) && !header.forExiv2.isEmpty();
-    BoundedTiff tiff;  // outlives the image that reads it
-    const bool xmpLeftOut = !profileApart && tiff.hold(bytes, path);
+    XmpBoundedCopy bounded;  // outlives the image that reads it
+    const bool xmpLeftOut = !profileApart && bounded.hold(bytes, path);
     Exiv2::Image::AutoPtr image = profileApart ? openImage(header.forExiv2, QString())
-                                  : xmpLeftOut ? tiff.open()
+                                  : xmpLeftOut ? bounded.open()
                                                : openImage(bytes, path);
     if (!image.get()) return false;
     image->readMetadata();

@@ -34,7 +34,8 @@ struct KelExifContents {
 // read it; every exiv2 failure is caught here. A JPEG's colour profile is
 // joined from its chunks apart from the rest: a profile that cannot be
 // trusted is left out with a warning, and the EXIF and XMP data are read
-// all the same.
+// all the same. So is an XMP packet larger than a megabyte, whatever the
+// format, before exiv2 parses it.
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out);
 
 // The EXIF data of a saved file: the original's tags (less its thumbnail

@@ -316,21 +316,25 @@ class TestKelIccProfiles : public QObject {
     QFile::remove(path);
   }
 
-  // A TIFF whose XMP packet is far larger than any camera or editor
+  // A photo whose XMP packet is far larger than any camera or editor
   // writes: the packet is left out with a warning, the EXIF data is read
   // on both loading paths, and the loads stay far below what parsing the
-  // packet took (over 300 MB for 10 MB, several seconds of CPU time). A
-  // packet of ordinary size is kept.
-  void largeXmpPacketInTiffIsLeftOut_data() {
+  // packet took (over 300 MB for 10 MB, seconds of CPU time). A packet of
+  // ordinary size is kept.
+  void largeXmpPacketIsLeftOut_data() {
+    QTest::addColumn<QString>("format");
     QTest::addColumn<int>("packetKb");
     QTest::addColumn<bool>("leftOut");
-    QTest::newRow("10 MB packet") << 10 * 1024 << true;
-    QTest::newRow("200 kB packet") << 200 << false;
+    for (const char* format : {"tif", "png", "webp"}) {
+      QTest::addRow("%s, 10 MB packet", format) << format << 10 * 1024 << true;
+      QTest::addRow("%s, 200 kB packet", format) << format << 200 << false;
+    }
   }
-  void largeXmpPacketInTiffIsLeftOut() {
+  void largeXmpPacketIsLeftOut() {
+    QFETCH(QString, format);
     QFETCH(int, packetKb);
     QFETCH(bool, leftOut);
-    const QString path = m_dir.filePath("xmp.tif");
+    const QString path = m_dir.filePath("xmp." + format);
     const QString xmp = m_dir.filePath("xmp.xmp");
     QFile::remove(path);
     writeBytes(xmp, xmpPacket(packetKb * 1024));
@@ -366,9 +370,8 @@ class TestKelIccProfiles : public QObject {
       QCOMPARE(valueOf<uint16_t>(exif.properties.value(KelExifOrientation)), uint16_t(6));
       QCOMPARE(exif.xmpPacket.contains("Harbour"), !leftOut);
       QVERIFY(exif.original);
-      QCOMPARE(
-          exif.original->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket")) == exif.original->end(),
-          leftOut);
+      const auto packetField = exif.original->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
+      if (leftOut) QVERIFY(packetField == exif.original->end());  // no emptied field is kept
     }
   }
 

@@ -1,9 +1,12 @@
 // The photo edit tools: edit sequences undone, redone and cancelled back to
 // the exact pixels, crops that are refused, saving into
-// "MyPicturesModified" with its naming rules.
+// "MyPicturesModified" with its naming rules, and edited copies that show as
+// their originals show, whatever the originals' EXIF orientation.
 #include "EnvironmentScope.h"
+#include "TestPictures.h"
 #include "dib_util.h"
 #include "kel_test_util.h"
+#include "photo_tools.h"
 
 #include "CommonFunc.h"
 #include "edit/PhotoEditTools.h"
@@ -31,6 +34,38 @@ QImage texture(int width, int height) {
     for (int x = 0; x < width; ++x)
       image.setPixel(x, y, qRgb(60 + x % 97, 70 + (x * y) % 83, 80 + y % 89));
   return image;
+}
+
+// The picture file as a viewer shows it, its EXIF orientation applied
+// (ImageMagick), then changed by ImageMagick's options.
+QImage shownByViewer(const QString& path, const QStringList& options = {}) {
+  const QString shown = path + ".shown.png";
+  if (!phototools::run("convert", QStringList{path, "-auto-orient"} << options << shown))
+    return QImage();
+  return QImage(shown);
+}
+
+// The colour at the middle of each quadrant: a picture shown turned or
+// mirrored against another has them in another order.
+QVector<QRgb> quadrantColours(const QImage& image) {
+  QVector<QRgb> colours;
+  for (int y : {image.height() / 4, image.height() * 3 / 4})
+    for (int x : {image.width() / 4, image.width() * 3 / 4}) colours << image.pixel(x, y);
+  return colours;
+}
+
+bool sameColours(const QVector<QRgb>& a, const QVector<QRgb>& b) {
+  for (int i = 0; i < a.size(); ++i)
+    if (qAbs(qRed(a[i]) - qRed(b[i])) > 48 || qAbs(qGreen(a[i]) - qGreen(b[i])) > 48 ||
+        qAbs(qBlue(a[i]) - qBlue(b[i])) > 48)
+      return false;
+  return a.size() == b.size();
+}
+
+QString coloursText(const QVector<QRgb>& colours) {
+  QStringList texts;
+  for (QRgb colour : colours) texts << QString::number(colour & 0xffffff, 16);
+  return texts.join(' ');
 }
 
 }  // namespace
@@ -196,6 +231,39 @@ class TestPhotoEditTools : public QObject {
     QVERIFY(!tools.NeedSave());
     QVERIFY(tools.GetPhotoPixmap(saved.toUpper(), pixmap));  // paths compare without case
     QVERIFY(!tools.GetPhotoPixmap(m_photo, pixmap));
+  }
+
+  void editedCopyShowsAsTheOriginalShows_data() {
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+      QTest::addRow("orientation %d", orientation) << orientation;
+  }
+  // A photo stored with any of the EXIF orientations (set by exiftool),
+  // turned by a half turn in the editor: the saved copy, shown as its own
+  // tag says, is the original as a viewer shows it, half turned. The
+  // mirrored orientations (2, 4, 5, 7) once came out mirrored.
+  void editedCopyShowsAsTheOriginalShows() {
+    QFETCH(int, orientation);
+    const QString original = m_dir.filePath(QString("oriented-%1.jpg").arg(orientation));
+    QVERIFY(testsupport::quadrants(96, 64).save(original, "JPEG", 95));
+    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-n",
+                                         QString("-Orientation=%1").arg(orientation), original}));
+    const QImage expected = shownByViewer(original, {"-rotate", "180"});
+    QVERIFY(!expected.isNull());
+
+    CPhotoEditTools tools;
+    QVERIFY(tools.Init(original));
+    QPixmap pixmap;
+    QVERIFY(tools.DoRotatePicture(original, 180, pixmap));
+    QString saved;
+    QVERIFY(tools.DoDone(saved, pixmap));
+    const QImage copy = shownByViewer(saved);
+    QVERIFY(!copy.isNull());
+
+    QCOMPARE(copy.size(), expected.size());
+    QVERIFY2(sameColours(quadrantColours(copy), quadrantColours(expected)),
+             qPrintable(coloursText(quadrantColours(copy)) + " against " +
+                        coloursText(quadrantColours(expected))));
   }
 
   void tooLongNamesWriteNothing() {

@@ -56,16 +56,32 @@ QByteArray emptyBmp(int width, int height) {
   return bytes;
 }
 
-void drawInto(KelPicture* target, QByteArray* bmp, int width, int height) {
+// Draws the picture's rows into the BMP's pixels from its first row on;
+// bottomUp draws them from the last row back, as a BMP stores them.
+void drawInto(KelPicture* target, QByteArray* bmp, int width, int height, bool bottomUp = false) {
+  uint8_t* pixels = reinterpret_cast<uint8_t*>(bmp->data()) + kBmpHeaderBytes;
+  const int stride = bmpStride(width);
   KelDrawBlock draw{1,
-                    reinterpret_cast<uint8_t*>(bmp->data()) + kBmpHeaderBytes,
+                    bottomUp ? pixels + intptr_t(height - 1) * stride : pixels,
                     {0, 0},
                     width,
                     height,
                     24,
-                    bmpStride(width),
+                    bottomUp ? -stride : stride,
                     {0, 0, 0}};
   picture(target, KelPicDraw, 0, &draw);
+}
+
+// The picture as a BMP that shows it the right way up, the picture left as
+// it is: no flipped copy of a large picture is held beside it and the BMP.
+QByteArray uprightBmp(KelPicture* picture, int* width, int* height) {
+  const KelSize size = pictureSize(picture);
+  if (width) *width = size.width;
+  if (height) *height = size.height;
+  QByteArray bmp = emptyBmp(size.width, size.height);
+  if (!bmp.isEmpty())
+    drawInto(picture, &bmp, size.width, size.height, true);  // nothing drawn leaves black rows
+  return bmp;
 }
 
 KelLoadBlock loadBlock(int mode, int width, int height) {
@@ -208,7 +224,7 @@ QByteArray RoruriDuzade::GetThumbnailUseKelLib(const WCHAR* path, int width, int
   KelPicture* picture = ReadKelPictureThumbnail(path, width, height);
   if (!picture) return QByteArray();
   if (rotate) TurnUpright(picture, true);
-  QByteArray bmp = KelPicture2Bitmap(picture, outWidth, outHeight);
+  QByteArray bmp = uprightBmp(picture, outWidth, outHeight);
   Kel0Release(picture);
   return bmp;
 }
@@ -216,7 +232,7 @@ QByteArray RoruriDuzade::GetThumbnailUseKelLib(const WCHAR* path, int width, int
 QByteArray RoruriDuzade::GetPicture(const WCHAR* path) {
   KelPicture* picture = ReadPicture(path, true);
   if (!picture) return QByteArray();
-  QByteArray bmp = KelPicture2Bitmap(picture, nullptr, nullptr);
+  QByteArray bmp = uprightBmp(picture, nullptr, nullptr);
   Kel0Release(picture);
   return bmp;
 }

@@ -1,10 +1,11 @@
 // Bounds that every JPEG decoder of the system holds a file to before and
 // while libjpeg-turbo reads it: a picture no larger than the imaging
 // platform holds, no decoding on after picture data was lost, and no more
-// scan work than a real progressive file needs. Include after jpeglib.h and
+// scan work than a real file of its size needs. Include after jpeglib.h and
 // jerror.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace jpegguard {
@@ -23,6 +24,31 @@ constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 // blocks more often than this, or once it has more scans than kMaxScans.
 constexpr unsigned long kMaxScanPasses = 64;
 constexpr int kMaxScans = 1000;
+
+// Arithmetic coding spends next to nothing on a picture that holds
+// nothing: a scan may end before its first byte and the codec reads the
+// rest as zeros, a flat picture. So a few bytes may claim a picture at the
+// platform's largest size and 64 passes over it, seconds of work and
+// hundreds of megabytes of coefficients for a thumbnail. The blocks a file
+// may have are therefore bounded by its size too: kFreeBlocks for any file
+// (a flat picture of 67 million grey or 44 million colour pixels, 128 MB of
+// coefficients), and kBlocksPerByte more for each byte of the file; its
+// scans may go over those blocks kPassesOverJustified times. A real
+// arithmetic-coded photo spends bytes on every block. Huffman-coded data is
+// left to the bound above: it spends at least a bit on every block of its
+// first scan, so the bytes of a whole file always justify its work, and a
+// cut one is told as broken when its data runs out.
+constexpr uint64_t kFreeBlocks = uint64_t(1) << 20;
+constexpr uint64_t kBlocksPerByte = 32;
+constexpr uint64_t kPassesOverJustified = 16;
+
+// The size of a file that cannot be measured: only the bounds above hold.
+constexpr uint64_t kUnknownSize = UINT64_MAX;
+
+// Sizes are taken up to a terabyte, which justifies any picture.
+inline uint64_t justifiedBlocks(uint64_t fileBytes) {
+  return kFreeBlocks + kBlocksPerByte * std::min(fileBytes, uint64_t(1) << 40);
+}
 
 // The size after jpeg_calc_output_dimensions is more than the platform
 // holds.
@@ -76,19 +102,32 @@ inline void countScan(j_common_ptr common) {
   }
 }
 
-// Installs the limit on a codec whose header has been read.
-inline void limitScans(jpeg_decompress_struct* codec, ScanLimit* limit) {
+// Installs the limit on a codec whose header has been read, from a file of
+// fileBytes. An arithmetic-coded picture of more blocks than the file
+// justifies is refused here, through the codec's error exit, before its
+// coefficients are made.
+inline void limitScans(jpeg_decompress_struct* codec, ScanLimit* limit, uint64_t fileBytes) {
   uint64_t pictureBlocks = 0;
   for (int c = 0; c < codec->num_components; ++c) {
     const jpeg_component_info& component = codec->comp_info[c];
     pictureBlocks += uint64_t(component.width_in_blocks) * component.height_in_blocks;
   }
+  const uint64_t justified = justifiedBlocks(codec->arith_code ? fileBytes : kUnknownSize);
   limit->base.progress_monitor = countScan;
   limit->lastScan = 0;
   limit->blocksRead = 0;
-  limit->blocksAllowed = pictureBlocks * kMaxScanPasses;
-  limit->exceeded = false;
+  limit->blocksAllowed = std::min(pictureBlocks * kMaxScanPasses, justified * kPassesOverJustified);
+  limit->exceeded = pictureBlocks > justified;
   codec->progress = &limit->base;
+  if (limit->exceeded) codec->err->error_exit(reinterpret_cast<j_common_ptr>(codec));
+}
+
+// Arithmetic-coded data reads what it lacks as zeros and warns of nothing:
+// for it the end of the file before the end marker is the only sign of a
+// cut, and one that cannot be told from a file that lacks only its end
+// marker. code is a warning's.
+inline bool endsArithmeticData(const jpeg_decompress_struct& codec, int code) {
+  return code == JWRN_JPEG_EOF && codec.arith_code;
 }
 
 }  // namespace jpegguard

@@ -4,10 +4,12 @@
 // smaller picture is asked for, so a thumbnail of a large photo never pays
 // for the full picture. A file that lacks only its end marker decodes; a
 // file whose picture data was cut off or broken is refused as soon as the
-// codec notices, a picture larger than the decoder takes is refused before
-// any of its scans is read, and a progressive file whose scans cost more
-// than a real file's is refused while they are read. CMYK and YCCK
-// pictures come out as RGB.
+// codec notices (arithmetic-coded data, whose cut shows only as the end of
+// the file, as soon as the file ends before its rows do), a picture
+// larger than the decoder takes, or than the file's bytes justify, is
+// refused before any of its scans is read, and a progressive file whose
+// scans cost more than a real file's is refused while they are read. CMYK
+// and YCCK pictures come out as RGB.
 #pragma once
 
 #include <QByteArray>

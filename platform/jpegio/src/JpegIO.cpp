@@ -16,12 +16,14 @@ namespace {
 // the end of the data, warnings that tell of picture data lost (they end
 // the decoding at once: every scan or row after them would be decoded from
 // nothing), and the rest (extraneous bytes between markers, unusual marker
-// contents), which leave the picture whole.
+// contents), which leave the picture whole. The end of arithmetic-coded
+// data while its scans or rows are read is a loss too.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
-  bool ranOut = false;   // the data ended before the end marker
-  bool damaged = false;  // picture data broken or cut
+  bool ranOut = false;       // the data ended before the end marker
+  bool damaged = false;      // picture data broken or cut
+  bool readingData = false;  // scans or rows are being read
 };
 
 void failed(j_common_ptr codec) {
@@ -32,9 +34,10 @@ void message(j_common_ptr codec, int level) {
   auto* manager = reinterpret_cast<ErrorManager*>(codec->err);
   if (level >= 0) return;  // trace output
   const int code = codec->err->msg_code;
-  if (code == JWRN_JPEG_EOF) {
-    manager->ranOut = true;
-  } else if (jpegguard::losesPictureData(code)) {
+  const auto* decoder = reinterpret_cast<j_decompress_ptr>(codec);
+  if (code == JWRN_JPEG_EOF) manager->ranOut = true;
+  if (jpegguard::losesPictureData(code) ||
+      (manager->readingData && jpegguard::endsArithmeticData(*decoder, code))) {
     manager->damaged = true;
     failed(codec);
   }
@@ -172,13 +175,15 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
   if (jpegguard::outputTooLarge(codec)) return refuse(&codec, Decoded::TooLarge, result);
   // A progressive file is read whole here, as far as its scans are worth
   // reading; a cut one is refused before its rows are made from padding.
-  jpegguard::limitScans(&codec, &scans);
+  jpegguard::limitScans(&codec, &scans, uint64_t(bytes.size()));
+  errors.readingData = true;
   jpeg_start_decompress(&codec);
   if (errors.ranOut && !progressionComplete(codec)) return refuse(&codec, Decoded::Corrupt, result);
   result->image = QImage(int(codec.output_width), int(codec.output_height), QImage::Format_RGB32);
   if (result->image.isNull()) return refuse(&codec, Decoded::TooLarge, result);
   readRows(&codec, &result->image);
   const bool refined = progressionComplete(codec);  // its table goes with the finish
+  errors.readingData = false;  // every row is there: only the end marker may be missing
   jpeg_finish_decompress(&codec);
   if (!pictureDataComplete(errors, refined)) return refuse(&codec, Decoded::Corrupt, result);
   jpeg_destroy_decompress(&codec);

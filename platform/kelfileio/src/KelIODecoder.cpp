@@ -52,9 +52,14 @@ void errorExit(j_common_ptr cinfo) { std::longjmp(stateOf(cinfo)->jump, 1); }
 void outputMessage(j_common_ptr) {}  // the framework stays quiet
 
 // A warning that picture data was lost ends the decoding: every scan or
-// row after it would be decoded from nothing.
+// row after it would be decoded from nothing. So does the end of
+// arithmetic-coded data, which the codec would read on as zeros.
 void emitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && jpegguard::losesPictureData(cinfo->err->msg_code)) errorExit(cinfo);
+  if (level >= 0) return;
+  const int code = cinfo->err->msg_code;
+  if (jpegguard::losesPictureData(code) ||
+      jpegguard::endsArithmeticData(*reinterpret_cast<j_decompress_ptr>(cinfo), code))
+    errorExit(cinfo);
 }
 
 // ------------------------------------------------------------- the source
@@ -161,10 +166,23 @@ void setUpStep(State* s) {
   jpeg_calc_output_dimensions(&s->cinfo);
 }
 
+// The bytes from the image's first byte to the end of the stream, which
+// may hold more than the image (the later images of an MPO file);
+// unknown for a stream that cannot seek. The stream is left where it was.
+uint64_t bytesAvailable(const State* s) {
+  KelIOStream* stream = s->stream;
+  if (!stream->Seek) return jpegguard::kUnknownSize;
+  const int64_t position = stream->Seek(stream, 0, 1);
+  const int64_t end = stream->Seek(stream, 0, 2);
+  if (position < 0 || stream->Seek(stream, position, 0) != position || end < s->startPosition)
+    return jpegguard::kUnknownSize;
+  return uint64_t(end - s->startPosition);
+}
+
 // A progressive file is read whole here, as far as its scans are worth
 // reading.
 void startStep(State* s) {
-  jpegguard::limitScans(&s->cinfo, &s->scans);
+  jpegguard::limitScans(&s->cinfo, &s->scans, bytesAvailable(s));
   jpeg_start_decompress(&s->cinfo);
 }
 

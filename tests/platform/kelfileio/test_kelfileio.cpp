@@ -1,13 +1,16 @@
 // The image-I/O framework: streams, opening, information items, decoding
 // and its failure results.
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <cstring>
 
 #include "KelIOFixtures.h"
 #include "MpoFixtures.h"
 #include "bounded_run.h"
+#include "hostile_jpegs.h"
 #include "hostile_pictures.h"
 #include "kelFileIO.h"
 
@@ -66,6 +69,36 @@ QByteArray readWhole(KelIOStream* stream, int32_t* failure = nullptr) {
   }
   kelIOCloseImage(image);
   return rows;
+}
+
+// An arithmetic-coded file that cjpeg makes of a picture with edges and
+// noise, cut: a sequential one at its half, a progressive one inside its
+// last scan, so that every coefficient has had its scans begun. Empty when
+// cjpeg fails.
+QByteArray cutArithmeticJpeg(bool progressive) {
+  const int width = 320, height = 240;
+  QByteArray ppm =
+      "P6\n" + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n";
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      ppm += char(x * 7 % 256);
+      ppm += char((x * y) & 0xff);
+      ppm += char((y * 13 + x / 5) % 256);
+    }
+  }
+  QStringList options{"-arithmetic"};
+  if (progressive) options << "-progressive";
+  QProcess cjpeg;
+  cjpeg.start("cjpeg", options);
+  cjpeg.write(ppm);
+  cjpeg.closeWriteChannel();
+  if (!cjpeg.waitForFinished(60000) || cjpeg.exitCode() != 0) return QByteArray();
+  const QByteArray whole = cjpeg.readAllStandardOutput();
+  if (!progressive) return whole.left(whole.size() / 2);
+  const int scan = whole.lastIndexOf("\xFF\xDA");
+  if (scan < 0) return QByteArray();
+  const int data = scan + 2 + ((uchar(whole[scan + 2]) << 8) | uchar(whole[scan + 3]));
+  return whole.left(data + (whole.size() - data) / 2);
 }
 
 }  // namespace
@@ -270,19 +303,32 @@ void TestKelFileIO::truncatedScanDataFailsRows() {
 // from broken; a picture larger than the platform holds is refused before
 // any scan is read. A picture of the same claimed size that holds what it
 // claims decodes.
+// Arithmetic-coded bombs: 64 passes over a picture its hundred bytes do not
+// justify, a flat picture at the platform's largest size; cut arithmetic
+// files, whose end the codec would read on as zeros. A row that fails
+// gives -1, a start that fails its result.
 void TestKelFileIO::hostileJpegsRefusedWithinBounds_data() {
-  QTest::addColumn<QString>("sample");
+  QTest::addColumn<QByteArray>("jpeg");
   QTest::addColumn<int>("expected");
-  QTest::newRow("2000 cut scans") << "jpeg-cut-scans-8000" << int(KELIO_E_CORRUPT);
-  QTest::newRow("5000 valid scans") << "jpeg-5000-scans" << int(KELIO_E_NO_MEMORY);
-  QTest::newRow("larger than the platform") << "jpeg-16000-legit" << int(KELIO_E_NO_MEMORY);
-  QTest::newRow("legitimate, same size") << "jpeg-4000-legit" << int(KELIO_OK);
+  QTest::newRow("2000 cut scans") << hostile::sample("jpeg-cut-scans-8000") << int(KELIO_E_CORRUPT);
+  QTest::newRow("5000 valid scans") << hostile::sample("jpeg-5000-scans") << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("larger than the platform")
+      << hostile::sample("jpeg-16000-legit") << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("legitimate, same size") << hostile::sample("jpeg-4000-legit") << int(KELIO_OK);
+  QTest::newRow("arithmetic, 64 passes over 8192 x 8192")
+      << hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 63) << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("arithmetic, flat at the largest side")
+      << hostilejpegs::arithmeticBaselineFlat(32768, 4096) << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("arithmetic, cut") << cutArithmeticJpeg(false) << -1;
+  QTest::newRow("arithmetic, progressive, cut in its last scan")
+      << cutArithmeticJpeg(true) << int(KELIO_E_TRUNCATED);
 }
 
 void TestKelFileIO::hostileJpegsRefusedWithinBounds() {
-  QFETCH(QString, sample);
+  QFETCH(QByteArray, jpeg);
   QFETCH(int, expected);
-  StreamHolder holder(hostile::sample(sample));
+  QVERIFY(!jpeg.isEmpty());
+  StreamHolder holder(jpeg);
   const boundedrun::Outcome outcome = boundedrun::run(
       [&] {
         KelIOOpenRecord record = openRecord();
@@ -297,9 +343,11 @@ void TestKelFileIO::hostileJpegsRefusedWithinBounds() {
             if (kelIOReadRows(image, row.data(), 1, row.size()) != 1) result = -1;
         }
         kelIOCloseImage(image);
+        if (result != expected) std::fprintf(stderr, "result %d\n", int(result));
         return result == expected;
       },
       10, 1600);
+  qInfo("%.0f ms of CPU time, peak grew by %ld kB", outcome.cpuMs, outcome.peakGrowthKb);
   QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
   QCOMPARE(outcome.exitCode, 0);  // the expected result
   QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,

@@ -3,8 +3,20 @@
 #include "EnvironmentScope.h"
 #include "FormsLanguage.h"
 #include "StringTable.h"
+#include "event_wait.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
+
+// What lies in place of a language's forms build: a file with these bytes,
+// a copy of another file, or a FIFO that nothing writes to.
+struct LanguageBuild {
+  QByteArray bytes;
+  QString copyOf;
+  bool fifo = false;
+};
+Q_DECLARE_METATYPE(LanguageBuild)
 
 namespace {
 
@@ -37,7 +49,7 @@ QString mappedForms(qint64 pid) {
 
 // A program folder like the real one in folder, with build as its German
 // forms build.
-void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const QByteArray& build) {
+void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const LanguageBuild& build) {
   const QDir bin(binFolder());
   const QDir here(folder.path());
   for (const QString& entry : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
@@ -49,10 +61,48 @@ void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const QByteAr
     if (entry != QLatin1String("de"))
       QVERIFY(
           QFile::link(languages.filePath(entry), here.filePath(QStringLiteral("lang/") + entry)));
-  QFile german(here.filePath(QStringLiteral("lang/de/libPavisk.so")));
+  const QString germanPath = here.filePath(QStringLiteral("lang/de/libPavisk.so"));
+  if (build.fifo) {
+    QVERIFY(mkfifo(QFile::encodeName(germanPath).constData(), 0644) == 0);
+    return;
+  }
+  if (!build.copyOf.isEmpty()) {
+    QVERIFY2(QFile::copy(build.copyOf, germanPath), qPrintable(build.copyOf));
+    return;
+  }
+  QFile german(germanPath);
   QVERIFY(german.open(QIODevice::WriteOnly));
-  german.write(build);
+  QCOMPARE(german.write(build.bytes), build.bytes.size());
 }
+
+LanguageBuild fileWith(const QByteArray& bytes) { return {bytes, QString(), false}; }
+LanguageBuild copyOf(const QString& path) { return {QByteArray(), path, false}; }
+LanguageBuild fifo() { return {QByteArray(), QString(), true}; }
+
+// One of the damaged builds the test's build makes.
+LanguageBuild damagedBuild(const char* damage) {
+  return copyOf(
+      QStringLiteral(DAMAGED_FORMS_DIR "/libDamagedForms_%1.so").arg(QLatin1String(damage)));
+}
+
+// Damaged or wrong builds a language folder may hold in place of its forms.
+void addDamagedBuildRows() {
+  QTest::addColumn<LanguageBuild>("build");
+  QTest::newRow("empty") << fileWith(QByteArray());
+  QTest::newRow("not a library") << fileWith(
+      "\x7f"
+      "ELF but nothing more than a few words\n");
+  // Loads, but has none of the forms entry points the program imports.
+  QTest::newRow("another library") << copyOf(binFolder() + QStringLiteral("/libkelPltfm.so"));
+  QTest::newRow("hangs while loading") << damagedBuild("HANGS_WHILE_LOADING");
+  QTest::newRow("exits with status 0 while loading") << damagedBuild("EXITS_WHILE_LOADING");
+  QTest::newRow("makes no forms") << damagedBuild("MAKES_NO_FORMS");
+  QTest::newRow("FIFO") << fifo();
+}
+
+// The start of a program whose probe of its language's build may run to its
+// time limit, then as long as any event a test waits for.
+constexpr int kStartWaitMs = kFormsProbeTimeLimitMs + testsupport::kEventWaitMs;
 
 // The environment of a German desktop, with folder as the program folder.
 QProcessEnvironment germanEnvironmentIn(const QTemporaryDir& folder) {
@@ -76,7 +126,8 @@ class TestFormsLanguage : public QObject {
   void textsOfARegionalDesktop();
   void damagedLanguageBuildFallsBackToEnglish_data();
   void damagedLanguageBuildFallsBackToEnglish();
-  void anotherLibraryInPlaceOfTheBuildStartsTheWindowInEnglish();
+  void damagedLanguageBuildStartsTheWindowInEnglish_data();
+  void damagedLanguageBuildStartsTheWindowInEnglish();
 };
 
 void TestFormsLanguage::buildCodes_data() {
@@ -167,25 +218,16 @@ void TestFormsLanguage::textsOfARegionalDesktop() {
   QVERIFY(german.GetString(89) != english.GetString(89));
 }
 
-void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish_data() {
-  QTest::addColumn<QByteArray>("build");
-  QTest::newRow("empty") << QByteArray();
-  QTest::newRow("not a library") << QByteArray(
-      "\x7f"
-      "ELF but nothing more than a few words\n");
-  // Loads, but has none of the forms entry points the program imports.
-  QFile other(binFolder() + QStringLiteral("/libkelPltfm.so"));
-  QVERIFY(other.open(QIODevice::ReadOnly));
-  QTest::newRow("another library") << other.readAll();
-}
+void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish_data() { addDamagedBuildRows(); }
 
 // A program folder like the real one, but with a German forms build that
-// does not load (as a broken copy leaves it) or is another library under its
-// name (as a wrong copy leaves it): the real program, started on a
-// German desktop to register itself (it ends by itself when done), still
-// runs, with the English forms, and says why.
+// does not load (as a broken copy leaves it), is another library under its
+// name (as a wrong copy leaves it), never finishes loading, ends the process
+// while loading or makes no forms: the real program, started on a German
+// desktop to register itself (it ends by itself when done), still runs, with
+// the English forms, and says why.
 void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
-  QFETCH(QByteArray, build);
+  QFETCH(LanguageBuild, build);
   QTemporaryDir folder;
   makeProgramFolderWithGermanBuild(folder, build);
 
@@ -193,7 +235,8 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
   program.setProcessEnvironment(germanEnvironmentIn(folder));
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("/RegServerPerUser")});
   QVERIFY(program.waitForStarted());
-  QVERIFY(program.waitForFinished(60000));
+  QVERIFY2(program.waitForFinished(kStartWaitMs),
+           "the program did not end within the probe's time limit and the event wait");
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QVERIFY2(program.exitCode() == 0,
@@ -202,29 +245,39 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
            qPrintable(errors));
 }
 
-// Another library under the German build's name loads, but has none of the
-// forms entry points: the program, started with its window on a German
-// desktop, runs with the English forms (it once ended at its first form
-// with status 127, an undefined create_UIFactory).
-void TestFormsLanguage::anotherLibraryInPlaceOfTheBuildStartsTheWindowInEnglish() {
-  QFile other(binFolder() + QStringLiteral("/libkelPltfm.so"));
-  QVERIFY(other.open(QIODevice::ReadOnly));
+void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish_data() {
+  addDamagedBuildRows();
+}
+
+// With a damaged build in place of the German one, the program, started with
+// its window on a German desktop, runs with the English forms. Another
+// library under the build's name once ended it at its first form with status
+// 127 (an undefined create_UIFactory); a build that hangs while loading kept
+// it from ever showing a window; one that exits while loading ended it at
+// every start, and one that makes no forms crashed it at its first window.
+void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish() {
+  QFETCH(LanguageBuild, build);
   QTemporaryDir folder;
-  makeProgramFolderWithGermanBuild(folder, other.readAll());
+  makeProgramFolderWithGermanBuild(folder, build);
   QProcess program;
   program.setProcessEnvironment(germanEnvironmentIn(folder));
-  program.start(binFolder() + QStringLiteral("/ZeloCamera"));
+  program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
   QVERIFY(program.waitForStarted());
-  // Its window is built from forms once its deferred start has run.
-  QTRY_VERIFY_WITH_TIMEOUT(
-      !mappedForms(program.processId()).isEmpty() || program.state() != QProcess::Running, 60000);
+  // It says so once it has given up the build, then builds its window from
+  // forms when its deferred start has run.
+  QByteArray errors;
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      (errors += program.readAllStandardError()).contains("lang/de/libPavisk.so does not load") ||
+          program.state() != QProcess::Running,
+      "the program said nothing of the German build", kStartWaitMs);
   const bool ended = program.waitForFinished(3000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
   program.waitForFinished(5000);
+  errors += program.readAllStandardError();
   QVERIFY2(!ended, qPrintable(QStringLiteral("exit %1: %2")
                                   .arg(program.exitCode())
-                                  .arg(QString::fromLocal8Bit(program.readAllStandardError()))));
+                                  .arg(QString::fromLocal8Bit(errors))));
   QVERIFY2(mapped == QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath(),
            qPrintable(mapped));
 }

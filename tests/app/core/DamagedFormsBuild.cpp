@@ -1,0 +1,50 @@
+// Stand-ins for a damaged forms build of a language, each put by the forms
+// language test in place of the German build. One source, built once per
+// damage: a build that hangs while it loads, one that ends the process with
+// status 0 while it loads, and one whose factory names the program but
+// makes no forms.
+#include "pavisk/IUIFactory.h"
+
+#include <unistd.h>
+
+#if defined(DAMAGE_HANGS_WHILE_LOADING)
+__attribute__((constructor)) static void HangWhileLoading() {
+  for (;;) pause();
+}
+#elif defined(DAMAGE_EXITS_WHILE_LOADING)
+__attribute__((constructor)) static void ExitWhileLoading() { _exit(0); }
+#endif
+
+namespace {
+
+class FactoryWithoutForms final : public IUIFactory {
+ public:
+  const char* get_AppName() override { return "ZeloCamera"; }
+  const char* get_UIVariant() override { return "NEW"; }
+  IFormAbout* create_FormAbout() override { return nullptr; }
+  IDeviceSetting* create_DeviceSetting() override { return nullptr; }
+  IExitFullButton* create_ExitFullButton() override { return nullptr; }
+  IFirstPopup* create_FirstPopup() override { return nullptr; }
+  IFrameDetail* create_FrameDetail() override { return nullptr; }
+  IfrmResizeButtonClass* create_frmResizeButtonClass() override { return nullptr; }
+  IFullScreenWnd* create_FullScreenWnd() override { return nullptr; }
+  IGreenTipsWidgetClass* create_GreenTipsWidgetClass() override { return nullptr; }
+  IMessageBoxClass* create_MessageBoxClass() override { return nullptr; }
+  IRecSnapForm* create_RecSnapForm() override { return nullptr; }
+  IRecordDetail* create_RecordDetail() override { return nullptr; }
+  ISelectDeviceClass* create_SelectDeviceClass() override { return nullptr; }
+  ICTextInPutWidgetClass* create_CTextInPutWidgetClass() override { return nullptr; }
+  ITitlebarWidget* create_TitlebarWidget() override { return nullptr; }
+  IToolbar* create_Toolbar() override { return nullptr; }
+  IWebCamWidgetClass* create_WebCamWidgetClass() override { return nullptr; }
+};
+
+}  // namespace
+
+extern "C" IUIFactory* create_UIFactory(const char16_t*, int, int) {
+  return new FactoryWithoutForms;
+}
+
+extern "C" void destroy_UIFactory(IUIFactory* factory) {
+  delete static_cast<FactoryWithoutForms*>(factory);
+}

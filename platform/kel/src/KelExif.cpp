@@ -634,7 +634,10 @@ class XmpBoundedCopy {
       m_data = reinterpret_cast<uchar*>(m_copy.data());
     }
     if (!m_data) return false;
-    for (const Patch& patch : patches) std::memcpy(m_data + patch.at, patch.bytes.constData(), 4);
+    for (const Patch& patch : patches) {
+      if (patch.at + patch.bytes.size() > m_size) return false;  // the file was cut meanwhile
+      std::memcpy(m_data + patch.at, patch.bytes.constData(), size_t(patch.bytes.size()));
+    }
     return true;
   }
 

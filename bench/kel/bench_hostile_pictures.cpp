@@ -1,14 +1,18 @@
 // Small files that unpack into far more than they are (progressive JPEGs of
-// thousands of scans, BMP, PNG, GIF and TIFF compression bombs) on every
-// path that loads a picture: the platform's whole and fitted loads, the
+// thousands of scans, BMP, PNG, GIF and TIFF compression bombs, a GIF
+// screen and an icon's PNG larger than their headers say, JPEG strips in a
+// TIFF) and GIF and BMP files cut in half, on every path that loads a
+// picture: the platform's whole and fitted loads, the
 // image utility's file thumbnail, the library's thumbnail and picture, and
 // an MPO file's second image. Goal for each: at most 2 s of CPU time and
 // 600 MB of peak memory, in a child whose address space is limited to
 // 1.6 GB, which must end normally with the picture refused. Legitimate
 // pictures of the same claimed size must load (their cost is shown beside
-// the others; no goal on it). Each load runs in a fresh
-// child; yardstick: Qt's reader weighing the same file's header in a child
-// alike. CPU and wall time by minimum and median of alternated rounds.
+// the others; no goal on it), and so must a small PNG under a flood of
+// compressed text (its goal is the refused ones'). Each load runs in a
+// fresh child; yardstick, once a file: Qt's reader weighing the same
+// file's header in a child alike (for the text flood, the whole cost the
+// loads no longer pay). CPU and wall time by minimum and median of rounds.
 #include "MpoFixtures.h"
 #include "bounded_run.h"
 #include "hostile_pictures.h"
@@ -35,6 +39,7 @@
 namespace {
 
 constexpr int kRounds = 5;
+constexpr int kYardstickRounds = 3;
 constexpr double kGoalCpuMs = 2000;
 constexpr long kGoalPeakKb = 600 * 1024;
 constexpr long kAddressSpaceMb = 1600;
@@ -155,6 +160,7 @@ struct Sample {
   const char* name;
   bool legitimate;  // loads on every path but those listed as too large
   QVector<QString> tooLarge;
+  bool goalWhenLoaded = false;  // held to the refused files' goal all the same
 };
 
 }  // namespace
@@ -182,6 +188,12 @@ int main(int argc, char** argv) {
       {"png-no-rows", false, {}},
       {"gif-bomb", false, {}},
       {"tiff-bomb", false, {}},
+      {"gif-wide-screen", false, {}},
+      {"ico-png-bomb", false, {}},
+      {"tiff-jpeg-strip", false, {}},
+      {"gif-cut", false, {}},
+      {"bmp-cut", false, {}},
+      {"png-text-flood", true, {}, true},
       {"jpeg-4000-legit", true, {}},
       {"jpeg-16000-legit", true, {"platform whole", "library picture", "MPO second image"}},
   };
@@ -194,25 +206,28 @@ int main(int argc, char** argv) {
     const QByteArray bytes = hostile::sample(sample.name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
     file.close();
-    std::printf("%s (%d bytes)\n", sample.name, int(bytes.size()));
+    Samples yardstick;
+    for (int round = 0; round < kYardstickRounds; ++round)
+      yardstick.add([&] { return headerWeighed(path); });
+    const Stats y = yardstick.stats();
+    std::printf("%s (%d bytes) | Qt's header read cpu min %.1f med %.1f ms\n", sample.name,
+                int(bytes.size()), y.cpuMin, y.cpuMedian);
     for (const Path& route : paths) {
       if (route.jpegOnly && !QString(sample.name).startsWith("jpeg")) continue;
       const bool loads = sample.legitimate && !sample.tooLarge.contains(route.name);
-      Samples ours, yardstick;
-      for (int round = 0; round < kRounds; ++round) {
+      const bool held = !loads || sample.goalWhenLoaded;
+      Samples ours;
+      for (int round = 0; round < kRounds; ++round)
         ours.add([&] { return route.load(path) == loads; });
-        yardstick.add([&] { return headerWeighed(path); });
-      }
-      const Stats o = ours.stats(), y = yardstick.stats();
+      const Stats o = ours.stats();
       const bool rowMet =
-          o.allAsExpected && (loads || (o.cpuMedian <= kGoalCpuMs && o.peakKb <= kGoalPeakKb));
+          o.allAsExpected && (!held || (o.cpuMedian <= kGoalCpuMs && o.peakKb <= kGoalPeakKb));
       std::printf(
           "  %-18s %-8s cpu min %7.1f med %7.1f ms, wall min %7.1f med %7.1f ms, peak %7ld kB | "
-          "header read cpu min %5.1f med %5.1f ms | goal %s %s%s%s\n",
+          "goal %s %s%s%s\n",
           route.name, loads ? "loads" : "refused", o.cpuMin, o.cpuMedian, o.wallMin, o.wallMedian,
-          o.peakKb, y.cpuMin, y.cpuMedian, loads ? "loads" : refusedGoal.constData(),
-          rowMet ? "MET" : "MISSED", o.allAsExpected ? "" : " (",
-          o.allAsExpected ? "" : (o.failure + ")").c_str());
+          o.peakKb, held ? refusedGoal.constData() : "loads", rowMet ? "MET" : "MISSED",
+          o.allAsExpected ? "" : " (", o.allAsExpected ? "" : (o.failure + ")").c_str());
       met = met && rowMet;
     }
   }

@@ -1,12 +1,17 @@
 // Small picture files that cost a careless decoder far more than their
 // size: progressive JPEGs with thousands of scans, and BMP, PNG, GIF and
 // TIFF files whose few bytes unpack into a picture of hundreds of
-// megabytes. Written byte by byte, so no tool is needed to make them.
+// megabytes; pictures whose header tells a reader less than it decodes
+// (a GIF's frame, an icon's entry), a TIFF of JPEG strips, PNG text that
+// inflates to gigabytes, and files whose data ends early. Written byte by
+// byte, so no tool is needed to make them.
 #pragma once
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -275,6 +280,90 @@ inline QByteArray deflateTiff(int width, int height) {
   return tiff + le32(0);
 }
 
+// A GIF of 35 bytes whose logical screen is width x height and whose one
+// frame is a single pixel: a reader that weighs the frame paints a screen
+// it never weighed.
+inline QByteArray gifWideScreen(int width, int height) {
+  QByteArray gif = "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\x00\x00", 3);
+  gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);  // two colours
+  gif += QByteArray(",", 1) + le16(0) + le16(0) + le16(1) + le16(1) + '\0';
+  // Code size 2: clear (4), colour 0, end (5), three bits each.
+  return gif + QByteArray("\x02\x02\x44\x01\x00;", 6);
+}
+
+// An icon whose one directory entry says 16 x 16 and points at png.
+inline QByteArray iconAround(const QByteArray& png) {
+  QByteArray icon = le16(0) + le16(1) + le16(1);
+  icon += QByteArray("\x10\x10\x00\x00", 4) + le16(1) + le16(32);
+  icon += le32(uint32_t(png.size())) + le32(6 + 16);
+  return icon + png;
+}
+
+// A little-endian TIFF of width x height, 8-bit grey, whose one strip is
+// the JPEG jpeg (compression 7).
+inline QByteArray jpegStripTiff(const QByteArray& jpeg, int width, int height) {
+  struct Entry {
+    int tag, type;
+    uint32_t value;
+  };
+  const Entry entries[] = {{256, 4, uint32_t(width)},
+                           {257, 4, uint32_t(height)},
+                           {258, 3, 8},
+                           {259, 3, 7},
+                           {262, 3, 1},
+                           {273, 4, 8},
+                           {277, 3, 1},
+                           {278, 4, uint32_t(height)},
+                           {279, 4, uint32_t(jpeg.size())}};
+  const int count = int(sizeof entries / sizeof *entries);
+  QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + jpeg.size())) + jpeg;
+  tiff += le16(count);
+  for (const Entry& e : entries) {
+    tiff += le16(e.tag) + le16(e.type) + le32(1);
+    tiff += e.type == 3 ? le16(int(e.value)) + le16(0) : le32(e.value);
+  }
+  return tiff + le32(0);
+}
+
+// An uncompressed 24-bit BMP of width x height, every pixel black.
+inline QByteArray plainBmp(int width, int height) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const uint32_t pixels = uint32_t(stride) * uint32_t(height);
+  QByteArray bmp = "BM" + le32(54 + pixels) + le32(0) + le32(54);
+  bmp += le32(40) + le32(uint32_t(width)) + le32(uint32_t(height)) + le16(1) + le16(24);
+  bmp += le32(0) + le32(pixels) + le32(2835) + le32(2835) + le32(0) + le32(0);
+  return bmp + QByteArray(int(pixels), '\0');
+}
+
+// A small grey PNG preceded by count identical zTXt chunks, each of which
+// inflates to almost eight megabytes of text.
+inline QByteArray textFloodPng(int count) {
+  const QByteArray whole = greyPng(64, 64, true);
+  const QByteArray text =
+      pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflatedZeros(7600, 1024));
+  QByteArray png = whole.left(8 + 25);  // signature and header
+  png.reserve(whole.size() + text.size() * count);
+  for (int i = 0; i < count; ++i) png += text;
+  return png + whole.mid(8 + 25);
+}
+
+// Keeps every thread of Qt's global pool busy for good (meant for a
+// bounded child, whose end ends them): work handed to the pool from then
+// on waits without end, as it does when no thread can be made.
+inline void occupyGlobalPool() {
+  static QSemaphore started, never;
+  const int threads = QThreadPool::globalInstance()->maxThreadCount();
+  for (int i = 0; i < threads; ++i)
+    QThreadPool::globalInstance()->start([] {
+      started.release();
+      never.acquire();
+    });
+  started.acquire(threads);
+}
+
+// The first half of bytes: a file whose data ends early.
+inline QByteArray cut(const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }
+
 // The files of the bounded-load tests and the benchmark, by name: hostile
 // ones, and legitimate pictures of the same claimed size. Empty for an
 // unknown name.
@@ -290,6 +379,13 @@ inline QByteArray sample(const QString& name) {
   if (name == "png-8000-legit") return greyPng(8000, 8000, true);
   if (name == "gif-bomb") return gifBomb(16000, 16000);
   if (name == "tiff-bomb") return deflateTiff(16000, 16000);
+  if (name == "gif-wide-screen") return gifWideScreen(16000, 16000);
+  if (name == "ico-png-bomb") return iconAround(greyPng(16000, 16000, true));
+  if (name == "tiff-jpeg-strip")  // as many scans as the TIFF library's JPEG decoder takes
+    return jpegStripTiff(flatProgressiveJpeg(4000, 3000, 90), 4000, 3000);
+  if (name == "gif-cut") return cut(gifBomb(512, 512));
+  if (name == "bmp-cut") return cut(plainBmp(512, 512));
+  if (name == "png-text-flood") return textFloodPng(1000);
   return QByteArray();
 }
 

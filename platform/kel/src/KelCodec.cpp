@@ -1,6 +1,7 @@
 #include "KelCodec.h"
 
 #include <JpegIO.h>
+#include <PictureWeight.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -18,14 +19,23 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // Nor JPEG headers larger than this for the stored size alone.
 constexpr qint64 kMaxHeaderBytes = qint64(64) << 20;
 
-int kindOfFormat(const QByteArray& format) {
-  if (format == "jpeg" || format == "jpg") return KelKindJpeg;
-  if (format == "bmp") return KelKindBmp;
-  if (format == "tiff" || format == "tif") return KelKindTiff;
-  if (format == "gif") return KelKindGif;
-  if (format == "png") return KelKindPng;
-  if (format == "webp") return KelKindWebp;
-  return KelKindUnknown;
+int kelKindOf(pictureweight::Kind kind) {
+  switch (kind) {
+    case pictureweight::Kind::Jpeg:
+      return KelKindJpeg;
+    case pictureweight::Kind::Bmp:
+      return KelKindBmp;
+    case pictureweight::Kind::Tiff:
+      return KelKindTiff;
+    case pictureweight::Kind::Gif:
+      return KelKindGif;
+    case pictureweight::Kind::Png:
+      return KelKindPng;
+    case pictureweight::Kind::Webp:
+      return KelKindWebp;
+    default:
+      return KelKindUnknown;
+  }
 }
 
 bool mayCarryExif(int kind) {
@@ -44,7 +54,7 @@ QByteArray formatOfPath(const QString& path) {
 QImage normalised(const QImage& image) {
   const QImage::Format format =
       image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  return image.format() == format ? image : image.convertToFormat(format);
+  return pictureweight::converted(image, format);
 }
 
 QSize fittedSize(const QSize& size, const KelLoadBlock& block) {
@@ -72,12 +82,29 @@ QSize jpegStoredSize(const QString& path) {
   return QSize();
 }
 
+// The size of a picture of another kind, as the pixel load weighs it (a
+// picture too large to load still has its size); invalid for one the
+// pixel load refuses otherwise.
+QSize weighedSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return QSize();
+  const pictureweight::Weighed weighed = pictureweight::weigh(file.readAll());
+  const bool sized = weighed.verdict == pictureweight::Verdict::Fits ||
+                     weighed.verdict == pictureweight::Verdict::TooLarge;
+  return sized ? weighed.size : QSize();
+}
+
 int loadProperties(const QString& path, KelDecoded* out) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  if (!reader.canRead()) return KelLoadUndecodable;
-  out->kind = kindOfFormat(reader.format());
-  out->size = out->kind == KelKindJpeg ? jpegStoredSize(path) : reader.size();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return KelLoadUndecodable;
+  out->kind = kelKindOf(pictureweight::kindOf(file.peek(16)));
+  file.close();
+  if (out->kind == KelKindJpeg) {
+    out->size = jpegStoredSize(path);
+  } else {
+    out->size = weighedSize(path);
+    if (!out->size.isValid()) return KelLoadUndecodable;
+  }
   if (mayCarryExif(out->kind)) kelReadExif(QByteArray(), path, &out->exif);
   return 0;
 }
@@ -94,19 +121,23 @@ int decodeJpeg(const QByteArray& bytes, const KelLoadBlock& block, KelDecoded* o
   return 0;
 }
 
-// Qt's readers decode the whole stored picture (a fitted load scales it
-// afterwards), so the stored size is weighed before anything is decoded.
-int decodeOther(QBuffer* buffer, const KelLoadBlock& block, KelDecoded* out) {
-  QImageReader reader(buffer);
+// Pictures of other kinds go to Qt's readers only when weighed from their
+// own headers and found whole. The readers decode the whole picture; a
+// fitted load scales it afterwards.
+int decodeOther(const pictureweight::Weighed& weighed, const KelLoadBlock& block, KelDecoded* out) {
+  if (weighed.verdict == pictureweight::Verdict::TooLarge) return KelLoadTooLarge;
+  if (weighed.verdict != pictureweight::Verdict::Fits) return KelLoadUndecodable;
+  QBuffer buffer;
+  buffer.setData(weighed.bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, weighed.format);
   reader.setAutoTransform(false);
-  out->size = reader.size();
-  if (!out->size.isValid()) return KelLoadUndecodable;
-  if (!jpegio::fitsPlatform(out->size, int(reader.imageFormat()))) return KelLoadTooLarge;
-  const QSize wanted = fittedSize(out->size, block);
-  if (wanted != out->size) reader.setScaledSize(wanted);
   const QImage image = reader.read();
   if (image.isNull()) return KelLoadUndecodable;
-  out->image = normalised(image);
+  out->size = image.size();
+  const QSize wanted = fittedSize(image.size(), block);
+  out->image =
+      wanted == image.size() ? normalised(image) : pictureweight::scaledDown(image, wanted);
   return out->image.isNull() ? KelLoadTooLarge : 0;  // no memory left for the conversion
 }
 
@@ -115,17 +146,10 @@ int loadPixels(const QString& path, const KelLoadBlock& block, KelDecoded* out) 
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return KelLoadUnreadable;
   const QByteArray bytes = file.readAll();
   if (bytes.isEmpty()) return KelLoadUndecodable;
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  {
-    QImageReader probe(&buffer);
-    if (!probe.canRead()) return KelLoadUndecodable;
-    out->kind = kindOfFormat(probe.format());
-  }
-  buffer.seek(0);
+  const pictureweight::Weighed weighed = pictureweight::weigh(bytes);
+  out->kind = kelKindOf(weighed.kind);
   const int result =
-      out->kind == KelKindJpeg ? decodeJpeg(bytes, block, out) : decodeOther(&buffer, block, out);
+      out->kind == KelKindJpeg ? decodeJpeg(bytes, block, out) : decodeOther(weighed, block, out);
   if (result == 0 && mayCarryExif(out->kind)) kelReadExif(bytes, path, &out->exif);
   return result;
 }

@@ -1,6 +1,7 @@
 #include "DibImage.h"
 
 #include <JpegIO.h>
+#include <PictureWeight.h>
 
 #include <QVector>
 
@@ -114,7 +115,7 @@ QImage imageFromDib(HGLOBAL dib) {
 HGLOBAL dibFromImage(const QImage& image, bool withAlpha) {
   if (image.isNull()) return nullptr;
   const QImage source =
-      image.convertToFormat(withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      pictureweight::converted(image, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   if (source.isNull()) return nullptr;  // no memory for the conversion
   const int bitCount = withAlpha ? 32 : 24;
   const qint64 stride = strideOf(source.width(), bitCount);

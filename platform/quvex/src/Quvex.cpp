@@ -4,6 +4,7 @@
 #include "DibImage.h"
 
 #include <JpegIO.h>
+#include <PictureWeight.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -60,49 +61,53 @@ QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSiz
   return turnedUpright(decoded.image, turn);
 }
 
-// The picture of reader, weighed by its header first: Qt's readers decode
-// the whole stored picture, so one larger than the platform holds is not
-// decoded at all.
-QImage readBounded(QImageReader* reader) {
-  if (!jpegio::fitsPlatform(reader->size(), int(reader->imageFormat()))) return QImage();
-  return reader->read();
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The picture of bytes by Qt's reader, when the bytes are of kind (any kind
+// for Unknown) and weighed from their own headers they fit the platform and
+// their data is whole; the reader gets only what passed.
+QImage readBounded(const QByteArray& bytes, bool autoTransform,
+                   pictureweight::Kind kind = pictureweight::Kind::Unknown) {
+  const pictureweight::Weighed weighed = pictureweight::weigh(bytes);
+  if (weighed.verdict != pictureweight::Verdict::Fits) return QImage();
+  if (kind != pictureweight::Kind::Unknown && weighed.kind != kind) return QImage();
+  QBuffer buffer;
+  buffer.setData(weighed.bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, weighed.format);
+  reader.setAutoTransform(autoTransform);
+  return reader.read();
 }
 
 // Reads the picture fitted into the box; the stored size (upright) goes to
 // originalSize. JPEG files are reduced while they are decoded; Qt's readers
 // take only the JPEGs that decoder leaves to others, never one it refused
-// as broken or too large.
+// as broken or too large. A kind other than Unknown is the only one read.
 QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* originalSize,
-                  const QByteArray& format = QByteArray()) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QImage();
-  const QByteArray bytes = file.readAll();
-  if (format.isEmpty() && jpegio::storedSize(bytes).isValid()) {
+                  pictureweight::Kind kind = pictureweight::Kind::Unknown) {
+  const QByteArray bytes = fileBytes(path);
+  if (kind == pictureweight::Kind::Unknown && jpegio::storedSize(bytes).isValid()) {
     jpegio::Decoded status = jpegio::Decoded::NotJpeg;
     const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize, &status);
     if (status != jpegio::Decoded::Unsupported) return image;
   }
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
-  reader.setAutoTransform(true);
-  QImage image = readBounded(&reader);
+  QImage image = readBounded(bytes, true, kind);
   if (image.isNull()) return QImage();
   *originalSize = image.size();
   const QSize target = fitted(image.size(), boxWidth, boxHeight);
-  if (target != image.size())
-    image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return image;
+  return target == image.size() ? image : pictureweight::scaledDown(image, target);
 }
 
 // The DIB part of a BMP file (everything after the 14-byte file header),
-// or empty when the file is no BMP that can be read.
+// or empty when the file is no whole BMP that can be read.
 QByteArray packedDibOfBmpFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  const QByteArray bytes = file.readAll();
-  if (bytes.size() <= int(sizeof(BITMAPFILEHEADER)) || !bytes.startsWith("BM")) return QByteArray();
+  const QByteArray bytes = fileBytes(path);
+  const pictureweight::Weighed weighed = pictureweight::weigh(bytes);
+  if (weighed.kind != pictureweight::Kind::Bmp || weighed.verdict != pictureweight::Verdict::Fits)
+    return QByteArray();
   const QByteArray dib = bytes.mid(sizeof(BITMAPFILEHEADER));
   return quvex::imageFromPackedDib(dib).isNull() ? QByteArray() : dib;
 }
@@ -161,8 +166,8 @@ extern "C" HGLOBAL ZqOpenFileThumbnail(LPCWSTR path, int width, int height, int*
 extern "C" HGLOBAL ZqLoadPngFile(LPCWSTR path) {
   if (!path) return nullptr;
   return withoutThrowing([&] {
-    QImageReader reader(win32::toQString(path), "png");
-    return quvex::dibFromImage(readBounded(&reader), true);
+    const QByteArray bytes = fileBytes(win32::toQString(path));
+    return quvex::dibFromImage(readBounded(bytes, false, pictureweight::Kind::Png), true);
   });
 }
 
@@ -172,7 +177,8 @@ extern "C" HGLOBAL ZqLoadBmpFileThumbnail(LPCWSTR path, int width, int height) {
     const QString file = win32::toQString(path);
     if (width <= 0 && height <= 0) return quvex::globalFromBytes(packedDibOfBmpFile(file));
     QSize original;
-    return quvex::dibFromImage(readFitted(file, width, height, &original, "bmp"), false);
+    return quvex::dibFromImage(readFitted(file, width, height, &original, pictureweight::Kind::Bmp),
+                               false);
   });
 }
 

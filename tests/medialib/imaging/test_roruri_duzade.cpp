@@ -485,10 +485,12 @@ class TestRoruriDuzade : public QObject {
   }
 
   // Files of a few kilobytes that unpack into hundreds of megabytes (or
-  // cost minutes of scans) give no thumbnail and no picture, within bounds
-  // and without ending the process under an address-space limit; pictures
-  // of the same claimed size that hold what they claim give what the
-  // platform takes of them.
+  // cost minutes of scans), GIF screens and icon PNGs larger than their
+  // headers say, JPEG strips in a TIFF and cut GIF and BMP files give no
+  // thumbnail and no picture, within bounds and without ending the process
+  // under an address-space limit; pictures of the same claimed size that
+  // hold what they claim give what the platform takes of them, and so does
+  // a PNG under a flood of text.
   void hostilePicturesGiveNothingWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("thumbnail");
@@ -501,6 +503,12 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("png, bomb") << "png-bomb" << false << false;
     QTest::newRow("gif, bomb") << "gif-bomb" << false << false;
     QTest::newRow("tiff, bomb") << "tiff-bomb" << false << false;
+    QTest::newRow("gif, screen beyond its frame") << "gif-wide-screen" << false << false;
+    QTest::newRow("ico, png bomb inside") << "ico-png-bomb" << false << false;
+    QTest::newRow("tiff, jpeg strip") << "tiff-jpeg-strip" << false << false;
+    QTest::newRow("gif, cut") << "gif-cut" << false << false;
+    QTest::newRow("bmp, cut") << "bmp-cut" << false << false;
+    QTest::newRow("png, text flood") << "png-text-flood" << true << true;
   }
   void hostilePicturesGiveNothingWithinBounds() {
     QFETCH(QString, sample);

@@ -578,11 +578,14 @@ class TestKelFiles : public QObject {
   }
 
   // Files of a few kilobytes that cost a decoder far more: progressive
-  // JPEGs with thousands of scans (cut, or valid and repeated) and BMP, PNG,
-  // GIF and TIFF compression bombs. Each is refused within bounds, none
-  // ends the process under an address-space limit, and a picture larger
-  // than the platform takes is told apart from a broken one. Pictures of
-  // the same claimed size that hold what they claim still load.
+  // JPEGs with thousands of scans (cut, or valid and repeated), BMP, PNG,
+  // GIF and TIFF compression bombs, a GIF screen and an icon's PNG larger
+  // than their headers say, and JPEG strips in a TIFF. Each is refused
+  // within bounds, none ends the process under an address-space limit, and
+  // a picture larger than the platform takes is told apart from a broken
+  // one, as a cut GIF or BMP is. Pictures of the same claimed size that
+  // hold what they claim still load, and so does a PNG under a flood of
+  // compressed text.
   void hostilePicturesRefusedWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("mode");
@@ -601,6 +604,12 @@ class TestKelFiles : public QObject {
         {"png-8000-legit", 0, 0},
         {"gif-bomb", KelLoadTooLarge, KelLoadTooLarge},
         {"tiff-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"gif-wide-screen", KelLoadTooLarge, KelLoadTooLarge},
+        {"ico-png-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-jpeg-strip", KelLoadUndecodable, KelLoadUndecodable},
+        {"gif-cut", KelLoadUndecodable, KelLoadUndecodable},
+        {"bmp-cut", KelLoadUndecodable, KelLoadUndecodable},
+        {"png-text-flood", 0, 0},
     };
     for (const auto& row : rows) {
       QTest::addRow("%s, whole", row.sample) << row.sample << int(KelLoadWhole) << row.whole;
@@ -630,6 +639,36 @@ class TestKelFiles : public QObject {
     QCOMPARE(outcome.exitCode, 0);  // the expected result
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < kLoadPeakGrowthKb,
              qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+  }
+
+  // Qt hands the conversion and smooth scaling of a large picture to the
+  // threads of its global pool and waits for them; with no thread to be
+  // had (none can be made once the address space is used up) that wait
+  // never ends. Loads convert and scale without the pool: with all of its
+  // threads kept busy for good, they still end.
+  void loadsNeverWaitForThePool_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("png, whole") << "png-8000-legit" << int(KelLoadWhole);
+    QTest::newRow("png, fitted") << "png-8000-legit" << int(KelLoadFitted);
+  }
+  void loadsNeverWaitForThePool() {
+    QFETCH(QString, sample);
+    QFETCH(int, mode);
+    const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
+    QVERIFY(!path.isEmpty());
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          hostile::occupyGlobalPool();
+          KelObj* picture = Kel0CreateObj(KelTagPicture);
+          const KelLoadBlock block = loadBlock(mode, 160, 160);
+          const intptr_t result = Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path));
+          Kel0Release(picture);
+          return result == 0;
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // loaded
   }
 
   // Bytes of the header and EXIF block changed at fixed, seeded places, and

@@ -122,6 +122,8 @@ class TestQuvex : public QObject {
   void hugeClaimedSizeRefusedWithinBounds();
   void hostilePicturesRefusedWithinBounds_data();
   void hostilePicturesRefusedWithinBounds();
+  void loadsNeverWaitForThePool_data();
+  void loadsNeverWaitForThePool();
   void cmykJpegThumbnail();
   void pngKeepsAlpha();
   void bmpAtFullSizeKeepsPalette();
@@ -348,10 +350,12 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
 }
 
 // Files of a few kilobytes that cost a decoder far more (progressive JPEGs
-// with thousands of scans, BMP, PNG, GIF and TIFF compression bombs) give
-// no picture on any of the loading calls, within bounds and without ending
-// the process under an address-space limit; pictures of the same claimed
-// size that hold what they claim still give one.
+// with thousands of scans, BMP, PNG, GIF and TIFF compression bombs, a GIF
+// screen and an icon's PNG larger than their headers say, JPEG strips in a
+// TIFF) and cut GIF and BMP files give no picture on any of the loading
+// calls, within bounds and without ending the process under an
+// address-space limit; pictures of the same claimed size that hold what
+// they claim still give one, as does a PNG under a flood of text.
 void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
   QTest::addColumn<QString>("sample");
   QTest::addColumn<QString>("call");
@@ -360,12 +364,25 @@ void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
     const char* sample;
     const char* call;
     bool loads;
-  } rows[] = {{"jpeg-cut-scans", "thumbnail", false}, {"jpeg-5000-scans", "thumbnail", false},
-              {"jpeg-4000-legit", "thumbnail", true}, {"jpeg-16000-legit", "thumbnail", true},
-              {"bmp-rle-bomb", "thumbnail", false},   {"png-bomb", "thumbnail", false},
-              {"png-8000-legit", "thumbnail", true},  {"gif-bomb", "thumbnail", false},
-              {"tiff-bomb", "thumbnail", false},      {"png-bomb", "png", false},
-              {"bmp-rle-bomb", "bmp", false}};
+  } rows[] = {{"jpeg-cut-scans", "thumbnail", false},
+              {"jpeg-5000-scans", "thumbnail", false},
+              {"jpeg-4000-legit", "thumbnail", true},
+              {"jpeg-16000-legit", "thumbnail", true},
+              {"bmp-rle-bomb", "thumbnail", false},
+              {"png-bomb", "thumbnail", false},
+              {"png-8000-legit", "thumbnail", true},
+              {"gif-bomb", "thumbnail", false},
+              {"tiff-bomb", "thumbnail", false},
+              {"png-bomb", "png", false},
+              {"bmp-rle-bomb", "bmp", false},
+              {"gif-wide-screen", "thumbnail", false},
+              {"ico-png-bomb", "thumbnail", false},
+              {"tiff-jpeg-strip", "thumbnail", false},
+              {"gif-cut", "thumbnail", false},
+              {"bmp-cut", "thumbnail", false},
+              {"bmp-cut", "bmp", false},
+              {"png-text-flood", "thumbnail", true},
+              {"png-text-flood", "png", true}};
   for (const auto& row : rows)
     QTest::addRow("%s, %s", row.sample, row.call) << row.sample << row.call << row.loads;
 }
@@ -394,6 +411,35 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
   QCOMPARE(outcome.exitCode, 0);  // a picture exactly when one was expected
   QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
            qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+}
+
+// Qt hands the conversion and smooth scaling of a large picture to the
+// threads of its global pool and waits for them; with no thread to be had
+// (none can be made once the address space is used up) that wait never
+// ends. The loading calls convert and scale without the pool: with all of
+// its threads kept busy for good, they still give their picture.
+void TestQuvex::loadsNeverWaitForThePool_data() {
+  QTest::addColumn<QString>("call");
+  QTest::newRow("thumbnail") << "thumbnail";
+  QTest::newRow("png") << "png";
+}
+
+void TestQuvex::loadsNeverWaitForThePool() {
+  QFETCH(QString, call);
+  const QString path = hostile::sampleFile(QDir(m_dir.path()), "png-8000-legit");
+  QVERIFY(!path.isEmpty());
+  const boundedrun::Outcome outcome = boundedrun::run(
+      [&] {
+        hostile::occupyGlobalPool();
+        HGLOBAL dib = call == "thumbnail"
+                          ? ZqOpenFileThumbnail(win32::wptr(path), 160, 160, nullptr, nullptr)
+                          : ZqLoadPngFile(win32::wptr(path));
+        if (dib) GlobalFree(dib);
+        return dib != nullptr;
+      },
+      30, 2048);
+  QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+  QCOMPARE(outcome.exitCode, 0);  // a picture
 }
 
 // A CMYK JPEG made by ImageMagick gives its thumbnail in its own colours.

@@ -270,7 +270,7 @@ void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish() {
       (errors += program.readAllStandardError()).contains("lang/de/libPavisk.so does not load") ||
           program.state() != QProcess::Running,
       "the program said nothing of the German build", kStartWaitMs);
-  const bool ended = program.waitForFinished(3000);
+  const bool ended = program.state() != QProcess::Running || program.waitForFinished(3000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
   program.waitForFinished(5000);

@@ -5,6 +5,7 @@
 #include "MUICtrler.h"
 #include "MonitorCtrl.h"
 #include "WaitWindow.h"
+#include "WorkArea.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -366,6 +367,10 @@ void COrvCameraMainPage::showEvent(QShowEvent* event) {
   ShowTitleBar();
   if (m_form) m_form->get_frame_rightpanel()->hide();
   KeepDisplayOn();
+  // Centred on a work area smaller than itself, the page would start with
+  // its buttons beyond the screen's edge.
+  KeepWithinWorkArea(this);
+  KeepWithinWorkAreaOnceExposed(this);
 }
 
 void COrvCameraMainPage::hideEvent(QHideEvent* event) {
@@ -395,7 +400,16 @@ void COrvCameraMainPage::resizeEvent(QResizeEvent* event) {
 
 void COrvCameraMainPage::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) NotifyTitleBarWindowState();
+  if (event->type() != QEvent::WindowStateChange) return;
+  NotifyTitleBarWindowState();
+  // The window manager gives back the place the page had before it was
+  // maximised, which a screen that shrank meanwhile no longer holds. No
+  // display change comes then; the place may arrive after the new state.
+  const auto oldState = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+  if ((oldState & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized)) {
+    KeepWithinWorkArea(this);
+    KeepWithinWorkAreaOnceExposed(this);
+  }
 }
 
 void COrvCameraMainPage::mousePressEvent(QMouseEvent* event) {

@@ -16,11 +16,9 @@
 #include "TitlebarWidget.h"
 #include "ToolbarWidget.h"
 #include "TransitionPanel.h"
+#include "WorkArea.h"
 
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -29,48 +27,6 @@ using namespace page;
 
 namespace {
 std::function<int(int, const QString&, const QString&)> g_messageBoxHandler;
-
-// Moves a top-level window that reaches beyond its screen's work area back
-// into it, made smaller when it does not fit (down to its minimum size).
-// Embedded, maximised and full-screen windows are the window system's.
-void KeepWithinWorkArea(QWidget* window) {
-  if (!window->isWindow() || !window->isVisible() ||
-      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-    return;
-  QScreen* screen = window->windowHandle() ? window->windowHandle()->screen() : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  if (area.isEmpty() || area.contains(frame)) return;
-  const QSize border = frame.size() - window->size();
-  const QSize fitting =
-      window->size().boundedTo(area.size() - border).expandedTo(window->minimumSize());
-  if (fitting != window->size()) window->resize(fitting);
-  const QSize outer = fitting + border;
-  const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
-  const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
-  if (QPoint(x, y) != frame.topLeft()) window->move(x, y);
-}
-
-void KeepWithinWorkAreaOf(QScreen* screen, QWidget* window) {
-  const auto keep = [window] { KeepWithinWorkArea(window); };
-  QObject::connect(screen, &QScreen::availableGeometryChanged, window, keep);
-  QObject::connect(screen, &QScreen::geometryChanged, window, keep);
-}
-
-// A screen that shrinks (a lower resolution, a turn to portrait, a panel
-// that takes more room) or goes away must not leave the windowed page's
-// buttons beyond the screen's edge, where nobody can reach them.
-void FollowDisplayChanges(QWidget* window) {
-  for (QScreen* screen : QGuiApplication::screens()) KeepWithinWorkAreaOf(screen, window);
-  QObject::connect(qApp, &QGuiApplication::screenAdded, window,
-                   [window](QScreen* screen) { KeepWithinWorkAreaOf(screen, window); });
-  const auto keep = [window] { KeepWithinWorkArea(window); };
-  QObject::connect(qApp, &QGuiApplication::screenRemoved, window, keep);
-  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, window, keep);
-}
-
 }  // namespace
 
 void COrvCameraMainPage::SetMessageBoxHandler(
@@ -95,11 +51,14 @@ int COrvCameraMainPage::ShowMessageBox(int buttons, const QString& title, const 
   return box.ShowModal();
 }
 
-// Title bar. The page that has one stays within its screen as displays change.
+// Title bar. The page that has one stays within its screen as displays
+// change: a screen that shrinks (a lower resolution, a turn to portrait, a
+// panel that takes more room) or goes away must not leave the windowed
+// page's buttons beyond the screen's edge, where nobody can reach them.
 void COrvCameraMainPage::CreateTitleBar() {
   if (m_titleBar) return;
   m_titleBar = new TitlebarWidget(this);
-  FollowDisplayChanges(this);
+  FollowDisplayChanges(this, [this] { KeepWithinWorkArea(this); });
 }
 int COrvCameraMainPage::TitleBarHeight() const { return m_titleBar ? m_titleBar->height() : 0; }
 QRect COrvCameraMainPage::TitleBarRect() const {

@@ -4,6 +4,7 @@
 #include "IOrvPluginHost.h"
 #include "QComboBoxItemDelegate.h"
 #include "ScreenMaskDlg.h"
+#include "WorkArea.h"
 #include "WinExtras.h"
 #include "WindowPattern.h"
 
@@ -59,6 +60,11 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* maskParent, COrvCameraMainPage* pa
     connect(this, SIGNAL(signalPreviewQualityChanged()), page, SLOT(PreviewQualityChanged()));
   }
   AddEscShortcut(this, this, SLOT(btnCancelClicked()));
+  const auto follow = [this] {
+    if (isVisible()) PlaceWithinReach();
+  };
+  if (maskParent) FollowScreenGeometry(maskParent, this, follow);
+  FollowDisplayChanges(this, follow);
 
   for (QSpinBox* field : NumberFields()) {
     if (auto* edit = field->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"))) {
@@ -191,6 +197,11 @@ void CDeviceSettingDlg::AdjustPosition() {
   m_mask->setGeometry(g.x(), g.y(), m_maskParent->width(), m_maskParent->height());
 }
 
+void CDeviceSettingDlg::PlaceWithinReach() {
+  AdjustPosition();
+  KeepWithinWorkArea(this);
+}
+
 void CDeviceSettingDlg::showEvent(QShowEvent* event) {
   int delay = 0;
   m_settings.GetCaptureDelay(&delay);
@@ -219,7 +230,7 @@ void CDeviceSettingDlg::showEvent(QShowEvent* event) {
   m_form->get_chkFlip()->setChecked(flip != 0);
   m_form->get_chkAutoEnhance()->setChecked(enhance != 0);
 
-  AdjustPosition();
+  PlaceWithinReach();
   emit signalRecordQualityChanged(false);
   m_mask->show();
   QDialog::showEvent(event);

@@ -40,6 +40,10 @@ class CDeviceSettingDlg : public win32::MessageWidget<QDialog> {
   void SetResolutionList(int unused, int deviceIndex, const QList<ResolutionEntry>& sizes);
   void SetDiskInfo(const QString& freeSpace, const QString& recordTime);
   void AdjustPosition();
+  // Placed as AdjustPosition places it, then kept within the work area of
+  // the screen; done at every show and, while shown, whenever the mask
+  // parent moves or changes size or a display changes.
+  void PlaceWithinReach();
 
   IDeviceSetting* Form() const { return m_form; }
   ScreenMaskDlg* Mask() const { return m_mask; }

@@ -2,6 +2,7 @@
 
 #include "ScreenMaskDlg.h"
 #include "WindowPattern.h"
+#include "WorkArea.h"
 
 #include "pavisk/IUIFactory.h"
 
@@ -17,6 +18,11 @@ CFirstPopup::CFirstPopup(QWidget* anchor, QWidget* parent)
   connect(m_form->get_btnGPSOff(), SIGNAL(clicked()), this, SLOT(btnGPSOffClicked()));
   connect(m_form->get_btnGPSOn(), SIGNAL(clicked()), this, SLOT(btnGPSOnClicked()));
   connect(m_form->get_btnClose(), SIGNAL(clicked()), this, SLOT(btnCloseClicked()));
+  const auto follow = [this] {
+    if (isVisible()) PlaceWithinReach();
+  };
+  if (m_anchor) FollowScreenGeometry(m_anchor, this, follow);
+  FollowDisplayChanges(this, follow);
 }
 
 CFirstPopup::~CFirstPopup() { delete m_mask; }
@@ -40,8 +46,15 @@ void CFirstPopup::AdjustPosition() {
   resize(m_anchor->width(), height());
 }
 
-void CFirstPopup::showEvent(QShowEvent* event) {
+// As wide as its anchor, the prompt's close button would lie beyond a
+// narrower work area or under a docked panel.
+void CFirstPopup::PlaceWithinReach() {
   AdjustPosition();
+  KeepWithinWorkArea(this);
+}
+
+void CFirstPopup::showEvent(QShowEvent* event) {
+  PlaceWithinReach();
   m_mask->show();
   QDialog::showEvent(event);
 }

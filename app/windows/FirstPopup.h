@@ -19,6 +19,10 @@ class CFirstPopup : public QDialog {
   ~CFirstPopup() override;
 
   void AdjustPosition();
+  // Placed as AdjustPosition places it, then kept within the work area of
+  // the screen; done at every show and, while shown, whenever the anchor
+  // moves or changes size or a display changes.
+  void PlaceWithinReach();
   IFirstPopup* Form() const { return m_form; }
   ScreenMaskDlg* Mask() const { return m_mask; }
   // Whether a choice (or the end of the first run) could not be stored

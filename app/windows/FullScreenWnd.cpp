@@ -2,6 +2,7 @@
 
 #include "CoreDeps.h"
 #include "ExitFullButtonCat.h"
+#include "ScreenMaskDlg.h"
 #include "WindowPattern.h"
 
 #include "pavisk/IUIFactory.h"
@@ -14,12 +15,15 @@
 
 namespace {
 
-// Writes the panel's WM_TRANSIENT_FOR again. A window manager reads it when
-// it takes the panel on; the panel was mapped before its owner was, so the
-// manager found no owner then and stacks the panel as if it had none.
-void RestateTransientFor(QWidget* panel, QWidget* owner) {
+// Writes the panel's WM_TRANSIENT_FOR again, naming the window the panel is
+// transient for (a box its mask, the others the full-screen window). A
+// window manager reads it when it takes the panel on; the panel was mapped
+// before its owner was, so the manager found no owner then and stacks the
+// panel as if it had none.
+void RestateTransientFor(QWidget* panel, QWidget* fullScreen) {
   if (!QX11Info::isPlatformX11()) return;
-  const xcb_window_t ownerWindow = xcb_window_t(owner->winId());
+  const QWindow* owner = panel->windowHandle() ? panel->windowHandle()->transientParent() : nullptr;
+  const xcb_window_t ownerWindow = xcb_window_t(owner ? owner->winId() : fullScreen->winId());
   xcb_change_property(QX11Info::connection(), XCB_PROP_MODE_REPLACE, xcb_window_t(panel->winId()),
                       XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerWindow);
 }
@@ -100,12 +104,19 @@ bool CFullScreenWnd::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// A mask goes over the other panels, and a mask raised brings the box or
+// prompt it is shown for above itself again.
 void CFullScreenWnd::RaisePanels() {
+  QList<QWidget*> masks;
   for (QWidget* panel : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (!panel->isWindow() || !panel->isVisible()) continue;
     RestateTransientFor(panel, this);
-    panel->raise();
+    if (qobject_cast<ScreenMaskDlg*>(panel))
+      masks << panel;
+    else
+      panel->raise();
   }
+  for (QWidget* mask : masks) mask->raise();
 }
 
 void CFullScreenWnd::hideEvent(QHideEvent* event) {

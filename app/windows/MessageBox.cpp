@@ -4,6 +4,7 @@
 #include "MUICtrler.h"
 #include "ScreenMaskDlg.h"
 #include "WindowPattern.h"
+#include "WorkArea.h"
 
 #include "pavisk/IUIFactory.h"
 
@@ -25,6 +26,11 @@ CMessageBox::CMessageBox(QWidget* parent, IOrvPluginHost* host)
   connect(m_form->get_pushButton_Cancel(), SIGNAL(clicked()), this, SLOT(slot_ClickButtonCancel()));
   connect(m_form->get_pushButton_Yes(), SIGNAL(clicked()), this, SLOT(slot_ClickButtonYes()));
   connect(m_form->get_pushButton_No(), SIGNAL(clicked()), this, SLOT(slot_ClickButtonNo()));
+  const auto follow = [this] {
+    if (isVisible()) PlaceWithinReach();
+  };
+  if (parent) FollowScreenGeometry(parent, this, follow);
+  FollowDisplayChanges(this, follow);
 }
 
 CMessageBox::~CMessageBox() {
@@ -88,6 +94,11 @@ void CMessageBox::TellHostFree() {
   m_host->SetBusy(0);
 }
 
+void CMessageBox::PlaceWithinReach() {
+  adjustPosition(m_maskParent);
+  KeepWithinWorkArea(this);
+}
+
 void CMessageBox::showEvent(QShowEvent* event) {
   m_form->get_lbTitle()->setText(m_title);
   m_form->get_txtText()->setText(m_text);
@@ -112,6 +123,7 @@ void CMessageBox::showEvent(QShowEvent* event) {
       break;
   }
   QDialog::showEvent(event);
+  KeepWithinWorkArea(this);
 }
 
 bool CMessageBox::eventFilter(QObject* watched, QEvent* event) {

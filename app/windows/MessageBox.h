@@ -30,6 +30,10 @@ class CMessageBox : public QDialog {
   int ShowModal();
 
   IMessageBoxClass* Form() const { return m_form; }
+  // Centred on the window of the mask parent and kept within the work area
+  // of the screen; done at every show and, while shown, whenever the mask
+  // parent moves or changes size or a display changes.
+  void PlaceWithinReach();
 
  public slots:
   void hide();

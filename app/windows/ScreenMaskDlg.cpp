@@ -1,6 +1,7 @@
 #include "ScreenMaskDlg.h"
 
 #include "TranslucencyFallback.h"
+#include "WorkArea.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -17,6 +18,23 @@ ScreenMaskDlg::ScreenMaskDlg(QWidget* parent) : QDialog(parent, Qt::FramelessWin
   if (parent) setGeometry(parent->frameGeometry());
   setStyleSheet(QStringLiteral("QWidget{background-color: rgb(0, 0, 0);}"));
   setWindowOpacity(kMaskOpacity);
+  if (!parent) return;
+  const auto cover = [this] {
+    if (isVisible()) CoverParent();
+  };
+  FollowScreenGeometry(parent, this, cover);
+  FollowDisplayChanges(this, cover);
+}
+
+void ScreenMaskDlg::CoverParent() {
+  QWidget* covered = parentWidget();
+  if (!covered) return;
+  const QRect place = covered->isWindow()
+                          ? covered->frameGeometry()
+                          : QRect(covered->mapToGlobal(QPoint(0, 0)), covered->size());
+  if (place == geometry()) return;
+  setGeometry(place);
+  if (TranslucencyFallback::Needed()) TakeBackdrop();
 }
 
 void ScreenMaskDlg::SetBackdrop(const QPixmap& backdrop) {
@@ -30,7 +48,8 @@ void ScreenMaskDlg::TakeBackdrop() {
   QWidget* lowest = parentWidget() ? parentWidget()->window() : nullptr;
   QList<QWidget*> beneath;
   for (QWidget* window : TranslucencyFallback::VisibleWindowsBottomToTop(lowest))
-    if (window != this && window->geometry().intersects(geometry())) beneath << window;
+    if (window != this && window != m_front && window->geometry().intersects(geometry()))
+      beneath << window;
 
   QPixmap backdrop(size());
   backdrop.fill(Qt::black);
@@ -90,6 +109,15 @@ void ScreenMaskDlg::RaiseFrontOnceBothAreExposed() {
   if (!mask || !front || !mask->isExposed() || !front->isExposed()) return;
   m_frontRaised = true;
   m_front->raise();
+}
+
+// Whatever raises the mask (the full-screen window restacks its panels each
+// time it is shown again) brings its front window back above it.
+bool ScreenMaskDlg::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  if (event->type() == QEvent::ZOrderChange && isWindow() && m_front && m_front->isVisible())
+    m_front->raise();
+  return handled;
 }
 
 bool ScreenMaskDlg::eventFilter(QObject* watched, QEvent* event) {

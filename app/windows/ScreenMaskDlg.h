@@ -24,9 +24,15 @@ class ScreenMaskDlg : public QDialog {
 
   // The window the mask is shown for (the modal window in front of it).
   // A window manager keeps it above the mask (it is made transient for the
-  // mask), and it is raised once both windows are on the screen, whichever
-  // the window manager mapped first. Set before the front window is shown.
+  // mask), it is raised once both windows are on the screen, whichever the
+  // window manager mapped first, and again whenever the mask is raised.
+  // Set before the front window is shown.
   void SetFrontWindow(QWidget* front);
+
+  // Lays the shown mask over its parent where the parent is now: a window
+  // with its frame, or a widget inside one. The mask does so by itself when
+  // its parent moves or changes size and when a display changes.
+  void CoverParent();
 
  signals:
   void signalMaskClicked();
@@ -35,6 +41,7 @@ class ScreenMaskDlg : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,32 +1,41 @@
 // The camera page at the edges of its screen, on an X display with a
-// window manager: the windowed page after the screen's work area shrinks,
-// and the box that says the settings could not be saved over the
-// full-screen view.
+// window manager whose screen is resized for real (RandR) or narrowed by a
+// docked panel: the windowed page, the boxes, dialogs and prompt open at
+// the moment of the change and their masks, the page restored from
+// maximised on a smaller screen and started on a small one.
 #include "ProgramFolder.h"
 
 #include "DesktopTestSupport.h"
 #include "DeviceConfigInfoMgr.h"
+#include "DeviceManager.h"
 #include "DeviceSettingDlg.h"
+#include "FirstPopup.h"
 #include "MessageBox.h"
 #include "OrvCameraMainPage.h"
+#include "ScreenMaskDlg.h"
 #include "StringIds.h"
 
 #include "pavisk/IDeviceSetting.h"
+#include "pavisk/IFirstPopup.h"
 #include "pavisk/IMessageBoxClass.h"
-#include <QTextEdit>
 #include "pavisk/IToolbar.h"
+#include "win32/desktop.h"
+#include "win32/monitor.h"
 
 #include <windows.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,43 +53,61 @@ QList<QWidget*> VisibleWindows(const char* className) {
   return windows;
 }
 
-xcb_atom_t Atom(const char* name) {
-  xcb_connection_t* connection = QX11Info::connection();
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-  free(reply);
-  return atom;
+QString Describe(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
 }
 
-// A panel along the screen's right edge that reserves width pixels there
-// (a dock that takes room from every window), as a screen that shrinks by
-// that much leaves the windows: the work area the window manager gives out
-// narrows.
-class RightEdgeReservation {
+// Where the X server shows a widget, in root coordinates.
+QRect ServerRect(QWidget* widget) {
+  return QRect(ServerPositionOf(widget, QPoint(0, 0)), widget->size());
+}
+
+// What a mask is to cover: its parent, a window with its frame or a widget
+// inside one, on the screen.
+QRect CoveredBy(QWidget* mask) {
+  QWidget* covered = mask->parentWidget();
+  if (covered->isWindow()) return covered->frameGeometry();
+  return QRect(covered->mapToGlobal(QPoint(0, 0)), covered->size());
+}
+
+// Calls act with the first visible window of className, from the event
+// loop of the modal window that shows it. act must close that window.
+void WhenShown(QObject* context, const char* className, std::function<void(QWidget*)> act) {
+  auto* watch = new QTimer(context);
+  watch->setInterval(20);
+  QObject::connect(watch, &QTimer::timeout, context, [watch, className, act] {
+    const QList<QWidget*> windows = VisibleWindows(className);
+    if (windows.isEmpty()) return;
+    watch->stop();
+    watch->deleteLater();
+    act(windows.first());
+  });
+  watch->start();
+}
+
+// Counts the times a window is exposed from now on.
+class ExposeCounter : public QObject {
  public:
-  explicit RightEdgeReservation(int width) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    m_panel.setWindowFlags(Qt::FramelessWindowHint);
-    m_panel.setGeometry(screen.right() + 1 - width, screen.top(), width, screen.height());
-    xcb_connection_t* connection = QX11Info::connection();
-    const xcb_window_t window = xcb_window_t(m_panel.winId());
-    const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &dock);
-    // left, right, top, bottom, then the start and end of each.
-    const uint32_t strut[12] = {
-        0, uint32_t(width), 0, 0, 0, 0, uint32_t(screen.top()), uint32_t(screen.bottom()), 0, 0, 0,
-        0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_STRUT_PARTIAL"),
-                        XCB_ATOM_CARDINAL, 32, 12, strut);
-    xcb_flush(connection);
-    m_panel.show();
+  explicit ExposeCounter(QWindow* window) : m_window(window) { window->installEventFilter(this); }
+  ~ExposeCounter() override { m_window->removeEventFilter(this); }
+  int count() const { return m_count; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) ++m_count;
+    return false;
   }
 
  private:
-  QWidget m_panel;
+  QWindow* m_window;
+  int m_count = 0;
 };
+
+const QSize kShrunkScreen(1024, 600);
 
 }  // namespace
 
@@ -94,31 +121,59 @@ class TestPageScreenEdges : public QObject {
 
   void windowedPageStaysWithinAShrunkScreen();
   void settingsNotSavedBoxDimsTheFullScreenView();
+  void windowStaysAboveItsMaskOverTheFullScreenView_data();
+  void windowStaysAboveItsMaskOverTheFullScreenView();
+  void openWindowFollowsTheScreen_data();
+  void openWindowFollowsTheScreen();
+  void pageComesBackWithinAShrunkScreenFromMaximised();
+  void pageStartsWithinASmallScreen();
 
  private:
-  void makePage();
+  void makePage(const QString& mode = QString());
+  void leaveFullScreenAtTheRightEdge();
+  QString narrowTheScreen(const QString& change);
+  QString stayAboveMaskAfter(const QString& change, QWidget* front, QWidget* mask);
+  QString followTheScreenAfter(const QString& change, QWidget* front, QWidget* mask,
+                               const QList<QWidget*>& buttons);
+  QString pageWithinWorkArea() const;
   QWidget* fullScreen() const { return FindWindow("CFullScreenWnd"); }
 
   std::unique_ptr<ProgramFolder> m_folder;
   COrvCameraMainPage* m_page = nullptr;
+  std::unique_ptr<RightEdgePanel> m_panel;
+  QSize m_screenAtStart;
 };
 
 void TestPageScreenEdges::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
   QVERIFY2(WindowManagerRunning(), "no window manager on the display");
+  // As the program does: a screen change reaches the page as a display change.
+  win32::startDesktopEvents();
+  m_screenAtStart = QGuiApplication::primaryScreen()->geometry().size();
+  QVERIFY2(m_screenAtStart.width() > kShrunkScreen.width() &&
+               m_screenAtStart.height() > kShrunkScreen.height(),
+           "the display is too small to shrink");
 }
 
 void TestPageScreenEdges::init() {
   m_folder = std::make_unique<ProgramFolder>();
   LoadStringTable(u"Camera.xml", nullptr);
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
+  // Xvfb's screen has no physical size, so a changed one reads as turned.
+  win32::setDisplayOrientation(DMDO_DEFAULT);
   QVERIFY(ConfigureEngine(QStringLiteral(R"({"v4l2": false})")));  // the two synthetic cameras
   QFile::remove(CDeviceConfigInfoMgr().FilePath());
   const int firstRunDone = 0;
   CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
 }
 
+// The display gets back its whole screen for the next test.
 void TestPageScreenEdges::cleanup() {
+  m_panel.reset();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen->geometry().size() != m_screenAtStart) QVERIFY(ScreenSize::Set(m_screenAtStart));
+  QTRY_VERIFY_WITH_TIMEOUT(screen->availableGeometry() == screen->geometry(),
+                           testsupport::kEventWaitMs);
   delete m_page;
   m_page = nullptr;
   FreeStringTable();
@@ -126,8 +181,9 @@ void TestPageScreenEdges::cleanup() {
 }
 
 // Shown, then its deferred initialisation, which ends in full screen.
-void TestPageScreenEdges::makePage() {
-  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QString());
+void TestPageScreenEdges::makePage(const QString& mode) {
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
+  m_page->SetModeString(mode);
   m_page->SetEmbedded(0);
   m_page->resize(900, 600);
   m_page->show();
@@ -136,6 +192,33 @@ void TestPageScreenEdges::makePage() {
   QCOMPARE(m_page->IsCaptureReady(), 1);
   QVERIFY(fullScreen());
   QVERIFY(WaitUntilShown(fullScreen()));
+}
+
+// The windowed page against the right edge of the whole screen, where a
+// narrower screen leaves its right side beyond the edge.
+void TestPageScreenEdges::leaveFullScreenAtTheRightEdge() {
+  m_page->OnEscClicked();
+  QTRY_VERIFY_WITH_TIMEOUT(!fullScreen()->isVisible(), testsupport::kEventWaitMs);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QPoint place(screen.right() + 1 - m_page->frameGeometry().width(), 100);
+  m_page->move(place);
+  QTRY_COMPARE_WITH_TIMEOUT(m_page->frameGeometry().topLeft(), place, testsupport::kEventWaitMs);
+}
+
+// Leaves the screen's work area 1024 wide: the screen itself shrinks
+// (RandR), or a docked panel takes the rest.
+QString TestPageScreenEdges::narrowTheScreen(const QString& change) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (change == QLatin1String("screen shrinks")) {
+    if (!ScreenSize::Set(kShrunkScreen)) return QStringLiteral("the screen's size did not change");
+  } else {
+    m_panel.reset(new RightEdgePanel(screen->geometry().width() - kShrunkScreen.width()));
+  }
+  if (!QTest::qWaitFor(
+          [screen] { return screen->availableGeometry().width() == kShrunkScreen.width(); },
+          testsupport::kEventWaitMs))
+    return QStringLiteral("the work area is still ") + Describe(screen->availableGeometry());
+  return QString();
 }
 
 // The windowed page reaches to 1200 on a 1280-wide screen; then the screen
@@ -152,7 +235,7 @@ void TestPageScreenEdges::windowedPageStaysWithinAShrunkScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
   const int width = screen->geometry().width();
   QVERIFY(width > 1024);
-  RightEdgeReservation reservation(width - 1024);
+  RightEdgePanel panel(width - 1024);
   QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().width(), 1024, 20000);
   QTRY_VERIFY2_WITH_TIMEOUT(screen->availableGeometry().contains(m_page->frameGeometry()),
                             qPrintable(QStringLiteral("page at %1,%2 %3x%4")
@@ -216,6 +299,226 @@ void TestPageScreenEdges::settingsNotSavedBoxDimsTheFullScreenView() {
   QCOMPARE(seen.settingsDialogs, 0);
   QCOMPARE(seen.masks.size(), 1);
   QCOMPARE(seen.masks.first(), fullScreen()->frameGeometry());
+}
+
+void TestPageScreenEdges::windowStaysAboveItsMaskOverTheFullScreenView_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("change");
+  for (const char* window : {"box", "first-run prompt"})
+    for (const char* change : {"screen shrinks", "full-screen window resized"})
+      QTest::addRow("%s, %s", window, change) << QString(window) << QString(change);
+}
+
+// Over the full-screen view a box (or the first-run prompt) and its mask
+// are up when the full-screen window changes size, with the screen or on
+// its own: once the full-screen window is shown again and the window
+// manager has done what it was asked, the X server stacks the window above
+// its mask, and the mask covers the full-screen window's new size.
+void TestPageScreenEdges::windowStaysAboveItsMaskOverTheFullScreenView() {
+  QFETCH(QString, window);
+  QFETCH(QString, change);
+  const bool prompt = window == QLatin1String("first-run prompt");
+  QString failure = QStringLiteral("the window never came up");
+  WhenShown(this, prompt ? "CFirstPopup" : "CMessageBox", [&](QWidget* front) {
+    QWidget* mask = nullptr;
+    for (QWidget* candidate : VisibleWindows("ScreenMaskDlg")) mask = candidate;
+    failure = mask ? stayAboveMaskAfter(change, front, mask) : QStringLiteral("no mask");
+    if (prompt)
+      front->close();
+    else
+      static_cast<CMessageBox*>(front)->slot_ClickButtonOK();
+  });
+  if (prompt) {
+    const int firstRun = 1;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRun);
+    makePage();
+  } else {
+    makePage();
+    m_page->ReportSettingsNotSaved();
+  }
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+QString TestPageScreenEdges::stayAboveMaskAfter(const QString& change, QWidget* front,
+                                                QWidget* mask) {
+  QWidget* full = fullScreen();
+  if (!WaitUntilShown(front) || !WaitUntilShown(mask))
+    return QStringLiteral("the window or its mask was not shown");
+  ExposeCounter exposes(full->windowHandle());
+  QSize size = kShrunkScreen;
+  if (change == QLatin1String("screen shrinks")) {
+    if (!ScreenSize::Set(size)) return QStringLiteral("the screen's size did not change");
+  } else {
+    size = QSize(1000, 700);
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), QString::number(full->winId()),
+                       QString::number(size.width()), QString::number(size.height())});
+  }
+  if (!QTest::qWaitFor([&] { return full->size() == size; }, testsupport::kEventWaitMs))
+    return QStringLiteral("the full-screen window is at ") + Describe(full->geometry());
+  if (!QTest::qWaitFor([&] { return exposes.count() > 0; }, testsupport::kEventWaitMs))
+    return QStringLiteral("the full-screen window was not shown again");
+  if (!WindowManagerCaughtUp()) return QStringLiteral("the window manager did not answer");
+  const int frontAt = ServerStackingIndex(front);
+  const int maskAt = ServerStackingIndex(mask);
+  if (frontAt <= maskAt)
+    return QStringLiteral("the mask (%1) lies above its window (%2)").arg(maskAt).arg(frontAt);
+  if (!QTest::qWaitFor([&] { return mask->frameGeometry() == full->frameGeometry(); },
+                       testsupport::kEventWaitMs))
+    return QStringLiteral("the mask covers %1, the full-screen window is at %2")
+        .arg(Describe(mask->frameGeometry()), Describe(full->frameGeometry()));
+  return QString();
+}
+
+void TestPageScreenEdges::openWindowFollowsTheScreen_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("change");
+  for (const char* window : {"first-run prompt", "settings dialog", "stop-recording question"})
+    for (const char* change : {"screen shrinks", "docked panel"})
+      QTest::addRow("%s, %s", window, change) << QString(window) << QString(change);
+}
+
+// A dialog, box or prompt open when the screen's work area narrows comes
+// within reach: its buttons within the new work area on the X server, its
+// mask over what it covers now. The prompt is open over the full-screen
+// view, the others over the windowed page at the right edge of the screen.
+void TestPageScreenEdges::openWindowFollowsTheScreen() {
+  QFETCH(QString, window);
+  QFETCH(QString, change);
+  QString failure = QStringLiteral("the window never came up");
+  if (window == QLatin1String("first-run prompt")) {
+    WhenShown(this, "CFirstPopup", [&](QWidget* shown) {
+      auto* prompt = static_cast<CFirstPopup*>(shown);
+      IFirstPopup* form = prompt->Form();
+      failure =
+          followTheScreenAfter(change, prompt, prompt->Mask(),
+                               {form->get_btnGPSOff(), form->get_btnGPSOn(), form->get_btnClose()});
+      prompt->close();
+    });
+    const int firstRun = 1;
+    CDeviceConfigInfoMgr().SetFirstRun(&firstRun);
+    makePage();
+  } else if (window == QLatin1String("settings dialog")) {
+    makePage();
+    leaveFullScreenAtTheRightEdge();
+    WhenShown(this, "CDeviceSettingDlg", [&](QWidget* shown) {
+      auto* dialog = static_cast<CDeviceSettingDlg*>(shown);
+      IDeviceSetting* form = dialog->Form();
+      failure = followTheScreenAfter(
+          change, dialog, dialog->Mask(),
+          {form->get_btnOk_2(), form->get_btnCancel_2(), form->get_btnclose()});
+      dialog->btnCancelClicked();
+    });
+    m_page->btnSettingClicked();
+  } else {
+    makePage(QStringLiteral("/CaptureVideo"));
+    leaveFullScreenAtTheRightEdge();
+    QPushButton* record = m_page->GetToolbarForm()->get_btnRecord();
+    record->setChecked(true);
+    QVERIFY(m_page->GetDeviceManager()->IsRecording(m_page->GetCurrentDevice()));
+    WhenShown(this, "CMessageBox", [&](QWidget* shown) {
+      auto* box = static_cast<CMessageBox*>(shown);
+      QWidget* mask = nullptr;
+      for (QWidget* candidate : VisibleWindows("ScreenMaskDlg")) mask = candidate;
+      IMessageBoxClass* form = box->Form();
+      failure = mask ? followTheScreenAfter(change, box, mask,
+                                            {form->get_pushButton_Yes(), form->get_pushButton_No(),
+                                             form->get_btnClose()})
+                     : QStringLiteral("no mask");
+      box->slot_ClickButtonNo();
+    });
+    QVERIFY2(!m_page->CloseWindow(), "the page closed without its question answered no");
+    record->setChecked(false);
+  }
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+QString TestPageScreenEdges::followTheScreenAfter(const QString& change, QWidget* front,
+                                                  QWidget* mask, const QList<QWidget*>& buttons) {
+  if (!WaitUntilShown(front) || !WaitUntilShown(mask))
+    return QStringLiteral("the window or its mask was not shown");
+  const QString narrowed = narrowTheScreen(change);
+  if (!narrowed.isEmpty()) return narrowed;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const auto outOfReach = [&] {
+    for (QWidget* button : buttons)
+      if (!area.contains(ServerRect(button)))
+        return QStringLiteral("%1 at %2 beyond the work area %3")
+            .arg(button->objectName(), Describe(ServerRect(button)), Describe(area));
+    if (mask->frameGeometry() != CoveredBy(mask))
+      return QStringLiteral("the mask at %1 over %2")
+          .arg(Describe(mask->frameGeometry()), Describe(CoveredBy(mask)));
+    return QString();
+  };
+  QString failure;
+  const bool placed = QTest::qWaitFor(
+      [&] {
+        failure = outOfReach();
+        return failure.isEmpty();
+      },
+      testsupport::kEventWaitMs);
+  return placed ? QString() : failure;
+}
+
+// The page, its record, settings and close buttons within the work area.
+QString TestPageScreenEdges::pageWithinWorkArea() const {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  if (!area.contains(m_page->frameGeometry()))
+    return QStringLiteral("the page at %1 beyond the work area %2")
+        .arg(Describe(m_page->frameGeometry()), Describe(area));
+  IToolbar* bar = m_page->GetToolbarForm();
+  QList<QWidget*> buttons{bar->get_btnRecord(), bar->get_btnSetting(),
+                          m_page->findChild<QWidget*>(QStringLiteral("btnCloseWin"))};
+  for (QWidget* button : buttons) {
+    if (!button) return QStringLiteral("the page has no close button");
+    if (button->isVisible() && !area.contains(ServerRect(button)))
+      return QStringLiteral(
+                 "%1 at %2 beyond the work area %3 (the page at %4, on the server at "
+                 "%5,%6)")
+          .arg(button->objectName(), Describe(ServerRect(button)), Describe(area),
+               Describe(m_page->geometry()))
+          .arg(ServerPosition(m_page).x())
+          .arg(ServerPosition(m_page).y());
+  }
+  return QString();
+}
+
+// Maximised, the screen shrinks, then the page is restored: no screen
+// changes after the restore, and the page comes back within the work area
+// all the same.
+void TestPageScreenEdges::pageComesBackWithinAShrunkScreenFromMaximised() {
+  makePage();
+  leaveFullScreenAtTheRightEdge();
+  const QRect windowed = m_page->frameGeometry();
+  m_page->setWindowState(Qt::WindowMaximized);
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->frameGeometry().width() > windowed.width(),
+                           testsupport::kEventWaitMs);
+  QVERIFY(ScreenSize::Set(kShrunkScreen));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().size(), kShrunkScreen,
+                            testsupport::kEventWaitMs);
+  m_page->setWindowState(Qt::WindowNoState);
+  QTRY_VERIFY_WITH_TIMEOUT(!(m_page->windowState() & Qt::WindowMaximized),
+                           testsupport::kEventWaitMs);
+  QString failure;
+  QTRY_VERIFY2_WITH_TIMEOUT((failure = pageWithinWorkArea()).isEmpty(), qPrintable(failure),
+                            testsupport::kEventWaitMs);
+}
+
+// Started on a screen narrower than the page (a portrait tablet), the page
+// shows within the work area, its close button within reach.
+void TestPageScreenEdges::pageStartsWithinASmallScreen() {
+  QVERIFY(ScreenSize::Set(QSize(800, 600)));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().size(), QSize(800, 600),
+                            testsupport::kEventWaitMs);
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QString());
+  m_page->SetEmbedded(0);
+  m_page->show();
+  QVERIFY(WaitUntilShown(m_page));
+  QString failure;
+  QTRY_VERIFY2_WITH_TIMEOUT((failure = pageWithinWorkArea()).isEmpty(), qPrintable(failure),
+                            testsupport::kEventWaitMs);
 }
 
 QTEST_MAIN(TestPageScreenEdges)

@@ -1,5 +1,5 @@
 // The first-run GPS prompt: the last GPS choice wins, any close ends the
-// first run, and the prompt spans its anchor.
+// first run, and the prompt spans its anchor within the screen's work area.
 #include "FirstPopup.h"
 #include "ScreenMaskDlg.h"
 
@@ -17,6 +17,8 @@ class FirstPopupTest : public QObject {
   void choicesAndClose();
   void escClosesLikeOk();
   void spansTheAnchor();
+  void staysWithinTheWorkAreaOverAWiderAnchor();
+  void followsItsAnchor();
   void minimisedAnchorKeepsPosition();
 
  private:
@@ -77,13 +79,45 @@ void FirstPopupTest::escClosesLikeOk() {
 
 void FirstPopupTest::spansTheAnchor() {
   QWidget anchor;
-  anchor.setGeometry(40, 30, 1000, 700);
+  anchor.setGeometry(40, 30, 700, 500);
   anchor.show();
   CFirstPopup popup(&anchor, &anchor);
   popup.show();
   const QPoint g = anchor.mapToGlobal(QPoint(0, 0));
-  QCOMPARE(popup.width(), 1000);
-  QCOMPARE(popup.pos(), QPoint(g.x(), g.y() + (700 - popup.height()) / 2));
+  QCOMPARE(popup.width(), 700);
+  QCOMPARE(popup.pos(), QPoint(g.x(), g.y() + (500 - popup.height()) / 2));
+}
+
+// An anchor wider than the screen's work area (a full-screen window left
+// at the size of a larger screen) would take the close button beyond the
+// edge: the prompt keeps within the work area.
+void FirstPopupTest::staysWithinTheWorkAreaOverAWiderAnchor() {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget anchor;
+  anchor.setGeometry(area.x() - 100, area.y(), area.width() + 300, area.height());
+  anchor.show();
+  CFirstPopup popup(&anchor, &anchor);
+  popup.show();
+  QVERIFY2(area.contains(popup.frameGeometry()), qPrintable(QStringLiteral("prompt at %1,%2 %3x%4")
+                                                                .arg(popup.x())
+                                                                .arg(popup.y())
+                                                                .arg(popup.width())
+                                                                .arg(popup.height())));
+  QCOMPARE(popup.width(), area.width());
+}
+
+// Shown, the prompt and its mask follow the anchor when it changes size.
+void FirstPopupTest::followsItsAnchor() {
+  QWidget anchor;
+  anchor.setGeometry(40, 30, 700, 500);
+  anchor.show();
+  CFirstPopup popup(&anchor, &anchor);
+  popup.show();
+  anchor.setGeometry(20, 10, 600, 400);
+  const QPoint g = anchor.mapToGlobal(QPoint(0, 0));
+  QCOMPARE(popup.width(), 600);
+  QCOMPARE(popup.pos(), QPoint(g.x(), g.y() + (400 - popup.height()) / 2));
+  QCOMPARE(popup.Mask()->geometry(), anchor.frameGeometry());
 }
 
 void FirstPopupTest::minimisedAnchorKeepsPosition() {

@@ -25,70 +25,6 @@ bool isPaintBrushFlag(int flag) { return flag == 521 || flag == 532 || flag == 5
 
 std::u16string wide(const QString& s) { return s.toStdU16String(); }
 
-// What shows a photo stored with an EXIF orientation as viewers show it: a
-// counter-clockwise turn by angle, then, for the mirrored orientations, a
-// left-right mirror.
-struct UprightTurn {
-  int angle;
-  bool mirror;
-};
-
-UprightTurn uprightTurn(uint16_t orientation) {
-  switch (orientation) {
-    case 2:
-      return {0, true};
-    case 3:
-      return {180, false};
-    case 4:
-      return {180, true};
-    case 5:
-      return {270, true};
-    case 6:
-      return {270, false};
-    case 7:
-      return {90, true};
-    case 8:
-      return {90, false};
-    default:
-      return {0, false};
-  }
-}
-
-// Turns, then mirrors layer 1, whose rectangle is rect.
-void turnFirstLayer(KelPicture* picture, KelObj* first, const KelRect& rect,
-                    const UprightTurn& turn) {
-  if (turn.angle != 0) {
-    KelRotateBlock block{turn.angle, rect.right - rect.left, rect.bottom - rect.top, {0, 0}, 0, 0,
-                         0};
-    if (KelObj* turned = asObject(layer(first, KelLayRotate, nullptr, &block))) {
-      replaceLayer(picture, 1, turned);
-      first = turned;
-    }
-  }
-  if (turn.mirror) {
-    if (KelObj* mirrored = asObject(layer(first, KelLayFlip, 1, nullptr)))
-      replaceLayer(picture, 1, mirrored);
-  }
-}
-
-// Turns and mirrors the loaded photo's only layer as its EXIF orientation
-// says, and exchanges the picture's sides for quarter turns. The edited copy
-// is saved with orientation 0, so the picture must already show as the
-// original does; this includes the mirrored orientations (2, 4, 5, 7).
-void turnUpright(KelPicture* picture) {
-  uint16_t orientation = 0;
-  getProperty(picture, KelPicGetExif, KelExifOrientation, &orientation, sizeof orientation);
-  const UprightTurn turn = uprightTurn(orientation);
-  const KelSize size = pictureSize(picture);
-  KelObj* first = layerCount(picture) > 0 ? layerAt(picture, 1) : nullptr;
-  const KelRect rect = first ? layerRect(first) : KelRect{0, 0, 0, 0};
-  if (first && nonEmptyBothWays(rect)) turnFirstLayer(picture, first, rect, turn);
-  if (turn.angle % 180 != 0) {
-    const KelSize exchanged{size.height, size.width};
-    kelcall::picture(picture, KelPicSetTurnedSize, &exchanged);
-  }
-}
-
 }  // namespace
 
 CPhotoEditTools::CPhotoEditTools(QObject* parent) : QObject(parent), m_roruri(new RoruriDuzade) {}
@@ -111,7 +47,7 @@ void CPhotoEditTools::SetUpHistory() {
 bool CPhotoEditTools::Init(QString path) {
   ReleasePicture();
   if (!QFileInfo::exists(path)) return false;
-  m_picture = ReadUpright(path);
+  m_picture = m_roruri->ReadPicture(wide(path).c_str(), true);
   if (!m_picture) return false;
   m_path = path;
   SetUpHistory();
@@ -208,7 +144,7 @@ bool CPhotoEditTools::DoRotatePicture(QString path, int angle, QPixmap& pixmap) 
   if (path.compare(m_path, Qt::CaseInsensitive) != 0) {
     m_path = path;
     ReleasePicture();
-    m_picture = ReadUpright(path);
+    m_picture = m_roruri->ReadPicture(wide(path).c_str(), true);
     if (!m_picture) return false;
     SetUpHistory();
   }
@@ -326,12 +262,8 @@ bool CPhotoEditTools::IsRawFile(QString& path) {
   return SupportMediaTypes::RawFileTypes().contains(GetFileExtension(path), Qt::CaseInsensitive);
 }
 
-KelPicture* CPhotoEditTools::GetPhotoKelPicture(QString path) { return ReadUpright(path); }
-
-KelPicture* CPhotoEditTools::ReadUpright(const QString& path) {
-  KelPicture* loaded = m_roruri->ReadPicture(wide(path).c_str(), false);
-  if (loaded) turnUpright(loaded);
-  return loaded;
+KelPicture* CPhotoEditTools::GetPhotoKelPicture(QString path) {
+  return m_roruri->ReadPicture(wide(path).c_str(), true);
 }
 
 KelPicture* CPhotoEditTools::GetPhotoKelPicture(QString path, int width, int height) {

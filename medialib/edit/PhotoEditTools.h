@@ -63,9 +63,6 @@ class CPhotoEditTools : public QObject {
 
  private:
   bool IsRawFile(QString& path);
-  // The photo at path as viewers show it (its EXIF orientation applied), or
-  // null.
-  KelPicture* ReadUpright(const QString& path);
   bool StepWithLayerRule(bool undo, QPixmap& pixmap);
   int ApplyCorrection(int toolId, int32_t attribute);
   void ReleasePicture();

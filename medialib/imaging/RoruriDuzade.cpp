@@ -112,16 +112,49 @@ KelPicture* loadPicture(const WCHAR* path, const KelLoadBlock& block) {
   return picture;
 }
 
-int turnAngle(uint16_t orientation) {
+// What shows a picture stored with an EXIF orientation as viewers show it:
+// a counter-clockwise turn by angle, then, for the mirrored orientations
+// (2, 4, 5, 7), a left-right mirror.
+struct UprightTurn {
+  int angle;
+  bool mirror;
+};
+
+UprightTurn uprightTurn(uint16_t orientation) {
   switch (orientation) {
-    case 8:
-      return 90;
+    case 2:
+      return {0, true};
     case 3:
-      return 180;
+      return {180, false};
+    case 4:
+      return {180, true};
+    case 5:
+      return {270, true};
     case 6:
-      return 270;
+      return {270, false};
+    case 7:
+      return {90, true};
+    case 8:
+      return {90, false};
     default:
-      return 0;
+      return {0, false};
+  }
+}
+
+// Turns, then mirrors layer 1 of picture, whose rectangle is rect.
+void turnFirstLayer(KelPicture* picture, KelObj* first, const KelRect& rect,
+                    const UprightTurn& turn) {
+  if (turn.angle != 0) {
+    KelRotateBlock block{turn.angle, rect.right - rect.left, rect.bottom - rect.top, {0, 0}, 0, 0,
+                         0};
+    if (KelObj* turned = asObject(layer(first, KelLayRotate, nullptr, &block))) {
+      replaceLayer(picture, 1, turned);
+      first = turned;
+    }
+  }
+  if (turn.mirror) {
+    if (KelObj* mirrored = asObject(layer(first, KelLayFlip, 1, nullptr)))
+      replaceLayer(picture, 1, mirrored);
   }
 }
 
@@ -194,26 +227,24 @@ KelPicture* RoruriDuzade::ReadPicture(const WCHAR* path, bool rotate) {
   return picture;
 }
 
-// Turns layer 1 by the picture's EXIF orientation and exchanges the
-// picture's sides for quarter turns (only after a real turn when asked).
+// Turns and mirrors layer 1 as the picture's EXIF orientation says and
+// exchanges the picture's sides for quarter turns (only after a real turn
+// when asked). Mirrored orientations are undone too: a picture shown or
+// saved upright must not come out mirrored against how viewers show it.
 void RoruriDuzade::TurnUpright(KelPicture* picture, bool exchangeOnlyWhenTurned) {
   uint16_t orientation = 0;
   getProperty(picture, KelPicGetExif, KelExifOrientation, &orientation, sizeof orientation);
-  const int angle = turnAngle(orientation);
-  if (angle == 0) return;
+  const UprightTurn turn = uprightTurn(orientation);
+  if (turn.angle == 0 && !turn.mirror) return;
   const KelSize size = pictureSize(picture);
   bool turnable = false;
   if (layerCount(picture) > 0) {
     KelObj* first = layerAt(picture, 1);
     const KelRect rect = first ? layerRect(first) : KelRect{0, 0, 0, 0};
     turnable = nonEmptyBothWays(rect);
-    if (turnable) {
-      KelRotateBlock turn{angle, rect.right - rect.left, rect.bottom - rect.top, {0, 0}, 0, 0, 0};
-      if (KelObj* turned = asObject(layer(first, KelLayRotate, nullptr, &turn)))
-        replaceLayer(picture, 1, turned);
-    }
+    if (turnable) turnFirstLayer(picture, first, rect, turn);
   }
-  if (angle != 180 && (turnable || !exchangeOnlyWhenTurned)) {
+  if (turn.angle % 180 != 0 && (turnable || !exchangeOnlyWhenTurned)) {
     KelSize exchanged{size.height, size.width};
     kelcall::picture(picture, KelPicSetTurnedSize, &exchanged);
   }

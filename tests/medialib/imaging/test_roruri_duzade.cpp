@@ -341,6 +341,10 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("8 turns counter-clockwise") << 8 << QSize(120, 160) << 0xff00ff00u;
     QTest::newRow("3 half turn") << 3 << QSize(160, 120) << 0xff0000ffu;
     QTest::newRow("1 upright") << 1 << QSize(160, 120) << 0xffff0000u;
+    QTest::newRow("2 mirrored") << 2 << QSize(160, 120) << 0xff00ff00u;
+    QTest::newRow("4 upside down") << 4 << QSize(160, 120) << 0xffffff00u;
+    QTest::newRow("5 mirrored across the diagonal") << 5 << QSize(120, 160) << 0xffff0000u;
+    QTest::newRow("7 mirrored across the other diagonal") << 7 << QSize(120, 160) << 0xff0000ffu;
   }
   void thumbnailTurnedByOrientation() {
     QFETCH(int, orientation);
@@ -363,6 +367,7 @@ class TestRoruriDuzade : public QObject {
     QVERIFY(dibtest::near(thumbnail.pixel(3, 3), topLeft));
     const QImage whole = QImage::fromData(reader.GetPicture(w(path)), "BMP");
     QCOMPARE(whole.size(), size);
+    QVERIFY(dibtest::near(whole.pixel(3, 3), topLeft));
   }
 
   void unreadablePathsGiveNothing_data() {

@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "JpegGuard.h"
+#include "PictureWeight.h"
 
 namespace jpegio {
 namespace {
@@ -307,8 +308,12 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   DecodeResult result;
   if (!looksLikeJpeg(bytes)) return result;
   decodeInto(bytes, size, false, &result);
-  if (result.status == Decoded::Done && size.isValid() && result.image.size() != size)
-    result.image = result.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (result.status == Decoded::Done && size.isValid() && result.image.size() != size) {
+    // Never through Qt's thread pool: a load must not wait on a thread
+    // that could not be started.
+    result.image = pictureweight::scaledDown(result.image, size);
+    if (result.image.isNull()) result.status = Decoded::TooLarge;
+  }
   return result;
 }
 

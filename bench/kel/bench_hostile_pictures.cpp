@@ -1,7 +1,8 @@
 // Small files that unpack into far more than they are (progressive JPEGs of
 // thousands of scans, BMP, PNG, GIF and TIFF compression bombs, a GIF
 // screen and an icon's PNG larger than their headers say, JPEG strips in a
-// TIFF) and GIF and BMP files cut in half, on every path that loads a
+// TIFF, arithmetic-coded JPEGs whose few bytes claim a whole picture and
+// dozens of passes over it) and GIF and BMP files cut in half, on every path that loads a
 // picture: the platform's whole and fitted loads, the
 // image utility's file thumbnail, the library's thumbnail and picture, and
 // an MPO file's second image. Goal for each: at most 2 s of CPU time and
@@ -15,6 +16,7 @@
 // loads no longer pay). CPU and wall time by minimum and median of rounds.
 #include "MpoFixtures.h"
 #include "bounded_run.h"
+#include "hostile_jpegs.h"
 #include "hostile_pictures.h"
 #include "kel_load_block.h"
 
@@ -160,8 +162,13 @@ struct Sample {
   const char* name;
   bool legitimate;  // loads on every path but those listed as too large
   QVector<QString> tooLarge;
-  bool goalWhenLoaded = false;  // held to the refused files' goal all the same
+  bool goalWhenLoaded = false;     // held to the refused files' goal all the same
+  QByteArray (*make)() = nullptr;  // the file's bytes when not a named sample
 };
+
+QByteArray bytesOf(const Sample& sample) {
+  return sample.make ? sample.make() : hostile::sample(sample.name);
+}
 
 }  // namespace
 
@@ -196,6 +203,21 @@ int main(int argc, char** argv) {
       {"png-text-flood", true, {}, true},
       {"jpeg-4000-legit", true, {}},
       {"jpeg-16000-legit", true, {"platform whole", "library picture", "MPO second image"}},
+      {"jpeg-arithmetic-16000-bomb",
+       false,
+       {},
+       false,
+       [] { return hostilejpegs::arithmeticProgressiveBomb(16000, 15000, 63); }},
+      {"jpeg-arithmetic-8192-bomb",
+       false,
+       {},
+       false,
+       [] { return hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 63); }},
+      {"jpeg-arithmetic-flat-32768",
+       false,
+       {},
+       false,
+       [] { return hostilejpegs::arithmeticBaselineFlat(32768, 4096); }},
   };
   const QByteArray refusedGoal =
       QString("cpu <= %1 ms, peak <= %2 kB").arg(kGoalCpuMs).arg(kGoalPeakKb).toLatin1();
@@ -203,7 +225,7 @@ int main(int argc, char** argv) {
   for (const Sample& sample : samples) {
     const QString path = dir.filePath(sample.name);
     QFile file(path);
-    const QByteArray bytes = hostile::sample(sample.name);
+    const QByteArray bytes = bytesOf(sample);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
     file.close();
     Samples yardstick;

@@ -136,6 +136,7 @@ class TestPageScreenEdges : public QObject {
   QString followTheScreenAfter(const QString& change, QWidget* front, QWidget* mask,
                                const QList<QWidget*>& buttons);
   QString pageWithinWorkArea() const;
+  QString waitForPageWithinWorkArea() const;
   QWidget* fullScreen() const { return FindWindow("CFullScreenWnd"); }
 
   std::unique_ptr<ProgramFolder> m_folder;
@@ -483,6 +484,19 @@ QString TestPageScreenEdges::pageWithinWorkArea() const {
   return QString();
 }
 
+// Waits for the page to be within the work area; says where it is when it
+// is not at the end of the wait.
+QString TestPageScreenEdges::waitForPageWithinWorkArea() const {
+  QString failure;
+  const bool within = QTest::qWaitFor(
+      [&] {
+        failure = pageWithinWorkArea();
+        return failure.isEmpty();
+      },
+      testsupport::kEventWaitMs);
+  return within ? QString() : failure;
+}
+
 // Maximised, the screen shrinks, then the page is restored: no screen
 // changes after the restore, and the page comes back within the work area
 // all the same.
@@ -500,9 +514,8 @@ void TestPageScreenEdges::pageComesBackWithinAShrunkScreenFromMaximised() {
   m_page->setWindowState(Qt::WindowNoState);
   QTRY_VERIFY_WITH_TIMEOUT(!(m_page->windowState() & Qt::WindowMaximized),
                            testsupport::kEventWaitMs);
-  QString failure;
-  QTRY_VERIFY2_WITH_TIMEOUT((failure = pageWithinWorkArea()).isEmpty(), qPrintable(failure),
-                            testsupport::kEventWaitMs);
+  const QString failure = waitForPageWithinWorkArea();
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 // Started on a screen narrower than the page (a portrait tablet), the page
@@ -516,9 +529,8 @@ void TestPageScreenEdges::pageStartsWithinASmallScreen() {
   m_page->SetEmbedded(0);
   m_page->show();
   QVERIFY(WaitUntilShown(m_page));
-  QString failure;
-  QTRY_VERIFY2_WITH_TIMEOUT((failure = pageWithinWorkArea()).isEmpty(), qPrintable(failure),
-                            testsupport::kEventWaitMs);
+  const QString failure = waitForPageWithinWorkArea();
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_MAIN(TestPageScreenEdges)

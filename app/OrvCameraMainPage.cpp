@@ -226,6 +226,7 @@ void COrvCameraMainPage::ChooseDevice() {
 }
 
 void COrvCameraMainPage::DeferredInit() {
+  m_deferredInitDone = true;
   m_orientation = GetDisplayOrientation();
   m_topology = GetDisplayTopology();
   CBusyCursor busy;

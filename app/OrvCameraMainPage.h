@@ -327,6 +327,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   QString m_lastVideoFile;
   int m_orientation = 0;
   int m_topology = 0;
+  // Set once the deferred start has read the display and opened the camera;
+  // display changes before that are its to see.
+  bool m_deferredInitDone = false;
   int m_captureReady = 0;
   int m_noCameraReported = 0;
   int m_captureWasReady = 0;

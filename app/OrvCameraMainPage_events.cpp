@@ -249,6 +249,7 @@ void COrvCameraMainPage::DeviceLostEvent() {
 }
 
 void COrvCameraMainPage::RecheckDisplayTopology() {
+  if (!m_deferredInitDone) return;  // the start reads the topology itself
   const int topology = GetDisplayTopology();
   IToolbar* bar = GetToolbarForm();
   if (topology != m_topology) {

@@ -106,6 +106,7 @@ class TestCameraPage : public QObject {
   void startsInPhotoModeWithOneCamera();
   void videoArgumentHidesTakePhotoAndStartsVideo();
   void noCameraMessageWhenDisplayIsNotInternal();
+  void displayChangeBeforeTheDeferredStartLeavesTheCameraToIt();
   void previewAtTheMaximumSizeFromAWiderCamera();
   void photoIsSavedAtOnceWithoutSelfTimer_data();
   void photoIsSavedAtOnceWithoutSelfTimer();
@@ -295,6 +296,24 @@ void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
   QCOMPARE(m_boxes[0].text, GetStringById(kNoCameraText));
   QCOMPARE(m_page->IsCaptureReady(), 0);
   QVERIFY(!bar()->get_btnTakeAPhoto()->isEnabled());
+}
+
+// A display change that reaches the page between its show and its deferred
+// start (a screen turned while the program starts) leaves the camera to the
+// start, which opens it once.
+void TestCameraPage::displayChangeBeforeTheDeferredStartLeavesTheCameraToIt() {
+  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), QString());
+  m_page->SetEmbedded(0);
+  m_page->resize(900, 600);
+  m_page->show();
+  SendMessageW(win32::hwndOf(m_page), WM_DISPLAYCHANGE, 32, 0);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
+  QCOMPARE(m_page->IsCaptureReady(), 1);
+  QVERIFY(m_boxes.isEmpty());
+  m_page->btnTakeAPhotoClicked();
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetLastPhotoFile().isEmpty(), kSaveWaitMs);
 }
 
 // The widest size, 1280 x 720, is above the preview maximum of 1024 x 768:

@@ -434,6 +434,23 @@ void TestPageScreenEdges::openWindowFollowsTheScreen() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+namespace {
+
+// Waits until check finds nothing wrong: an empty string, or what check
+// found wrong last when the wait ran out.
+QString WaitUntilSound(const std::function<QString()>& check) {
+  QString failure;
+  const bool sound = QTest::qWaitFor(
+      [&] {
+        failure = check();
+        return failure.isEmpty();
+      },
+      testsupport::kEventWaitMs);
+  return sound ? QString() : failure;
+}
+
+}  // namespace
+
 QString TestPageScreenEdges::followTheScreenAfter(const QString& change, QWidget* front,
                                                   QWidget* mask, const QList<QWidget*>& buttons) {
   if (!WaitUntilShown(front) || !WaitUntilShown(mask))
@@ -451,14 +468,7 @@ QString TestPageScreenEdges::followTheScreenAfter(const QString& change, QWidget
           .arg(Describe(mask->frameGeometry()), Describe(CoveredBy(mask)));
     return QString();
   };
-  QString failure;
-  const bool placed = QTest::qWaitFor(
-      [&] {
-        failure = outOfReach();
-        return failure.isEmpty();
-      },
-      testsupport::kEventWaitMs);
-  return placed ? QString() : failure;
+  return WaitUntilSound(outOfReach);
 }
 
 // The page, its record, settings and close buttons within the work area.
@@ -487,14 +497,7 @@ QString TestPageScreenEdges::pageWithinWorkArea() const {
 // Waits for the page to be within the work area; says where it is when it
 // is not at the end of the wait.
 QString TestPageScreenEdges::waitForPageWithinWorkArea() const {
-  QString failure;
-  const bool within = QTest::qWaitFor(
-      [&] {
-        failure = pageWithinWorkArea();
-        return failure.isEmpty();
-      },
-      testsupport::kEventWaitMs);
-  return within ? QString() : failure;
+  return WaitUntilSound([this] { return pageWithinWorkArea(); });
 }
 
 // Maximised, the screen shrinks, then the page is restored: no screen

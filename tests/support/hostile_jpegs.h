@@ -6,36 +6,28 @@
 // them. Written byte by byte; no tool is needed to make them.
 #pragma once
 
+#include "hostile_pictures.h"
+
 #include <QByteArray>
-#include <QtEndian>
 
 namespace hostilejpegs {
-
-inline QByteArray be16(int value) {
-  QByteArray bytes(2, '\0');
-  qToBigEndian<quint16>(quint16(value), bytes.data());
-  return bytes;
-}
-
-inline QByteArray segment(uint8_t marker, const QByteArray& body) {
-  return QByteArray("\xFF") + char(marker) + be16(body.size() + 2) + body;
-}
 
 // SOI, an all-ones quantisation table and the frame of one grey component,
 // arithmetic-coded (sequential or progressive). The codec's default
 // conditioning serves: no table segment is needed.
 inline QByteArray arithmeticGreyHeader(int width, int height, bool progressive) {
   QByteArray jpeg("\xFF\xD8", 2);
-  jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+  jpeg += hostile::jpegSegment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
   const uint8_t frame = progressive ? 0xCA : 0xC9;
-  jpeg += segment(
-      frame, QByteArray(1, 8) + be16(height) + be16(width) + QByteArray("\x01\x01\x11\x00", 4));
+  jpeg += hostile::jpegSegment(frame, QByteArray(1, 8) + hostile::be16(height) +
+                                          hostile::be16(width) + QByteArray("\x01\x01\x11\x00", 4));
   return jpeg;
 }
 
 // A scan of the one component over coefficients first..last without data.
 inline QByteArray emptyScan(int first, int last) {
-  return segment(0xDA, QByteArray("\x01\x01\x00", 3) + char(first) + char(last) + '\0');
+  return hostile::jpegSegment(0xDA,
+                              QByteArray("\x01\x01\x00", 3) + char(first) + char(last) + '\0');
 }
 
 // A progressive flat picture: its DC scan, then the full AC band acScans

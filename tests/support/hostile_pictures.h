@@ -252,10 +252,9 @@ inline QByteArray gifBomb(int width, int height) {
   return gif + QByteArray("\x00;", 2);
 }
 
-// A little-endian TIFF of width x height, 8-bit grey, one strip of
-// deflated zero rows.
-inline QByteArray deflateTiff(int width, int height) {
-  const QByteArray strip = deflatedZeros(height, width, true);
+// A little-endian TIFF of width x height, 8-bit grey, whose one strip is
+// strip, compressed as the TIFF compression code says.
+inline QByteArray greyStripTiff(const QByteArray& strip, int width, int height, int compression) {
   struct Entry {
     int tag, type;
     uint32_t value;
@@ -263,21 +262,25 @@ inline QByteArray deflateTiff(int width, int height) {
   const Entry entries[] = {{256, 4, uint32_t(width)},
                            {257, 4, uint32_t(height)},
                            {258, 3, 8},
-                           {259, 3, 8},
+                           {259, 3, uint32_t(compression)},
                            {262, 3, 1},
                            {273, 4, 8},
                            {277, 3, 1},
                            {278, 4, uint32_t(height)},
                            {279, 4, uint32_t(strip.size())}};
   const int count = int(sizeof entries / sizeof *entries);
-  QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + strip.size()));
-  tiff += strip;
+  QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + strip.size())) + strip;
   tiff += le16(count);
   for (const Entry& e : entries) {
     tiff += le16(e.tag) + le16(e.type) + le32(1);
     tiff += e.type == 3 ? le16(int(e.value)) + le16(0) : le32(e.value);
   }
   return tiff + le32(0);
+}
+
+// The TIFF above with one strip of deflated zero rows.
+inline QByteArray deflateTiff(int width, int height) {
+  return greyStripTiff(deflatedZeros(height, width, true), width, height, 8);
 }
 
 // A GIF of 35 bytes whose logical screen is width x height and whose one
@@ -299,30 +302,9 @@ inline QByteArray iconAround(const QByteArray& png) {
   return icon + png;
 }
 
-// A little-endian TIFF of width x height, 8-bit grey, whose one strip is
-// the JPEG jpeg (compression 7).
+// The TIFF above whose one strip is the JPEG jpeg (compression 7).
 inline QByteArray jpegStripTiff(const QByteArray& jpeg, int width, int height) {
-  struct Entry {
-    int tag, type;
-    uint32_t value;
-  };
-  const Entry entries[] = {{256, 4, uint32_t(width)},
-                           {257, 4, uint32_t(height)},
-                           {258, 3, 8},
-                           {259, 3, 7},
-                           {262, 3, 1},
-                           {273, 4, 8},
-                           {277, 3, 1},
-                           {278, 4, uint32_t(height)},
-                           {279, 4, uint32_t(jpeg.size())}};
-  const int count = int(sizeof entries / sizeof *entries);
-  QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + jpeg.size())) + jpeg;
-  tiff += le16(count);
-  for (const Entry& e : entries) {
-    tiff += le16(e.tag) + le16(e.type) + le32(1);
-    tiff += e.type == 3 ? le16(int(e.value)) + le16(0) : le32(e.value);
-  }
-  return tiff + le32(0);
+  return greyStripTiff(jpeg, width, height, 7);
 }
 
 // An uncompressed 24-bit BMP of width x height, every pixel black.

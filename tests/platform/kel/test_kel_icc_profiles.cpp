@@ -103,6 +103,24 @@ QString makeOf(KelObj* picture) {
   return win32::toQString(make);
 }
 
+// Loads path for its properties and whole, in a bounded child; the child
+// ends with 0 when both loads read the make "Zelo".
+boundedrun::Outcome loadTwiceBounded(const QString& path) {
+  return boundedrun::run(
+      [&] {
+        bool read = true;
+        for (int mode : {int(KelLoadProperties), int(KelLoadWhole)}) {
+          KelObj* picture = Kel0CreateObj(KelTagPicture);
+          const KelLoadBlock block = loadBlock(mode);
+          read = read && Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0 &&
+                 makeOf(picture) == "Zelo";
+          Kel0Release(picture);
+        }
+        return read;
+      },
+      kLoadCpuSeconds, kLoadAddressSpaceMb);
+}
+
 template <typename T>
 T valueOf(const QByteArray& bytes) {
   T value{};
@@ -249,19 +267,7 @@ class TestKelIccProfiles : public QObject {
       chunks << chunk(i % 255 + 1, 0, profile.mid(i * bytesEach, bytesEach));
     const QString path = m_dir.filePath("many-chunks.jpg");
     writeBytes(path, withApp2(m_photo, chunks));
-    const boundedrun::Outcome outcome = boundedrun::run(
-        [&] {
-          bool read = true;
-          for (int mode : {int(KelLoadProperties), int(KelLoadWhole)}) {
-            KelObj* picture = Kel0CreateObj(KelTagPicture);
-            const KelLoadBlock block = loadBlock(mode);
-            read = read && Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0 &&
-                   makeOf(picture) == "Zelo";
-            Kel0Release(picture);
-          }
-          return read;
-        },
-        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    const boundedrun::Outcome outcome = loadTwiceBounded(path);
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
     qInfo("both loads took %.0f ms of CPU time", outcome.cpuMs);
 
@@ -341,19 +347,7 @@ class TestKelIccProfiles : public QObject {
     QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", path}));
     QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo",
                                          "-Orientation#=6", "-XMP<=" + xmp, path}));
-    const boundedrun::Outcome outcome = boundedrun::run(
-        [&] {
-          bool read = true;
-          for (int mode : {int(KelLoadProperties), int(KelLoadWhole)}) {
-            KelObj* picture = Kel0CreateObj(KelTagPicture);
-            const KelLoadBlock block = loadBlock(mode);
-            read = read && Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0 &&
-                   makeOf(picture) == "Zelo";
-            Kel0Release(picture);
-          }
-          return read;
-        },
-        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    const boundedrun::Outcome outcome = loadTwiceBounded(path);
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 150 * 1024,
              qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));

@@ -142,7 +142,7 @@ int32_t mpfNextImage(MpfReaderBlock* block) {
     ++block->entryIndex;
   const MpEntry* entry = mpfCurrentEntry(block);
   if (!entry) return 0;
-  block->window = mpfCreateWindowStream(block->stream, entry->offset);
+  block->window = mpfCreateWindowStream(block->stream, entry->offset, entry->size);
   return block->window ? 1 : 0;
 }
 

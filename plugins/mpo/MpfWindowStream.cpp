@@ -4,18 +4,27 @@
 
 namespace {
 
+// The window's record as the framework knows it, and where its image ends.
+struct BoundedWindow {
+  MpfWindowStream window;
+  uint32_t end;  // past the image's last byte in the parent
+};
+
 MpfWindowStream* windowOf(KelIOStream* stream) {
   return reinterpret_cast<MpfWindowStream*>(stream);
 }
+
+uint32_t endOf(const MpfWindowStream* w) { return reinterpret_cast<const BoundedWindow*>(w)->end; }
 
 // Moves the parent to the window's position; false when it cannot.
 bool seekParent(MpfWindowStream* w) {
   return w->parent->Seek(w->parent, w->position, 0) == int64_t(w->position);
 }
 
-// Positions are 32-bit; a transfer never carries the position past 2^32 - 1.
+// A transfer never carries the position past the window's end.
 uint32_t boundedCount(const MpfWindowStream* w, uint32_t count) {
-  const uint32_t room = UINT32_MAX - w->position;
+  const uint32_t end = endOf(w);
+  const uint32_t room = w->position < end ? end - w->position : 0;
   return count < room ? count : room;
 }
 
@@ -56,9 +65,11 @@ int64_t windowSeek(KelIOStream* stream, int64_t offset, int32_t origin) {
 
 }  // namespace
 
-MpfWindowStream* mpfCreateWindowStream(KelIOStream* parent, uint32_t base) {
-  auto* w = static_cast<MpfWindowStream*>(mpfAllocate(sizeof(MpfWindowStream)));
-  if (!w) return nullptr;
+MpfWindowStream* mpfCreateWindowStream(KelIOStream* parent, uint32_t base, uint32_t size) {
+  auto* bounded = static_cast<BoundedWindow*>(mpfAllocate(sizeof(BoundedWindow)));
+  if (!bounded) return nullptr;
+  bounded->end = size < UINT32_MAX - base ? base + size : UINT32_MAX;
+  MpfWindowStream* w = &bounded->window;
   w->ops.Read = windowRead;
   w->ops.Write = windowWrite;
   w->ops.Seek = windowSeek;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QVector>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -252,30 +253,56 @@ inline QByteArray gifBomb(int width, int height) {
   return gif + QByteArray("\x00;", 2);
 }
 
-// A little-endian TIFF of width x height, 8-bit grey, whose one strip is
-// strip, compressed as the TIFF compression code says.
-inline QByteArray greyStripTiff(const QByteArray& strip, int width, int height, int compression) {
-  struct Entry {
-    int tag, type;
-    uint32_t value;
-  };
-  const Entry entries[] = {{256, 4, uint32_t(width)},
-                           {257, 4, uint32_t(height)},
-                           {258, 3, 8},
-                           {259, 3, uint32_t(compression)},
-                           {262, 3, 1},
-                           {273, 4, 8},
-                           {277, 3, 1},
-                           {278, 4, uint32_t(height)},
-                           {279, 4, uint32_t(strip.size())}};
-  const int count = int(sizeof entries / sizeof *entries);
+// A field of a TIFF's directory: its four value bytes are value as a
+// little-endian SHORT (type 3) or, for any other type, as four bytes.
+struct TiffEntry {
+  int tag, type;
+  uint32_t value;
+};
+
+// The fields of a little-endian TIFF of width x height, 8-bit grey, whose
+// one strip of stripBytes bytes follows its header, compressed as the TIFF
+// compression code says.
+inline QVector<TiffEntry> greyStripEntries(int stripBytes, int width, int height, int compression) {
+  return {{256, 4, uint32_t(width)},
+          {257, 4, uint32_t(height)},
+          {258, 3, 8},
+          {259, 3, uint32_t(compression)},
+          {262, 3, 1},
+          {273, 4, 8},
+          {277, 3, 1},
+          {278, 4, uint32_t(height)},
+          {279, 4, uint32_t(stripBytes)}};
+}
+
+// A little-endian TIFF of strip and a directory of entries, in their order.
+inline QByteArray stripTiff(const QByteArray& strip, const QVector<TiffEntry>& entries) {
   QByteArray tiff = "II" + le16(42) + le32(uint32_t(8 + strip.size())) + strip;
-  tiff += le16(count);
-  for (const Entry& e : entries) {
+  tiff += le16(entries.size());
+  for (const TiffEntry& e : entries) {
     tiff += le16(e.tag) + le16(e.type) + le32(1);
     tiff += e.type == 3 ? le16(int(e.value)) + le16(0) : le32(e.value);
   }
   return tiff + le32(0);
+}
+
+// The grey TIFF above, whose one strip is strip.
+inline QByteArray greyStripTiff(const QByteArray& strip, int width, int height, int compression) {
+  return stripTiff(strip, greyStripEntries(strip.size(), width, height, compression));
+}
+
+// The grey TIFF above with each field of tag given as replaced says, in
+// place of the usual one.
+inline QByteArray greyStripTiffWith(const QByteArray& strip, int width, int height, int compression,
+                                    int tag, const QVector<TiffEntry>& replaced) {
+  QVector<TiffEntry> entries;
+  for (const TiffEntry& e : greyStripEntries(strip.size(), width, height, compression)) {
+    if (e.tag == tag)
+      entries += replaced;
+    else
+      entries += e;
+  }
+  return stripTiff(strip, entries);
 }
 
 // The TIFF above with one strip of deflated zero rows.
@@ -285,10 +312,12 @@ inline QByteArray deflateTiff(int width, int height) {
 
 // A GIF of 35 bytes whose logical screen is width x height and whose one
 // frame is a single pixel: a reader that weighs the frame paints a screen
-// it never weighed.
-inline QByteArray gifWideScreen(int width, int height) {
+// it never weighed. With a transparent colour (43 bytes), the screen is
+// painted with alpha.
+inline QByteArray gifWideScreen(int width, int height, bool transparent = false) {
   QByteArray gif = "GIF89a" + le16(width) + le16(height) + QByteArray("\x80\x00\x00", 3);
-  gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);  // two colours
+  gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);                           // two colours
+  if (transparent) gif += QByteArray("\x21\xF9\x04\x01\x00\x00\x01\x00", 8);  // colour 1
   gif += QByteArray(",", 1) + le16(0) + le16(0) + le16(1) + le16(1) + '\0';
   // Code size 2: clear (4), colour 0, end (5), three bits each.
   return gif + QByteArray("\x02\x02\x44\x01\x00;", 6);
@@ -305,6 +334,59 @@ inline QByteArray iconAround(const QByteArray& png) {
 // The TIFF above whose one strip is the JPEG jpeg (compression 7).
 inline QByteArray jpegStripTiff(const QByteArray& jpeg, int width, int height) {
   return greyStripTiff(jpeg, width, height, 7);
+}
+
+// A TIFF of deflated zero rows, width x height, whose width and height
+// fields are each given again, saying 16, after the true ones: the TIFF
+// library takes the first of a field given twice.
+inline QByteArray tiffSizeGivenTwice(int width, int height) {
+  const QByteArray strip = deflatedZeros(height, width, true);
+  QVector<TiffEntry> entries;
+  for (const TiffEntry& e : greyStripEntries(strip.size(), width, height, 8)) {
+    entries += e;
+    if (e.tag == 256 || e.tag == 257) entries += TiffEntry{e.tag, 4, 16};
+  }
+  return stripTiff(strip, entries);
+}
+
+// A grey TIFF of width x height in one deflated tile of tileSide x tileSide
+// zeros: the TIFF library holds a whole tile, however small the picture.
+inline QByteArray tileTiff(int width, int height, int tileSide) {
+  const QByteArray tile = deflatedZeros(tileSide, tileSide, true);
+  const QVector<TiffEntry> entries = {{256, 4, uint32_t(width)},
+                                      {257, 4, uint32_t(height)},
+                                      {258, 3, 8},
+                                      {259, 3, 8},
+                                      {262, 3, 1},
+                                      {277, 3, 1},
+                                      {322, 4, uint32_t(tileSide)},
+                                      {323, 4, uint32_t(tileSide)},
+                                      {324, 4, 8},
+                                      {325, 4, uint32_t(tile.size())}};
+  return stripTiff(tile, entries);
+}
+
+// A TIFF of one JPEG strip, side x side, whose compression field says 7
+// (JPEG) as the TIFF library reads it, in a way a weigher that reads
+// every field as a LONG, or keeps the last of two, misses: a BYTE or
+// SSHORT whose unused value bytes are 0xFF, or 7 given before 1.
+inline QByteArray tiffJpegCompressionAs(const QString& how, int side) {
+  const QByteArray jpeg = flatProgressiveJpeg(side, side, 20);
+  QVector<TiffEntry> compression;
+  if (how == "byte") compression = {{259, 1, 0xFFFFFF07u}};
+  if (how == "sshort") compression = {{259, 8, 0xFFFF0007u}};
+  if (how == "twice") compression = {{259, 3, 7}, {259, 3, 1}};
+  return greyStripTiffWith(jpeg, side, side, 7, 259, compression);
+}
+
+// A small JPEG after count empty comment segments: a header reader that
+// keeps its segments in a list walked once per segment spends seconds.
+inline QByteArray commentFloodJpeg(int count) {
+  const QByteArray jpeg = flatProgressiveJpeg(64, 64, 1);
+  QByteArray flood = jpeg.left(2);
+  flood.reserve(jpeg.size() + 4 * count);
+  for (int i = 0; i < count; ++i) flood += jpegSegment(0xFE, QByteArray());
+  return flood + jpeg.mid(2);
 }
 
 // An uncompressed 24-bit BMP of width x height, every pixel black.
@@ -325,6 +407,17 @@ inline QByteArray textFloodPng(int count) {
       pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflatedZeros(7600, 1024));
   QByteArray png = whole.left(8 + 25);  // signature and header
   png.reserve(whole.size() + text.size() * count);
+  for (int i = 0; i < count; ++i) png += text;
+  return png + whole.mid(8 + 25);
+}
+
+// A small grey PNG preceded by count identical zTXt chunks of 169 bytes
+// that each inflate to 130,000 bytes of text, just within what exiv2
+// inflates of a chunk (it gives up on a larger one at once).
+inline QByteArray textChunksPng(int count) {
+  const QByteArray whole = greyPng(64, 64, true);
+  const QByteArray text = pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflatedZeros(1000, 130));
+  QByteArray png = whole.left(8 + 25);  // signature and header
   for (int i = 0; i < count; ++i) png += text;
   return png + whole.mid(8 + 25);
 }
@@ -368,6 +461,15 @@ inline QByteArray sample(const QString& name) {
   if (name == "gif-cut") return cut(gifBomb(512, 512));
   if (name == "bmp-cut") return cut(plainBmp(512, 512));
   if (name == "png-text-flood") return textFloodPng(1000);
+  if (name == "png-text-chunks") return textChunksPng(20000);
+  if (name == "gif-transparent-screen") return gifWideScreen(11585, 11585, true);
+  if (name == "tiff-size-given-twice") return tiffSizeGivenTwice(16000, 16000);
+  if (name == "tiff-jpeg-as-byte") return tiffJpegCompressionAs("byte", 11000);
+  if (name == "tiff-jpeg-as-sshort") return tiffJpegCompressionAs("sshort", 11000);
+  if (name == "tiff-jpeg-given-first") return tiffJpegCompressionAs("twice", 11000);
+  if (name == "tiff-tile-bomb") return tileTiff(16, 16, 32768);
+  if (name == "jpeg-comment-flood") return commentFloodJpeg(200000);
+  if (name == "jpeg-8000-20-scans") return flatProgressiveJpeg(8000, 6000, 20);
   return QByteArray();
 }
 

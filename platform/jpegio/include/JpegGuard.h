@@ -32,22 +32,33 @@ constexpr int kMaxScans = 1000;
 // hundreds of megabytes of coefficients for a thumbnail. The blocks a file
 // may have are therefore bounded by its size too: kFreeBlocks for any file
 // (a flat picture of 67 million grey or 44 million colour pixels, 128 MB of
-// coefficients), and kBlocksPerByte more for each byte of the file; its
-// scans may go over those blocks kPassesOverJustified times. A real
-// arithmetic-coded photo spends bytes on every block. Huffman-coded data is
-// left to the bound above: it spends at least a bit on every block of its
-// first scan, so the bytes of a whole file always justify its work, and a
-// cut one is told as broken when its data runs out.
+// coefficients), and kBlocksPerByte more for each byte of the file. Its
+// scans may go kPassesOverFree times over the free blocks (a flat colour
+// picture of 16 million pixels in the ten scans of cjpeg's progression) and
+// kPassesOverJustified times over those its bytes justify. A real
+// arithmetic-coded photo spends bytes on every block. Huffman-coded data
+// is left to the bound above: it spends at least a bit on every block of
+// its first scan, so the bytes of a whole file always justify its work,
+// and a cut one is told as broken when its data runs out.
 constexpr uint64_t kFreeBlocks = uint64_t(1) << 20;
 constexpr uint64_t kBlocksPerByte = 32;
+constexpr uint64_t kPassesOverFree = 2;
 constexpr uint64_t kPassesOverJustified = 16;
 
 // The size of a file that cannot be measured: only the bounds above hold.
 constexpr uint64_t kUnknownSize = UINT64_MAX;
 
 // Sizes are taken up to a terabyte, which justifies any picture.
+inline uint64_t boundedSize(uint64_t fileBytes) { return std::min(fileBytes, uint64_t(1) << 40); }
+
 inline uint64_t justifiedBlocks(uint64_t fileBytes) {
-  return kFreeBlocks + kBlocksPerByte * std::min(fileBytes, uint64_t(1) << 40);
+  return kFreeBlocks + kBlocksPerByte * boundedSize(fileBytes);
+}
+
+// The blocks the scans of a file of fileBytes may read in all.
+inline uint64_t justifiedScanWork(uint64_t fileBytes) {
+  return kFreeBlocks * kPassesOverFree +
+         kBlocksPerByte * boundedSize(fileBytes) * kPassesOverJustified;
 }
 
 // The size after jpeg_calc_output_dimensions is more than the platform
@@ -112,11 +123,12 @@ inline void limitScans(jpeg_decompress_struct* codec, ScanLimit* limit, uint64_t
     const jpeg_component_info& component = codec->comp_info[c];
     pictureBlocks += uint64_t(component.width_in_blocks) * component.height_in_blocks;
   }
-  const uint64_t justified = justifiedBlocks(codec->arith_code ? fileBytes : kUnknownSize);
+  const uint64_t measured = codec->arith_code ? fileBytes : kUnknownSize;
+  const uint64_t justified = justifiedBlocks(measured);
   limit->base.progress_monitor = countScan;
   limit->lastScan = 0;
   limit->blocksRead = 0;
-  limit->blocksAllowed = std::min(pictureBlocks * kMaxScanPasses, justified * kPassesOverJustified);
+  limit->blocksAllowed = std::min(pictureBlocks * kMaxScanPasses, justifiedScanWork(measured));
   limit->exceeded = pictureBlocks > justified;
   codec->progress = &limit->base;
   if (limit->exceeded) codec->err->error_exit(reinterpret_cast<j_common_ptr>(codec));

@@ -39,8 +39,9 @@ constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 
 struct DecodeResult {
   Decoded status = Decoded::NotJpeg;
-  QImage image;      // Format_RGB32 when done
-  QSize storedSize;  // the size the file stores
+  QImage image;         // Format_RGB32 when done
+  QSize storedSize;     // the size the file stores
+  int orientation = 1;  // the EXIF orientation its header states (1-8)
 };
 
 // The picture of bytes at size: the codec reduces it as far as it can
@@ -50,6 +51,16 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size = QSize());
 
 // The stored size from the header alone; invalid for no readable header.
 QSize storedSize(const QByteArray& bytes);
+
+struct StoredHeader {
+  QSize size;           // invalid for no readable header
+  int orientation = 1;  // 1-8: the orientation tag of the first EXIF segment, 1 without one
+};
+
+// The stored size and EXIF orientation from the header alone, in one walk
+// of its segments that keeps none of them (a header of a hundred thousand
+// segments costs no more than their bytes).
+StoredHeader storedHeader(const QByteArray& bytes);
 
 // The platform's bound on a decoded picture of any format, to be weighed
 // before it is decoded: sides up to kMaxSide and at most kMaxDecoderMemory

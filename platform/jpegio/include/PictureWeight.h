@@ -8,7 +8,9 @@
 // kind is told from the bytes, the picture is weighed from its own headers
 // by what will be decoded, its data is walked to its end, and a reader gets
 // only files that passed, with text beyond a byte limit left out. Kinds
-// the platform cannot weigh this way are refused.
+// the platform cannot weigh this way are refused, and so are headers its
+// decoder could read otherwise than the weigher (a TIFF field given twice,
+// or of a type other than SHORT or LONG).
 //
 // Qt's image conversions and smooth scaling hand parts of a large picture
 // to threads of its global pool and wait for them; a thread that cannot be
@@ -44,6 +46,25 @@ struct Weighed {
 // The most text (inflated) a PNG keeps for the reader; later text chunks
 // are left out. Real files carry a few kilobytes.
 constexpr qint64 kMaxPngTextBytes = 1 << 20;
+
+// Whether a PNG chunk of type (four letters) holds text.
+bool isPngText(const uchar* type);
+
+// The text a PNG's reader keeps: its text chunks, in file order, while
+// their text (inflated) stays within kMaxPngTextBytes; from the first that
+// goes beyond, none. Every reader of a PNG's text is held to this one rule.
+class PngTextBudget {
+ public:
+  // Whether no text chunk is kept any more (the next needs no body).
+  bool full() const { return m_full; }
+  // Whether the text chunk of type whose body is length bytes at body is
+  // kept; counts its text when it is.
+  bool keeps(const uchar* type, const uchar* body, qint64 length);
+
+ private:
+  qint64 m_used = 0;
+  bool m_full = false;
+};
 
 // The kind of file from its first bytes.
 Kind kindOf(const QByteArray& file);

@@ -1,5 +1,6 @@
 #include "JpegIO.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -137,12 +138,87 @@ bool oversized(const jpeg_decompress_struct& codec) {
   return codec.image_width > unsigned(kMaxSide) || codec.image_height > unsigned(kMaxSide);
 }
 
+// ---- the EXIF orientation, read during the codec's own header walk ----
+
+// What the header walk notes beside the stored size.
+struct HeaderNotes {
+  bool exifSeen = false;  // only the first EXIF segment counts
+  int orientation = 1;
+};
+
+// The orientation tag of IFD0 of a TIFF-structured EXIF block: 1 to 8, or
+// 1 when there is none or it holds no such value.
+int exifOrientation(const QByteArray& tiff) {
+  const bool little = tiff.startsWith("II");
+  if (!little && !tiff.startsWith("MM")) return 1;
+  const auto byte = [&](qint64 at) -> uint32_t {
+    return at >= 0 && at < tiff.size() ? uchar(tiff[int(at)]) : 0;
+  };
+  const auto u16 = [&](qint64 at) {
+    return little ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
+  };
+  const auto u32 = [&](qint64 at) {
+    return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+  };
+  const qint64 directory = u32(4);
+  const qint64 entries = u16(directory);
+  for (qint64 i = 0; i < entries && directory + 2 + (i + 1) * 12 <= tiff.size(); ++i) {
+    const qint64 entry = directory + 2 + i * 12;
+    if (u16(entry) != 0x0112) continue;
+    const uint32_t value = u16(entry + 2) == 3 ? u16(entry + 8) : 0;  // a SHORT
+    return value >= 1 && value <= 8 ? int(value) : 1;
+  }
+  return 1;
+}
+
+// The next byte of the codec's source; false when it has none (a source
+// that would suspend, which a memory source never does).
+bool nextByte(j_decompress_ptr codec, uint8_t* byte) {
+  jpeg_source_mgr* source = codec->src;
+  if (source->bytes_in_buffer == 0 && !source->fill_input_buffer(codec)) return false;
+  --source->bytes_in_buffer;
+  *byte = *source->next_input_byte++;
+  return true;
+}
+
+// Reads count bytes of the source (fewer where it ends).
+QByteArray nextBytes(j_decompress_ptr codec, long count) {
+  QByteArray bytes;
+  uint8_t byte = 0;
+  while (bytes.size() < count && nextByte(codec, &byte)) bytes.append(char(byte));
+  return bytes;
+}
+
+// The codec's handler of APP1 segments: the first that holds EXIF data
+// gives the orientation; every other is skipped as the codec skips
+// segments it does not keep. Nothing is kept, so a header of any number of
+// segments costs the walk alone.
+boolean readApp1(j_decompress_ptr codec) {
+  uint8_t high = 0, low = 0;
+  if (!nextByte(codec, &high) || !nextByte(codec, &low)) return FALSE;
+  long left = long(high << 8 | low) - 2;
+  auto* notes = static_cast<HeaderNotes*>(codec->client_data);
+  if (left > 0 && !notes->exifSeen) {
+    static const QByteArray kExifId("Exif\0\0", 6);
+    const QByteArray id = nextBytes(codec, std::min<long>(left, kExifId.size()));
+    left -= id.size();
+    if (id == kExifId) {
+      notes->exifSeen = true;
+      const QByteArray tiff = nextBytes(codec, left);
+      left -= tiff.size();
+      notes->orientation = exifOrientation(tiff);
+    }
+  }
+  if (left > 0) codec->src->skip_input_data(codec, left);
+  return TRUE;
+}
+
 static_assert(kMaxSide == jpegguard::kMaxSide && kMaxDecoderMemory == jpegguard::kMaxDecoderMemory,
               "one bound for every decoder");
 
 // Decodes into result (with headerOnly, only the stored size); the setjmp
 // frame holds no object with a destructor that a jump could skip.
-void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
+void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly, HeaderNotes* notes,
                 DecodeResult* result) {
   jpeg_decompress_struct codec;
   ErrorManager errors;
@@ -157,8 +233,11 @@ void decodeInto(const QByteArray& bytes, const QSize& atLeast, bool headerOnly,
   codec.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(&codec, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
+  codec.client_data = notes;
+  jpeg_set_marker_processor(&codec, JPEG_APP0 + 1, readApp1);
   jpeg_read_header(&codec, TRUE);
   result->storedSize = QSize(int(codec.image_width), int(codec.image_height));
+  result->orientation = notes->orientation;
   if (headerOnly) {
     jpeg_destroy_decompress(&codec);
     result->status = Decoded::Done;
@@ -307,7 +386,8 @@ QImage encodable(const QImage& image) {
 DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   DecodeResult result;
   if (!looksLikeJpeg(bytes)) return result;
-  decodeInto(bytes, size, false, &result);
+  HeaderNotes notes;
+  decodeInto(bytes, size, false, &notes, &result);
   if (result.status == Decoded::Done && size.isValid() && result.image.size() != size) {
     // Never through Qt's thread pool: a load must not wait on a thread
     // that could not be started.
@@ -317,12 +397,16 @@ DecodeResult decode(const QByteArray& bytes, const QSize& size) {
   return result;
 }
 
-QSize storedSize(const QByteArray& bytes) {
+StoredHeader storedHeader(const QByteArray& bytes) {
   DecodeResult result;
-  if (!looksLikeJpeg(bytes)) return QSize();
-  decodeInto(bytes, QSize(), true, &result);
-  return result.status == Decoded::Done ? result.storedSize : QSize();
+  if (!looksLikeJpeg(bytes)) return StoredHeader();
+  HeaderNotes notes;
+  decodeInto(bytes, QSize(), true, &notes, &result);
+  if (result.status != Decoded::Done) return StoredHeader();
+  return StoredHeader{result.storedSize, result.orientation};
 }
+
+QSize storedSize(const QByteArray& bytes) { return storedHeader(bytes).size; }
 
 bool fitsPlatform(const QSize& size, int decodedFormat) {
   const bool known =

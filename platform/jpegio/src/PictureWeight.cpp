@@ -2,6 +2,7 @@
 
 #include "JpegIO.h"
 
+#include <QMap>
 #include <QPair>
 #include <QVector>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace pictureweight {
@@ -107,11 +109,6 @@ qint64 inflatedSize(const uchar* data, qint64 size, qint64 limit) {
   return status == Z_STREAM_END ? total : std::max(total, limit + 1);
 }
 
-bool isPngText(const uchar* type) {
-  return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
-         std::memcmp(type, "iTXt", 4) == 0;
-}
-
 // The bytes a text chunk's text takes once the reader has it: zTXt and
 // compressed iTXt chunks inflated, others as stored.
 qint64 pngTextBytes(const uchar* type, const uchar* body, qint64 length, qint64 limit) {
@@ -129,6 +126,23 @@ qint64 pngTextBytes(const uchar* type, const uchar* body, qint64 length, qint64 
   }
   return length;
 }
+
+}  // namespace
+
+bool isPngText(const uchar* type) {
+  return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+         std::memcmp(type, "iTXt", 4) == 0;
+}
+
+bool PngTextBudget::keeps(const uchar* type, const uchar* body, qint64 length) {
+  const qint64 left = kMaxPngTextBytes - m_used;
+  const qint64 text = m_full ? left + 1 : pngTextBytes(type, body, length, left);
+  m_full = m_full || text > left;
+  if (!m_full) m_used += text;
+  return !m_full;
+}
+
+namespace {
 
 // bytes without the given ranges (offset and length, in order).
 QByteArray withoutRanges(const QByteArray& bytes, const QVector<QPair<qint64, qint64>>& ranges) {
@@ -157,23 +171,16 @@ Weighed weighPng(const QByteArray& file) {
   if (header.verdict != Verdict::Fits) return header;
   const Reader in(file);
   QVector<QPair<qint64, qint64>> leftOut;  // offset and length of each chunk left out
-  qint64 textBytes = 0;
-  bool textFull = false, ended = false;
+  PngTextBudget text;
+  bool ended = false;
   for (qint64 at = 8; !ended && at < in.size();) {
     const qint64 length = in.be32(at);
     if (!in.has(at + 8, length) || !in.has(at + 8 + length, 4))
       return verdict(Verdict::Corrupt, Kind::Png);  // the data ends inside the chunk
     const uchar* type = in.at(at + 4);
     const qint64 chunkBytes = 12 + length;
-    if (isPngText(type)) {
-      const qint64 left = kMaxPngTextBytes - textBytes;
-      const qint64 text = textFull ? left + 1 : pngTextBytes(type, in.at(at + 8), length, left);
-      textFull = textFull || text > left;
-      if (textFull)
-        leftOut.append({at, chunkBytes});
-      else
-        textBytes += text;
-    }
+    if (isPngText(type) && !text.keeps(type, in.at(at + 8), length))
+      leftOut.append({at, chunkBytes});
     ended = std::memcmp(type, "IEND", 4) == 0;
     at += chunkBytes;
   }
@@ -305,9 +312,98 @@ Weighed weighBmp(const QByteArray& file) {
 
 // ---- TIFF ----
 
-// The first directory of a TIFF: a reader decodes that picture. Strips
-// coded as JPEG are refused: that decoder works outside the platform's
-// JPEG bounds.
+// The fields of a TIFF's first directory that decide what its reader
+// decodes and allocates.
+enum TiffTag : uint32_t {
+  kWidth = 256,
+  kHeight = 257,
+  kBitsPerSample = 258,
+  kCompression = 259,
+  kStripOffsets = 273,
+  kSamplesPerPixel = 277,
+  kRowsPerStrip = 278,
+  kStripByteCounts = 279,
+  kPlanarConfig = 284,
+  kTileWidth = 322,
+  kTileLength = 323,
+  kTileOffsets = 324,
+  kTileByteCounts = 325,
+};
+
+constexpr uint32_t kTiffShort = 3, kTiffLong = 4;
+
+bool weighedTiffTag(uint32_t tag) {
+  switch (tag) {
+    case kWidth:
+    case kHeight:
+    case kBitsPerSample:
+    case kCompression:
+    case kStripOffsets:
+    case kSamplesPerPixel:
+    case kRowsPerStrip:
+    case kStripByteCounts:
+    case kPlanarConfig:
+    case kTileWidth:
+    case kTileLength:
+    case kTileOffsets:
+    case kTileByteCounts:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Fields of one value each; the others hold one value a sample, strip or
+// tile.
+bool singleValued(uint32_t tag) {
+  return tag != kBitsPerSample && tag != kStripOffsets && tag != kStripByteCounts &&
+         tag != kTileOffsets && tag != kTileByteCounts;
+}
+
+struct TiffField {
+  uint32_t type = 0;
+  qint64 count = 0;
+  qint64 valueAt = 0;  // the value itself, or where the values lie
+};
+
+struct TiffFields {
+  QMap<uint32_t, TiffField> weighed;  // the weighed tags, each given once
+  bool odd = false;                   // one given twice or read otherwise than as SHORT or LONG
+};
+
+// The weighed fields of the directory at offset. libtiff takes the first
+// of a tag given twice and reads a field of any integer type; the weigher
+// takes a file only where the two cannot differ: each weighed tag once,
+// SHORT or LONG, one value where one is read, and its values inside the
+// file.
+template <typename U16, typename U32>
+TiffFields tiffFields(const Reader& in, qint64 directory, qint64 entries, U16 u16, U32 u32) {
+  TiffFields fields;
+  for (qint64 i = 0; i < entries; ++i) {
+    const qint64 entry = directory + 2 + i * 12;
+    const uint32_t tag = u16(entry);
+    if (!weighedTiffTag(tag)) continue;
+    TiffField field;
+    field.type = u16(entry + 2);
+    field.count = u32(entry + 4);
+    const qint64 bytes = field.count * (field.type == kTiffShort ? 2 : 4);
+    field.valueAt = bytes <= 4 ? entry + 8 : qint64(u32(entry + 8));
+    const bool typed = field.type == kTiffShort || field.type == kTiffLong;
+    const bool counted = singleValued(tag) ? field.count == 1 : field.count >= 1;
+    if (fields.weighed.contains(tag) || !typed || !counted || !in.has(field.valueAt, bytes))
+      fields.odd = true;
+    fields.weighed.insert(tag, field);
+  }
+  return fields;
+}
+
+// The width in bytes of size samples of bits each, rounded up.
+double sampleBytes(double samples, double bits) { return std::ceil(samples * bits / 8); }
+
+// A TIFF's first directory: a reader decodes that picture. Strips coded as
+// JPEG are refused: that decoder works outside the platform's JPEG
+// bounds. The buffer libtiff holds for a strip or a tile is held to the
+// bound of a decoder's own memory, apart from the picture.
 Weighed weighTiff(const QByteArray& file) {
   const Reader in(file);
   const bool little = in.startsWith(0, "II", 2);
@@ -316,19 +412,31 @@ Weighed weighTiff(const QByteArray& file) {
   const qint64 directory = u32(4);
   const qint64 entries = u16(directory);
   if (!in.has(directory, 2 + entries * 12)) return verdict(Verdict::Corrupt, Kind::Tiff);
-  qint64 width = 0, height = 0;
-  uint32_t bits = 1, compression = 1;
-  for (qint64 i = 0; i < entries; ++i) {
-    const qint64 entry = directory + 2 + i * 12;
-    const uint32_t tag = u16(entry), type = u16(entry + 2), count = u32(entry + 4);
-    const auto value = [&] { return type == 3 ? u16(entry + 8) : u32(entry + 8); };
-    if (tag == 256) width = value();
-    if (tag == 257) height = value();
-    if (tag == 259) compression = value();
-    if (tag == 258) bits = count > 2 ? u16(u32(entry + 8)) : u16(entry + 8);
-  }
+  const TiffFields fields = tiffFields(in, directory, entries, u16, u32);
+  if (fields.odd) return verdict(Verdict::Corrupt, Kind::Tiff);
+  const auto value = [&](uint32_t tag, qint64 absent, qint64 index = 0) -> qint64 {
+    if (!fields.weighed.contains(tag)) return absent;
+    const TiffField field = fields.weighed.value(tag);
+    return field.type == kTiffShort ? u16(field.valueAt + 2 * index)
+                                    : u32(field.valueAt + 4 * index);
+  };
+  const qint64 compression = value(kCompression, 1);
   if (compression == 6 || compression == 7) return verdict(Verdict::Unsupported, Kind::Tiff);
-  return sized(Kind::Tiff, width, height, bits > 8 ? 8 : 4, file);
+  const qint64 width = value(kWidth, 0), height = value(kHeight, 0);
+  const qint64 samples = value(kSamplesPerPixel, 1);
+  // libtiff reads a value a sample; the widest is weighed.
+  const qint64 bitValues = std::min(fields.weighed.value(kBitsPerSample).count, samples);
+  qint64 bits = value(kBitsPerSample, 1);
+  for (qint64 i = 1; i < bitValues; ++i) bits = std::max(bits, value(kBitsPerSample, 1, i));
+  const Weighed weighed = sized(Kind::Tiff, width, height, bits > 8 ? 8 : 4, file);
+  if (weighed.verdict != Verdict::Fits) return weighed;
+  const bool tiled = fields.weighed.contains(kTileWidth) && fields.weighed.contains(kTileLength);
+  const double rows = std::min(value(kRowsPerStrip, height), height);
+  const double buffer =
+      tiled ? double(value(kTileWidth, 0)) * value(kTileLength, 0) * sampleBytes(samples, bits)
+            : rows * sampleBytes(double(width) * samples, bits);
+  if (buffer > double(jpegio::kMaxDecoderMemory)) return verdict(Verdict::TooLarge, Kind::Tiff);
+  return weighed;
 }
 
 // ---- WebP ----
@@ -472,22 +580,21 @@ QImage converted(const QImage& image, QImage::Format format) {
 
 QImage scaledDown(const QImage& image, const QSize& size) {
   // Smooth scaling works on premultiplied pixels: handed others, Qt
-  // converts the whole band at once.
+  // converts the whole band at once. Each band is converted here, so a
+  // picture at the platform's limit is never held twice.
   const bool alpha = image.hasAlphaChannel();
   const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
   const QSize target = size.boundedTo(image.size()).expandedTo(QSize(1, 1));
-  const QImage source = converted(image, format);
-  if (source.isNull() || target == source.size())
-    return alpha ? converted(source, QImage::Format_ARGB32) : source;
+  if (image.isNull() || target == image.size())
+    return converted(image, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   QImage result(target, format);
   if (result.isNull()) return QImage();
-  const qint64 height = source.height();
+  const qint64 height = image.height();
   for (int y = 0; y < target.height(); ++y) {
     // The source rows that make output row y, scaled into it.
     const int first = int(y * height / target.height());
     const int last = std::max(first + 1, int((y + 1) * height / target.height()));
-    const QImage band(source.constScanLine(first), source.width(), last - first,
-                      source.bytesPerLine(), format);
+    const QImage band = converted(image.copy(0, first, image.width(), last - first), format);
     const QImage row =
         band.scaled(target.width(), 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (row.isNull()) return QImage();

@@ -3,6 +3,8 @@
 #include "KelCore.h"
 #include "KelJpegHeader.h"
 
+#include <PictureWeight.h>
+
 // exiv2 0.27 still hands out std::auto_ptr.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -510,10 +512,14 @@ Exiv2::Image::AutoPtr openImage(const QByteArray& bytes, const QString& path) {
 // the packet; a larger packet is not read.
 constexpr quint32 kMaxXmpBytes = 1 << 20;
 
+// What a change of exiv2's copy leaves out of its sight.
+enum LeftOut : int { XmpLeftOut = 1, TextLeftOut = 2 };
+
 // Bytes of a file written over, in exiv2's copy only.
 struct Patch {
   qint64 at;
   QByteArray bytes;
+  LeftOut leftOut;
 };
 
 // The bytes one value of a TIFF field type takes (1 for a type exiv2 does
@@ -554,7 +560,7 @@ void tiffXmpPatches(QIODevice* file, const char* head, QVector<Patch>* patches) 
     const char* field = fields.constData() + at;
     if (u16(field) != 700) continue;  // the XMP packet
     if (quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2)) > kMaxXmpBytes)
-      *patches << Patch{directory + 2 + at + 4, QByteArray(4, '\0')};
+      *patches << Patch{directory + 2 + at + 4, QByteArray(4, '\0'), XmpLeftOut};
   }
 }
 
@@ -565,18 +571,32 @@ bool skipTo(QIODevice* file, qint64 at) {
   return ahead >= 0 ? file->skip(ahead) == ahead : file->seek(at);
 }
 
-// A PNG keeps its packet in a text chunk of a known keyword; renamed to a
-// private kind, the chunk is passed over.
-void pngXmpPatches(QIODevice* file, QVector<Patch>* patches) {
-  static const QByteArrayList kXmpKeywords = {"XML:com.adobe.xmp", "Raw profile type xmp"};
+// Whether exiv2 takes a PNG text chunk of keyword (its first bytes) for
+// the XMP packet: it compares the keyword's first letters only.
+bool exiv2TakesForXmp(const QByteArray& keyword) {
+  return keyword.startsWith("XML:com.adobe.xmp") || keyword.startsWith("Raw profile type xmp");
+}
+
+// A PNG keeps its packet, and any text, in text chunks. exiv2 gets the text
+// Qt's reader gets (see PngTextBudget), so a packet or other text beyond
+// that limit is out of its sight too: the chunk is renamed to a private
+// kind, which exiv2 passes over.
+void pngTextPatches(QIODevice* file, QVector<Patch>* patches) {
+  pictureweight::PngTextBudget text;
   char head[8];
   for (qint64 at = 8; skipTo(file, at) && file->read(head, 8) == 8;) {
     const quint32 length = qFromBigEndian<quint32>(head);
-    const QByteArray type(head + 4, 4);
-    if (type == "IEND") return;
-    if (length > kMaxXmpBytes && (type == "iTXt" || type == "tEXt" || type == "zTXt") &&
-        kXmpKeywords.contains(file->read(24).split('\0').value(0)))
-      *patches << Patch{at + 4, QByteArray("xmPt")};
+    const auto* type = reinterpret_cast<const uchar*>(head + 4);
+    if (std::memcmp(type, "IEND", 4) == 0) return;
+    if (pictureweight::isPngText(type)) {
+      const QByteArray body =
+          file->read(text.full() ? 24 : qMin<qint64>(length, file->bytesAvailable()));
+      if (!text.keeps(type, reinterpret_cast<const uchar*>(body.constData()), body.size())) {
+        const QByteArray keyword = body.left(int(qMin<quint32>(length, 24)));
+        const LeftOut what = exiv2TakesForXmp(keyword) ? XmpLeftOut : TextLeftOut;
+        *patches << Patch{at + 4, QByteArray("txLt"), what};
+      }
+    }
     at += 12 + qint64(length);
   }
 }
@@ -588,32 +608,33 @@ void webpXmpPatches(QIODevice* file, QVector<Patch>* patches) {
   for (qint64 at = 12; skipTo(file, at) && file->read(head, 8) == 8;) {
     const quint32 length = qFromLittleEndian<quint32>(head + 4);
     if (std::memcmp(head, "XMP ", 4) == 0 && length > kMaxXmpBytes)
-      *patches << Patch{at, QByteArray("xmpX")};
+      *patches << Patch{at, QByteArray("xmpX"), XmpLeftOut};
     at += 8 + qint64(length) + (length & 1);
   }
 }
 
 // What must change for exiv2 to pass over an XMP packet of file that is
-// larger than it may read; nothing for a file without one.
-QVector<Patch> oversizeXmpPatches(QIODevice* file) {
+// larger than it may read, or a PNG's text beyond what it may read;
+// nothing for a file without either.
+QVector<Patch> oversizePatches(QIODevice* file) {
   QVector<Patch> patches;
   char head[16];
   if (!file->seek(0) || file->read(head, 16) != 16) return patches;
   if (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0)
     tiffXmpPatches(file, head, &patches);
   else if (std::memcmp(head, "\x89PNG\r\n\x1A\n", 8) == 0)
-    pngXmpPatches(file, &patches);
+    pngTextPatches(file, &patches);
   else if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
     webpXmpPatches(file, &patches);
   return patches;
 }
 
-// A file as exiv2 may read it: when its XMP packet is too large, a private
-// copy with the packet out of exiv2's sight (the file's pages are mapped
-// copy-on-write, so only those changed are copied).
-class XmpBoundedCopy {
+// A file as exiv2 may read it: when its XMP packet or a PNG's text is too
+// large, a private copy with it out of exiv2's sight (the file's pages are
+// mapped copy-on-write, so only those changed are copied).
+class BoundedCopy {
  public:
-  // False when the file or bytes hold no packet too large.
+  // False when the file or bytes hold nothing too large.
   bool hold(const QByteArray& bytes, const QString& path) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -623,7 +644,7 @@ class XmpBoundedCopy {
       device = &m_file;
     }
     if (!device->open(QIODevice::ReadOnly)) return false;
-    const QVector<Patch> patches = oversizeXmpPatches(device);
+    const QVector<Patch> patches = oversizePatches(device);
     if (patches.isEmpty()) return false;
     if (bytes.isEmpty()) {
       m_size = m_file.size();
@@ -637,13 +658,18 @@ class XmpBoundedCopy {
     for (const Patch& patch : patches) {
       if (patch.at + patch.bytes.size() > m_size) return false;  // the file was cut meanwhile
       std::memcpy(m_data + patch.at, patch.bytes.constData(), size_t(patch.bytes.size()));
+      m_leftOut |= patch.leftOut;
     }
     return true;
   }
 
   Exiv2::Image::AutoPtr open() const { return openImage(m_data, m_size); }
 
+  // What the copy leaves out: LeftOut values.
+  int leftOut() const { return m_leftOut; }
+
  private:
+  int m_leftOut = 0;
   QFile m_file;
   QByteArray m_copy;
   uchar* m_data = nullptr;
@@ -659,10 +685,15 @@ void takeJpegProfile(const KelJpegHeader& header, const QString& path, KelExifCo
   out->iccProfile = describesRgb(header.iccProfile) ? header.iccProfile : QByteArray();
 }
 
-// The emptied field of a packet too large to read goes, with a warning.
-void leaveOutXmp(Exiv2::ExifData* exif, const QString& path) {
-  qWarning("kel: the XMP packet of %s is left out: it is larger than %u bytes", qPrintable(path),
-           kMaxXmpBytes);
+// What the copy left out, with a warning; the emptied field of a packet
+// too large to read goes.
+void leaveOut(int leftOut, Exiv2::ExifData* exif, const QString& path) {
+  if (leftOut & XmpLeftOut)
+    qWarning("kel: the XMP packet of %s is left out: it is larger than %u bytes", qPrintable(path),
+             kMaxXmpBytes);
+  if (leftOut & TextLeftOut)
+    qWarning("kel: the text of %s beyond %lld bytes is left out", qPrintable(path),
+             pictureweight::kMaxPngTextBytes);
   const auto field = exif->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
   if (field != exif->end()) exif->erase(field);
 }
@@ -707,15 +738,15 @@ bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* 
   return exiv2Guarded("no EXIF data read", QtDebugMsg, [&] {
     KelJpegHeader header;
     const bool profileApart = scanJpegHeader(bytes, path, &header) && !header.forExiv2.isEmpty();
-    XmpBoundedCopy bounded;  // outlives the image that reads it
-    const bool xmpLeftOut = !profileApart && bounded.hold(bytes, path);
+    BoundedCopy bounded;  // outlives the image that reads it
+    const bool bound = !profileApart && bounded.hold(bytes, path);
     Exiv2::Image::AutoPtr image = profileApart ? openImage(header.forExiv2, QString())
-                                  : xmpLeftOut ? bounded.open()
+                                  : bound      ? bounded.open()
                                                : openImage(bytes, path);
     if (!image.get()) return false;
     image->readMetadata();
     Exiv2::ExifData& exif = image->exifData();
-    if (xmpLeftOut) leaveOutXmp(&exif, path);
+    if (bound) leaveOut(bounded.leftOut(), &exif, path);
     out->present = !exif.empty();
     readProperties(exif, out);
     if (out->present) out->original = std::make_shared<const Exiv2::ExifData>(exif);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
@@ -33,6 +34,28 @@ bool turnsQuarter(QImageIOHandler::Transformations turn) {
   return turn & QImageIOHandler::TransformationRotate90;
 }
 
+// What an EXIF orientation (1-8) asks of a picture to show it upright.
+QImageIOHandler::Transformations turnOf(int orientation) {
+  switch (orientation) {
+    case 2:
+      return QImageIOHandler::TransformationMirror;
+    case 3:
+      return QImageIOHandler::TransformationRotate180;
+    case 4:
+      return QImageIOHandler::TransformationFlip;
+    case 5:
+      return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+      return QImageIOHandler::TransformationRotate90;
+    case 7:
+      return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+      return QImageIOHandler::TransformationRotate270;
+    default:
+      return QImageIOHandler::TransformationNone;
+  }
+}
+
 // Turns a picture as its EXIF orientation says: mirror and flip first,
 // then the quarter turn clockwise.
 QImage turnedUpright(const QImage& image, QImageIOHandler::Transformations turn) {
@@ -41,21 +64,18 @@ QImage turnedUpright(const QImage& image, QImageIOHandler::Transformations turn)
   return turnsQuarter(turn) ? upright.transformed(QTransform().rotate(90)) : upright;
 }
 
-// A JPEG fitted into the box by the codec's scaled decoding; a null image
-// when bytes hold no JPEG this way can read, with the reason in status.
-QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSize* originalSize,
-                      jpegio::Decoded* status) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader probe(&buffer, "jpeg");
-  const QImageIOHandler::Transformations turn = probe.transformation();
-  const QSize stored = jpegio::storedSize(bytes);
-  const QSize upright = turnsQuarter(turn) ? stored.transposed() : stored;
+// A JPEG fitted into the box by the codec's scaled decoding and turned
+// upright; a null image when bytes hold no JPEG this way can read. Size
+// and orientation come from the codec's own walk of the header: Qt's
+// reader keeps every segment of it in a list walked once per segment.
+QImage readFittedJpeg(const QByteArray& bytes, int boxWidth, int boxHeight, QSize* originalSize) {
+  const jpegio::StoredHeader header = jpegio::storedHeader(bytes);
+  if (!header.size.isValid()) return QImage();
+  const QImageIOHandler::Transformations turn = turnOf(header.orientation);
+  const QSize upright = turnsQuarter(turn) ? header.size.transposed() : header.size;
   const QSize target = fitted(upright, boxWidth, boxHeight);
   const QSize storedTarget = turnsQuarter(turn) ? target.transposed() : target;
   const jpegio::DecodeResult decoded = jpegio::decode(bytes, storedTarget);
-  *status = decoded.status;
   if (decoded.status != jpegio::Decoded::Done) return QImage();
   *originalSize = upright;
   return turnedUpright(decoded.image, turn);
@@ -67,13 +87,15 @@ QByteArray fileBytes(const QString& path) {
 }
 
 // The picture of bytes by Qt's reader, when the bytes are of kind (any kind
-// for Unknown) and weighed from their own headers they fit the platform and
-// their data is whole; the reader gets only what passed.
+// but JPEG for Unknown) and weighed from their own headers they fit the
+// platform and their data is whole; the reader gets only what passed. A
+// JPEG never reaches it (see readFittedJpeg).
 QImage readBounded(const QByteArray& bytes, bool autoTransform,
                    pictureweight::Kind kind = pictureweight::Kind::Unknown) {
   const pictureweight::Weighed weighed = pictureweight::weigh(bytes);
   if (weighed.verdict != pictureweight::Verdict::Fits) return QImage();
   if (kind != pictureweight::Kind::Unknown && weighed.kind != kind) return QImage();
+  if (weighed.kind == pictureweight::Kind::Jpeg) return QImage();
   QBuffer buffer;
   buffer.setData(weighed.bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -83,17 +105,14 @@ QImage readBounded(const QByteArray& bytes, bool autoTransform,
 }
 
 // Reads the picture fitted into the box; the stored size (upright) goes to
-// originalSize. JPEG files are reduced while they are decoded; Qt's readers
-// take only the JPEGs that decoder leaves to others, never one it refused
-// as broken or too large. A kind other than Unknown is the only one read.
+// originalSize. JPEG files are reduced while they are decoded, by the
+// platform's decoder alone. A kind other than Unknown is the only one read.
 QImage readFitted(const QString& path, int boxWidth, int boxHeight, QSize* originalSize,
                   pictureweight::Kind kind = pictureweight::Kind::Unknown) {
   const QByteArray bytes = fileBytes(path);
-  if (kind == pictureweight::Kind::Unknown && jpegio::storedSize(bytes).isValid()) {
-    jpegio::Decoded status = jpegio::Decoded::NotJpeg;
-    const QImage image = readFittedJpeg(bytes, boxWidth, boxHeight, originalSize, &status);
-    if (status != jpegio::Decoded::Unsupported) return image;
-  }
+  if (kind == pictureweight::Kind::Unknown &&
+      pictureweight::kindOf(bytes) == pictureweight::Kind::Jpeg)
+    return readFittedJpeg(bytes, boxWidth, boxHeight, originalSize);
   QImage image = readBounded(bytes, true, kind);
   if (image.isNull()) return QImage();
   *originalSize = image.size();

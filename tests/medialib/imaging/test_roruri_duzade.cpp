@@ -514,6 +514,9 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("gif, cut") << "gif-cut" << false << false;
     QTest::newRow("bmp, cut") << "bmp-cut" << false << false;
     QTest::newRow("png, text flood") << "png-text-flood" << true << true;
+    QTest::newRow("tiff, size given twice") << "tiff-size-given-twice" << false << false;
+    QTest::newRow("tiff, jpeg strip as a byte") << "tiff-jpeg-as-byte" << false << false;
+    QTest::newRow("tiff, tile bomb") << "tiff-tile-bomb" << false << false;
   }
   void hostilePicturesGiveNothingWithinBounds() {
     QFETCH(QString, sample);

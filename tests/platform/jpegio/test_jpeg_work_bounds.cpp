@@ -165,13 +165,18 @@ void TestJpegWorkBounds::initTestCase() {
   // Bombs: as many passes as the older bound allowed over a picture whose
   // coefficients take 480 MB; the same passes over a picture the bound
   // takes without a byte to justify it; a flat picture at the platform's
-  // largest size.
+  // largest size; a picture of the free blocks in as many passes as an
+  // older bound let a file of its size make.
   QVERIFY(writeAll(file("arith-progressive-16000.jpg"),
                    hostilejpegs::arithmeticProgressiveBomb(16000, 15000, 63)));
   QVERIFY(writeAll(file("arith-progressive-8192.jpg"),
                    hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 63)));
   QVERIFY(
       writeAll(file("arith-baseline-side.jpg"), hostilejpegs::arithmeticBaselineFlat(32768, 4096)));
+  // 248 bytes whose blocks its bytes and the free ones justify, in 16
+  // scans over them all.
+  QVERIFY(writeAll(file("arith-progressive-8192-16-scans.jpg"),
+                   hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 15)));
 
   const QString photo = file("photo.ppm");
   QVERIFY(photoLike(1600, 1200).save(photo, "PPM"));
@@ -214,6 +219,7 @@ void TestJpegWorkBounds::boundedOnEveryPath_data() {
       {"arith-progressive-16000.jpg", "too large"},
       {"arith-progressive-8192.jpg", "too large"},
       {"arith-baseline-side.jpg", "too large"},
+      {"arith-progressive-8192-16-scans.jpg", "too large"},
       {"cut-arithmetic.jpg", "corrupt"},
       {"cut-arithmetic-progressive.jpg", "corrupt"},
       {"cjpeg-baseline.jpg", nullptr},

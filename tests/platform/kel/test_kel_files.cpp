@@ -580,12 +580,15 @@ class TestKelFiles : public QObject {
   // Files of a few kilobytes that cost a decoder far more: progressive
   // JPEGs with thousands of scans (cut, or valid and repeated), BMP, PNG,
   // GIF and TIFF compression bombs, a GIF screen and an icon's PNG larger
-  // than their headers say, and JPEG strips in a TIFF. Each is refused
+  // than their headers say, JPEG strips in a TIFF (also where its fields
+  // say so only as the TIFF library reads them), a TIFF whose size is given
+  // twice and one whose tile is larger than the platform holds. Each is refused
   // within bounds, none ends the process under an address-space limit, and
   // a picture larger than the platform takes is told apart from a broken
   // one, as a cut GIF or BMP is. Pictures of the same claimed size that
-  // hold what they claim still load, and so does a PNG under a flood of
-  // compressed text.
+  // hold what they claim still load, and so do PNGs under floods of
+  // compressed text (chunks of megabytes, or thousands of almost 128 kB), whose EXIF
+  // reading, as Qt's reader, sees no more than the first megabyte of text.
   void hostilePicturesRefusedWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("mode");
@@ -610,6 +613,13 @@ class TestKelFiles : public QObject {
         {"gif-cut", KelLoadUndecodable, KelLoadUndecodable},
         {"bmp-cut", KelLoadUndecodable, KelLoadUndecodable},
         {"png-text-flood", 0, 0},
+        {"png-text-chunks", 0, 0},
+        {"tiff-size-given-twice", KelLoadUndecodable, KelLoadUndecodable},
+        {"tiff-jpeg-as-byte", KelLoadUndecodable, KelLoadUndecodable},
+        {"tiff-jpeg-as-sshort", KelLoadUndecodable, KelLoadUndecodable},
+        {"tiff-jpeg-given-first", KelLoadUndecodable, KelLoadUndecodable},
+        {"tiff-tile-bomb", KelLoadTooLarge, KelLoadTooLarge},
+        {"jpeg-comment-flood", 0, 0},
     };
     for (const auto& row : rows) {
       QTest::addRow("%s, whole", row.sample) << row.sample << int(KelLoadWhole) << row.whole;

@@ -3,6 +3,7 @@
 // read nor when an edited copy is saved; and a profile in very many chunks
 // or a very large packet is read in bounded time.
 #include "bounded_run.h"
+#include "hostile_pictures.h"
 #include "kel_test_util.h"
 #include "photo_tools.h"
 
@@ -80,6 +81,17 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// png with an uncompressed iTXt chunk of text under keyword before its end.
+QByteArray withTextChunk(const QByteArray& png, const QByteArray& keyword, const QByteArray& text) {
+  const QByteArray body = keyword + QByteArray(5, '\0') + text;  // no language, no translation
+  return png.left(png.size() - 12) + hostile::pngChunk("iTXt", body) + png.right(12);
 }
 
 KelLoadBlock loadBlock(int mode) {
@@ -326,27 +338,35 @@ class TestKelIccProfiles : public QObject {
   // writes: the packet is left out with a warning, the EXIF data is read
   // on both loading paths, and the loads stay far below what parsing the
   // packet took (over 300 MB for 10 MB, seconds of CPU time). A packet of
-  // ordinary size is kept.
+  // ordinary size is kept. A PNG's packet is left out as well under any
+  // keyword that exiv2 takes for the packet's (one that starts as it).
   void largeXmpPacketIsLeftOut_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("packetKb");
     QTest::addColumn<bool>("leftOut");
+    QTest::addColumn<QByteArray>("pngKeyword");  // the packet's text chunk, made here
     for (const char* format : {"tif", "png", "webp"}) {
-      QTest::addRow("%s, 10 MB packet", format) << format << 10 * 1024 << true;
-      QTest::addRow("%s, 200 kB packet", format) << format << 200 << false;
+      QTest::addRow("%s, 10 MB packet", format) << format << 10 * 1024 << true << QByteArray();
+      QTest::addRow("%s, 200 kB packet", format) << format << 200 << false << QByteArray();
     }
+    QTest::newRow("png, 10 MB packet under a longer keyword")
+        << "png" << 10 * 1024 << true << QByteArray("XML:com.adobe.xmp2");
   }
   void largeXmpPacketIsLeftOut() {
     QFETCH(QString, format);
     QFETCH(int, packetKb);
     QFETCH(bool, leftOut);
+    QFETCH(QByteArray, pngKeyword);
     const QString path = m_dir.filePath("xmp." + format);
     const QString xmp = m_dir.filePath("xmp.xmp");
     QFile::remove(path);
     writeBytes(xmp, xmpPacket(packetKb * 1024));
     QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", path}));
-    QVERIFY(phototools::run("exiftool", {"-q", "-overwrite_original", "-Make=Zelo",
-                                         "-Orientation#=6", "-XMP<=" + xmp, path}));
+    QStringList tags = {"-q", "-overwrite_original", "-Make=Zelo", "-Orientation#=6"};
+    if (pngKeyword.isEmpty()) tags << "-XMP<=" + xmp;
+    QVERIFY(phototools::run("exiftool", tags << path));
+    if (!pngKeyword.isEmpty())
+      writeBytes(path, withTextChunk(readBytes(path), pngKeyword, xmpPacket(packetKb * 1024)));
     const boundedrun::Outcome outcome = loadTwiceBounded(path);
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 150 * 1024,

@@ -352,10 +352,14 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
 // Files of a few kilobytes that cost a decoder far more (progressive JPEGs
 // with thousands of scans, BMP, PNG, GIF and TIFF compression bombs, a GIF
 // screen and an icon's PNG larger than their headers say, JPEG strips in a
-// TIFF) and cut GIF and BMP files give no picture on any of the loading
-// calls, within bounds and without ending the process under an
-// address-space limit; pictures of the same claimed size that hold what
-// they claim still give one, as does a PNG under a flood of text.
+// TIFF, also where its fields say so only as the TIFF library reads them,
+// a TIFF whose size is given twice, a tile larger than the platform holds)
+// and cut GIF and BMP files give no picture on any of the loading calls,
+// within bounds and without ending the process under an address-space
+// limit; pictures of the same claimed size that hold what they claim still
+// give one, as do a PNG under a flood of text, a JPEG after 200,000
+// comment segments and a transparent GIF screen at the platform's limit
+// (held once: scaled without a second full copy).
 void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
   QTest::addColumn<QString>("sample");
   QTest::addColumn<QString>("call");
@@ -382,7 +386,14 @@ void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
               {"bmp-cut", "thumbnail", false},
               {"bmp-cut", "bmp", false},
               {"png-text-flood", "thumbnail", true},
-              {"png-text-flood", "png", true}};
+              {"png-text-flood", "png", true},
+              {"tiff-size-given-twice", "thumbnail", false},
+              {"tiff-jpeg-as-byte", "thumbnail", false},
+              {"tiff-jpeg-as-sshort", "thumbnail", false},
+              {"tiff-jpeg-given-first", "thumbnail", false},
+              {"tiff-tile-bomb", "thumbnail", false},
+              {"jpeg-comment-flood", "thumbnail", true},
+              {"gif-transparent-screen", "thumbnail", true}};
   for (const auto& row : rows)
     QTest::addRow("%s, %s", row.sample, row.call) << row.sample << row.call << row.loads;
 }

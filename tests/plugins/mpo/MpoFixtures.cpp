@@ -188,8 +188,9 @@ Mpo buildMpo(const MpoLayout& layout) {
     const quint32 size = quint32(i == 0 ? firstSize : layout.images.value(image).size());
     quint32 offset = i == 0 ? 0 : mpo.imagePositions.value(image) - mpo.headerPosition;
     if (layout.offsetOverride.value(i, -1) >= 0) offset = quint32(layout.offsetOverride[i]);
+    const qint64 sizeOverride = layout.sizeOverride.value(i, -1);
     putU32(mpo.entryTable, i == 0 ? 0x20030000u : 0x00020002u, be);
-    putU32(mpo.entryTable, size, be);
+    putU32(mpo.entryTable, sizeOverride >= 0 ? quint32(sizeOverride) : size, be);
     putU32(mpo.entryTable, offset, be);
     putU16(mpo.entryTable, 0, be);
     putU16(mpo.entryTable, 0, be);
@@ -206,6 +207,28 @@ Mpo buildMpo(const QVector<QByteArray>& images) {
   MpoLayout layout;
   layout.images = images;
   return buildMpo(layout);
+}
+
+QByteArray nestedEntriesMpo(const QByteArray& picture, int count) {
+  constexpr int kEntryBytes = 6;  // SOI, APP3 marker and length
+  QByteArray nest;
+  for (int i = 1; i <= count; ++i) {
+    nest += QByteArray("\xFF\xD8\xFF\xE3", 4);
+    putU16(nest, quint32(2 + kEntryBytes * (count - i)), true);
+  }
+  MpoLayout layout;
+  layout.images = {encodeJpeg(16, 16, 1), nest + picture.mid(2)};
+  layout.countOverride = count + 1;
+  layout.entriesStored = count + 1;
+  const Mpo plain = buildMpo(layout);  // where the nest lies with every entry stored
+  const qint64 nestAt = plain.imagePositions[1] - plain.headerPosition;
+  layout.offsetOverride = {-1};
+  layout.sizeOverride = {-1};
+  for (int i = 0; i < count; ++i) {
+    layout.offsetOverride.append(nestAt + kEntryBytes * i);
+    layout.sizeOverride.append(kEntryBytes);
+  }
+  return buildMpo(layout).bytes;
 }
 
 }  // namespace MpoFixtures

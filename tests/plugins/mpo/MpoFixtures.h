@@ -29,6 +29,7 @@ struct MpoLayout {
   qint64 countOverride = -1;       // the index's number of images, when >= 0
   int entriesStored = -1;          // entries written to the table, when >= 0
   QVector<qint64> offsetOverride;  // per entry, used when >= 0
+  QVector<qint64> sizeOverride;    // per entry, used when >= 0
 };
 
 struct Mpo {
@@ -40,6 +41,12 @@ struct Mpo {
 Mpo buildMpo(const MpoLayout& layout);
 // Little-endian index, no faults.
 Mpo buildMpo(const QVector<QByteArray>& images);
+
+// An MPO whose count entries after the first are nested one inside another:
+// each states 6 bytes, its image's SOI and an APP3 segment that holds the
+// entries after it, and each, read on past those 6 bytes, is picture
+// (a JPEG) after the last of them.
+QByteArray nestedEntriesMpo(const QByteArray& picture, int count);
 
 // Inserts an APP2 segment with this payload right after the SOI marker.
 QByteArray insertApp2(const QByteArray& jpeg, const QByteArray& payload);

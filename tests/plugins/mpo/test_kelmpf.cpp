@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -453,7 +454,7 @@ void TestKelMpf::restartFillsOnlyTheCallersRecord() {
 }
 
 void TestKelMpf::windowStreamStaysInsideItsImage() {
-  const Mpo mpo = buildMpo(specOf(2, false));
+  const Mpo mpo = buildMpo(specOf(3, false));
   StreamHolder holder(mpo.bytes);
   MpfReaderBlock* block = g_plugIn.create(holder.stream, 0, 18);
   KelIOOpenRecord info = openRecord();
@@ -474,6 +475,12 @@ void TestKelMpf::windowStreamStaysInsideItsImage() {
   QCOMPARE(w->Seek(w, 0, 1), int64_t(2));
   QCOMPARE(w->Seek(w, 6, 0), int64_t(6));
   QCOMPARE(w->Write(w, "x", 1), 0u);  // the file stream is read-only
+  const int64_t imageBytes = mpo.imagePositions[2] - mpo.imagePositions[1];
+  QCOMPARE(w->Seek(w, imageBytes - 1, 0), imageBytes - 1);
+  uchar tail[4] = {};
+  QCOMPARE(w->Read(w, tail, 4), 1u);  // the image's last byte, none of the next image's
+  QCOMPARE(int(tail[0]), 0xD9);
+  QCOMPARE(w->Read(w, tail, 4), 0u);
   block->CloseImage(block);
 }
 
@@ -583,24 +590,41 @@ void TestKelMpf::badInput() {
 // A later image that is a progressive file with thousands of scans (cut,
 // or valid and repeated) is refused within bounds, with the framework's
 // reason as the last result: broken, or more than the platform takes. A
-// legitimate image of the same claimed size is read.
+// legitimate image of the same claimed size is read. Entries nested one
+// inside another, each stating a few bytes, are each read from their own
+// bytes only, not on into the costly picture that follows them all.
 void TestKelMpf::hostileFrameRefusedWithinBounds_data() {
-  QTest::addColumn<QString>("sample");
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("read");
+  QTest::addColumn<int>("failed");
   QTest::addColumn<int>("lastResult");
-  QTest::newRow("2000 cut scans") << "jpeg-cut-scans-8000" << int(KELIO_E_CORRUPT);
-  QTest::newRow("5000 valid scans") << "jpeg-5000-scans" << int(KELIO_E_NO_MEMORY);
-  QTest::newRow("legitimate, same size") << "jpeg-4000-legit" << 0;
+  const auto second = [](const char* sample) {
+    return buildMpo({encodeJpeg(16, 16, 1), hostile::sample(sample)}).bytes;
+  };
+  QTest::newRow("2000 cut scans") << second("jpeg-cut-scans-8000") << 1 << 1
+                                  << int(KELIO_E_CORRUPT);
+  QTest::newRow("5000 valid scans")
+      << second("jpeg-5000-scans") << 1 << 1 << int(KELIO_E_NO_MEMORY);
+  QTest::newRow("legitimate, same size") << second("jpeg-4000-legit") << 2 << 0 << 0;
+  QTest::newRow("100 nested entries before one costly picture")
+      << nestedEntriesMpo(hostile::sample("jpeg-8000-20-scans"), 100) << 1 << 64
+      << int(KELIO_E_TRUNCATED);
 }
 
 void TestKelMpf::hostileFrameRefusedWithinBounds() {
-  QFETCH(QString, sample);
+  QFETCH(QByteArray, file);
+  QFETCH(int, read);
+  QFETCH(int, failed);
   QFETCH(int, lastResult);
-  const QByteArray file = buildMpo({encodeJpeg(16, 16, 1), hostile::sample(sample)}).bytes;
   const boundedrun::Outcome outcome = boundedrun::run(
       [&] {
-        const Outcome read = readAll(file);
-        if (lastResult == 0) return read.images.size() == 2 && read.failedReads == 0;
-        return read.images.size() == 1 && read.failedReads == 1 && read.lastResult == lastResult;
+        const Outcome outcome = readAll(file);
+        const bool expected = outcome.images.size() == read && outcome.failedReads == failed &&
+                              outcome.lastResult == lastResult;
+        if (!expected)
+          std::fprintf(stderr, "read %d, failed %d, last result %d\n", int(outcome.images.size()),
+                       outcome.failedReads, outcome.lastResult);
+        return expected;
       },
       10, 1600);
   QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());

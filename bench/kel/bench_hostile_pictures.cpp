@@ -1,19 +1,26 @@
 // Small files that unpack into far more than they are (progressive JPEGs of
 // thousands of scans, BMP, PNG, GIF and TIFF compression bombs, a GIF
 // screen and an icon's PNG larger than their headers say, JPEG strips in a
-// TIFF, arithmetic-coded JPEGs whose few bytes claim a whole picture and
-// dozens of passes over it) and GIF and BMP files cut in half, on every path that loads a
-// picture: the platform's whole and fitted loads, the
-// image utility's file thumbnail, the library's thumbnail and picture, and
-// an MPO file's second image. Goal for each: at most 2 s of CPU time and
-// 600 MB of peak memory, in a child whose address space is limited to
-// 1.6 GB, which must end normally with the picture refused. Legitimate
-// pictures of the same claimed size must load (their cost is shown beside
-// the others; no goal on it), and so must a small PNG under a flood of
-// compressed text (its goal is the refused ones'). Each load runs in a
-// fresh child; yardstick, once a file: Qt's reader weighing the same
-// file's header in a child alike (for the text flood, the whole cost the
-// loads no longer pay). CPU and wall time by minimum and median of rounds.
+// TIFF, also where the TIFF's fields say so only as the TIFF library reads
+// them, a TIFF whose size is given twice or whose tile is larger than the
+// platform holds, arithmetic-coded JPEGs whose few bytes claim a whole
+// picture and dozens of passes over it, an MPO file whose entries, nested
+// one inside another, each lead on to one costly picture) and GIF and BMP
+// files cut in half, on every path that loads a picture: the platform's
+// whole and fitted loads, the image utility's file thumbnail, the
+// library's thumbnail and picture, and an MPO file's later images. Goal for
+// each: at most 2 s of CPU time and 600 MB of peak memory, in a child whose
+// address space is limited to 1.6 GB, which must end normally with the
+// picture refused. Legitimate pictures of the same claimed size must load
+// (their cost is shown beside the others; no goal on it), and so must
+// small files whose cost was in their text or header: a PNG under a flood
+// of compressed text, in large chunks or in thousands of almost 128 kB, a PNG with a large
+// XMP packet under a longer keyword, a JPEG after 200,000 comment segments,
+// and a transparent GIF screen at the platform's limit (their goal is the
+// refused ones'). Each load runs in a fresh child; yardstick, once a file:
+// Qt's reader weighing the same file's header in a child alike (for the
+// text flood, the whole cost the loads no longer pay). CPU and wall time by
+// minimum and median of rounds.
 #include "MpoFixtures.h"
 #include "bounded_run.h"
 #include "hostile_jpegs.h"
@@ -81,32 +88,58 @@ bool readRows(MpfReaderBlock* block, uint32_t width, uint32_t height) {
   return true;
 }
 
-// The file as the second image of an MPO file, read as a host reads one.
-bool mpoSecondImage(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray mpo =
-      MpoFixtures::buildMpo({MpoFixtures::encodeJpeg(16, 16, 1), file.readAll()}).bytes;
+// Reads the current image after the first; true when every row came.
+bool readNextImage(MpfReaderBlock* block) {
+  KelIOReadRecord next;
+  std::memset(&next, 0, sizeof next);
+  next.size = sizeof next;
+  return block->RestartReadImage(block, &next) == 1 && readRows(block, next.width, next.height);
+}
+
+// The images of the MPO file mpo after the first, read as a host reads
+// them: true when all of them (at least one) came whole.
+bool mpoLaterImages(const QByteArray& mpo) {
   KelIOStream* stream = kelIOCreateMemoryStream(mpo.constData(), uint32_t(mpo.size()));
   MpfReaderBlock* block = GetPlugStruct(stream, 0, KELMPF_FORMAT_ID);
-  bool read = false;
+  int read = 0, failed = 0;
   if (block) {
     KelIOOpenRecord info;
     std::memset(&info, 0, sizeof info);
     info.size = sizeof info;
     // The enumeration hands the plug-in the MP index it moves along.
     if (block->OpenImage(block, &info) == 1 &&
-        block->EnumImageInfo(block, ignoreItem, nullptr) == KELIO_OK &&
-        block->NextImage(block) == 1) {
-      KelIOReadRecord next;
-      std::memset(&next, 0, sizeof next);
-      next.size = sizeof next;
-      read = block->RestartReadImage(block, &next) == 1 && readRows(block, next.width, next.height);
+        block->EnumImageInfo(block, ignoreItem, nullptr) == KELIO_OK) {
+      while (block->NextImage(block) == 1) ++(readNextImage(block) ? read : failed);
     }
     block->CloseImage(block);
   }
   kelIODestroyStream(stream);
-  return read;
+  return read > 0 && failed == 0;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file as the second image of an MPO file.
+bool mpoSecondImage(const QString& path) {
+  return mpoLaterImages(
+      MpoFixtures::buildMpo({MpoFixtures::encodeJpeg(16, 16, 1), fileBytes(path)}).bytes);
+}
+
+// The file as an MPO file of its own.
+bool mpoEveryImage(const QString& path) { return mpoLaterImages(fileBytes(path)); }
+
+// A small PNG with an XMP packet of 10 MB under a keyword that starts as
+// the packet's usual one.
+QByteArray xmpUnderLongerKeyword() {
+  const QByteArray png = hostile::greyPng(64, 64, true);
+  const QByteArray packet = "<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'>" +
+                            QByteArray(10 << 20, ' ') + "</x:xmpmeta><?xpacket end='w'?>";
+  const QByteArray chunk =
+      hostile::pngChunk("iTXt", QByteArray("XML:com.adobe.xmp2") + QByteArray(5, '\0') + packet);
+  return png.left(png.size() - 12) + chunk + png.right(12);
 }
 
 bool headerWeighed(const QString& path) { return QImageReader(path).size().isValid(); }
@@ -155,8 +188,12 @@ struct Samples {
 struct Path {
   const char* name;
   bool (*load)(const QString&);
-  bool jpegOnly;
+  const char* only;  // the samples whose names start so, or all but MPO files for null
 };
+
+bool takes(const Path& path, const QString& sample) {
+  return path.only ? sample.startsWith(path.only) : !sample.startsWith("mpo");
+}
 
 struct Sample {
   const char* name;
@@ -164,6 +201,7 @@ struct Sample {
   QVector<QString> tooLarge;
   bool goalWhenLoaded = false;     // held to the refused files' goal all the same
   QByteArray (*make)() = nullptr;  // the file's bytes when not a named sample
+  bool wholeExempt = false;        // no goal where the whole picture is held (at the limit)
 };
 
 QByteArray bytesOf(const Sample& sample) {
@@ -180,12 +218,13 @@ int main(int argc, char** argv) {
   Kel0InitCore();
   QTemporaryDir dir;
   const Path paths[] = {
-      {"platform whole", [](const QString& p) { return kelLoad(p, KelLoadWhole); }, false},
-      {"platform fitted", [](const QString& p) { return kelLoad(p, KelLoadFitted); }, false},
-      {"file thumbnail", fileThumbnail, false},
-      {"library thumbnail", libraryThumbnail, false},
-      {"library picture", libraryPicture, false},
-      {"MPO second image", mpoSecondImage, true},
+      {"platform whole", [](const QString& p) { return kelLoad(p, KelLoadWhole); }, nullptr},
+      {"platform fitted", [](const QString& p) { return kelLoad(p, KelLoadFitted); }, nullptr},
+      {"file thumbnail", fileThumbnail, nullptr},
+      {"library thumbnail", libraryThumbnail, nullptr},
+      {"library picture", libraryPicture, nullptr},
+      {"MPO second image", mpoSecondImage, "jpeg"},
+      {"MPO every image", mpoEveryImage, "mpo"},
   };
   const QVector<Sample> samples = {
       {"jpeg-cut-scans", false, {}},
@@ -218,6 +257,25 @@ int main(int argc, char** argv) {
        {},
        false,
        [] { return hostilejpegs::arithmeticBaselineFlat(32768, 4096); }},
+      {"jpeg-arithmetic-8192-15-scans",  // 248 bytes within the bound on its blocks
+       false,
+       {},
+       false,
+       [] { return hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 15); }},
+      {"tiff-size-given-twice", false, {}},
+      {"tiff-jpeg-as-byte", false, {}},
+      {"tiff-jpeg-as-sshort", false, {}},
+      {"tiff-jpeg-given-first", false, {}},
+      {"tiff-tile-bomb", false, {}},
+      {"jpeg-comment-flood", true, {}, true},
+      {"png-text-chunks", true, {}, true},
+      {"png-xmp-longer-keyword", true, {}, true, xmpUnderLongerKeyword},
+      {"gif-transparent-screen", true, {}, true, nullptr, true},
+      {"mpo-nested-entries",
+       false,
+       {},
+       false,
+       [] { return MpoFixtures::nestedEntriesMpo(hostile::sample("jpeg-8000-20-scans"), 100); }},
   };
   const QByteArray refusedGoal =
       QString("cpu <= %1 ms, peak <= %2 kB").arg(kGoalCpuMs).arg(kGoalPeakKb).toLatin1();
@@ -235,9 +293,11 @@ int main(int argc, char** argv) {
     std::printf("%s (%d bytes) | Qt's header read cpu min %.1f med %.1f ms\n", sample.name,
                 int(bytes.size()), y.cpuMin, y.cpuMedian);
     for (const Path& route : paths) {
-      if (route.jpegOnly && !QString(sample.name).startsWith("jpeg")) continue;
+      if (!takes(route, sample.name)) continue;
       const bool loads = sample.legitimate && !sample.tooLarge.contains(route.name);
-      const bool held = !loads || sample.goalWhenLoaded;
+      const bool whole =
+          QString(route.name).endsWith("whole") || QString(route.name).endsWith("picture");
+      const bool held = !loads || (sample.goalWhenLoaded && !(sample.wholeExempt && whole));
       Samples ours;
       for (int round = 0; round < kRounds; ++round)
         ours.add([&] { return route.load(path) == loads; });

@@ -808,8 +808,9 @@ class TestUPnPMisbehavingServer : public QObject {
     QVERIFY2(waitFor([&] { return allCut() || flooded(); }, kRequestWaitMs),
              "the endless descriptions were never asked for");
     QVERIFY2(!flooded(), "an endless description was read on without end");
+    // Two are read at a time, one to each connection.
     qint64 growth = 0;
-    QVERIFY2(grewLessThan(before, kAnswerGrowthLimitBytes, &growth),
+    QVERIFY2(grewLessThan(before, 2 * kAnswerGrowthLimitBytes, &growth),
              qPrintable(QString::number(growth)));
   }
 

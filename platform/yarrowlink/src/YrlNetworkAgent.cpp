@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,18 +164,21 @@ struct Request {
 class YrlNetworkAgent;
 
 // One message's answer as it arrives (GLib thread only); the message owns
-// it.
+// it. Its time counts from its connection: a message that waits in the
+// session's queue behind slow answers to its host is not over its limit
+// when it finally connects.
 struct MessageWatch {
   YrlNetworkAgent* agent = nullptr;
   SoupMessage* message = nullptr;
   uint64_t request = 0;                 // the request of a page, or 0
   GCancellable* cancellable = nullptr;  // ends a message the agent sent
   GSocket* socket = nullptr;            // ends one that GUPnP sent on its own
-  gint64 started = 0;
+  gint64 connected = 0;                 // when its connection began; 0: not yet
   gint64 timeLimitUs = 0;
   size_t byteLimit = 0;
   GSource* tick = nullptr;
   bool ended = false;
+  bool finished = false;
 
   ~MessageWatch() {
     stop();
@@ -188,13 +192,21 @@ struct MessageWatch {
       tick = nullptr;
     }
   }
-  void keepSocketOf(GIOStream* stream) {
+  // Every message has a connection of its own (see messageQueued), so it
+  // reports the socket it is sent on.
+  void connectionEvent(GIOStream* stream) {
+    if (connected == 0) connected = g_get_monotonic_time();
     if (G_IS_SOCKET_CONNECTION(stream))
       g_set_object(&socket, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+    if (ended && socket && !cancellable) g_socket_close(socket, nullptr);
+  }
+  bool overTime() const {
+    return connected != 0 && g_get_monotonic_time() - connected > timeLimitUs;
   }
   // A message the agent sent is cancelled. GUPnP gives no way to cancel
   // one of its own, so its connection is closed under it: the next read
-  // fails and so does the message.
+  // fails and so does the message. One that has no socket yet loses it as
+  // soon as it is reported.
   void end() {
     ended = true;
     stop();
@@ -393,17 +405,24 @@ class YrlNetworkAgent : public YrlBackend {
   // answer arrives. A message the agent sends itself (a page, the search
   // capabilities) is queued while it is being sent and carries its
   // cancellable, and a page also its request's id.
+  //
+  // A message of GUPnP's own can be ended only through its socket, which
+  // the session reports for a connection it opens, never for one it reuses:
+  // every message goes on a new connection and asks the server to close it
+  // after the answer (an HTTP/1.0 server that answers keep-alive is kept
+  // all the same, but nothing is sent on its connection again).
   void messageQueued(SoupMessage* message) {
-    soup_message_headers_replace(soup_message_get_request_headers(message), "Accept-Encoding",
-                                 "identity");
-    soup_message_add_flags(message, SOUP_MESSAGE_COLLECT_METRICS);
+    SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+    soup_message_headers_replace(headers, "Accept-Encoding", "identity");
+    soup_message_headers_replace(headers, "Connection", "close");
+    soup_message_add_flags(
+        message, SoupMessageFlags(SOUP_MESSAGE_COLLECT_METRICS | SOUP_MESSAGE_NEW_CONNECTION));
     auto* watch = new MessageWatch;
     watch->agent = this;
     watch->message = message;
     watch->request = m_sending.request;
     if (m_sending.cancellable)
       watch->cancellable = G_CANCELLABLE(g_object_ref(m_sending.cancellable));
-    watch->started = g_get_monotonic_time();
     watch->timeLimitUs = gint64(answerTimeLimitMs()) * 1000;
     watch->byteLimit = std::min(answerByteLimit(), kMostReadableAnswerBytes);
     watch->tick = g_timeout_source_new(kMeasureEveryMs);
@@ -416,12 +435,16 @@ class YrlNetworkAgent : public YrlBackend {
         },
         watch, nullptr);
     g_source_attach(watch->tick, m_context);
-    g_object_set_data_full(G_OBJECT(message), "yrl-watch", watch,
-                           [](gpointer data) { delete static_cast<MessageWatch*>(data); });
+    m_watches.insert(watch);
+    g_object_set_data_full(G_OBJECT(message), "yrl-watch", watch, [](gpointer data) {
+      auto* watch = static_cast<MessageWatch*>(data);
+      watch->agent->m_watches.erase(watch);
+      delete watch;
+    });
     g_signal_connect(
         message, "network-event",
         G_CALLBACK(+[](SoupMessage*, GSocketClientEvent, GIOStream* stream, gpointer data) {
-          static_cast<MessageWatch*>(data)->keepSocketOf(stream);
+          static_cast<MessageWatch*>(data)->connectionEvent(stream);
         }),
         watch);
     g_signal_connect(
@@ -430,6 +453,7 @@ class YrlNetworkAgent : public YrlBackend {
         }),
         watch);
     g_signal_connect(message, "finished", G_CALLBACK(+[](SoupMessage*, gpointer data) {
+                       static_cast<MessageWatch*>(data)->finished = true;
                        static_cast<MessageWatch*>(data)->stop();
                      }),
                      watch);
@@ -452,7 +476,7 @@ class YrlNetworkAgent : public YrlBackend {
   void measure(MessageWatch& watch) {
     if (watch.ended) return;
     const size_t bytes = answerBytes(watch.message);
-    bool over = g_get_monotonic_time() - watch.started > watch.timeLimitUs;
+    bool over = watch.overTime();
     if (watch.request != 0) {
       // A page whose request was cancelled is read by nobody.
       std::shared_ptr<Request> request = requestOf(watch.request);
@@ -494,8 +518,18 @@ class YrlNetworkAgent : public YrlBackend {
     return held;
   }
 
+  // Messages still in flight when discovery stops are read by nobody.
+  void endMessagesInFlight() {
+    const std::vector<MessageWatch*> watches(m_watches.begin(), m_watches.end());
+    for (MessageWatch* watch : watches) {
+      // Ending one may finish another (a cancelled page) and free its watch.
+      if (m_watches.count(watch) && !watch->finished) watch->end();
+    }
+  }
+
   void stopDiscovery() {
     m_discovering = false;
+    endMessagesInFlight();
     for (GUPnPControlPoint* point : m_points) {
       g_signal_handlers_disconnect_by_data(point, this);
       g_object_unref(point);
@@ -912,6 +946,7 @@ class YrlNetworkAgent : public YrlBackend {
     GCancellable* cancellable = nullptr;
   };
   Sending m_sending;
+  std::set<MessageWatch*> m_watches;  // of the messages alive
   // Guarded by m_mutex:
   std::mutex m_mutex;
   std::condition_variable m_changed;

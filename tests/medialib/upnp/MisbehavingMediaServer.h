@@ -2,9 +2,10 @@
 // plain HTTP server, so that every answer can be bent on purpose: pages that
 // lie about their totals or never end, answers and pictures that trickle,
 // bodies without an end (pictures, pages, the device description, the
-// search capabilities). Runs on the thread's Qt event loop; meant for the
-// loopback interface of a private network namespace; several may run at
-// once, each a device of its own.
+// search capabilities), descriptions that keep their connection open. Runs
+// on the thread's Qt event loop; meant for the loopback interface of a
+// private network namespace; several may run at once, each a host of its
+// own with one device or more.
 #pragma once
 
 #include <QByteArray>
@@ -32,6 +33,20 @@ class MisbehavingMediaServer : public QObject {
   // How an answer that never ends is sent: in chunks, or after a length
   // far beyond what comes before the connection ends.
   enum class Endless { No, Chunked, HugeLength };
+  // Whether a description's connection stays open after its answer,
+  // whatever the client asked: No closes it; Http11 keeps it, as HTTP/1.1
+  // does by default; Http10 keeps it and says "Connection: Keep-Alive", as
+  // an HTTP/1.0 server does.
+  enum class KeepAlive { No, Http11, Http10 };
+
+  // One device that the server announces and describes.
+  struct Device {
+    QString name;
+    Endless endless = Endless::No;        // how its description never ends
+    int trickleMs = 0;                    // each byte of its description this long after the last
+    KeepAlive keepAlive = KeepAlive::No;  // of a description sent whole at once
+    QByteArray controlUrl = "/control";   // of its content directory
+  };
 
   struct BrowseCall {
     QByteArray objectId;
@@ -63,10 +78,10 @@ class MisbehavingMediaServer : public QObject {
   // the search capabilities' answer never ends.
   explicit MisbehavingMediaServer(const QString& name, Endless description = Endless::No,
                                   bool endlessCapabilities = false)
-    : m_name(name), m_endlessDescription(description), m_endlessCapabilities(endlessCapabilities) {
-    static int servers = 0;
-    const qint64 id = qint64(QCoreApplication::applicationPid()) * 100 + servers++;
-    m_uuid = "uuid:6d697362-6568-6176-696e-" + QByteArray::number(id).rightJustified(12, '0');
+    : MisbehavingMediaServer(Device{name, description}, endlessCapabilities) {}
+  explicit MisbehavingMediaServer(const Device& device, bool endlessCapabilities = false)
+    : m_endlessCapabilities(endlessCapabilities) {
+    m_devices << Hosted{device, uuid(), "/description.xml"};
     if (!m_http.listen(QHostAddress::LocalHost, 0)) {
       m_error = "no HTTP port: " + m_http.errorString();
       return;
@@ -80,12 +95,12 @@ class MisbehavingMediaServer : public QObject {
     }
     m_ssdp.setMulticastInterface(QNetworkInterface::interfaceFromName("lo"));
     connect(&m_ssdp, &QUdpSocket::readyRead, this, [this] { answerSearches(); });
-    connect(&m_alive, &QTimer::timeout, this, [this] { notify("ssdp:alive"); });
+    connect(&m_alive, &QTimer::timeout, this, [this] { notifyAll("ssdp:alive"); });
     m_alive.start(1000);
-    notify("ssdp:alive");
+    notifyAll("ssdp:alive");
   }
   ~MisbehavingMediaServer() override {
-    if (m_error.isEmpty()) notify("ssdp:byebye");
+    if (m_error.isEmpty()) notifyAll("ssdp:byebye");
     for (const QPointer<QTcpSocket>& socket : m_sockets) {
       if (socket) socket->abort();
     }
@@ -93,7 +108,15 @@ class MisbehavingMediaServer : public QObject {
 
   bool isRunning() const { return m_error.isEmpty(); }
   QString error() const { return m_error; }
-  QString name() const { return m_name; }
+  QString name() const { return m_devices.first().device.name; }
+  // A further device on this server's host and port, announced from now on;
+  // the path of its description.
+  QByteArray addDevice(const Device& device) {
+    const QByteArray path = "/description" + QByteArray::number(m_devices.size() + 1) + ".xml";
+    m_devices << Hosted{device, uuid(), path};
+    if (m_error.isEmpty()) notify(m_devices.last(), "ssdp:alive");
+    return path;
+  }
   void setBrowser(Browser browser) { m_browser = std::move(browser); }
   void setFile(const QByteArray& path, const Body& body) { m_files[path] = body; }
   QString url(const QByteArray& path) const {
@@ -147,14 +170,31 @@ class MisbehavingMediaServer : public QObject {
  private:
   static QHostAddress group() { return QHostAddress(QStringLiteral("239.255.255.250")); }
 
-  QByteArray location() const { return url("/description.xml").toUtf8(); }
+  struct Hosted {
+    Device device;
+    QByteArray uuid;
+    QByteArray path;  // of its description
+  };
 
-  void notify(const QByteArray& kind) {
+  static QByteArray uuid() {
+    static int devices = 0;
+    const qint64 id = qint64(QCoreApplication::applicationPid()) * 1000 + devices++;
+    return "uuid:6d697362-6568-6176-696e-" + QByteArray::number(id).rightJustified(12, '0');
+  }
+
+  QByteArray location(const Hosted& hosted) const { return url(hosted.path).toUtf8(); }
+
+  void notifyAll(const QByteArray& kind) {
+    for (const Hosted& hosted : m_devices) notify(hosted, kind);
+  }
+
+  void notify(const Hosted& hosted, const QByteArray& kind) {
     const QByteArray message =
         "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n"
         "CACHE-CONTROL: max-age=1800\r\nLOCATION: " +
-        location() + "\r\nNT: " + type() + "\r\nNTS: " + kind +
-        "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
+        location(hosted) + "\r\nNT: " + type() + "\r\nNTS: " + kind +
+        "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nUSN: " + hosted.uuid + "::" + type() +
+        "\r\n\r\n";
     m_ssdp.writeDatagram(message, group(), 1900);
   }
 
@@ -166,12 +206,14 @@ class MisbehavingMediaServer : public QObject {
       m_ssdp.readDatagram(datagram.data(), datagram.size(), &sender, &port);
       if (!datagram.startsWith("M-SEARCH")) continue;
       if (!datagram.contains("ssdp:all") && !datagram.contains("MediaServer")) continue;
-      const QByteArray answer =
-          "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
-          "LOCATION: " +
-          location() + "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nST: " + type() +
-          "\r\nUSN: " + m_uuid + "::" + type() + "\r\n\r\n";
-      m_ssdp.writeDatagram(answer, sender, port);
+      for (const Hosted& hosted : m_devices) {
+        const QByteArray answer =
+            "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
+            "LOCATION: " +
+            location(hosted) + "\r\nSERVER: Linux/6 UPnP/1.0 Tests/1.0\r\nST: " + type() +
+            "\r\nUSN: " + hosted.uuid + "::" + type() + "\r\n\r\n";
+        m_ssdp.writeDatagram(answer, sender, port);
+      }
     }
   }
 
@@ -202,10 +244,8 @@ class MisbehavingMediaServer : public QObject {
     ++m_requests[target];
     m_heads[target] << head;
     m_paths[socket] = target;
-    if (target == "/description.xml" && m_endlessDescription != Endless::No) {
-      pourText(socket, target, "text/xml", descriptionUntilName(), m_endlessDescription);
-    } else if (target == "/description.xml") {
-      send(socket, target, "text/xml", description(), 0);
+    if (const Hosted* hosted = deviceDescribedAt(target)) {
+      describe(socket, *hosted);
     } else if (target == "/control") {
       control(socket, head, body);
     } else if (m_files.contains(target)) {
@@ -213,6 +253,30 @@ class MisbehavingMediaServer : public QObject {
     } else {
       socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       socket->disconnectFromHost();
+    }
+  }
+
+  const Hosted* deviceDescribedAt(const QByteArray& path) const {
+    for (const Hosted& hosted : m_devices) {
+      if (hosted.path == path) return &hosted;
+    }
+    return nullptr;
+  }
+
+  void describe(QTcpSocket* socket, const Hosted& hosted) {
+    const Device& device = hosted.device;
+    if (device.endless != Endless::No) {
+      pourText(socket, hosted.path, "text/xml", descriptionUntilName(hosted), device.endless);
+    } else if (device.keepAlive != KeepAlive::No && device.trickleMs == 0) {
+      const QByteArray body = description(hosted);
+      const QByteArray status = device.keepAlive == KeepAlive::Http10
+                                    ? "HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\n"
+                                    : "HTTP/1.1 200 OK\r\n";
+      socket->write(status + "Content-Type: text/xml\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+      m_sent[hosted.path] += body.size();
+    } else {
+      send(socket, hosted.path, "text/xml", description(hosted), device.trickleMs);
     }
   }
 
@@ -403,25 +467,27 @@ class MisbehavingMediaServer : public QObject {
   }
 
   // The description up to the open friendly name.
-  QByteArray descriptionUntilName() const {
+  static QByteArray descriptionUntilName(const Hosted& hosted) {
     return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
            "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
            "<deviceType>" +
-           type() + "</deviceType><UDN>" + m_uuid + "</UDN><friendlyName>";
+           type() + "</deviceType><UDN>" + hosted.uuid + "</UDN><friendlyName>";
   }
 
-  QByteArray description() const {
+  static QByteArray description(const Hosted& hosted) {
     return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
            "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
            "<deviceType>" +
-           type() + "</deviceType><friendlyName>" + m_name.toHtmlEscaped().toUtf8() +
+           type() + "</deviceType><friendlyName>" + hosted.device.name.toHtmlEscaped().toUtf8() +
            "</friendlyName><manufacturer>Tests</manufacturer><modelName>Misbehaving</modelName>"
            "<UDN>" +
-           m_uuid +
+           hosted.uuid +
            "</UDN><serviceList><service>"
            "<serviceType>urn:schemas-upnp-org:service:ContentDirectory:1</serviceType>"
            "<serviceId>urn:upnp-org:serviceId:ContentDirectory</serviceId>"
-           "<SCPDURL>/cds.xml</SCPDURL><controlURL>/control</controlURL>"
+           "<SCPDURL>/cds.xml</SCPDURL><controlURL>" +
+           hosted.device.controlUrl +
+           "</controlURL>"
            "<eventSubURL>/event</eventSubURL></service></serviceList></device></root>";
   }
 
@@ -429,10 +495,8 @@ class MisbehavingMediaServer : public QObject {
     return QByteArrayLiteral("urn:schemas-upnp-org:device:MediaServer:1");
   }
 
-  QString m_name;
-  Endless m_endlessDescription = Endless::No;
+  QList<Hosted> m_devices;  // the first is the server's own
   bool m_endlessCapabilities = false;
-  QByteArray m_uuid;
   QString m_error;
   QTcpServer m_http;
   QUdpSocket m_ssdp;

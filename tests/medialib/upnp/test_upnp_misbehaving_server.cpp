@@ -13,6 +13,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -90,6 +91,16 @@ constexpr qint64 kFatGrowthLimitBytes = 8 * kAnswerByteLimit;
 // (300,000 bytes as its server gives it, with room for a figure that is
 // off), far below what the link brings while the worker is stopped.
 constexpr qint64 kPictureFloodBytes = 128 * 1024 * 1024;
+// Descriptions that hold their host's connections (its session opens two to
+// a host) for longer than those queued behind them may take, and that
+// trickle for far longer than either (a byte a second).
+constexpr int kSlowAnswerTimeLimitMs = 20000;
+constexpr int kQueuedAnswerTimeLimitMs = 3000;
+constexpr int kTrickleMs = 1000;
+// The time limit that cuts trickles.
+constexpr int kTrickleTimeLimitMs = 5000;
+// What the agent cannot ask at all: it fails at once, without a connection.
+constexpr const char* kUnreachableControlUrl = "ftp://127.0.0.1:9/control";
 
 // Holds the download worker from the moment it has handed a transfer over
 // until released: a worker that gets no turn on a busy machine.
@@ -215,6 +226,15 @@ QStringList titlesOf(OrvUPnPFiles& list) {
   return titles;
 }
 
+// The agent reads its answer time limit for each message it queues.
+void setAnswerTimeLimit(int ms) {
+  qputenv("YARROWLINK_ANSWER_TIME_LIMIT_MS", QByteArray::number(ms));
+}
+
+QString uniqueName(const QString& name) {
+  return QString("%1 %2").arg(name).arg(QCoreApplication::applicationPid());
+}
+
 bool isDone(OrvUPnPFiles& list, int index) {
   list.lockBuffer();
   QList<OrvUPnPFile*> files;
@@ -254,6 +274,7 @@ class TestUPnPMisbehavingServer : public QObject {
     CUPnPControler::SetBrowseByteBudget(CUPnPControler::kBrowseByteBudget);
     BackgroundDownloadFile::SetTransferTimeLimit(30000);
     BackgroundDownloadFile::SetPictureTimeLimit(BackgroundDownloadFile::kPictureTimeLimitMs);
+    setAnswerTimeLimit(kAnswerTimeLimitMs);
   }
 
   // Regression: every request said it took gzip, and a packed answer was
@@ -700,6 +721,137 @@ class TestUPnPMisbehavingServer : public QObject {
     } else {
       QVERIFY(handle(name) == nullptr);
     }
+  }
+
+  // Regression: the agent ends a description fetched by GUPnP through the
+  // socket it sees connect, and a kept-alive connection taken up again
+  // reports none: after a sound device whose description kept its
+  // connection open, an endless description from the same host came over
+  // that connection and was read without end (4.1 GB). Every message has a
+  // connection of its own; an HTTP/1.0 server that says keep-alive, which
+  // the session keeps whatever was asked, included.
+  void endlessDescriptionAfterAKeptAliveOneIsCut_data() {
+    QTest::addColumn<int>("keepAlive");
+    QTest::newRow("HTTP/1.1") << int(Server::KeepAlive::Http11);
+    QTest::newRow("HTTP/1.0 keep-alive") << int(Server::KeepAlive::Http10);
+  }
+  void endlessDescriptionAfterAKeptAliveOneIsCut() {
+    QFETCH(int, keepAlive);
+    Server::Device sound;
+    sound.name = uniqueName(QString("kept alive, %1").arg(QTest::currentDataTag()));
+    sound.keepAlive = Server::KeepAlive(keepAlive);
+    Server host(sound);
+    QVERIFY2(host.isRunning(), qPrintable(host.error()));
+    QVERIFY2(waitFor([&] { return handle(sound.name) != nullptr; }, kRequestWaitMs),
+             "the kept-alive device was not listed");
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    Server::Device endless;
+    endless.name = uniqueName(QString("endless after %1").arg(QTest::currentDataTag()));
+    endless.endless = Server::Endless::Chunked;
+    const QByteArray path = host.addDevice(endless);
+    QVERIFY2(waitFor([&] { return host.closedFor(path) > 0 || host.bytesSent(path) > kFloodBytes; },
+                     kRequestWaitMs),
+             "the description was never asked for, or was read on without end");
+    QVERIFY2(host.bytesSent(path) <= kFloodBytes,
+             qPrintable(QString("read on past %1 bytes").arg(host.bytesSent(path))));
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, kAnswerGrowthLimitBytes, &growth),
+             qPrintable(QString::number(growth)));
+    QVERIFY(handle(endless.name) == nullptr);
+    // The agent asks for descriptions and actions only: no service
+    // description, no event subscription.
+    QCOMPARE(host.requestsFor("/cds.xml") + host.requestsFor("/event"), 0);
+  }
+
+  // Regression: a description's time counted from when it was queued, and
+  // one still waiting for a connection at its limit was dropped from the
+  // watch: four endless descriptions queued behind two slow ones that held
+  // their host's connections were read without end once they connected
+  // (2.1 GB). Time counts from a message's connection.
+  void endlessDescriptionsQueuedBehindSlowOnesAreCut() {
+    setAnswerTimeLimit(kSlowAnswerTimeLimitMs);
+    Server::Device slow;
+    slow.name = uniqueName("slow 1");
+    slow.trickleMs = kTrickleMs;
+    Server host(slow);
+    QVERIFY2(host.isRunning(), qPrintable(host.error()));
+    slow.name = uniqueName("slow 2");
+    const QByteArray slowPath = host.addDevice(slow);
+    QVERIFY2(waitFor(
+                 [&] {
+                   return host.requestsFor("/description.xml") > 0 &&
+                          host.requestsFor(slowPath) > 0;
+                 },
+                 kRequestWaitMs),
+             "the slow descriptions were never asked for");
+    // Those queued from now on reach their limit while they wait.
+    setAnswerTimeLimit(kQueuedAnswerTimeLimitMs);
+    resetPeakMemory();
+    const qint64 before = residentBytes();
+    QList<QByteArray> paths;
+    for (int i = 0; i < 4; ++i) {
+      Server::Device endless;
+      endless.name = uniqueName(QString("queued endless %1").arg(i));
+      endless.endless = Server::Endless::Chunked;
+      paths << host.addDevice(endless);
+    }
+    auto allCut = [&] {
+      return std::all_of(paths.begin(), paths.end(),
+                         [&](const QByteArray& path) { return host.closedFor(path) > 0; });
+    };
+    auto flooded = [&] {
+      return std::any_of(paths.begin(), paths.end(), [&](const QByteArray& path) {
+        return host.bytesSent(path) > kFloodBytes;
+      });
+    };
+    QVERIFY2(waitFor([&] { return allCut() || flooded(); }, kRequestWaitMs),
+             "the endless descriptions were never asked for");
+    QVERIFY2(!flooded(), "an endless description was read on without end");
+    // Two are read at a time, one to each connection.
+    qint64 growth = 0;
+    QVERIFY2(grewLessThan(before, 2 * kAnswerGrowthLimitBytes, &growth),
+             qPrintable(QString::number(growth)));
+  }
+
+  // Regression: slow descriptions that came over kept-alive connections
+  // were never cut, and held their host's connections (ten such hosts held
+  // every connection of the agent): a sound device started later on the
+  // same host was never listed. Each is cut at its time limit, and the
+  // sound device is listed.
+  void soundDeviceIsListedBesideTricklingKeptAliveOnes() {
+    setAnswerTimeLimit(kTrickleTimeLimitMs);
+    Server::Device kept;
+    kept.name = uniqueName("kept alive 1");
+    kept.keepAlive = Server::KeepAlive::Http11;
+    // Its search capabilities take no connection to its host: the
+    // kept-alive ones are the host's only ones.
+    kept.controlUrl = kUnreachableControlUrl;
+    Server host(kept);
+    QVERIFY2(host.isRunning(), qPrintable(host.error()));
+    kept.name = uniqueName("kept alive 2");
+    host.addDevice(kept);
+    for (const QString& name : {host.name(), kept.name}) {
+      QVERIFY2(waitFor([&] { return handle(name) != nullptr; }, kRequestWaitMs),
+               qPrintable(name + " was not listed"));
+    }
+    QList<QByteArray> paths;
+    for (int i = 0; i < 2; ++i) {
+      Server::Device trickling;
+      trickling.name = uniqueName(QString("trickling %1").arg(i));
+      trickling.trickleMs = kTrickleMs;
+      paths << host.addDevice(trickling);
+    }
+    QVERIFY2(
+        waitFor([&] { return host.requestsFor(paths[0]) > 0 && host.requestsFor(paths[1]) > 0; },
+                kRequestWaitMs),
+        "the trickling descriptions were never asked for");
+    Server::Device sound;
+    sound.name = uniqueName("sound beside trickles");
+    host.addDevice(sound);
+    QVERIFY2(waitFor([&] { return handle(sound.name) != nullptr; },
+                     kTrickleTimeLimitMs + kRequestWaitMs),
+             "the sound device was never listed");
   }
 
   // Regression: a page without Content-Length was held whole until the

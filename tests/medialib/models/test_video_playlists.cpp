@@ -410,17 +410,19 @@ class TestVideoPlaylists : public QObject {
     QVERIFY(idsMatchStoredRows(playlist));
   }
 
-  // A removed play list kept the storage of its member view, which keeps a
-  // block for its next entries when emptied.
+  // A removed play list kept the storage of its member view: emptied, the
+  // view kept the room its entries had taken.
   void regression_removedPlaylistsFreeTheirMemberViews() {
-    const int kLists = 2000;
+    const int kLists = 100;
     OrvVideoFiles videos;
     fillVideos(videos, 3);
+    QList<int> members;
+    for (int i = 0; i < 2000; ++i) members << i % 3;
     OrvVideoPlaylists lists(&videos);
     const qint64 start = heldBytes();
     for (int i = 0; i < kLists; ++i) {
       OrvVideoPlaylist playlist(&videos);
-      addMembers(playlist, videos, {0, 1, 2});
+      addMembers(playlist, videos, members);
       playlist.m_dbPlaylistInfo.id = i + 1;
       QVERIFY(lists.addPhotoAlbum(&playlist));
       QVERIFY(lists.deletePhotoAlbum(lists.getAlbum(0)));

@@ -53,27 +53,28 @@ bool load(Table* table, const QString& guid, bool noRepair, CIsLoadCancled* canc
   return ran && modelsql::readToEnd(rows, sql);
 }
 
-// A new album: its row, then one member row per photo, each table in a
-// transaction of its own. The album's row id is not read back. The row ids
-// of the photos whose member rows were written.
+// A new album: its row and one member row per photo, in one transaction.
+// The album's row id is not read back. True when all of it was written;
+// then stored holds the row ids of the photos. Nothing is written, and
+// stored is empty, otherwise.
 template <class MemberRow, class AlbumTable, class AlbumRow, class MemberTable>
-QSet<int> saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
-                  const QVector<Photo>& photos) {
-  modelsql::beginTransaction(albums);
-  albums->insertRecord(&album);
-  modelsql::commit(albums);
-
-  QSet<int> written;
-  modelsql::beginTransaction(members);
-  for (const Photo& photo : photos) {
-    MemberRow member;
-    member.albumGUID = album.albumGUID;
-    member.fullPath = photo.fullPath;
-    member.fileID = photo.rowId;
-    if (members->insertRecord(&member)) written.insert(photo.rowId);
-  }
-  if (!modelsql::commit(members)) written.clear();
-  return written;
+bool saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
+             const QVector<Photo>& photos, QSet<int>& stored) {
+  stored.clear();
+  const bool saved = modelsql::allOrNothing(members, [&] {
+    if (!albums->insertRecord(&album)) return false;
+    for (const Photo& photo : photos) {
+      MemberRow member;
+      member.albumGUID = album.albumGUID;
+      member.fullPath = photo.fullPath;
+      member.fileID = photo.rowId;
+      if (!members->insertRecord(&member)) return false;
+      stored.insert(photo.rowId);
+    }
+    return true;
+  });
+  if (!saved) stored.clear();
+  return saved;
 }
 
 // Writes what changed in the members of an album since its member rows were
@@ -82,21 +83,18 @@ QSet<int> saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
 // (from ownGuid); each photo that joined gets a row under sourceGuid unless
 // one of its path is there already. Rows the album never read (a photo the
 // collection did not hold, a read that stopped on a failed step) are not
-// touched. stored follows what was written; false when a statement failed
-// or a join was not written because the look for its row failed.
+// touched. stored follows what was written; false at the first statement
+// that failed. Runs inside the caller's transaction.
 template <class MemberRow, class MemberTable>
 bool saveChanges(MemberTable* table, const QString& ownGuid, const QString& sourceGuid,
                  QSet<int>& stored, const QVector<Photo>& photos) {
   QSet<int> memberIds;
   for (const Photo& photo : photos) memberIds.insert(photo.rowId);
-  bool all = true;
   const QString remove = modelsql::forTable(table, "delete from %1 where albumGUID=? and fileID=?");
   const QSet<int> left = QSet<int>(stored).subtract(memberIds);
   for (int id : left) {
-    if (modelsql::exec(table, remove, {ownGuid, QString::number(id)}))
-      stored.remove(id);
-    else
-      all = false;
+    if (!modelsql::exec(table, remove, {ownGuid, QString::number(id)})) return false;
+    stored.remove(id);
   }
   const QString find =
       modelsql::forTable(table, "select id from %1 where albumGUID=? and fullPath=?");
@@ -105,20 +103,33 @@ bool saveChanges(MemberTable* table, const QString& ownGuid, const QString& sour
     bool looked = false;
     const bool hasRow =
         !modelsql::rows(table, find, {sourceGuid, photo.fullPath}, &looked).isEmpty();
-    if (!looked) {
-      all = false;
-      continue;
-    }
+    if (!looked) return false;
     MemberRow member;
     member.albumGUID = sourceGuid;
     member.fullPath = photo.fullPath;
     member.fileID = photo.rowId;
-    if (hasRow || table->insertRecord(&member))
-      stored.insert(photo.rowId);
-    else
-      all = false;
+    if (!hasRow && !table->insertRecord(&member)) return false;
+    stored.insert(photo.rowId);
   }
-  return all;
+  return true;
+}
+
+// An album's update: the row's chosen columns (none when columns is empty)
+// and, when photos is given, the changes of its members (saveChanges), in
+// one transaction on the file of both tables. True when all of it was
+// written; nothing is written, and stored is as it was, otherwise.
+template <class MemberRow, class MemberTable>
+bool saveUpdate(SQLiteDatabase* albums, const modelsql::UpdateStatement& columns, int albumId,
+                MemberTable* table, const QString& ownGuid, const QString& sourceGuid,
+                QSet<int>& stored, const QVector<Photo>* photos) {
+  const QSet<int> before = stored;
+  const bool saved = modelsql::allOrNothing(table, [&] {
+    if (!columns.isEmpty() && !modelsql::exec(albums, columns.sql(albumId), columns.values()))
+      return false;
+    return !photos || saveChanges<MemberRow>(table, ownGuid, sourceGuid, stored, *photos);
+  });
+  if (!saved) stored = before;
+  return saved;
 }
 
 }  // namespace albummembers

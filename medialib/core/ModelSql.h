@@ -162,6 +162,21 @@ bool execEach(const QString& sql, Tables*... tables) {
   return all;
 }
 
+// Runs save, which answers whether every one of its writes succeeded, in
+// one transaction on the database file of table (every table of that file
+// takes part, SQLiteDatabase::Transaction): a failed write, or a failed
+// commit, rolls all of it back. True when all of it was written; false,
+// with nothing written, otherwise (save does not run when the transaction
+// could not begin).
+template <class Save>
+bool allOrNothing(SQLiteDatabase* table, Save save) {
+  SQLiteDatabase::Transaction transaction(table);
+  if (!transaction.isOpen()) return false;
+  if (save()) return transaction.commit();
+  transaction.rollBack();
+  return false;
+}
+
 // Builds "update ... set a, b, ... where id=N" piece by piece.
 class UpdateStatement {
  public:

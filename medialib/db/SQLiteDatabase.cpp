@@ -86,6 +86,10 @@ thread_local QHash<QString, QHash<QString, QSqlQuery>> t_batchStatements;
 
 bool inOpenBatch(const QSqlDatabase& db) { return t_batchStatements.contains(db.connectionName()); }
 
+// The connection of each open Transaction of this thread, by the path of
+// its database file: every table of that file works on it meanwhile.
+thread_local QHash<QString, QString> t_transactionConnections;
+
 // Makes query sql prepared on db: the statement the open batch keeps for
 // the text when there is one (it is run again, so its earlier result must
 // have been read).
@@ -316,6 +320,82 @@ bool SQLiteDatabase::WriteBatch::commit() {
   return done;
 }
 
+SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
+  OperationWait wait;
+  QSqlDatabase db = table->getDatabase();
+  if (!db.isOpen()) {
+    qWarning() << "no transaction on" << table->getTableName() << "-- no open connection";
+    return;
+  }
+  applyRemainingWait(db);
+  m_turn = writeTurnOf(db.databaseName());
+  if (!m_turn->tryLock(remainingWaitMs())) {
+    qWarning() << "no transaction on" << db.databaseName() << "-- another writer kept it";
+    m_turn = nullptr;
+    return;
+  }
+  QSqlQuery begin(db);
+  if (beginImmediate(db, begin)) {
+    m_open = true;
+  } else if (!isBusy(begin.lastError())) {
+    // The connection is inside a transaction of the caller's already.
+    m_savepoint = m_open = QSqlQuery(db).exec(QStringLiteral("SAVEPOINT allOrNothing"));
+  }
+  if (!m_open) {
+    qWarning() << "no transaction on" << db.databaseName() << "--" << begin.lastError().text();
+    m_turn->unlock();
+    m_turn = nullptr;
+    return;
+  }
+  m_connection = db.connectionName();
+  m_path = table->getDatabasePath();
+  m_ownsStatementCache = !t_batchStatements.contains(m_connection);
+  if (m_ownsStatementCache) t_batchStatements.insert(m_connection, {});
+  m_sharesConnection = !t_transactionConnections.contains(m_path);
+  if (m_sharesConnection) t_transactionConnections.insert(m_path, m_connection);
+}
+
+SQLiteDatabase::Transaction::~Transaction() { rollBack(); }
+
+bool SQLiteDatabase::Transaction::commit() {
+  if (!m_open) return false;
+  // Statements kept for the run are finished before it ends.
+  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QSqlQuery query(db);
+  const bool done =
+      query.exec(m_savepoint ? QStringLiteral("RELEASE allOrNothing") : QStringLiteral("COMMIT"));
+  if (!done) {
+    qWarning() << "transaction not committed on" << db.databaseName() << query.lastError().text();
+    rollBack();
+    return false;
+  }
+  close();
+  return true;
+}
+
+void SQLiteDatabase::Transaction::rollBack() {
+  if (!m_open) return;
+  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  if (m_savepoint) {
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO allOrNothing"));
+    QSqlQuery(db).exec(QStringLiteral("RELEASE allOrNothing"));
+  } else {
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+  }
+  close();
+}
+
+void SQLiteDatabase::Transaction::close() {
+  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  if (m_sharesConnection) t_transactionConnections.remove(m_path);
+  m_ownsStatementCache = m_sharesConnection = false;
+  m_open = false;
+  m_turn->unlock();
+  m_turn = nullptr;
+}
+
 SQLiteDatabase::SQLiteDatabase() = default;
 
 SQLiteDatabase::~SQLiteDatabase() = default;
@@ -381,6 +461,11 @@ void SQLiteDatabase::closeConnection() {
 }
 
 QSqlDatabase SQLiteDatabase::getDatabase() {
+  if (!t_transactionConnections.isEmpty()) {
+    const auto shared = t_transactionConnections.constFind(getDatabasePath());
+    if (shared != t_transactionConnections.constEnd())
+      return QSqlDatabase::database(shared.value(), false);
+  }
   QMutexLocker locker(&m_mutex);
   return QSqlDatabase::database(getRealConnectionName(), true);
 }

@@ -41,17 +41,20 @@ class OrvPhotoAlbum : public QObject {
   // noRepair, a row with a stale fileID whose path matches a photo is
   // rewritten with that photo's id.
   void loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool noRepair, CIsLoadCancled* cancel);
-  // Inserts the album row and one member row per member.
+  // Inserts the album row and one member row per member (saveNew()).
   void saveNewAlbumToDatabase();
-  // Writes the fields chosen by flags from source; the result of the
-  // AlbumInfo statement, false when flags chose no AlbumInfo field or when
-  // the member rows could not all be written. Members writes only what
-  // changed since the member rows were read: rows of photos the album never
-  // read stay.
+  // The row and its member rows in one transaction: true when all of it
+  // was written; nothing is written otherwise.
+  bool saveNew();
+  // Writes the fields chosen by flags from source (saveChanges()); true
+  // when all of it was written and flags chose an AlbumInfo field.
   bool updatePhotoAlbumToDatabase(OrvPhotoAlbum* source, QAlbumUpdateFlag flags);
-  // The Members part of updatePhotoAlbumToDatabase(): true when every
-  // change was written.
-  bool saveMemberChanges(OrvPhotoAlbum* source);
+  // Writes the fields chosen by flags from source in one transaction.
+  // Members writes only what changed since the member rows were read: rows
+  // of photos the album never read stay. True when all of it was written;
+  // otherwise nothing is written and what the albums know of their stored
+  // member rows is as before, so that a later save writes the change whole.
+  bool saveChanges(OrvPhotoAlbum* source, QAlbumUpdateFlag flags);
   // True when the member rows' read stopped on a failed step, so that the
   // album shows only part of its members.
   bool isReadInPart() const { return m_readInPart; }

@@ -41,8 +41,11 @@ class OrvPhotoAlbums : public QObject {
   bool updatePhotoAlbum(OrvPhotoAlbum* album);
   bool deletePhotoAlbum(OrvPhotoAlbum* album);
 
+  // False, and not listed, when the album and its member rows could not all
+  // be written (then none was).
   bool addPhotoAlbumToDB(OrvPhotoAlbum* album);
-  // False when the member changes (Members) could not all be written.
+  // Lists the stored copy with the change whichever way the save went;
+  // false when the save failed, and then nothing of it was written.
   bool updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags);
   bool sendPhotoAlbumToTrashcan(OrvPhotoAlbum* album);
   bool restorePhotoAlbumToLib(OrvPhotoAlbum* album);

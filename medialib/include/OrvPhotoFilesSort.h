@@ -60,6 +60,10 @@ class OrvPhotoFilesSort : public QObject,
   // Releases the thumbnails of at most getCheckCount() entries outside the
   // window around the index last asked for.
   void saveMemory();
+  // Destroys every entry (no signal) and gives back all the storage the
+  // entries took, for a view that stays empty: the member view of a
+  // removed album.
+  void releaseStorage() { m_view.release(); }
 
  public slots:
   void addPhotoFile(int index, OrvPhotoFile* file);

@@ -43,17 +43,20 @@ class OrvPhotoOnlineAlbum : public QObject {
   // rewritten with that photo's id.
   void loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* photoFiles, bool noRepair,
                                        CIsLoadCancled* cancel);
-  // Inserts the album row and one member row per member.
+  // Inserts the album row and one member row per member (saveNew()).
   void saveNewOnlineAlbumToDatabase();
-  // Writes the fields chosen by flags from source; the result of the
-  // OnlineAlbumInfo statement, false when flags chose no OnlineAlbumInfo
-  // field or when the member rows could not all be written. Members writes
-  // only what changed since the member rows were read: rows of photos the
-  // album never read stay.
+  // The row and its member rows in one transaction: true when all of it
+  // was written; nothing is written otherwise.
+  bool saveNew();
+  // Writes the fields chosen by flags from source (saveChanges()); true
+  // when all of it was written and flags chose an OnlineAlbumInfo field.
   bool updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags);
-  // The Members part of updatePhotoOnlineAlbumToDatabase(): true when every
-  // change was written.
-  bool saveMemberChanges(OrvPhotoOnlineAlbum* source);
+  // Writes the fields chosen by flags from source in one transaction.
+  // Members writes only what changed since the member rows were read: rows
+  // of photos the album never read stay. True when all of it was written;
+  // otherwise nothing is written and what the albums know of their stored
+  // member rows is as before, so that a later save writes the change whole.
+  bool saveChanges(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags);
   // True when the member rows' read stopped on a failed step, so that the
   // album shows only part of its members.
   bool isReadInPart() const { return m_readInPart; }

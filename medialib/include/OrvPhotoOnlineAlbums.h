@@ -45,8 +45,11 @@ class OrvPhotoOnlineAlbums : public QObject {
   bool updatePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
   bool deletePhotoOnlineAlbum(OrvPhotoOnlineAlbum* album);
 
+  // False, and not listed, when the album and its member rows could not all
+  // be written (then none was).
   bool addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album);
-  // False when the member changes (Members) could not all be written.
+  // Lists the stored copy with the change whichever way the save went;
+  // false when the save failed, and then nothing of it was written.
   bool updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album, QOnlineAlbumUpdateFlag flags);
   bool sendPhotoOnlineAlbumToTrashcan(OrvPhotoOnlineAlbum* album);
   bool restorePhotoOnlineAlbumToLib(OrvPhotoOnlineAlbum* album);

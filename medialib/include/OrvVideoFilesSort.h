@@ -58,6 +58,10 @@ class OrvVideoFilesSort : public QObject,
   int PhotoFileToIndex(OrvVideoFile* file);
   // Destroys every entry (no signal).
   void clearPhotoFiles();
+  // Destroys every entry (no signal) and gives back all the storage the
+  // entries took, for a view that stays empty: the member view of a
+  // removed album.
+  void releaseStorage() { m_view.release(); }
 
   void setNeedUpdate() { m_view.needUpdate.set(); }
   void clearNeedUpdate() { m_view.needUpdate.clear(); }

@@ -54,18 +54,25 @@ class OrvVideoPlaylist : public QObject {
 
   void loadAlbumInfoFromDatabase(OrvVideoFiles* videos);
   // Inserts the row (a null albumGUID gets a new UUID and createTime now)
-  // and one membership row per member.
+  // and one membership row per member (saveNew()).
   void saveNewAlbumToDatabase();
-  // Writes the chosen columns of source and, for 0x10, its members (see
-  // saveMemberChanges). The result of the column statement; false when no
-  // column bit is set or when the members could not all be written.
+  // The row and its membership rows in one transaction: true when all of
+  // it was written; otherwise nothing is written and the row and the
+  // members' ids are as before.
+  bool saveNew();
+  // Writes the chosen columns of source and, for 0x10, its members
+  // (saveChanges()); true when all of it was written and a column bit is
+  // set.
   bool updatePhotoAlbumToDatabase(OrvVideoPlaylist* source, QVPlaylistUpdateFlag mask);
-  // Brings the membership rows source read (or wrote) in line with its
-  // members, in view order: they are rewritten in place, the members beyond
-  // them get new rows, the rows beyond the members go. Rows the play list
-  // never read (a video the collection did not hold, a read that stopped
-  // on a failed step) are not touched. True when every change was written.
-  bool saveMemberChanges(OrvVideoPlaylist* source);
+  // Writes the chosen columns of source and, for 0x10, brings the
+  // membership rows source read (or wrote) in line with its members, in
+  // view order: they are rewritten in place, the members beyond them get
+  // new rows, the rows beyond the members go. Rows the play list never read
+  // (a video the collection did not hold, a read that stopped on a failed
+  // step) are not touched. One transaction: true when all of it was
+  // written; otherwise nothing is written and the members' membership ids
+  // are as before the save, so that a later save writes the change whole.
+  bool saveChanges(OrvVideoPlaylist* source, QVPlaylistUpdateFlag mask);
   // True when the membership rows' read stopped on a failed step, so that
   // the play list shows only part of its members.
   bool isReadInPart() const { return m_readInPart; }
@@ -77,6 +84,10 @@ class OrvVideoPlaylist : public QObject {
   DBVideoPlayListInfo m_dbPlaylistInfo;
 
  private:
+  struct SavedIds;
+  // The membership part of saveChanges(), inside its transaction; false at
+  // the first statement that failed.
+  static bool rewriteMembers(OrvVideoPlaylist* source);
   static bool insertMembership(OrvViewVideoFile* entry, const QString& albumGUID);
 
   OrvVideoFilesSort* m_members;

@@ -39,8 +39,11 @@ class OrvVideoPlaylists : public QObject {
   // Runs once.
   void loadAlbumsFromDatabase();
   void loadTrashCan();
+  // False, and not listed, when the play list and its member rows could not all
+  // be written (then none was).
   bool addPhotoAlbumToDB(OrvVideoPlaylist* playlist);
-  // False when the member changes (0x10) could not all be written.
+  // Lists the stored copy with the change whichever way the save went;
+  // false when the save failed, and then nothing of it was written.
   bool updatePhotoAlbumToDB(OrvVideoPlaylist* playlist, QVPlaylistUpdateFlag mask);
   bool sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist);
   bool RestorePhotoAlbumFromTrashcan(OrvVideoPlaylist* playlist);

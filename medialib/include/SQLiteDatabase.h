@@ -110,6 +110,38 @@ class SQLiteDatabase {
     bool m_open = false;
   };
 
+  // An all-or-nothing run of writes of the calling thread to the table's
+  // database file: while it is open, every table of that file answers this
+  // table's connection from getDatabase() on this thread, so the writes to
+  // all of them commit together or not at all. Holds the file's write lock
+  // from the start, waiting for another writer within the operation's
+  // wait; not open when the lock could not be had. Inside a transaction of
+  // the caller's it is a savepoint of that one. Rolls back when destroyed
+  // uncommitted.
+  class Transaction {
+   public:
+    explicit Transaction(SQLiteDatabase* table);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool isOpen() const { return m_open; }
+    // Ends it with its writes kept. False when it was not open or the
+    // commit failed (the writes are then rolled back).
+    bool commit();
+    // Ends it with its writes undone.
+    void rollBack();
+
+   private:
+    void close();
+    QString m_connection;
+    QString m_path;
+    QMutex* m_turn = nullptr;
+    bool m_open = false;
+    bool m_savepoint = false;
+    bool m_ownsStatementCache = false;
+    bool m_sharesConnection = false;
+  };
+
  protected:
   // Runs createStatement unless the table already exists; false without a
   // statement run when the database is busy.

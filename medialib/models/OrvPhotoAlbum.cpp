@@ -48,6 +48,7 @@ void OrvPhotoAlbum::letGoOfMembers() {
   disconnect(m_deletedConnection);
   OrvPhotoFilesSort none(0);
   m_members = none;
+  m_members.releaseStorage();
   m_storedMemberIds.clear();
   m_readInPart = false;
   m_membersLetGo = true;
@@ -77,13 +78,15 @@ void OrvPhotoAlbum::loadAlbumInfoFromDatabase(OrvPhotoFiles* photoFiles, bool no
   if (!whole) m_readInPart = true;
 }
 
-void OrvPhotoAlbum::saveNewAlbumToDatabase() {
+void OrvPhotoAlbum::saveNewAlbumToDatabase() { saveNew(); }
+
+bool OrvPhotoAlbum::saveNew() {
   DatabaseService* service = getDatabaseService();
   AlbumInfoDB* albums = service ? service->getAlbumInfoDB() : nullptr;
   AlbumFileListDB* members = service ? service->getAlbumFileListDB() : nullptr;
-  if (!albums || !members) return;
-  m_storedMemberIds =
-      albummembers::saveNew<DBAlbumFileList>(albums, m_dbAlbumInfo, members, memberPhotos(this));
+  if (!albums || !members) return false;
+  return albummembers::saveNew<DBAlbumFileList>(albums, m_dbAlbumInfo, members, memberPhotos(this),
+                                                m_storedMemberIds);
 }
 
 namespace {
@@ -112,25 +115,23 @@ void addClauses(modelsql::UpdateStatement& update, const DBAlbumInfo& row, QAlbu
 }  // namespace
 
 bool OrvPhotoAlbum::updatePhotoAlbumToDatabase(OrvPhotoAlbum* source, QAlbumUpdateFlag flags) {
-  DatabaseService* service = getDatabaseService();
-  AlbumInfoDB* albums = service ? service->getAlbumInfoDB() : nullptr;
-  if (!source || !albums) return false;
-  bool ok = false;
-  modelsql::UpdateStatement update(albums->getTableName());
-  addClauses(update, source->m_dbAlbumInfo, flags);
-  if (!update.isEmpty())
-    ok = modelsql::exec(albums, update.sql(source->m_dbAlbumInfo.id), update.values());
-  if ((flags & AlbumUpdate::Members) && !saveMemberChanges(source)) ok = false;
-  return ok;
+  using namespace AlbumUpdate;
+  const bool columns = flags & (Name | ModifyTime | Description | Thumbnail | Rating | SlideShow);
+  return saveChanges(source, flags) && columns;
 }
 
-bool OrvPhotoAlbum::saveMemberChanges(OrvPhotoAlbum* source) {
+bool OrvPhotoAlbum::saveChanges(OrvPhotoAlbum* source, QAlbumUpdateFlag flags) {
   DatabaseService* service = getDatabaseService();
+  AlbumInfoDB* albums = service ? service->getAlbumInfoDB() : nullptr;
   AlbumFileListDB* table = service ? service->getAlbumFileListDB() : nullptr;
-  if (!source || !table) return false;
-  const bool saved = albummembers::saveChanges<DBAlbumFileList>(
-      table, m_dbAlbumInfo.albumGUID, source->m_dbAlbumInfo.albumGUID, source->m_storedMemberIds,
-      memberPhotos(source));
-  m_storedMemberIds = source->m_storedMemberIds;
+  if (!source || !albums || !table) return false;
+  modelsql::UpdateStatement update(albums->getTableName());
+  addClauses(update, source->m_dbAlbumInfo, flags);
+  const QVector<albummembers::Photo> photos = memberPhotos(source);
+  const bool saved = albummembers::saveUpdate<DBAlbumFileList>(
+      albums, update, source->m_dbAlbumInfo.id, table, m_dbAlbumInfo.albumGUID,
+      source->m_dbAlbumInfo.albumGUID, source->m_storedMemberIds,
+      (flags & AlbumUpdate::Members) ? &photos : nullptr);
+  if (saved) m_storedMemberIds = source->m_storedMemberIds;
   return saved;
 }

@@ -130,11 +130,11 @@ void OrvPhotoAlbums::loadDeletedAlbumsFromDatabase() {
 
 bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
   if (!album) return true;
-  album->saveNewAlbumToDatabase();
+  // An album whose rows did not all reach the tables is neither listed
+  // nor reported as added.
+  if (!album->saveNew()) return false;
   AlbumTables tables;
   if (!tables.fetch()) return false;
-  // The save reports nothing: an album whose row did not reach the table
-  // is neither listed nor reported as added.
   if (!tables.storedId(album->m_dbAlbumInfo.albumGUID, &album->m_dbAlbumInfo.id)) return false;
   addPhotoAlbum(album);
   return true;
@@ -142,10 +142,9 @@ bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
 
 bool OrvPhotoAlbums::updatePhotoAlbumToDB(OrvPhotoAlbum* album, QAlbumUpdateFlag flags) {
   if (!album) return false;
-  album->updatePhotoAlbumToDatabase(album, flags & ~QAlbumUpdateFlag(AlbumUpdate::Members));
-  const bool membersSaved = !(flags & AlbumUpdate::Members) || album->saveMemberChanges(album);
+  const bool saved = album->saveChanges(album, flags);
   updatePhotoAlbum(album);
-  return membersSaved;
+  return saved;
 }
 
 bool OrvPhotoAlbums::setDeletedFlag(OrvPhotoAlbum* album, bool deleted) {

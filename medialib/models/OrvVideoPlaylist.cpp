@@ -61,7 +61,7 @@ OrvVideoPlaylist& OrvVideoPlaylist::operator=(OrvVideoPlaylist& other) {
 void OrvVideoPlaylist::letGoOfMembers() {
   disconnect(m_updatedConnection);
   disconnect(m_deletedConnection);
-  m_members->clearPhotoFiles();
+  m_members->releaseStorage();
   m_storedRowIds.clear();
   m_readInPart = false;
   m_cover = QPixmap();
@@ -138,26 +138,64 @@ bool OrvVideoPlaylist::insertMembership(OrvViewVideoFile* entry, const QString& 
   return true;
 }
 
-void OrvVideoPlaylist::saveNewAlbumToDatabase() {
+// What a save changes in memory: the members' membership ids and the ids
+// of the rows known to be stored, kept to be put back when it fails.
+struct OrvVideoPlaylist::SavedIds {
+  QVector<QPair<OrvViewVideoFile*, int>> entryIds;
+  QSet<int> stored;
+
+  explicit SavedIds(OrvVideoPlaylist* playlist) : stored(playlist->m_storedRowIds) {
+    for (int i = 0; i < playlist->m_members->photoFilesCount(); ++i) {
+      OrvViewVideoFile* entry = playlist->m_members->getOrvViewPhotoFile(i);
+      if (entry) entryIds.append({entry, entry->GetID()});
+    }
+  }
+
+  void restore(OrvVideoPlaylist* playlist) const {
+    for (const auto& entry : entryIds) entry.first->SetID(entry.second);
+    playlist->m_storedRowIds = stored;
+  }
+};
+
+void OrvVideoPlaylist::saveNewAlbumToDatabase() { saveNew(); }
+
+bool OrvVideoPlaylist::saveNew() {
   PlaylistTables tables;
-  if (!tables.fetch()) return;
+  if (!tables.fetch()) return false;
+  const DBVideoPlayListInfo rowBefore = m_dbPlaylistInfo;
+  const SavedIds idsBefore(this);
   if (m_dbPlaylistInfo.albumGUID.isNull()) {
     m_dbPlaylistInfo.albumGUID = QUuid::createUuid().toString();
     m_dbPlaylistInfo.createTime = QDateTime::currentDateTime();
   }
-  tables.lists->insertRecord(&m_dbPlaylistInfo);
-  m_storedRowIds.clear();
-  for (int i = 0; i < m_members->photoFilesCount(); ++i) {
-    OrvViewVideoFile* entry = m_members->getOrvViewPhotoFile(i);
-    if (insertMembership(entry, m_dbPlaylistInfo.albumGUID)) m_storedRowIds.insert(entry->GetID());
+  const bool saved = modelsql::allOrNothing(tables.members, [&] {
+    if (!tables.lists->insertRecord(&m_dbPlaylistInfo)) return false;
+    m_storedRowIds.clear();
+    for (int i = 0; i < m_members->photoFilesCount(); ++i) {
+      OrvViewVideoFile* entry = m_members->getOrvViewPhotoFile(i);
+      if (!entry->getOrvPhotoFile()) continue;
+      if (!insertMembership(entry, m_dbPlaylistInfo.albumGUID)) return false;
+      m_storedRowIds.insert(entry->GetID());
+    }
+    return true;
+  });
+  if (!saved) {
+    m_dbPlaylistInfo = rowBefore;
+    idsBefore.restore(this);
   }
+  return saved;
 }
 
 bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
                                                   QVPlaylistUpdateFlag mask) {
+  using namespace PlaylistUpdate;
+  const bool columns = mask & (Name | ModifyTime | Description | Thumbnail);
+  return saveChanges(source, mask) && columns;
+}
+
+bool OrvVideoPlaylist::saveChanges(OrvVideoPlaylist* source, QVPlaylistUpdateFlag mask) {
   PlaylistTables tables;
   if (!source || !tables.fetch()) return false;
-  bool ok = false;
   const DBVideoPlayListInfo& row = source->m_dbPlaylistInfo;
   modelsql::UpdateStatement update(tables.lists->getTableName());
   if (mask & PlaylistUpdate::Name) update.bound("name", row.name);
@@ -165,14 +203,22 @@ bool OrvVideoPlaylist::updatePhotoAlbumToDatabase(OrvVideoPlaylist* source,
     update.bound("modifyTime", row.modifyTime.toString(Qt::ISODate));
   if (mask & PlaylistUpdate::Description) update.bound("description", row.description);
   if (mask & PlaylistUpdate::Thumbnail) update.bound("thumbnail", row.thumbnail);
-  if (!update.isEmpty()) ok = modelsql::exec(tables.lists, update.sql(row.id), update.values());
-  if ((mask & PlaylistUpdate::Members) && !saveMemberChanges(source)) ok = false;
-  return ok;
+  const SavedIds idsBefore(source);
+  const bool saved = modelsql::allOrNothing(tables.members, [&] {
+    if (!update.isEmpty() && !modelsql::exec(tables.lists, update.sql(row.id), update.values()))
+      return false;
+    return !(mask & PlaylistUpdate::Members) || rewriteMembers(source);
+  });
+  if (saved)
+    m_storedRowIds = source->m_storedRowIds;
+  else
+    idsBefore.restore(source);
+  return saved;
 }
 
-bool OrvVideoPlaylist::saveMemberChanges(OrvVideoPlaylist* source) {
+bool OrvVideoPlaylist::rewriteMembers(OrvVideoPlaylist* source) {
   PlaylistTables tables;
-  if (!source || !tables.fetch()) return false;
+  if (!tables.fetch()) return false;
   if (source->m_membersLetGo) return true;
   QVector<int> rowIds = source->m_storedRowIds.values().toVector();
   std::sort(rowIds.begin(), rowIds.end());
@@ -180,7 +226,6 @@ bool OrvVideoPlaylist::saveMemberChanges(OrvVideoPlaylist* source) {
   const QString rewrite = modelsql::forTable(
       tables.members, "update %1 set albumGUID=?, fullPath=?, fileID=? where id=?");
   QSet<int> stored;
-  bool all = true;
   int next = 0;
   OrvVideoFilesSort* members = source->m_members;
   for (int i = 0; i < members->photoFilesCount(); ++i) {
@@ -188,31 +233,24 @@ bool OrvVideoPlaylist::saveMemberChanges(OrvVideoPlaylist* source) {
     const OrvVideoFile* video = entry ? entry->getOrvPhotoFile() : nullptr;
     if (!video) continue;
     if (next == rowIds.size()) {
-      if (insertMembership(entry, guid))
-        stored.insert(entry->GetID());
-      else
-        all = false;
+      if (!insertMembership(entry, guid)) return false;
+      stored.insert(entry->GetID());
       continue;
     }
     const int rowId = rowIds[next++];
-    stored.insert(rowId);
     const DBVideoInfo& info = video->m_dbVideoInfo;
     if (entry->GetID() != rowId &&
-        !modelsql::exec(tables.members, rewrite, {guid, info.fullPath, info.id, rowId})) {
-      all = false;
-      continue;
-    }
+        !modelsql::exec(tables.members, rewrite, {guid, info.fullPath, info.id, rowId}))
+      return false;
     entry->SetID(rowId);
+    stored.insert(rowId);
   }
   const QString remove = modelsql::forTable(tables.members, "delete from %1 where id=?");
   for (; next < rowIds.size(); ++next) {
-    if (modelsql::exec(tables.members, remove, {rowIds[next]})) continue;
-    stored.insert(rowIds[next]);
-    all = false;
+    if (!modelsql::exec(tables.members, remove, {rowIds[next]})) return false;
   }
   source->m_storedRowIds = stored;
-  m_storedRowIds = stored;
-  return all;
+  return true;
 }
 
 bool OrvVideoPlaylist::clearPhotoAlbumToDatabase() {

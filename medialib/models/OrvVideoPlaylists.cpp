@@ -119,22 +119,20 @@ void OrvVideoPlaylists::loadAlbumsFromDatabase() {
 void OrvVideoPlaylists::loadTrashCan() { loadRows("where fIsDeleted=1 ", true); }
 
 bool OrvVideoPlaylists::addPhotoAlbumToDB(OrvVideoPlaylist* playlist) {
-  if (playlist) {
-    playlist->saveNewAlbumToDatabase();
-    addPhotoAlbum(playlist);
-  }
+  if (!playlist) return true;
+  // A play list whose rows did not all reach the tables is neither listed
+  // nor reported as added.
+  if (!playlist->saveNew()) return false;
+  addPhotoAlbum(playlist);
   return true;
 }
 
 bool OrvVideoPlaylists::updatePhotoAlbumToDB(OrvVideoPlaylist* playlist,
                                              QVPlaylistUpdateFlag mask) {
   if (!playlist) return true;
-  playlist->updatePhotoAlbumToDatabase(playlist,
-                                       mask & ~QVPlaylistUpdateFlag(PlaylistUpdate::Members));
-  const bool membersSaved =
-      !(mask & PlaylistUpdate::Members) || playlist->saveMemberChanges(playlist);
+  const bool saved = playlist->saveChanges(playlist, mask);
   updatePhotoAlbum(playlist);
-  return membersSaved;
+  return saved;
 }
 
 bool OrvVideoPlaylists::sendPhotoAlbumToTrashcan(OrvVideoPlaylist* playlist) {

@@ -48,6 +48,7 @@ void OrvPhotoOnlineAlbum::letGoOfMembers() {
   disconnect(m_deletedConnection);
   OrvPhotoOnlineFilesSort none;
   m_members = none;
+  m_members.releaseStorage();
   m_storedMemberIds.clear();
   m_readInPart = false;
   m_membersLetGo = true;
@@ -77,13 +78,15 @@ void OrvPhotoOnlineAlbum::loadOnlineAlbumInfoFromDatabase(OrvPhotoOnlineFiles* p
   if (!whole) m_readInPart = true;
 }
 
-void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() {
+void OrvPhotoOnlineAlbum::saveNewOnlineAlbumToDatabase() { saveNew(); }
+
+bool OrvPhotoOnlineAlbum::saveNew() {
   DatabaseService* service = getDatabaseService();
   OnlineAlbumInfoDB* albums = service ? service->getOnlineAlbumInfoDB() : nullptr;
   OnlineAlbumFileListDB* members = service ? service->getOnlineAlbumFileListDB() : nullptr;
-  if (!albums || !members) return;
-  m_storedMemberIds = albummembers::saveNew<DBOnlineAlbumFileList>(albums, m_dbOnlineAlbumInfo,
-                                                                   members, memberPhotos(this));
+  if (!albums || !members) return false;
+  return albummembers::saveNew<DBOnlineAlbumFileList>(albums, m_dbOnlineAlbumInfo, members,
+                                                      memberPhotos(this), m_storedMemberIds);
 }
 
 namespace {
@@ -104,25 +107,23 @@ void addClauses(modelsql::UpdateStatement& update, const DBOnlineAlbumInfo& row,
 
 bool OrvPhotoOnlineAlbum::updatePhotoOnlineAlbumToDatabase(OrvPhotoOnlineAlbum* source,
                                                            QOnlineAlbumUpdateFlag flags) {
-  DatabaseService* service = getDatabaseService();
-  OnlineAlbumInfoDB* albums = service ? service->getOnlineAlbumInfoDB() : nullptr;
-  if (!source || !albums) return false;
-  bool ok = false;
-  modelsql::UpdateStatement update(albums->getTableName());
-  addClauses(update, source->m_dbOnlineAlbumInfo, flags);
-  if (!update.isEmpty())
-    ok = modelsql::exec(albums, update.sql(source->m_dbOnlineAlbumInfo.id), update.values());
-  if ((flags & OnlineAlbumUpdate::Members) && !saveMemberChanges(source)) ok = false;
-  return ok;
+  using namespace OnlineAlbumUpdate;
+  const bool columns = flags & (Name | ModifyTime | Description | Rating);
+  return saveChanges(source, flags) && columns;
 }
 
-bool OrvPhotoOnlineAlbum::saveMemberChanges(OrvPhotoOnlineAlbum* source) {
+bool OrvPhotoOnlineAlbum::saveChanges(OrvPhotoOnlineAlbum* source, QOnlineAlbumUpdateFlag flags) {
   DatabaseService* service = getDatabaseService();
+  OnlineAlbumInfoDB* albums = service ? service->getOnlineAlbumInfoDB() : nullptr;
   OnlineAlbumFileListDB* table = service ? service->getOnlineAlbumFileListDB() : nullptr;
-  if (!source || !table) return false;
-  const bool saved = albummembers::saveChanges<DBOnlineAlbumFileList>(
-      table, m_dbOnlineAlbumInfo.albumGUID, source->m_dbOnlineAlbumInfo.albumGUID,
-      source->m_storedMemberIds, memberPhotos(source));
-  m_storedMemberIds = source->m_storedMemberIds;
+  if (!source || !albums || !table) return false;
+  modelsql::UpdateStatement update(albums->getTableName());
+  addClauses(update, source->m_dbOnlineAlbumInfo, flags);
+  const QVector<albummembers::Photo> photos = memberPhotos(source);
+  const bool saved = albummembers::saveUpdate<DBOnlineAlbumFileList>(
+      albums, update, source->m_dbOnlineAlbumInfo.id, table, m_dbOnlineAlbumInfo.albumGUID,
+      source->m_dbOnlineAlbumInfo.albumGUID, source->m_storedMemberIds,
+      (flags & OnlineAlbumUpdate::Members) ? &photos : nullptr);
+  if (saved) m_storedMemberIds = source->m_storedMemberIds;
   return saved;
 }

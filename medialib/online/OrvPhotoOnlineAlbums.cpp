@@ -127,11 +127,11 @@ void OrvPhotoOnlineAlbums::loadDeletedOnlineAlbumsFromDatabase() {
 
 bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
   if (!album) return true;
-  album->saveNewOnlineAlbumToDatabase();
+  // An album whose rows did not all reach the tables is neither listed
+  // nor reported as added.
+  if (!album->saveNew()) return false;
   AlbumTables tables;
   if (!tables.fetch()) return false;
-  // The save reports nothing: an album whose row did not reach the table
-  // is neither listed nor reported as added.
   if (!tables.storedId(album->m_dbOnlineAlbumInfo.albumGUID, &album->m_dbOnlineAlbumInfo.id))
     return false;
   addPhotoOnlineAlbum(album);
@@ -141,12 +141,9 @@ bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
 bool OrvPhotoOnlineAlbums::updatePhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album,
                                                       QOnlineAlbumUpdateFlag flags) {
   if (!album) return false;
-  album->updatePhotoOnlineAlbumToDatabase(
-      album, flags & ~QOnlineAlbumUpdateFlag(OnlineAlbumUpdate::Members));
-  const bool membersSaved =
-      !(flags & OnlineAlbumUpdate::Members) || album->saveMemberChanges(album);
+  const bool saved = album->saveChanges(album, flags);
   updatePhotoOnlineAlbum(album);
-  return membersSaved;
+  return saved;
 }
 
 bool OrvPhotoOnlineAlbums::setDeletedFlag(OrvPhotoOnlineAlbum* album, bool deleted) {

@@ -68,6 +68,18 @@ class EntryBlocks {
 
   int live() const { return m_live; }
 
+  // Frees every block, once every entry made here has been given back: for
+  // storage that stays empty (an emptied view keeps its first block to
+  // make its next entries in).
+  void release() {
+    if (m_live != 0) return;
+    freeBlocks(0);
+    std::vector<char*>().swap(m_blocks);
+    std::vector<char*>().swap(m_sorted);
+    std::vector<void*>().swap(m_free);
+    m_used = 0;
+  }
+
  private:
   static constexpr size_t kPerBlock = 1024;
   static constexpr size_t kBlockBytes = kPerBlock * sizeof(Entry);

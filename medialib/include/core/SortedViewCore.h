@@ -335,6 +335,23 @@ class SortedViewCore {
     m_keysValid = true;
   }
 
+  // Empties the view as clear() does and gives back all the storage its
+  // entries took (their blocks, the slot and key tables), for a view that
+  // stays empty: the member view of a removed album.
+  // Takes the need-update flag's lock.
+  void release() {
+    QMutexLocker locker(&needUpdate.lock());
+    clear();
+    m_blocks.release();
+    QVector<Entry*>().swap(m_slots);
+    QVector<Entry*>().swap(m_pending);
+    m_live = LiveSlots();
+    m_keySlots = keyindex::KeySlots<Key>();
+    m_keySlots.reset(0);
+    lastIndex = 0;
+    sweep = 0;
+  }
+
   // --- sorting -------------------------------------------------------------
 
   template <class Less>

@@ -8,6 +8,19 @@
 #include <QImage>
 #include <QString>
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MODELTEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MODELTEST_ASAN 1
+#endif
+#endif
+#ifdef MODELTEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "CatalogueFiles.h"
 #include "DBImageInfo.h"
 #include "DBImageThumbnail.h"
@@ -50,6 +63,18 @@ inline DBImageThumbnail thumbnailRow(const QString& path, int box) {
   thumbnail.thumbnail = bmpBytes(box, box / 2);
   thumbnail.recordTimestamp = thumbnail.mediaModifyDate;
   return thumbnail;
+}
+
+// The bytes the process's allocations hold now (freed memory that the
+// allocator keeps for reuse, or AddressSanitizer keeps in quarantine, is
+// not counted).
+inline qint64 heldBytes() {
+#ifdef MODELTEST_ASAN
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return qint64(info.uordblks) + qint64(info.hblkhd);
+#endif
 }
 
 // Empties every table of a database file.

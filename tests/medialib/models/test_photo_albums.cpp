@@ -5,6 +5,7 @@
 #include "ModelTestSupport.h"
 #include "OrvPhotoAlbums.h"
 #include "OrvPhotoAlbumsSort.h"
+#include "SaveFaults.h"
 
 using namespace modeltest;
 
@@ -59,6 +60,29 @@ QVector<OrvPhotoAlbum*> listedAlbums(OrvPhotoAlbums& albums) {
 
 int memberRows(const QString& guid) {
   return scalar(kAlbumDb, "select count(*) from AlbumFileList where albumGUID=?", {guid}).toInt();
+}
+
+// The member rows of an album as stored: id, path, photo id.
+QVector<Row> storedMembers(const QString& guid) {
+  return rows(kAlbumDb,
+              "select id, fullPath, fileID from AlbumFileList where albumGUID=? order by id",
+              {guid});
+}
+
+QStringList storedPaths(const QString& guid) {
+  QStringList paths;
+  for (const Row& row : storedMembers(guid)) paths << row[1].toString();
+  paths.sort();
+  return paths;
+}
+
+QString storedName(const QString& guid) {
+  return scalar(kAlbumDb, "select name from AlbumInfo where albumGUID=?", {guid}).toString();
+}
+
+QStringList sorted(QStringList paths) {
+  paths.sort();
+  return paths;
 }
 
 }  // namespace
@@ -315,6 +339,119 @@ class TestPhotoAlbums : public QObject {
       QCOMPARE(memberPaths(album), (QStringList{"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}));
     albums.updatePhotoAlbumToDB(removed.first(), AlbumUpdate::Members);
     QCOMPARE(memberRows("g0"), how == "erase" ? 0 : kMembers);
+  }
+
+  // Each member row was deleted or added in a statement of its own: a save
+  // that failed part way (another connection took the catalogue's write
+  // lock, the disk filled up) left some of the change stored and some not.
+  // The save is one transaction: it writes all or nothing and says which,
+  // and saving again writes the change.
+  void regression_memberSaveThatFailsPartWayChangesNothing_data() { savefaults::addFaultRows(); }
+
+  void regression_memberSaveThatFailsPartWayChangesNothing() {
+    QFETCH(QString, fault);
+    QFETCH(int, at);
+    QFETCH(bool, mustFail);
+    savefaults::ShortBusyWait shortWait(1000);
+    OrvPhotoFiles files;
+    fillLibrary(files, 30);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    QList<int> first;
+    for (int i = 0; i < 20; ++i) first << i;
+    makeAlbum(album, "f", files, first);
+    QVERIFY(albums.addPhotoAlbumToDB(&album));
+    const QVector<Row> before = storedMembers("f");
+    QCOMPARE(before.size(), 20);
+
+    // The user takes out the first ten photos, puts in ten others and
+    // renames the album.
+    OrvPhotoFilesSort* members = album.getOrvPhotoFilesSort();
+    for (int i = 0; i < 10; ++i) members->deletePhotoFileByIndex(0);
+    for (int i = 20; i < 30; ++i) members->addPhotoFile(-1, files.getPhotoFile(i));
+    album.m_dbAlbumInfo.name = "after";
+    const QStringList wanted = sorted(memberPaths(&album));
+    const QAlbumUpdateFlag flags = AlbumUpdate::Name | AlbumUpdate::Members;
+
+    bool ready = false;
+    const bool saved = savefaults::runUnder(
+        fault, at,
+        {getDatabaseService()->getAlbumInfoDB(), getDatabaseService()->getAlbumFileListDB()},
+        kAlbumDb, &ready, [&] { return albums.updatePhotoAlbumToDB(&album, flags); });
+    QVERIFY(ready);
+    if (mustFail) QVERIFY(!saved);
+    if (saved) {
+      QCOMPARE(storedPaths("f"), wanted);
+    } else {
+      QCOMPARE(storedMembers("f"), before);
+      QCOMPARE(storedName("f"), QString("f"));
+    }
+
+    QVERIFY(albums.updatePhotoAlbumToDB(&album, flags));
+    QCOMPARE(storedPaths("f"), wanted);
+    QCOMPARE(storedName("f"), QString("after"));
+    OrvPhotoAlbums loaded(&files);
+    loaded.loadAlbumsFromDatabase(nullptr);
+    QCOMPARE(sorted(memberPaths(loaded.getAlbum(0))), wanted);
+  }
+
+  // A new album whose member rows could not all be written was listed, and
+  // reported as added, with its row and some of its members stored.
+  void regression_newAlbumIsSavedWholeOrNotListed_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("mustFail");
+    QTest::newRow("disk full at once") << 0 << true;
+    QTest::newRow("disk full after one page") << 1 << false;
+    QTest::newRow("disk full after two pages") << 2 << false;
+  }
+
+  void regression_newAlbumIsSavedWholeOrNotListed() {
+    QFETCH(int, pages);
+    QFETCH(bool, mustFail);
+    OrvPhotoFiles files;
+    fillLibrary(files, 40);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum album(&files);
+    QList<int> all;
+    for (int i = 0; i < 40; ++i) all << i;
+    makeAlbum(album, "n", files, all);
+    bool added = false;
+    {
+      savefaults::DiskFullAfter full(kAlbumDb,
+                                     savefaults::DiskFullAfter::logBytes(kAlbumDb, pages));
+      QVERIFY(full.ready());
+      added = albums.addPhotoAlbumToDB(&album);
+    }
+    if (mustFail) QVERIFY(!added);
+    if (!added) {
+      QCOMPARE(albums.photoAlbumsCount(), 0);
+      QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 0);
+      QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList").toInt(), 0);
+      QVERIFY(albums.addPhotoAlbumToDB(&album));
+    }
+    QCOMPARE(albums.photoAlbumsCount(), 1);
+    QCOMPARE(storedPaths("n"), sorted(memberPaths(&album)));
+  }
+
+  // A removed album kept the storage of its member view, which keeps a
+  // block for its next entries when emptied: 10,000 removed albums held
+  // 612 MB more.
+  void regression_removedAlbumsFreeTheirMemberViews() {
+    const int kAlbums = 2000;
+    OrvPhotoFiles files;
+    fillLibrary(files, 3);
+    OrvPhotoAlbums albums(&files);
+    const qint64 start = heldBytes();
+    for (int i = 0; i < kAlbums; ++i) {
+      OrvPhotoAlbum album(&files);
+      makeAlbum(album, QStringLiteral("m%1").arg(i), files, {0, 1, 2});
+      album.m_dbAlbumInfo.id = i + 1;
+      QVERIFY(albums.addPhotoAlbum(&album));
+      QVERIFY(albums.deletePhotoAlbum(albums.getAlbum(0)));
+    }
+    const qint64 perAlbum = (heldBytes() - start) / kAlbums;
+    qInfo("%lld bytes held per removed album", perAlbum);
+    QVERIFY2(perAlbum < 4096, qPrintable(QString("%1 bytes per removed album").arg(perAlbum)));
   }
 
   void deleteFromDbRemovesRows() {

@@ -11,6 +11,7 @@
 #include "OrvVideoObjsSort.h"
 #include "OrvVideoPlaylists.h"
 #include "OrvVideoPlaylistsSort.h"
+#include "SaveFaults.h"
 
 using namespace modeltest;
 
@@ -66,6 +67,32 @@ QStringList storedMemberPaths(const QString& guid) {
                              {guid}))
     paths << row[0].toString();
   return paths;
+}
+
+// The membership rows of a play list as stored: id, path, video id.
+QVector<Row> storedMemberships(const QString& guid) {
+  return rows(kVideoDb,
+              "select id, fullPath, fileID from VideoPlayListMapping where albumGUID=? "
+              "order by id",
+              {guid});
+}
+
+QString storedName(int id) {
+  return scalar(kVideoDb, "select name from VideoPlayList where id=?", {id}).toString();
+}
+
+// Whether each member's membership id names a stored row of its video.
+bool idsMatchStoredRows(OrvVideoPlaylist& playlist) {
+  QHash<int, QString> pathOfRow;
+  for (const Row& row : storedMemberships(playlist.m_dbPlaylistInfo.albumGUID))
+    pathOfRow.insert(row[0].toInt(), row[1].toString());
+  OrvVideoFilesSort* members = playlist.getOrvPhotoFilesSort();
+  for (int i = 0; i < members->photoFilesCount(); ++i) {
+    OrvViewVideoFile* entry = members->getOrvViewPhotoFile(i);
+    if (pathOfRow.value(entry->GetID()) != entry->getOrvPhotoFile()->m_dbVideoInfo.fullPath)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -276,6 +303,133 @@ class TestVideoPlaylists : public QObject {
     }
     lists.updatePhotoAlbumToDB(removed.first(), PlaylistUpdate::Members);
     QCOMPARE(storedMemberPaths("{p0}").size(), how == "empty" ? 0 : 3);
+  }
+
+  // Each membership row was rewritten in a statement of its own: a save
+  // that failed part way (another connection took the catalogue's write
+  // lock, the disk filled up) left one video gone and its neighbour twice,
+  // and entries holding ids their neighbours had just taken. The save is
+  // one transaction: it writes all or nothing, says which, and leaves the
+  // members' ids as they were, so that saving again writes the change.
+  void regression_memberSaveThatFailsPartWayChangesNothing_data() { savefaults::addFaultRows(); }
+
+  void regression_memberSaveThatFailsPartWayChangesNothing() {
+    QFETCH(QString, fault);
+    QFETCH(int, at);
+    QFETCH(bool, mustFail);
+    const int kMembers = 40;
+    savefaults::ShortBusyWait shortWait(1000);
+    OrvVideoFiles videos;
+    fillVideos(videos, kMembers);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    playlist.m_dbPlaylistInfo.name = "before";
+    QList<int> all;
+    for (int i = 0; i < kMembers; ++i) all << i;
+    addMembers(playlist, videos, all);
+    QVERIFY(lists.addPhotoAlbumToDB(&playlist));
+    const QString guid = playlist.m_dbPlaylistInfo.albumGUID;
+    const QVector<Row> before = storedMemberships(guid);
+    QCOMPARE(before.size(), kMembers);
+
+    // The user moves the last video to the front and renames the list.
+    OrvVideoFilesSort* members = playlist.getOrvPhotoFilesSort();
+    members->getOrvViewPhotoFile(kMembers - 1)->setSelected(true);
+    members->moveSelectedPhotoFilesToIndex(0);
+    members->getOrvViewPhotoFile(0)->setSelected(false);
+    playlist.m_dbPlaylistInfo.name = "after";
+    const QStringList wanted = memberPaths(&playlist);
+    const QVPlaylistUpdateFlag mask = PlaylistUpdate::Name | PlaylistUpdate::Members;
+
+    bool ready = false;
+    const bool saved = savefaults::runUnder(
+        fault, at,
+        {getDatabaseService()->getVideoPlayListDB(),
+         getDatabaseService()->getVideoPlayListMappingDB()},
+        kVideoDb, &ready, [&] { return lists.updatePhotoAlbumToDB(&playlist, mask); });
+    QVERIFY(ready);
+    if (mustFail) QVERIFY(!saved);
+    if (saved) {
+      QCOMPARE(storedMemberPaths(guid), wanted);
+    } else {
+      QCOMPARE(storedMemberships(guid), before);
+      QCOMPARE(storedName(playlist.m_dbPlaylistInfo.id), QString("before"));
+    }
+    QCOMPARE(memberPaths(&playlist), wanted);
+    QVERIFY(idsMatchStoredRows(playlist));
+
+    QVERIFY(lists.updatePhotoAlbumToDB(&playlist, mask));
+    QCOMPARE(storedMemberPaths(guid), wanted);
+    QCOMPARE(storedName(playlist.m_dbPlaylistInfo.id), QString("after"));
+    QVERIFY(idsMatchStoredRows(playlist));
+    QVERIFY(idsMatchStoredRows(*lists.getAlbum(0)));
+  }
+
+  // A new play list whose rows could not all be written was listed, with
+  // the members that happened to be written before the disk filled up.
+  void regression_newPlaylistIsSavedWholeOrNotListed_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("mustFail");
+    QTest::newRow("disk full at once") << 0 << true;
+    QTest::newRow("disk full after one page") << 1 << false;
+    QTest::newRow("disk full after two pages") << 2 << false;
+  }
+
+  void regression_newPlaylistIsSavedWholeOrNotListed() {
+    QFETCH(int, pages);
+    QFETCH(bool, mustFail);
+    const int kMembers = 40;
+    OrvVideoFiles videos;
+    fillVideos(videos, kMembers);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    QList<int> all;
+    for (int i = 0; i < kMembers; ++i) all << i;
+    addMembers(playlist, videos, all);
+    bool added = false;
+    {
+      savefaults::DiskFullAfter full(kVideoDb,
+                                     savefaults::DiskFullAfter::logBytes(kVideoDb, pages));
+      QVERIFY(full.ready());
+      added = lists.addPhotoAlbumToDB(&playlist);
+    }
+    if (mustFail) QVERIFY(!added);
+    if (added) {
+      QCOMPARE(lists.photoAlbumsCount(), 1);
+      QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID), memberPaths(&playlist));
+      QVERIFY(idsMatchStoredRows(playlist));
+      return;
+    }
+    QCOMPARE(lists.photoAlbumsCount(), 0);
+    QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayList").toInt(), 0);
+    QCOMPARE(scalar(kVideoDb, "select count(*) from VideoPlayListMapping").toInt(), 0);
+    QCOMPARE(playlist.m_dbPlaylistInfo.id, 0);
+
+    QVERIFY(lists.addPhotoAlbumToDB(&playlist));
+    QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID), memberPaths(&playlist));
+    QVERIFY(idsMatchStoredRows(playlist));
+  }
+
+  // A removed play list kept the storage of its member view: emptied, the
+  // view kept the room its entries had taken.
+  void regression_removedPlaylistsFreeTheirMemberViews() {
+    const int kLists = 100;
+    OrvVideoFiles videos;
+    fillVideos(videos, 3);
+    QList<int> members;
+    for (int i = 0; i < 2000; ++i) members << i % 3;
+    OrvVideoPlaylists lists(&videos);
+    const qint64 start = heldBytes();
+    for (int i = 0; i < kLists; ++i) {
+      OrvVideoPlaylist playlist(&videos);
+      addMembers(playlist, videos, members);
+      playlist.m_dbPlaylistInfo.id = i + 1;
+      QVERIFY(lists.addPhotoAlbum(&playlist));
+      QVERIFY(lists.deletePhotoAlbum(lists.getAlbum(0)));
+    }
+    const qint64 perList = (heldBytes() - start) / kLists;
+    qInfo("%lld bytes held per removed play list", perList);
+    QVERIFY2(perList < 4096, qPrintable(QString("%1 bytes per removed play list").arg(perList)));
   }
 
   void coverOfStoredThumbnailAndOneMember() {

@@ -12,6 +12,7 @@
 #include "OrvPhotoOnlineAlbumsSort.h"
 #include "OrvPhotoOnlineFiles.h"
 #include "OrvPhotoOnlineFilesSort.h"
+#include "SaveFaults.h"
 
 using namespace modeltest;
 
@@ -169,6 +170,52 @@ class TestOnlineAlbums : public QObject {
     QCOMPARE(row[1].toInt(), rating);
     QVERIFY(row[2].toString().isEmpty());
     QCOMPARE(memberRows("{g1}"), (flags & 0x20) ? 2 : 1);
+  }
+
+  // Each member row was deleted or added in a statement of its own, so a
+  // save that failed part way stored part of the change. It is one
+  // transaction now: all or nothing, and saving again writes the change.
+  void regression_memberSaveThatFailsPartWayChangesNothing_data() { savefaults::addFaultRows(); }
+
+  void regression_memberSaveThatFailsPartWayChangesNothing() {
+    QFETCH(QString, fault);
+    QFETCH(int, at);
+    QFETCH(bool, mustFail);
+    savefaults::ShortBusyWait shortWait(1000);
+    OrvPhotoOnlineFiles files;
+    QList<OrvPhotoOnlineFile*> photos;
+    for (int i = 0; i < 30; ++i) photos << addPhoto(files, QStringLiteral("/o/%1.jpg").arg(i));
+    OrvPhotoOnlineAlbums albums(&files);
+    OrvPhotoOnlineAlbum* album = storeAlbum(albums, files, "{f}", photos.mid(0, 20));
+    QVERIFY(album);
+    const QString members = "select fullPath from OnlineAlbumFileList order by fullPath";
+    const QVector<Row> before = rows(albumDb(), members);
+    QCOMPARE(before.size(), 20);
+
+    OrvPhotoOnlineFilesSort* view = album->getOrvPhotoOnlineFilesSort();
+    for (int i = 0; i < 10; ++i) view->deletePhotoOnlineFileByIndex(0);
+    for (int i = 20; i < 30; ++i) view->addPhotoOnlineFile(-1, photos[i]);
+    album->m_dbOnlineAlbumInfo.name = "after";
+    const QOnlineAlbumUpdateFlag flags = OnlineAlbumUpdate::Name | OnlineAlbumUpdate::Members;
+
+    bool ready = false;
+    const bool saved = savefaults::runUnder(
+        fault, at,
+        {getDatabaseService()->getOnlineAlbumInfoDB(),
+         getDatabaseService()->getOnlineAlbumFileListDB()},
+        albumDb(), &ready, [&] { return albums.updatePhotoOnlineAlbumToDB(album, flags); });
+    QVERIFY(ready);
+    if (mustFail) QVERIFY(!saved);
+    const QString name = "select name from OnlineAlbumInfo";
+    if (!saved) {
+      QCOMPARE(rows(albumDb(), members), before);
+      QCOMPARE(scalar(albumDb(), name).toString(), QString("Album {f}"));
+    }
+    if (!saved) QVERIFY(albums.updatePhotoOnlineAlbumToDB(album, flags));
+    const QVector<Row> after = rows(albumDb(), members);
+    QCOMPARE(after.size(), 20);
+    QCOMPARE(after.first()[0].toString(), QString("/o/10.jpg"));
+    QCOMPARE(scalar(albumDb(), name).toString(), QString("after"));
   }
 
   void staleMemberRowIsRepairedByPath() {

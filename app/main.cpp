@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   CoInitialize(nullptr);
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
+  // The program's window is gone: a new start may run from here on, however
+  // long this process still takes to end.
+  instanceGuard.Release();
   UninitPlatformLibraries();
   CoUninitialize();
-  instanceGuard.Release();
   return result;
 }

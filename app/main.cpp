@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     ForwardToRunningInstance(argc, argv);
     FreeStringTable();
     instanceGuard.Release();
+    FormsOfUserLanguageStood();
     return 0;
   }
   InstallTerminationSignals();
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   // The program's window is gone: a new start may run from here on, however
   // long this process still takes to end.
   instanceGuard.Release();
+  FormsOfUserLanguageStood();
   UninitPlatformLibraries();
   CoUninitialize();
   return result;

@@ -171,8 +171,8 @@ ProbeVerdict ProbeFormsBuild(const QString& folder) {
   CStringTable::GetModuleFolder(nullptr, programFolder);
   const QString folder =
       FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
-  const bool passed = !folder.isEmpty() &&
-                      IsFormsBuildOfThisProgram(folder + QStringLiteral("/libPavisk.so"));
+  const bool passed =
+      !folder.isEmpty() && IsFormsBuildOfThisProgram(folder + QStringLiteral("/libPavisk.so"));
   _exit(passed && write(verdictFd, &kBuildPassed, 1) == 1 ? 0 : 1);
 }
 

@@ -30,8 +30,7 @@ class FatVolume {
     if (mount == Mount::FuseDirectIo) {
       m_mounted = run(QStringLiteral("fusefat"),
                       {QStringLiteral("-o"), QStringLiteral("rw+,direct_io"), image, folder});
-      if (!m_mounted)
-        m_whyNot = QStringLiteral("fusefat (FUSE access) is not available here");
+      if (!m_mounted) m_whyNot = QStringLiteral("fusefat (FUSE access) is not available here");
       return;
     }
     m_mounted = run(QStringLiteral("mount"),

@@ -37,9 +37,8 @@ class HeadReader {
     const int64_t wanted = std::min(kLongestHead, m_size - at);
     if (at < m_windowAt || at + wanted > m_windowAt + int64_t(m_window.size())) {
       m_window.resize(size_t(std::min(kWindow, m_size - at)));
-      if (!m_file.seek(at) ||
-          m_file.read(reinterpret_cast<char*>(m_window.data()), qint64(m_window.size())) !=
-              qint64(m_window.size()))
+      if (!m_file.seek(at) || m_file.read(reinterpret_cast<char*>(m_window.data()),
+                                          qint64(m_window.size())) != qint64(m_window.size()))
         return nullptr;
       m_windowAt = at;
     }

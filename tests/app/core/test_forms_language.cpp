@@ -57,7 +57,7 @@ QString mappedForms(qint64 pid) {
 QPair<qint64, qint64> FunctionCode(const QByteArray& elf, const QByteArray& function) {
   const auto at = [&elf](qint64 offset, qint64 size) {
     return offset >= 0 && size >= 0 && offset + size <= elf.size() ? elf.constData() + offset
-                                                                     : nullptr;
+                                                                   : nullptr;
   };
   Elf64_Ehdr header;
   if (!at(0, sizeof header)) return {};
@@ -337,21 +337,23 @@ QString StartsWithEnglishForms(const QProcessEnvironment& environment) {
   // It says so once it has given up the build, then builds its window from
   // forms when its deferred start has run.
   QByteArray errors;
-  const bool said = QTest::qWaitFor(
+  const auto said = [&errors] { return errors.contains("lang/de/libPavisk.so does not load"); };
+  const bool answered = QTest::qWaitFor(
       [&] {
-        return (errors += program.readAllStandardError())
-                   .contains("lang/de/libPavisk.so does not load") ||
-               program.state() != QProcess::Running;
+        errors += program.readAllStandardError();
+        return said() || program.state() != QProcess::Running;
       },
-      kStartWaitMs) && errors.contains("lang/de/libPavisk.so does not load");
+      kStartWaitMs);
   const bool ended = program.state() != QProcess::Running || program.waitForFinished(3000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
   program.waitForFinished(5000);
   errors += program.readAllStandardError();
   if (ended)
-    return QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(QString::fromLocal8Bit(errors));
-  if (!said) return QStringLiteral("the program said nothing of the German build");
+    return QStringLiteral("exit %1: %2")
+        .arg(program.exitCode())
+        .arg(QString::fromLocal8Bit(errors));
+  if (!answered || !said()) return QStringLiteral("the program said nothing of the German build");
   if (mapped != QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath())
     return QStringLiteral("the program runs with ") + mapped;
   return QString();

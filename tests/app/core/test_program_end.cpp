@@ -375,7 +375,8 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
   PrivateDisplay display;
   QVERIFY(display.start());
-  const QString path = QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  const QString path =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QProcess ending;
   ending.setProcessEnvironment(display.environment());
   ending.start(path, QStringList());
@@ -412,8 +413,8 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
       120);
   for (QProcess* process : {&next, &ending})
     if (process->state() != QProcess::NotRunning) waitForEnd(*process);
-  QVERIFY2(!nextEndedAtOnce, qPrintable(QStringLiteral("the start ended at once with %1")
-                                             .arg(next.exitCode())));
+  QVERIFY2(!nextEndedAtOnce,
+           qPrintable(QStringLiteral("the start ended at once with %1").arg(next.exitCode())));
   QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
 }
 

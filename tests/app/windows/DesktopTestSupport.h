@@ -269,8 +269,7 @@ class SecondScreen {
 
   static bool SwitchOff() {
     const QString second = SecondOutput();
-    if (second.isEmpty() ||
-        !Xrandr({QStringLiteral("--output"), second, QStringLiteral("--off")}))
+    if (second.isEmpty() || !Xrandr({QStringLiteral("--output"), second, QStringLiteral("--off")}))
       return false;
     return QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; },
                            testsupport::kEventWaitMs);
@@ -339,8 +338,7 @@ inline QList<QWidget*> VisibleWindows(const char* className) {
 
 // Calls act with the first visible window of className, from the event
 // loop of the modal window that shows it. act must close that window.
-inline void WhenShown(QObject* context, const char* className,
-                      std::function<void(QWidget*)> act) {
+inline void WhenShown(QObject* context, const char* className, std::function<void(QWidget*)> act) {
   auto* watch = new QTimer(context);
   watch->setInterval(20);
   QObject::connect(watch, &QTimer::timeout, context, [watch, className, act] {

@@ -1,6 +1,7 @@
 #include "CamvaleModule.h"
 
 #include "CameraPageInstance.h"
+#include "FormsLanguage.h"
 #include "OrvCameraMainPage.h"
 #include "HelpWebView.h"
 #include "OrvCameraPlugin.h"
@@ -341,6 +342,7 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
   if (IsServerModeStart(argc, argv)) {
     QLabel hidden;
     hidden.hide();
+    FormsOfUserLanguageStood();
     QApplication::exec();
     FreeStringTable();
     return;
@@ -355,6 +357,7 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
     page->setWindowFlags(Qt::CustomizeWindowHint);
     page->SetEmbedded(0);
     page->show();
+    FormsOfUserLanguageStood();
     PostMessageW(win32::hwndOf(page), WM_ORV_DEFERRED_INIT, 0, 0);
   }
   QApplication::exec();

@@ -1,16 +1,21 @@
 #include "FormsLanguage.h"
 
+#include "CommonFunc.h"
 #include "StringTable.h"
 
 #include "pavisk/IUIFactory.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QWidget>
 
 #include <dlfcn.h>
 #include <errno.h>
-#include <link.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -34,61 +39,58 @@ void restoreLoaderPath(const QByteArray& saved) {
   unsetenv(kRestartedMarker);
 }
 
-// The entry points of the forms library that the program imports by name:
-// the loader must find them in a build, or the program cannot start.
-const char* const kProgramImports[] = {"create_UIFactory", "destroy_UIFactory"};
+// Set for the probe process; its value is the number of the descriptor the
+// verdict goes to.
+const char kProbeMarker[] = "ZELO_FORMS_PROBE";
 const char kAppName[] = "ZeloCamera";
 
-typedef IUIFactory* (*CreateFactoryFn)(const char16_t*, int, int);
-typedef void (*DestroyFactoryFn)(IUIFactory*);
-
-// The symbol name as the library itself defines it (not one of the
-// libraries it depends on), or null.
-void* OwnSymbol(void* handle, const char* name) {
-  void* symbol = dlsym(handle, name);
-  link_map* map = nullptr;
-  Dl_info info{};
-  if (!symbol || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name ||
-      !dladdr(symbol, &info) || !info.dli_fname)
-    return nullptr;
-  return std::strcmp(info.dli_fname, map->l_name) == 0 ? symbol : nullptr;
-}
-
-// Whether the form object was made; frees it.
+// Whether the form object was made and sets up a window; frees it.
 template <typename Form>
-bool Made(Form* form) {
+bool SetsUp(Form* form) {
   if (!form) return false;
-  form->release();
+  QWidget host;
+  form->setupUi(&host);
+  form->release();  // the form object only; its widgets go with the host
   return true;
 }
 
-// Whether the factory makes every form the program asks for: a build may
-// return null for any of them, and the program's windows use a form as given.
-bool MakesEveryForm(IUIFactory* factory) {
-  return Made(factory->create_WebCamWidgetClass()) && Made(factory->create_TitlebarWidget()) &&
-         Made(factory->create_Toolbar()) && Made(factory->create_RecSnapForm()) &&
-         Made(factory->create_FullScreenWnd()) && Made(factory->create_ExitFullButton()) &&
-         Made(factory->create_SelectDeviceClass()) && Made(factory->create_DeviceSetting()) &&
-         Made(factory->create_RecordDetail()) && Made(factory->create_FrameDetail()) &&
-         Made(factory->create_FormAbout()) && Made(factory->create_FirstPopup()) &&
-         Made(factory->create_MessageBoxClass()) && Made(factory->create_CTextInPutWidgetClass());
+// Whether the factory makes every form the program asks for and each sets
+// up its window: a build may return null for any of them, and the
+// program's windows use a form as given.
+bool SetsUpEveryForm(IUIFactory* factory) {
+  return SetsUp(factory->create_WebCamWidgetClass()) && SetsUp(factory->create_TitlebarWidget()) &&
+         SetsUp(factory->create_Toolbar()) && SetsUp(factory->create_RecSnapForm()) &&
+         SetsUp(factory->create_FullScreenWnd()) && SetsUp(factory->create_ExitFullButton()) &&
+         SetsUp(factory->create_SelectDeviceClass()) && SetsUp(factory->create_DeviceSetting()) &&
+         SetsUp(factory->create_RecordDetail()) && SetsUp(factory->create_FrameDetail()) &&
+         SetsUp(factory->create_FormAbout()) && SetsUp(factory->create_FirstPopup()) &&
+         SetsUp(factory->create_MessageBoxClass()) &&
+         SetsUp(factory->create_CTextInPutWidgetClass());
 }
 
-// Run in the probe process: whether library is a forms build of this
-// program (it loads, has every entry point the program imports, its
-// factory names this program and makes every form).
-bool IsFormsBuildOfThisProgram(const char* library) {
-  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return false;
-  for (const char* name : kProgramImports)
-    if (!OwnSymbol(handle, name)) return false;
-  auto create = reinterpret_cast<CreateFactoryFn>(OwnSymbol(handle, "create_UIFactory"));
-  auto destroy = reinterpret_cast<DestroyFactoryFn>(OwnSymbol(handle, "destroy_UIFactory"));
-  IUIFactory* factory = create(nullptr, 0, 0);
+// The library that defines the forms entry point this process calls.
+QString LoadedFormsLibrary() {
+  Dl_info info{};
+  void* entry = dlsym(RTLD_DEFAULT, "create_UIFactory");
+  if (!entry || !dladdr(entry, &info) || !info.dli_fname) return QString();
+  return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
+}
+
+// Run in the probe process, which loads the build as the restarted
+// program does: whether it is a forms build of this program (the forms
+// entry point is its own, its factory names this program and sets up every
+// form).
+bool IsFormsBuildOfThisProgram(const QString& library) {
+  if (LoadedFormsLibrary() != QFileInfo(library).canonicalFilePath()) return false;
+  static int argc = 1;
+  static char name[] = "ZeloCamera";
+  static char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  IUIFactory* factory = create_UIFactory(nullptr, 0, 0);
   if (!factory) return false;
   const char* appName = factory->get_AppName();
-  const bool ours = appName && std::strcmp(appName, kAppName) == 0 && MakesEveryForm(factory);
-  destroy(factory);
+  const bool ours = appName && std::strcmp(appName, kAppName) == 0 && SetsUpEveryForm(factory);
+  destroy_UIFactory(factory);
   return ours;
 }
 
@@ -114,20 +116,40 @@ ProbeVerdict ReadVerdict(int readEnd) {
   }
 }
 
-// Whether the program can start with the forms build: tried in a child
-// process, so that a build that fails (an empty or damaged file, a missing
-// dependency, another library under its name), crashes, ends the process or
-// hangs while loading leaves this process untouched. A probe that has not
-// answered within the time limit is killed.
-ProbeVerdict ProbeFormsBuild(const QString& library) {
-  const QByteArray path = QFile::encodeName(library);
+// Points the loader at the build's folder, as for the restarted program.
+void PointLoaderAt(const QString& folder) {
+  const QByteArray oldPath = qgetenv(kLoaderPath);
+  const QByteArray newPath =
+      oldPath.isEmpty() ? QFile::encodeName(folder) : QFile::encodeName(folder) + ':' + oldPath;
+  setenv(kLoaderPath, newPath.constData(), 1);
+}
+
+// Whether the program can start with the forms build: tried in a process
+// of the program that loads the build as the restarted program will (the
+// build in place of the English one, nothing else loaded beside it), off
+// the screen and silent, so that a build that fails (an empty or damaged
+// file, a missing dependency or part, another library under its name),
+// crashes, ends the process or hangs while loading or setting up a form
+// leaves this process untouched. A probe that has not answered within the
+// time limit is killed.
+ProbeVerdict ProbeFormsBuild(const QString& folder) {
   int verdictPipe[2];
-  if (pipe(verdictPipe) != 0) return ProbeVerdict::Failed;
+  if (pipe2(verdictPipe, O_CLOEXEC) != 0) return ProbeVerdict::Failed;
   const pid_t child = fork();
   if (child == 0) {
     close(verdictPipe[0]);
-    const bool passed = IsFormsBuildOfThisProgram(path.constData());
-    _exit(passed && write(verdictPipe[1], &kBuildPassed, 1) == 1 ? 0 : 1);
+    const int verdictFd = dup(verdictPipe[1]);  // without close-on-exec
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (verdictFd < 0 || quiet < 0) _exit(1);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    setenv(kProbeMarker, QByteArray::number(verdictFd).constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PointLoaderAt(folder);
+    char name[] = "ZeloCamera";
+    char* argv[] = {name, nullptr};
+    execv("/proc/self/exe", argv);
+    _exit(1);
   }
   close(verdictPipe[1]);
   const ProbeVerdict verdict = child < 0 ? ProbeVerdict::Failed : ReadVerdict(verdictPipe[0]);
@@ -139,6 +161,47 @@ ProbeVerdict ProbeFormsBuild(const QString& library) {
   }
   return verdict;
 }
+
+// The probe process: tells its verdict on the build of the user's language
+// through the descriptor it was given, and ends.
+[[noreturn]] void RunFormsProbe() {
+  const int verdictFd = qEnvironmentVariableIntValue(kProbeMarker);
+  unsetenv(kProbeMarker);
+  WCHAR programFolder[MAX_PATH] = {};
+  CStringTable::GetModuleFolder(nullptr, programFolder);
+  const QString folder =
+      FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
+  const bool passed =
+      !folder.isEmpty() && IsFormsBuildOfThisProgram(folder + QStringLiteral("/libPavisk.so"));
+  _exit(passed && write(verdictFd, &kBuildPassed, 1) == 1 ? 0 : 1);
+}
+
+// A build on trial: the program restarted with it and has not yet shown
+// its window. One still on trial at the next start ended that start
+// before its window; it is not tried again until it changes.
+QString TrialRecordPath() { return GetOrvCameraDataPath() + QStringLiteral("/FormsBuildOnTrial"); }
+
+QByteArray BuildIdentity(const QString& library) {
+  const QFileInfo build(library);
+  return QFile::encodeName(build.canonicalFilePath()) + '\n' + QByteArray::number(build.size()) +
+         '\n' + QByteArray::number(build.lastModified().toMSecsSinceEpoch()) + '\n';
+}
+
+bool EndedTheLastStart(const QString& library) {
+  QFile record(TrialRecordPath());
+  return record.open(QIODevice::ReadOnly) && record.readAll() == BuildIdentity(library);
+}
+
+void PutOnTrial(const QString& library) {
+  QFile record(TrialRecordPath());
+  if (record.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    record.write(BuildIdentity(library));
+    record.flush();
+    fsync(record.handle());
+  }
+}
+
+bool g_onTrial = false;
 
 }  // namespace
 
@@ -164,8 +227,10 @@ QString FormsBuildFolder(const QString& programFolder, const QStringList& langua
 }
 
 void LoadFormsOfUserLanguage(char** argv) {
+  if (qEnvironmentVariableIsSet(kProbeMarker)) RunFormsProbe();
   if (qEnvironmentVariableIsSet(kRestartedMarker)) {
     restoreLoaderPath(qgetenv(kRestartedMarker));
+    g_onTrial = true;
     return;
   }
   WCHAR programFolder[MAX_PATH] = {};
@@ -174,7 +239,14 @@ void LoadFormsOfUserLanguage(char** argv) {
       FormsBuildFolder(win32::toQString(programFolder), CStringTable::GetUILanguages());
   if (folder.isEmpty()) return;
   const QString library = folder + QStringLiteral("/libPavisk.so");
-  switch (ProbeFormsBuild(library)) {
+  if (EndedTheLastStart(library)) {
+    qWarning(
+        "Forms: the build %s does not load as forms of this program (the last start with it "
+        "ended before its window); the English forms are used",
+        qPrintable(library));
+    return;
+  }
+  switch (ProbeFormsBuild(folder)) {
     case ProbeVerdict::Passed:
       break;
     case ProbeVerdict::Failed:
@@ -191,11 +263,17 @@ void LoadFormsOfUserLanguage(char** argv) {
   }
 
   const QByteArray oldPath = qgetenv(kLoaderPath);
-  const QByteArray newPath =
-      oldPath.isEmpty() ? QFile::encodeName(folder) : QFile::encodeName(folder) + ':' + oldPath;
   setenv(kRestartedMarker, oldPath.isEmpty() ? "-" : oldPath.constData(), 1);
-  setenv(kLoaderPath, newPath.constData(), 1);
+  PointLoaderAt(folder);
+  PutOnTrial(library);
   execv("/proc/self/exe", argv);
   // The restart failed: carry on with the English forms.
+  QFile::remove(TrialRecordPath());
   restoreLoaderPath(qgetenv(kRestartedMarker));
+}
+
+void FormsOfUserLanguageStood() {
+  if (!g_onTrial) return;
+  g_onTrial = false;
+  QFile::remove(TrialRecordPath());
 }

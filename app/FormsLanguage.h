@@ -17,16 +17,23 @@ QString FormsBuildCode(const QString& languageFolder);
 // program folder), or an empty string when that is English or has no build.
 QString FormsBuildFolder(const QString& programFolder, const QStringList& languages);
 
-// How long the program waits at its start for a child process to load its
-// language's forms build and make every form before it keeps the English
-// forms. The libraries the build needs are loaded already, so even an
-// AddressSanitizer build on two cores shared with four busy processes takes
-// about 0.3 s. The limit is many times that, for a cold disk and a machine
-// busier still; only a build that never finishes loading pays all of it.
+// How long the program waits at its start for a process of its own, loading
+// its language's forms build as the restarted program would, to set up every
+// form before it keeps the English forms. That takes about a second on a
+// machine with seven times as many busy processes as cores, a few seconds
+// in an AddressSanitizer build. The limit is several times that, for a cold
+// disk and a machine busier still; only a build that never finishes loading
+// pays all of it.
 constexpr int kFormsProbeTimeLimitMs = 15000;
 
 // Called first thing in main: when the user's language has a forms build of
 // its own, replaces the process with the same program loading that build.
 // Returns when the right build is loaded already, none is needed, or the
 // build does not load as this program's forms (the English forms are kept).
+// A build with which the program ended before its window at the last start
+// is not tried again until it changes.
 void LoadFormsOfUserLanguage(char** argv);
+
+// Called once the program stands with its forms: its window is up, it
+// serves, or it ends normally. Ends the trial of the language's build.
+void FormsOfUserLanguageStood();

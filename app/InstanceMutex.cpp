@@ -63,15 +63,15 @@ int CInstanceMutex::IsOtherInstanceRunning() {
   return -1;
 }
 
+// The names go with the last handle. A process whose main has returned may
+// still linger (a thread stuck in a read of a folder that does not answer
+// ends only when the read does): closed here, the guard lets a new start
+// run as the first instance meanwhile.
 void CInstanceMutex::Release() {
-  // Never owned, so ReleaseMutex only reports that; the names stay while
-  // the handles are open, that is until the process ends.
-  if (m_localMutex) {
-    ReleaseMutex(m_localMutex);
-    m_localMutex = nullptr;
-  }
-  if (m_globalMutex) {
-    ReleaseMutex(m_globalMutex);
-    m_globalMutex = nullptr;
+  for (HANDLE* mutex : {&m_localMutex, &m_globalMutex}) {
+    if (!*mutex) continue;
+    ReleaseMutex(*mutex);  // never owned: this only reports so
+    CloseHandle(*mutex);
+    *mutex = nullptr;
   }
 }

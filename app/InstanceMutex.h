@@ -1,5 +1,6 @@
 // Single-instance guard of the camera program: two named mutexes derived
-// from the program path, alive while the process lives.
+// from the program path, alive until Release (at the latest the end of the
+// process).
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@ class CInstanceMutex {
 
   // 1 or 2: another instance runs; 0 or -1: this is the first instance.
   int IsOtherInstanceRunning();
+  // Gives up the names: closes both handles.
   void Release();
 
   const WCHAR* GlobalName() const { return m_globalName; }

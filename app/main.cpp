@@ -17,14 +17,18 @@ int main(int argc, char** argv) {
     ForwardToRunningInstance(argc, argv);
     FreeStringTable();
     instanceGuard.Release();
+    FormsOfUserLanguageStood();
     return 0;
   }
   InstallTerminationSignals();
   CoInitialize(nullptr);
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
+  // The program's window is gone: a new start may run from here on, however
+  // long this process still takes to end.
+  instanceGuard.Release();
+  FormsOfUserLanguageStood();
   UninitPlatformLibraries();
   CoUninitialize();
-  instanceGuard.Release();
   return result;
 }

@@ -58,12 +58,13 @@ function(zelo_add_data_files data_dir)
 endfunction()
 
 # zelo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s]
-#                [DISPLAY offscreen|desktop|bare-x])
+#                [DISPLAY offscreen|desktop|bare-x|two-screens])
 # A QtTest executable registered with CTest, linked with the tests' support
 # library (tests/support). Each run gets a private HOME,
 # XDG folders and TMPDIR (tests/run-isolated) and, by DISPLAY, Qt's offscreen
 # platform (the default), an X display of its own with a window manager
-# (desktop) or one without (bare-x).
+# (desktop), one without (bare-x), or one with a window manager whose
+# monitors can be switched on and off (two-screens).
 # The Windows stand-in sees build/bin as the program folder
 # (ZELO_PROGRAM_PATH) and only records shell launches (ZELO_SHELL_DRY_RUN).
 function(zelo_add_test name)
@@ -93,6 +94,8 @@ function(zelo_register_test name target)
     set(runner ${runner} --desktop)
   elseif(T_DISPLAY STREQUAL "bare-x")
     set(runner ${runner} --bare-x)
+  elseif(T_DISPLAY STREQUAL "two-screens")
+    set(runner ${runner} --two-screens)
   elseif(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
     message(FATAL_ERROR "zelo_register_test: unknown DISPLAY ${T_DISPLAY}")
   endif()

@@ -12,9 +12,29 @@
 
 namespace {
 
+// How far point lies from rect: 0 inside it.
+int DistanceTo(const QRect& rect, const QPoint& point) {
+  const int dx = std::max({rect.left() - point.x(), 0, point.x() - rect.right()});
+  const int dy = std::max({rect.top() - point.y(), 0, point.y() - rect.bottom()});
+  return dx + dy;
+}
+
+// The screen a window stands on: the one under its centre, else the
+// nearest. A fresh dialog centred on a window of another screen belongs
+// there, though Qt still counts it to the screen it was made on; a window
+// whose screen went away belongs to the nearest that is left.
 QScreen* ScreenOf(QWidget* window) {
-  QScreen* screen = window->windowHandle() ? window->windowHandle()->screen() : nullptr;
-  return screen ? screen : QGuiApplication::primaryScreen();
+  const QPoint centre = window->frameGeometry().center();
+  QScreen* nearest = nullptr;
+  int nearestDistance = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const int distance = DistanceTo(screen->geometry(), centre);
+    if (!nearest || distance < nearestDistance) {
+      nearest = screen;
+      nearestDistance = distance;
+    }
+  }
+  return nearest ? nearest : QGuiApplication::primaryScreen();
 }
 
 void FollowScreen(QScreen* screen, QObject* owner, const std::function<void()>& place) {
@@ -95,7 +115,9 @@ void FollowDisplayChanges(QObject* owner, const std::function<void()>& place) {
     FollowScreen(screen, owner, place);
     place();
   });
-  QObject::connect(qApp, &QGuiApplication::screenRemoved, owner, place);
+  // Qt tells of a screen going before it moves the windows off it: the
+  // place follows once they stand on the screens that are left.
+  QObject::connect(qApp, &QGuiApplication::screenRemoved, owner, place, Qt::QueuedConnection);
   QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, owner, place);
 }
 

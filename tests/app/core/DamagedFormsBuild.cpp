@@ -1,11 +1,21 @@
 // Stand-ins for a damaged forms build of a language, each put by the forms
 // language test in place of the German build. One source, built once per
 // damage: a build that hangs while it loads, one that ends the process with
-// status 0 while it loads, and one whose factory names the program but
-// makes no forms.
+// status 0 while it loads, one whose factory names the program but makes
+// no forms, and the part of a whole German build that ends the process as
+// it loads anywhere but off the screen.
 #include "pavisk/IUIFactory.h"
 
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
+
+#if defined(DAMAGE_DIES_ON_A_SCREEN)
+__attribute__((constructor)) static void DieOnAScreen() {
+  const char* platform = getenv("QT_QPA_PLATFORM");
+  if (!platform || strcmp(platform, "offscreen") != 0) abort();
+}
+#else
 
 #if defined(DAMAGE_HANGS_WHILE_LOADING)
 __attribute__((constructor)) static void HangWhileLoading() {
@@ -48,3 +58,5 @@ extern "C" IUIFactory* create_UIFactory(const char16_t*, int, int) {
 extern "C" void destroy_UIFactory(IUIFactory* factory) {
   delete static_cast<FactoryWithoutForms*>(factory);
 }
+
+#endif  // DAMAGE_DIES_ON_A_SCREEN

@@ -2,7 +2,9 @@
 // FUSE folder behaves: its files list, stat and carry the program's hidden
 // mark, but a read of their content blocks in the kernel until the hold
 // runs out. A read whose reader is interrupted (a signal, the end of its
-// process) ends at once, as in a well-behaved FUSE driver. Needs the right
+// process) ends at once, as in a well-behaved FUSE driver, or, as a hard
+// network mount does, is held all the same: the reader's process, ended,
+// then lingers until the read ends. Needs the right
 // to mount (root) and /dev/fuse; ok() tells whether it is there, whyNot()
 // what was missing.
 #pragma once
@@ -33,10 +35,13 @@
 
 class StuckVolume {
  public:
+  enum class Interrupts { End, Ignored };
+
   // Serves the files names in folder; a read of one is held for hold at
   // most, then answered with an I/O error.
-  StuckVolume(const QString& folder, const QStringList& names, std::chrono::milliseconds hold)
-    : m_folder(folder), m_names(names), m_hold(hold) {
+  StuckVolume(const QString& folder, const QStringList& names, std::chrono::milliseconds hold,
+              Interrupts interrupts = Interrupts::End)
+    : m_folder(folder), m_names(names), m_hold(hold), m_interrupts(interrupts) {
     QDir().mkpath(folder);
     m_fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (m_fuse < 0) {
@@ -84,6 +89,8 @@ class StuckVolume {
   int readsWaitedOut() const { return m_waitedOut; }
   // Reads ended because their reader was interrupted.
   int readsInterrupted() const { return m_interrupted; }
+  // Answers every read held now with an I/O error.
+  void endHeldReads() { answerHeld(-EIO); }
 
  private:
   StuckVolume(const StuckVolume&) = delete;
@@ -196,7 +203,7 @@ class StuckVolume {
       }
       case FUSE_INTERRUPT: {
         const uint64_t read = reinterpret_cast<const fuse_interrupt_in*>(body)->unique;
-        if (takeHeld(read)) {
+        if (m_interrupts == Interrupts::End && takeHeld(read)) {
           ++m_interrupted;
           reply(read, -EINTR);
         }
@@ -299,6 +306,7 @@ class StuckVolume {
   QString m_folder;
   QStringList m_names;
   std::chrono::milliseconds m_hold;
+  Interrupts m_interrupts;
   QString m_whyNot;
   bool m_mounted = false;
   int m_fuse = -1;

@@ -7,14 +7,19 @@
 
 #include <QtTest>
 
+#include <elf.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 // What lies in place of a language's forms build: a file with these bytes,
-// a copy of another file, or a FIFO that nothing writes to.
+// a copy of another file (with the code of a function of it overwritten
+// with traps, when named), or a FIFO that nothing writes to.
 struct LanguageBuild {
   QByteArray bytes;
   QString copyOf;
   bool fifo = false;
+  QByteArray trappedFunction;
 };
 Q_DECLARE_METATYPE(LanguageBuild)
 
@@ -47,6 +52,63 @@ QString mappedForms(qint64 pid) {
   return QString();
 }
 
+// The place in an ELF library file of the code of an exported function, and
+// the code's size; an empty range when it is not found.
+QPair<qint64, qint64> FunctionCode(const QByteArray& elf, const QByteArray& function) {
+  const auto at = [&elf](qint64 offset, qint64 size) {
+    return offset >= 0 && size >= 0 && offset + size <= elf.size() ? elf.constData() + offset
+                                                                   : nullptr;
+  };
+  Elf64_Ehdr header;
+  if (!at(0, sizeof header)) return {};
+  std::memcpy(&header, elf.constData(), sizeof header);
+  for (int index = 0; index < header.e_shnum; ++index) {
+    Elf64_Shdr section, names;
+    const char* entry = at(qint64(header.e_shoff + index * sizeof section), sizeof section);
+    if (!entry) return {};
+    std::memcpy(&section, entry, sizeof section);
+    if (section.sh_type != SHT_DYNSYM) continue;
+    const char* link = at(qint64(header.e_shoff + section.sh_link * sizeof names), sizeof names);
+    if (!link) return {};
+    std::memcpy(&names, link, sizeof names);
+    for (qint64 offset = qint64(section.sh_offset);
+         offset + qint64(sizeof(Elf64_Sym)) <= qint64(section.sh_offset + section.sh_size);
+         offset += qint64(sizeof(Elf64_Sym))) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, at(offset, sizeof symbol), sizeof symbol);
+      const char* name = at(qint64(names.sh_offset + symbol.st_name), qint64(function.size()) + 1);
+      if (!name || std::strcmp(name, function.constData()) != 0) continue;
+      for (int segment = 0; segment < header.e_phnum; ++segment) {
+        Elf64_Phdr program;
+        const char* line = at(qint64(header.e_phoff + segment * sizeof program), sizeof program);
+        if (!line) return {};
+        std::memcpy(&program, line, sizeof program);
+        if (program.p_type == PT_LOAD && symbol.st_value >= program.p_vaddr &&
+            symbol.st_value < program.p_vaddr + program.p_filesz)
+          return {qint64(symbol.st_value - program.p_vaddr + program.p_offset),
+                  qint64(symbol.st_size)};
+      }
+    }
+  }
+  return {};
+}
+
+// Overwrites the start of a function's code (256 bytes at most) in the
+// library at path with traps (ud2), as a damaged copy leaves it.
+void TrapFunction(const QString& path, const QByteArray& function) {
+  QFile library(path);
+  QVERIFY(library.open(QIODevice::ReadWrite));
+  QByteArray elf = library.readAll();
+  const QPair<qint64, qint64> code = FunctionCode(elf, function);
+  QVERIFY2(code.second > 0, function.constData());
+  for (qint64 offset = 0; offset + 1 < std::min<qint64>(code.second, 256); offset += 2) {
+    elf[int(code.first + offset)] = '\x0f';
+    elf[int(code.first + offset + 1)] = '\x0b';
+  }
+  QVERIFY(library.seek(0));
+  QCOMPARE(library.write(elf), qint64(elf.size()));
+}
+
 // A program folder like the real one in folder, with build as its German
 // forms build.
 void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const LanguageBuild& build) {
@@ -68,6 +130,7 @@ void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const Languag
   }
   if (!build.copyOf.isEmpty()) {
     QVERIFY2(QFile::copy(build.copyOf, germanPath), qPrintable(build.copyOf));
+    if (!build.trappedFunction.isEmpty()) TrapFunction(germanPath, build.trappedFunction);
     return;
   }
   QFile german(germanPath);
@@ -75,9 +138,20 @@ void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const Languag
   QCOMPARE(german.write(build.bytes), build.bytes.size());
 }
 
-LanguageBuild fileWith(const QByteArray& bytes) { return {bytes, QString(), false}; }
-LanguageBuild copyOf(const QString& path) { return {QByteArray(), path, false}; }
-LanguageBuild fifo() { return {QByteArray(), QString(), true}; }
+LanguageBuild fileWith(const QByteArray& bytes) { return {bytes, QString(), false, {}}; }
+LanguageBuild copyOf(const QString& path) { return {QByteArray(), path, false, {}}; }
+LanguageBuild fifo() { return {QByteArray(), QString(), true, {}}; }
+
+// The real German build.
+QString germanBuild() { return binFolder() + QStringLiteral("/lang/de/libPavisk.so"); }
+
+// A copy of the German build whose tool bar form crashes as it sets up its
+// window.
+LanguageBuild germanCrashingInTheToolbarsSetUp() {
+  LanguageBuild build = copyOf(germanBuild());
+  build.trappedFunction = "_ZN10Ui_Toolbar7setupUiEP7QWidget";
+  return build;
+}
 
 // One of the damaged builds the test's build makes.
 LanguageBuild damagedBuild(const char* damage) {
@@ -98,6 +172,9 @@ void addDamagedBuildRows() {
   QTest::newRow("exits with status 0 while loading") << damagedBuild("EXITS_WHILE_LOADING");
   QTest::newRow("makes no forms") << damagedBuild("MAKES_NO_FORMS");
   QTest::newRow("FIFO") << fifo();
+  // Passed as long as the English build stood by with what they lack.
+  QTest::newRow("a form crashes as it sets up") << germanCrashingInTheToolbarsSetUp();
+  QTest::newRow("linked without a form") << damagedBuild("WITHOUT_A_FORM");
 }
 
 // The start of a program whose probe of its language's build may run to its
@@ -128,6 +205,7 @@ class TestFormsLanguage : public QObject {
   void damagedLanguageBuildFallsBackToEnglish();
   void damagedLanguageBuildStartsTheWindowInEnglish_data();
   void damagedLanguageBuildStartsTheWindowInEnglish();
+  void buildThatEndedTheLastStartIsNotTriedAgain();
 };
 
 void TestFormsLanguage::buildCodes_data() {
@@ -249,37 +327,85 @@ void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish_data() {
   addDamagedBuildRows();
 }
 
+// Starts the program with its window; what shows it did not run with the
+// English forms after it gave up the German build, or an empty string.
+QString StartsWithEnglishForms(const QProcessEnvironment& environment) {
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+  if (!program.waitForStarted()) return QStringLiteral("the program did not start");
+  // It says so once it has given up the build, then builds its window from
+  // forms when its deferred start has run.
+  QByteArray errors;
+  const auto said = [&errors] { return errors.contains("lang/de/libPavisk.so does not load"); };
+  const bool answered = QTest::qWaitFor(
+      [&] {
+        errors += program.readAllStandardError();
+        return said() || program.state() != QProcess::Running;
+      },
+      kStartWaitMs);
+  const bool ended = program.state() != QProcess::Running || program.waitForFinished(3000);
+  const QString mapped = mappedForms(program.processId());
+  program.kill();
+  program.waitForFinished(5000);
+  errors += program.readAllStandardError();
+  if (ended)
+    return QStringLiteral("exit %1: %2")
+        .arg(program.exitCode())
+        .arg(QString::fromLocal8Bit(errors));
+  if (!answered || !said()) return QStringLiteral("the program said nothing of the German build");
+  if (mapped != QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath())
+    return QStringLiteral("the program runs with ") + mapped;
+  return QString();
+}
+
 // With a damaged build in place of the German one, the program, started with
 // its window on a German desktop, runs with the English forms. Another
 // library under the build's name once ended it at its first form with status
 // 127 (an undefined create_UIFactory); a build that hangs while loading kept
 // it from ever showing a window; one that exits while loading ended it at
 // every start, and one that makes no forms crashed it at its first window.
+// A build whose form crashes as it sets up its window crashed the program
+// at every start, one linked without a form ended it with status 127.
 void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish() {
   QFETCH(LanguageBuild, build);
   QTemporaryDir folder;
   makeProgramFolderWithGermanBuild(folder, build);
+  const QString failure = StartsWithEnglishForms(germanEnvironmentIn(folder));
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+// A German build that loads and sets up every form, but ends the program's
+// real start before its window (here one that ends any process it loads
+// into on a screen): that start is lost, but the next starts in English and
+// says why, until the build changes.
+void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
+  QTemporaryDir folder;
+  makeProgramFolderWithGermanBuild(folder, damagedBuild("DIES_ON_A_SCREEN"));
+  QProcessEnvironment environment = germanEnvironmentIn(folder);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+  QProcess lost;
+  lost.setProcessEnvironment(environment);
+  lost.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+  QVERIFY(lost.waitForStarted());
+  QVERIFY2(lost.waitForFinished(kStartWaitMs), "the build did not end the start");
+  QCOMPARE(lost.exitStatus(), QProcess::CrashExit);
+
+  const QString failure = StartsWithEnglishForms(environment);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+  // Another build in its place is tried again.
+  const QString german = QDir(folder.path()).filePath(QStringLiteral("lang/de/libPavisk.so"));
+  QVERIFY(QFile::remove(german));
+  QVERIFY(QFile::copy(germanBuild(), german));
   QProcess program;
-  program.setProcessEnvironment(germanEnvironmentIn(folder));
+  program.setProcessEnvironment(environment);
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
   QVERIFY(program.waitForStarted());
-  // It says so once it has given up the build, then builds its window from
-  // forms when its deferred start has run.
-  QByteArray errors;
-  QTRY_VERIFY2_WITH_TIMEOUT(
-      (errors += program.readAllStandardError()).contains("lang/de/libPavisk.so does not load") ||
-          program.state() != QProcess::Running,
-      "the program said nothing of the German build", kStartWaitMs);
-  const bool ended = program.state() != QProcess::Running || program.waitForFinished(3000);
-  const QString mapped = mappedForms(program.processId());
+  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith("/lang/de/libPavisk.so"),
+                           kStartWaitMs);
   program.kill();
   program.waitForFinished(5000);
-  errors += program.readAllStandardError();
-  QVERIFY2(!ended, qPrintable(QStringLiteral("exit %1: %2")
-                                  .arg(program.exitCode())
-                                  .arg(QString::fromLocal8Bit(errors))));
-  QVERIFY2(mapped == QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath(),
-           qPrintable(mapped));
 }
 
 QTEST_MAIN(TestFormsLanguage)

@@ -46,49 +46,6 @@ QWidget* FindWindow(const char* className) {
   return nullptr;
 }
 
-QList<QWidget*> VisibleWindows(const char* className) {
-  QList<QWidget*> windows;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->inherits(className) && widget->isVisible()) windows << widget;
-  return windows;
-}
-
-QString Describe(const QRect& rect) {
-  return QStringLiteral("%1,%2 %3x%4")
-      .arg(rect.x())
-      .arg(rect.y())
-      .arg(rect.width())
-      .arg(rect.height());
-}
-
-// Where the X server shows a widget, in root coordinates.
-QRect ServerRect(QWidget* widget) {
-  return QRect(ServerPositionOf(widget, QPoint(0, 0)), widget->size());
-}
-
-// What a mask is to cover: its parent, a window with its frame or a widget
-// inside one, on the screen.
-QRect CoveredBy(QWidget* mask) {
-  QWidget* covered = mask->parentWidget();
-  if (covered->isWindow()) return covered->frameGeometry();
-  return QRect(covered->mapToGlobal(QPoint(0, 0)), covered->size());
-}
-
-// Calls act with the first visible window of className, from the event
-// loop of the modal window that shows it. act must close that window.
-void WhenShown(QObject* context, const char* className, std::function<void(QWidget*)> act) {
-  auto* watch = new QTimer(context);
-  watch->setInterval(20);
-  QObject::connect(watch, &QTimer::timeout, context, [watch, className, act] {
-    const QList<QWidget*> windows = VisibleWindows(className);
-    if (windows.isEmpty()) return;
-    watch->stop();
-    watch->deleteLater();
-    act(windows.first());
-  });
-  watch->start();
-}
-
 // Counts the times a window is exposed from now on.
 class ExposeCounter : public QObject {
  public:
@@ -433,23 +390,6 @@ void TestPageScreenEdges::openWindowFollowsTheScreen() {
   }
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
-
-namespace {
-
-// Waits until check finds nothing wrong: an empty string, or what check
-// found wrong last when the wait ran out.
-QString WaitUntilSound(const std::function<QString()>& check) {
-  QString failure;
-  const bool sound = QTest::qWaitFor(
-      [&] {
-        failure = check();
-        return failure.isEmpty();
-      },
-      testsupport::kEventWaitMs);
-  return sound ? QString() : failure;
-}
-
-}  // namespace
 
 QString TestPageScreenEdges::followTheScreenAfter(const QString& change, QWidget* front,
                                                   QWidget* mask, const QList<QWidget*>& buttons) {

@@ -97,6 +97,16 @@ QString recordingFile() {
   return names.isEmpty() ? QString() : videos.filePath(names.first());
 }
 
+// Whether the main thread of the process has ended: the process may live
+// on in another thread, as a zombie whose threads are not all gone.
+bool mainThreadEnded(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.readAll();
+  const int nameEnd = line.lastIndexOf(')');
+  return nameEnd < 0 || line.mid(nameEnd + 2, 1) == "Z";
+}
+
 // Waits for condition, checked every 250 ms, for at most seconds.
 template <typename Condition>
 bool waitFor(Condition condition, int seconds) {
@@ -121,6 +131,7 @@ class TestProgramEnd : public QObject {
   void lostDisplayWhileRecordingFinishesTheFile();
   void signalRightAfterADiskErrorEndsWithoutABox();
   void signalEndsWithoutWaitingForAStuckLeftover();
+  void startBesideAnInstanceStillEnding();
 
  private:
   // Starts the program in video mode on the display and clicks its record
@@ -351,6 +362,60 @@ void TestProgramEnd::signalEndsWithoutWaitingForAStuckLeftover() {
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
   QVERIFY2(volume.readsWaitedOut() == 0, "the program's end waited for the stuck read");
   QVERIFY(volume.readsInterrupted() >= 1);
+}
+
+// The program is ended while its start-up sweep is stuck in a read of a
+// leftover on a folder that holds the read even for the end of the process
+// (a hard network mount): the process lingers, its main long returned,
+// until the read ends. A start meanwhile runs as the first instance: its
+// window shows.
+void TestProgramEnd::startBesideAnInstanceStillEnding() {
+  StuckVolume volume(GetMyVideosPath(), {kLeftoverName}, std::chrono::minutes(10),
+                     StuckVolume::Interrupts::Ignored);
+  if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  const QString path =
+      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
+  QProcess ending;
+  ending.setProcessEnvironment(display.environment());
+  ending.start(path, QStringList());
+  QVERIFY(ending.waitForStarted(20000));
+  QVERIFY2(!programWindow(display).isEmpty(), "the program's window did not show");
+  QVERIFY2(waitFor([&] { return volume.heldReads() > 0; }, 120),
+           "the program did not read the leftover in two minutes");
+  QVERIFY(::kill(static_cast<pid_t>(ending.processId()), SIGTERM) == 0);
+  const qint64 endingId = ending.processId();
+  QVERIFY2(waitFor([&] { return mainThreadEnded(endingId); }, 120),
+           "the program's main did not end in two minutes");
+  QVERIFY2(ending.state() == QProcess::Running, "the ended program did not linger");
+
+  QProcess next;
+  next.setProcessEnvironment(display.environment());
+  next.start(path, QStringList());
+  QVERIFY(next.waitForStarted(20000));
+  QByteArray window;
+  waitFor(
+      [&] {
+        display.run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
+        return !window.trimmed().isEmpty() || next.state() != QProcess::Running;
+      },
+      120);
+  const bool nextEndedAtOnce = next.state() != QProcess::Running;
+  // Both go: every read held now or later ends, and so do the processes.
+  if (!nextEndedAtOnce) ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+  waitFor(
+      [&] {
+        volume.endHeldReads();
+        return ending.state() != QProcess::Running && next.state() != QProcess::Running;
+      },
+      120);
+  for (QProcess* process : {&next, &ending})
+    if (process->state() != QProcess::NotRunning) waitForEnd(*process);
+  QVERIFY2(!nextEndedAtOnce,
+           qPrintable(QStringLiteral("the start ended at once with %1").arg(next.exitCode())));
+  QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
 }
 
 QTEST_MAIN(TestProgramEnd)

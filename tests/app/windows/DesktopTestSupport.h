@@ -3,12 +3,14 @@
 // screen's size and work area.
 #pragma once
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <QX11Info>
 #include <QtTest>
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "event_wait.h"
 
@@ -180,6 +183,27 @@ inline bool WindowManagerCaughtUp() {
   return answered;
 }
 
+// Runs xrandr on the display; whether it succeeded.
+inline bool Xrandr(const QStringList& arguments, QByteArray* out = nullptr) {
+  QProcess xrandr;
+  xrandr.start(QStringLiteral("xrandr"), arguments);
+  if (!xrandr.waitForFinished(testsupport::kEventWaitMs)) return false;
+  if (out) *out = xrandr.readAllStandardOutput();
+  return xrandr.exitStatus() == QProcess::NormalExit && xrandr.exitCode() == 0;
+}
+
+// The RandR outputs whose line in xrandr's list holds state (" connected",
+// or "connected" for every output, plugged in or not), in its order.
+inline QStringList XrandrOutputs(const char* state) {
+  QByteArray query;
+  QStringList outputs;
+  if (!Xrandr({QStringLiteral("--query")}, &query)) return outputs;
+  for (const QByteArray& line : query.split('\n'))
+    if (line.contains(state) && !line.startsWith(' '))
+      outputs << QString::fromLatin1(line.left(line.indexOf(' ')));
+  return outputs;
+}
+
 // The size of the display's screen, changed through RandR as a change of
 // resolution or a turn of the screen changes it (xrandr, with a mode of
 // that size added to the output first). The display keeps the size after
@@ -221,19 +245,49 @@ class ScreenSize {
   }
 
  private:
-  static bool Xrandr(const QStringList& arguments, QByteArray* out = nullptr) {
-    QProcess xrandr;
-    xrandr.start(QStringLiteral("xrandr"), arguments);
-    if (!xrandr.waitForFinished(testsupport::kEventWaitMs)) return false;
-    if (out) *out = xrandr.readAllStandardOutput();
-    return xrandr.exitStatus() == QProcess::NormalExit && xrandr.exitCode() == 0;
+  static QString OutputName() { return XrandrOutputs(" connected").value(0); }
+};
+
+// A second monitor to the right of the first, switched on and off through
+// RandR as plugging it in and out does (xrandr, on an X server whose
+// outputs are monitors: tests/run-isolated --two-screens). Qt sees it as a
+// screen of its own while it is on.
+class SecondScreen {
+ public:
+  static bool SwitchOn(const QSize& size) {
+    const QString first = XrandrOutputs(" connected").value(0);
+    const QString second = SecondOutput();
+    if (first.isEmpty() || second.isEmpty()) return false;
+    const QString mode = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    Xrandr({QStringLiteral("--addmode"), second, mode});  // already there the next time
+    if (!Xrandr({QStringLiteral("--output"), second, QStringLiteral("--mode"), mode,
+                 QStringLiteral("--right-of"), first}))
+      return false;
+    return QTest::qWaitFor([] { return QGuiApplication::screens().size() == 2; },
+                           testsupport::kEventWaitMs);
   }
 
-  static QString OutputName() {
-    QByteArray query;
-    if (!Xrandr({QStringLiteral("--query")}, &query)) return QString();
-    for (const QByteArray& line : query.split('\n'))
-      if (line.contains(" connected")) return QString::fromLatin1(line.left(line.indexOf(' ')));
+  static bool SwitchOff() {
+    const QString second = SecondOutput();
+    if (second.isEmpty() || !Xrandr({QStringLiteral("--output"), second, QStringLiteral("--off")}))
+      return false;
+    return QTest::qWaitFor([] { return QGuiApplication::screens().size() == 1; },
+                           testsupport::kEventWaitMs);
+  }
+
+  // Qt's screen of the second monitor; null while it is off.
+  static QScreen* Screen() {
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen != QGuiApplication::primaryScreen()) return screen;
+    return nullptr;
+  }
+
+ private:
+  // The output after the primary one: its monitor, plugged in or not.
+  static QString SecondOutput() {
+    const QString first = XrandrOutputs(" connected").value(0);
+    for (const QString& output : XrandrOutputs("connected"))
+      if (output != first) return output;
     return QString();
   }
 };
@@ -273,3 +327,60 @@ class RightEdgePanel {
 
   QWidget m_panel;
 };
+
+// The visible top-level windows of a class.
+inline QList<QWidget*> VisibleWindows(const char* className) {
+  QList<QWidget*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->inherits(className) && widget->isVisible()) windows << widget;
+  return windows;
+}
+
+// Calls act with the first visible window of className, from the event
+// loop of the modal window that shows it. act must close that window.
+inline void WhenShown(QObject* context, const char* className, std::function<void(QWidget*)> act) {
+  auto* watch = new QTimer(context);
+  watch->setInterval(20);
+  QObject::connect(watch, &QTimer::timeout, context, [watch, className, act] {
+    const QList<QWidget*> windows = VisibleWindows(className);
+    if (windows.isEmpty()) return;
+    watch->stop();
+    watch->deleteLater();
+    act(windows.first());
+  });
+  watch->start();
+}
+
+inline QString Describe(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height());
+}
+
+// Where the X server shows a widget, in root coordinates.
+inline QRect ServerRect(QWidget* widget) {
+  return QRect(ServerPositionOf(widget, QPoint(0, 0)), widget->size());
+}
+
+// What a mask is to cover: its parent, a window with its frame or a widget
+// inside one, on the screen.
+inline QRect CoveredBy(QWidget* mask) {
+  QWidget* covered = mask->parentWidget();
+  if (covered->isWindow()) return covered->frameGeometry();
+  return QRect(covered->mapToGlobal(QPoint(0, 0)), covered->size());
+}
+
+// Waits until check finds nothing wrong: an empty string, or what check
+// found wrong last when the wait ran out.
+inline QString WaitUntilSound(const std::function<QString()>& check) {
+  QString failure;
+  const bool sound = QTest::qWaitFor(
+      [&] {
+        failure = check();
+        return failure.isEmpty();
+      },
+      testsupport::kEventWaitMs);
+  return sound ? QString() : failure;
+}

@@ -4,6 +4,7 @@
 // test stands in for the C library's write(), so the cut falls exactly where
 // a row asks (inside an mp4 fragment's header, say), which a small volume
 // cannot promise.
+#include "FatVolume.h"
 #include "ProgramStreamEnd.h"
 #include "Recorder.h"
 #include "VideoProbe.h"
@@ -15,9 +16,11 @@
 #include <QtTest>
 
 #include <errno.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -27,7 +30,8 @@ using namespace framewick;
 namespace {
 
 // The disk of one file: it takes every write until the cut, the part of
-// the cut write before it, and answers ENOSPC from then on.
+// the cut write before it, and answers ENOSPC from then on to every write
+// that would make the file longer.
 struct DiskCut {
   enum Where {
     AfterBytes,        // at a byte of the file
@@ -65,9 +69,14 @@ bool startsFragment(const void* data, size_t size) {
 int64_t DiskCut::accepts(int fd, const void* data, size_t size) {
   std::lock_guard<std::mutex> lock(mutex);
   if (path.isEmpty() || pathOf(fd) != path) return int64_t(size);
-  if (full) return 0;
   const int64_t offset = lseek(fd, 0, SEEK_CUR);
   int64_t taken = int64_t(size);
+  if (full) {
+    // A full disk still takes a write over bytes the file has: it needs
+    // no new block.
+    struct stat file;
+    return fstat(fd, &file) == 0 && offset + taken <= file.st_size ? taken : 0;
+  }
   if (where == AfterBytes && offset + taken > bytes) {
     taken = std::max<int64_t>(0, bytes - offset);
   } else if (where == IntoFragmentHead && startsFragment(data, size) &&
@@ -292,22 +301,41 @@ void TestRecordDiskCut::keptFilePlaysItsCompleteUnits() {
 void TestRecordDiskCut::programStreamEndsAtTheLastWholePicture_data() {
   QTest::addColumn<int>("fromPacketStart");  // where the picture ends: bytes into a packet
   QTest::addColumn<int>("fromPacketEnd");    // or bytes before its end
-  QTest::newRow("at a packet's first byte") << 0 << -1;
-  QTest::newRow("a byte into a packet") << 1 << -1;
-  QTest::newRow("mid-packet") << 700 << -1;
-  QTest::newRow("6 bytes before a packet's end") << -1 << 6;
-  QTest::newRow("5 bytes before a packet's end") << -1 << 5;
-  QTest::newRow("a byte before a packet's end") << -1 << 1;
+  QTest::addColumn<bool>("unmappable");      // on a volume that cannot map files
+  QTest::newRow("at a packet's first byte") << 0 << -1 << false;
+  QTest::newRow("a byte into a packet") << 1 << -1 << false;
+  QTest::newRow("mid-packet") << 700 << -1 << false;
+  QTest::newRow("6 bytes before a packet's end") << -1 << 6 << false;
+  QTest::newRow("5 bytes before a packet's end") << -1 << 5 << false;
+  QTest::newRow("a byte before a packet's end") << -1 << 1 << false;
+  QTest::newRow("mid-packet, on a volume that cannot map files") << 700 << -1 << true;
+  QTest::newRow("5 bytes before a packet's end, on a volume that cannot map files")
+      << -1 << 5 << true;
 }
 
 // Wherever in a packet the last whole picture ends, the video stream the
-// demuxer reads from the file ends there too, unchanged up to it.
+// demuxer reads from the file ends there too, unchanged up to it; also on
+// a volume that refuses to map its files (a FUSE volume whose reads and
+// writes go straight to its driver).
 void TestRecordDiskCut::programStreamEndsAtTheLastWholePicture() {
   QFETCH(int, fromPacketStart);
   QFETCH(int, fromPacketEnd);
+  QFETCH(bool, unmappable);
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("whole.mpg"));
+  QString path = dir.filePath(QStringLiteral("whole.mpg"));
   QCOMPARE(record(path, RecordMpeg, true, 3), int(StatusOk));
+  std::unique_ptr<FatVolume> volume;
+  if (unmappable) {
+    const QString folder = dir.filePath(QStringLiteral("volume"));
+    volume = std::make_unique<FatVolume>(folder, 64, FatVolume::Mount::FuseDirectIo);
+    if (!volume->ok()) QSKIP(qPrintable(volume->whyNot()));
+    const QString onVolume = folder + QStringLiteral("/whole.mpg");
+    QVERIFY(QFile::copy(path, onVolume));
+    path = onVolume;
+    QFile mapped(path);
+    QVERIFY(mapped.open(QIODevice::ReadWrite));
+    QVERIFY2(!mapped.map(0, mapped.size()), "the volume maps files");
+  }
   const QByteArray before = videoStream(path);
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));

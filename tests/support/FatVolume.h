@@ -1,7 +1,9 @@
 // A FAT file system made by mkfs.vfat in an image file and mounted over a
 // folder for one test: by the kernel through a loop device where it can
-// (root, a kernel with vfat), else by the FUSE driver fusefat. ok() tells
-// whether one of them mounted it, whyNot() what was missing.
+// (root, a kernel with vfat), else by the FUSE driver fusefat; or by
+// fusefat alone with every read and write going straight to the driver
+// (direct_io), as a volume whose files cannot be mapped into memory. ok()
+// tells whether one of them mounted it, whyNot() what was missing.
 #pragma once
 
 #include <QDir>
@@ -14,12 +16,21 @@
 
 class FatVolume {
  public:
-  FatVolume(const QString& folder, int megabytes) : m_folder(folder) {
+  enum class Mount { AnyDriver, FuseDirectIo };
+
+  FatVolume(const QString& folder, int megabytes, Mount mount = Mount::AnyDriver)
+    : m_folder(folder) {
     QDir().mkpath(folder);
     const QString image = m_imageDir.filePath(QStringLiteral("fat.img"));
     if (!run(QStringLiteral("mkfs.vfat"),
              {QStringLiteral("-C"), image, QString::number(megabytes * 1024)})) {
       m_whyNot = QStringLiteral("mkfs.vfat could not make a FAT image (dosfstools missing?)");
+      return;
+    }
+    if (mount == Mount::FuseDirectIo) {
+      m_mounted = run(QStringLiteral("fusefat"),
+                      {QStringLiteral("-o"), QStringLiteral("rw+,direct_io"), image, folder});
+      if (!m_mounted) m_whyNot = QStringLiteral("fusefat (FUSE access) is not available here");
       return;
     }
     m_mounted = run(QStringLiteral("mount"),

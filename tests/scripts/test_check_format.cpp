@@ -2,7 +2,8 @@
 // script, the tree's .clang-format, one source), with a PATH that holds
 // only the tools the script needs and, by row, the real formatter, a fake
 // one or none: the check passes only when the wanted formatter has read
-// every source and found it formatted.
+// every source and found it formatted. A copy of that tree lying untracked
+// inside it stands for the project unpacked inside another checkout.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,6 +73,9 @@ class TestCheckFormat : public QObject {
       QVERIFY(run("git", git, m_tree, QProcessEnvironment::systemEnvironment(), &output, &status));
       QVERIFY2(status == 0, output.constData());
     }
+    m_nested = m_tree + "/unpacked";
+    QVERIFY(QDir().mkpath(m_nested + "/scripts") && QDir().mkpath(m_nested + "/src"));
+    QVERIFY(QFile::copy(m_tree + "/scripts/check-format", m_nested + "/scripts/check-format"));
   }
 
   void onlyTheWantedFormatterPasses_data() {
@@ -79,36 +83,42 @@ class TestCheckFormat : public QObject {
     QTest::addColumn<QByteArray>("style");   // appended to the tree's .clang-format
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("nested");  // run in the untracked copy inside the tree
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
     QTest::newRow("formatted source") << "real" << QByteArray() << QByteArray(kTidy) << QString()
-                                      << 0 << "every source is formatted";
-    QTest::newRow("drifted source")
-        << "real" << QByteArray() << QByteArray(kDrifted) << QString() << 1 << "  src/answer.cpp";
-    QTest::newRow("no formatter") << "none" << QByteArray() << QByteArray(kTidy) << QString() << 1
-                                  << "clang-format is not installed";
+                                      << false << 0 << "every source is formatted";
+    QTest::newRow("drifted source") << "real" << QByteArray() << QByteArray(kDrifted) << QString()
+                                    << false << 1 << "  src/answer.cpp";
+    QTest::newRow("no formatter") << "none" << QByteArray() << QByteArray(kTidy) << QString()
+                                  << false << 1 << "clang-format is not installed";
     QTest::newRow("formatter of another version")
         << "Ubuntu clang-format version 16.0.6 (15)" << QByteArray() << QByteArray(kTidy)
-        << QString() << 1 << "laid out by clang-format 14";
+        << QString() << false << 1 << "laid out by clang-format 14";
     QTest::newRow("--fix with another version")
-        << "clang-format version 15.0.7" << QByteArray() << QByteArray(kDrifted) << "--fix" << 1
-        << "laid out by clang-format 14";
+        << "clang-format version 15.0.7" << QByteArray() << QByteArray(kDrifted) << "--fix" << false
+        << 1 << "laid out by clang-format 14";
     QTest::newRow("formatter that fails")
         << "Debian clang-format version 14.0.6" << QByteArray() << QByteArray(kTidy) << QString()
-        << 1 << "nothing was checked";
+        << false << 1 << "nothing was checked";
     QTest::newRow("style with an unknown key")
-        << "real" << QByteArray("NoSuchStyleKey: true\n") << QByteArray(kTidy) << QString() << 1
-        << "nothing was checked";
+        << "real" << QByteArray("NoSuchStyleKey: true\n") << QByteArray(kTidy) << QString() << false
+        << 1 << "nothing was checked";
+    QTest::newRow("copy inside another checkout")
+        << "real" << QByteArray() << QByteArray(kDrifted) << QString() << true << 77
+        << "not a git checkout of this tree";
   }
   void onlyTheWantedFormatterPasses() {
     QFETCH(QString, formatter);
     QFETCH(QByteArray, style);
     QFETCH(QByteArray, source);
     QFETCH(QString, argument);
+    QFETCH(bool, nested);
     QFETCH(int, status);
     QFETCH(QString, said);
-    QVERIFY(writeFile(m_tree + "/.clang-format", m_style + style));
-    QVERIFY(writeFile(m_tree + "/src/answer.cpp", source));
+    const QString tree = nested ? m_nested : m_tree;
+    QVERIFY(writeFile(tree + "/.clang-format", m_style + style));
+    QVERIFY(writeFile(tree + "/src/answer.cpp", source));
     const QString tools = toolsFolder(formatter);
     QVERIFY(!tools.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,12 +128,12 @@ class TestCheckFormat : public QObject {
     QStringList arguments;
     if (!argument.isEmpty()) arguments << argument;
     QVERIFY2(
-        run(m_tree + "/scripts/check-format", arguments, m_tree, environment, &output, &exitStatus),
+        run(tree + "/scripts/check-format", arguments, tree, environment, &output, &exitStatus),
         "scripts/check-format did not end within 300 s");
     QVERIFY2(exitStatus == status, output.constData());
     QVERIFY2(output.contains(said.toUtf8()), output.constData());
     if (formatter != "none") QVERIFY2(output.contains("clang-format version"), output.constData());
-    QFile file(m_tree + "/src/answer.cpp");  // a refused --fix leaves the source alone
+    QFile file(tree + "/src/answer.cpp");  // a refused --fix leaves the source alone
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), source);
   }
@@ -152,6 +162,7 @@ class TestCheckFormat : public QObject {
 
   QTemporaryDir m_dir;
   QString m_tree;
+  QString m_nested;
   QString m_realFormatter;
   QByteArray m_style;
   int m_toolFolders = 0;

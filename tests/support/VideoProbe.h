@@ -1,6 +1,8 @@
 // What a player makes of a recorded file, asked of ffprobe.
 #pragma once
 
+#include "event_wait.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -16,7 +18,7 @@ inline int countPictures(const QString& path, bool decoded) {
       {"-v", "error", "-select_streams", "v:0", decoded ? "-count_frames" : "-count_packets",
        "-show_entries", decoded ? "stream=nb_read_frames" : "stream=nb_read_packets", "-of",
        "csv=p=0", path});
-  if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return -1;
+  if (!ffprobe.waitForFinished(testsupport::kToolWaitMs) || ffprobe.exitCode() != 0) return -1;
   bool ok = false;
   // A program stream's line ends with a comma ("112,").
   const int count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed().toInt(&ok);

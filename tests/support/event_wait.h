@@ -10,4 +10,10 @@ namespace testsupport {
 
 constexpr int kEventWaitMs = 60000;
 
+// How long a real tool (ImageMagick, exiftool, ffmpeg...) may run that makes
+// or reads a test's file. Writing a large fixture takes seconds of CPU time
+// alone and many times that on a loaded 2-core machine; a tool still
+// running after this is taken as hung. Well inside a test's own limit.
+constexpr int kToolWaitMs = 300000;
+
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 // exiftool, libjpeg-turbo's cjpeg), run as a user runs them.
 #pragma once
 
+#include "event_wait.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,13 +15,20 @@
 namespace phototools {
 
 // Runs program with arguments; its standard output and error go to output
-// when given. True for a normal exit with status 0.
+// when given. True for a normal exit with status 0. A tool that runs past
+// the tools' wait is ended here, so that it is gone before the next step.
 inline bool run(const QString& program, const QStringList& arguments,
                 QByteArray* output = nullptr) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
-  const bool finished = process.waitForFinished(60000);
+  const bool finished = process.waitForFinished(testsupport::kToolWaitMs);
+  if (!finished && process.state() != QProcess::NotRunning) {
+    qWarning("%s ran past %d s and was ended", qPrintable(program),
+             testsupport::kToolWaitMs / 1000);
+    process.kill();
+    process.waitForFinished(-1);
+  }
   if (output) *output = process.readAll();
   return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }

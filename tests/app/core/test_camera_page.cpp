@@ -1,6 +1,7 @@
 // The camera page's flows against the capture engine stand-in and its
 // synthetic cameras: start-up, photos, recordings, Esc, power and display
 // events, closing; and the faults mended in them.
+#include "event_wait.h"
 #include "FatVolume.h"
 #include "ProgramFolder.h"
 #include "RecordingHost.h"
@@ -23,6 +24,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <QElapsedTimer>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -86,6 +88,25 @@ bool copyStart(const QString& from, qint64 bytes, const QString& to) {
          target.write(source.read(bytes)) == bytes;
 }
 
+// The user's folder settings (user-dirs.dirs), removed when it goes.
+struct UserFolderSettings {
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/user-dirs.dirs");
+  ~UserFolderSettings() { QFile::remove(path); }
+  // Makes a folder of exactly length characters under the home folder and
+  // names it as the user's folder key (XDG_VIDEOS_DIR...); empty on failure.
+  QString pointAtFolderOfLength(const char* key, int length) const {
+    QString folder = QDir::homePath();
+    while (folder.size() < length)
+      folder += QLatin1Char('/') + QString(qMin(60, length - folder.size() - 1), QLatin1Char('v'));
+    QFile dirs(path);
+    if (folder.size() != length || !QDir().mkpath(folder) || !dirs.open(QIODevice::WriteOnly))
+      return QString();
+    dirs.write(QByteArray(key) + "=\"" + QFile::encodeName(folder) + "\"\n");
+    return folder;
+  }
+};
+
 QString OneCameraConfig(const char* sizes = "[[640,480]]") {
   return QStringLiteral(R"({"v4l2": false, "audioDevices": 1, "cameras": [
       {"name": "Zelo HD Camera", "moniker": "@device:pnp:outward", "sizes": %1}]})")
@@ -123,6 +144,8 @@ class TestCameraPage : public QObject {
   void diskFullDuringRecordingStopsAndTells();
   void lostMicrophoneKeepsRecordingAndTells();
   void recordsIntoAVideosFolderOfA300CharacterPath();
+  void photoPathOfWindowsLengthIsRefused_data();
+  void photoPathOfWindowsLengthIsRefused();
   void recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore();
   void escStopsRecordingFirst();
   void workerWaitedBeforeReuse();
@@ -213,7 +236,7 @@ bool TestCameraPage::startPrivateSystemBus() {
   m_systemBus.start(
       QStringLiteral("dbus-daemon"),
       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-  if (!m_systemBus.waitForReadyRead(5000)) return false;
+  if (!m_systemBus.waitForReadyRead(testsupport::kEventWaitMs)) return false;
   qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_systemBus.readLine().trimmed());
   // logind's stand-in owns its name before anyone listens for it.
   QDBusConnection logind =
@@ -290,7 +313,7 @@ void TestCameraPage::videoArgumentHidesTakePhotoAndStartsVideo() {
 void TestCameraPage::noCameraMessageWhenDisplayIsNotInternal() {
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);
   makePage();
-  QTRY_COMPARE(m_boxes.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(m_boxes[0].buttons, 2);
   QCOMPARE(m_boxes[0].title, GetStringById(kProgramTitleText));
   QCOMPARE(m_boxes[0].text, GetStringById(kNoCameraText));
@@ -502,7 +525,7 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   auto run = [](const QStringList& arguments) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0;
+    return ffmpeg.waitForFinished(testsupport::kToolWaitMs) && ffmpeg.exitCode() == 0;
   };
   const QStringList picture = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "2"};
   QVERIFY(run(picture + QStringList{"-c:v", "mpeg4", playable}));
@@ -577,7 +600,7 @@ void TestCameraPage::diskFullDuringRecordingStopsAndTells() {
   // is closed; the page stops by itself at the next tick after the former,
   // or here.
   bar()->get_btnRecord()->setChecked(false);
-  QTRY_COMPARE(m_boxes.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(m_boxes[0].text, GetStringById(kLowDiskSpaceText).arg(1));
   QVERIFY(bar()->get_btnSetting()->isEnabled());
   QVERIFY(bar()->get_btnPhoto()->isEnabled());
@@ -606,7 +629,7 @@ void TestCameraPage::lostMicrophoneKeepsRecordingAndTells() {
   QCOMPARE(loseMicrophone(0), 0);
   FreeLibrary(engine);
   QTRY_VERIFY_WITH_TIMEOUT(!bar()->get_btnRecord()->isChecked(), kSaveWaitMs);
-  QTRY_COMPARE(m_boxes.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(m_boxes[0].text, GetStringById(kRecordingStoppedText));
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
@@ -618,18 +641,9 @@ void TestCameraPage::lostMicrophoneKeepsRecordingAndTells() {
 // space is asked of the file system for the folder itself and the
 // recording runs there.
 void TestCameraPage::recordsIntoAVideosFolderOfA300CharacterPath() {
-  QString folder = QDir::homePath();
-  while (folder.size() < 300)
-    folder += QLatin1Char('/') + QString(qMin(60, 300 - folder.size() - 1), QLatin1Char('v'));
-  QCOMPARE(folder.size(), 300);
-  QVERIFY(QDir().mkpath(folder));
-  const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/user-dirs.dirs");
-  {
-    QFile dirs(userDirs);
-    QVERIFY(dirs.open(QIODevice::WriteOnly));
-    dirs.write("XDG_VIDEOS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
-  }
+  const UserFolderSettings settings;
+  const QString folder = settings.pointAtFolderOfLength("XDG_VIDEOS_DIR", 300);
+  QVERIFY(!folder.isEmpty());
   QCOMPARE(GetMyVideosPath(), folder);
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
@@ -637,12 +651,42 @@ void TestCameraPage::recordsIntoAVideosFolderOfA300CharacterPath() {
   const bool recording = m_page->GetDeviceManager()->IsRecording(0);
   QTest::qWait(600);
   bar()->get_btnRecord()->setChecked(false);
-  QFile::remove(userDirs);
   QVERIFY(m_boxes.isEmpty());
   QVERIFY(recording);
   QVERIFY(file.startsWith(folder + QLatin1Char('/')));
   QVERIFY(QFileInfo(file).size() > 0);
   QCOMPARE(m_page->GetLastVideoFile(), file);
+}
+
+void TestCameraPage::photoPathOfWindowsLengthIsRefused_data() {
+  QTest::addColumn<int>("folderLength");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("Pictures folder of 230 characters") << 230 << true;
+  QTest::newRow("Pictures folder of 231 characters") << 231 << true;
+  QTest::newRow("Pictures folder of 232 characters") << 232 << false;
+}
+
+// A photo's path (the folder, a slash and a name of 27 characters) stays
+// below Windows' limit of 260 characters: one that reaches it is not saved,
+// and the user is told.
+void TestCameraPage::photoPathOfWindowsLengthIsRefused() {
+  QFETCH(int, folderLength);
+  QFETCH(bool, saved);
+  const UserFolderSettings settings;
+  const QString folder = settings.pointAtFolderOfLength("XDG_PICTURES_DIR", folderLength);
+  QVERIFY(!folder.isEmpty());
+  QCOMPARE(GetMyPicturesPath(), folder);
+  makePage();
+  m_page->btnTakeAPhotoClicked();
+  if (saved) {
+    QTRY_COMPARE_WITH_TIMEOUT(files(folder).size(), 1, kSaveWaitMs);
+  } else {
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, kSaveWaitMs);
+    QCOMPARE(m_boxes[0].text, GetStringById(kPhotoNotSavedText));
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(bar()->get_btnTakeAPhoto()->isEnabled(), kSaveWaitMs);
+  QCOMPARE(files(folder).size(), saved ? 1 : 0);
+  QCOMPARE(m_boxes.size(), saved ? 0 : 1);
 }
 
 void TestCameraPage::recordingRefusedBelowSpaceLimitOf4096MegabytesAndMore() {
@@ -712,15 +756,15 @@ void TestCameraPage::displayTopologyClosesAndReopensTheCamera() {
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_CLONE);
-  QTRY_COMPARE(m_page->IsCaptureReady(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(m_page->IsCaptureReady(), 0, testsupport::kEventWaitMs);
   QVERIFY(!bar()->get_btnRecord()->isChecked());
-  QTRY_COMPARE(m_boxes.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(m_boxes[0].text, GetStringById(kNoCameraText));
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_EXTEND);
   QTest::qWait(100);
   QCOMPARE(m_boxes.size(), 1);
   win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
-  QTRY_COMPARE(m_page->IsCaptureReady(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_page->IsCaptureReady(), 1, testsupport::kEventWaitMs);
   QVERIFY(bar()->get_btnVideo()->isChecked());
   QVERIFY(bar()->get_btnRecord()->isEnabled());
 }
@@ -876,7 +920,7 @@ void TestCameraPage::suspendClosesAndResumeReopensTheCamera() {
   QVERIFY(!bar()->get_btnRecord()->isChecked());
   QVERIFY(!m_page->GetDeviceManager()->IsInputReady(0));
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
-  QTRY_VERIFY(m_page->GetDeviceManager()->IsInputReady(0));
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), testsupport::kEventWaitMs);
   QCOMPARE(m_page->IsCaptureReady(), 1);
   // Other power events leave the camera alone.
   SendMessageW(win32::hwndOf(m_page), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
@@ -889,9 +933,16 @@ void TestCameraPage::sleepAndWakeOfTheDesktopReachThePage() {
   win32::startDesktopEvents();
   makePage(QStringLiteral("/CaptureVideo"));
   bar()->get_btnRecord()->setChecked(true);
-  QTest::qWait(200);  // the page's listener learns logind's owner
-  sendPrepareForSleep(true);
-  QTRY_VERIFY_WITH_TIMEOUT(!m_page->GetDeviceManager()->IsInputReady(0), kSaveWaitMs);
+  // The page's listener learns logind's owner at a time of its own: going
+  // to sleep is announced until the camera is closed, as logind repeats it.
+  QElapsedTimer announcing;
+  announcing.start();
+  do {
+    sendPrepareForSleep(true);
+  } while (
+      !QTest::qWaitFor([this] { return !m_page->GetDeviceManager()->IsInputReady(0); }, 1000) &&
+      announcing.elapsed() < testsupport::kEventWaitMs);
+  QVERIFY(!m_page->GetDeviceManager()->IsInputReady(0));
   QVERIFY(!bar()->get_btnRecord()->isChecked());
   sendPrepareForSleep(false);
   QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(0), kSaveWaitMs);
@@ -912,15 +963,16 @@ void TestCameraPage::screenRotationOfTheDesktopReachesThePage() {
   clearLog();
   QScreen* screen = QGuiApplication::primaryScreen();
   emit screen->orientationChanged(Qt::InvertedLandscapeOrientation);
-  QTRY_COMPARE(GetDisplayOrientation(), 180);
-  QTRY_VERIFY(QString::fromLatin1([commandLog] {
-                QByteArray log(1 << 16, 0);
-                commandLog(log.data(), log.size());
-                return log;
-              }())
-                  .contains(QLatin1String("2097 ")));
+  QTRY_COMPARE_WITH_TIMEOUT(GetDisplayOrientation(), 180, testsupport::kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(QString::fromLatin1([commandLog] {
+                             QByteArray log(1 << 16, 0);
+                             commandLog(log.data(), log.size());
+                             return log;
+                           }())
+                               .contains(QLatin1String("2097 ")),
+                           testsupport::kEventWaitMs);
   emit screen->orientationChanged(screen->nativeOrientation());
-  QTRY_COMPARE(GetDisplayOrientation(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(GetDisplayOrientation(), 0, testsupport::kEventWaitMs);
   FreeLibrary(engine);
 }
 

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QtTest>
@@ -145,9 +146,9 @@ void TestPageDesktop::makePage(const QString& mode) {
 // Esc leaves the full screen: the windowed view, the page active.
 void TestPageDesktop::leaveFullScreen() {
   m_page->OnEscClicked();
-  QTRY_VERIFY(!fullScreen()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!fullScreen()->isVisible(), testsupport::kEventWaitMs);
   m_page->activateWindow();
-  QTRY_VERIFY(m_page->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->isActiveWindow(), testsupport::kEventWaitMs);
 }
 
 void TestPageDesktop::panelsStandAboveTheFullScreenWindow() {
@@ -163,29 +164,31 @@ void TestPageDesktop::panelsStandAboveTheFullScreenWindow() {
     const int fullScreenAt = stack.indexOf(fullScreen()->winId());
     return fullScreenAt >= 0 && stack.indexOf(panel->winId()) > fullScreenAt;
   };
-  QTRY_VERIFY2_WITH_TIMEOUT(above(captureBar), "capture bar beneath the full screen", 10000);
-  QTRY_VERIFY2_WITH_TIMEOUT(above(cameraSwitch), "camera switch beneath the full screen", 10000);
+  QTRY_VERIFY2_WITH_TIMEOUT(above(captureBar), "capture bar beneath the full screen",
+                            testsupport::kEventWaitMs);
+  QTRY_VERIFY2_WITH_TIMEOUT(above(cameraSwitch), "camera switch beneath the full screen",
+                            testsupport::kEventWaitMs);
 }
 
 void TestPageDesktop::escStopsRecordingInThePageAndLeavesFullScreen() {
   makePage(QStringLiteral("/CaptureVideo"));
   QPushButton* record = m_page->GetToolbarForm()->get_btnRecord();
   m_page->OnEscClicked();
-  QTRY_VERIFY(!fullScreen()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!fullScreen()->isVisible(), testsupport::kEventWaitMs);
   m_page->activateWindow();
-  QTRY_VERIFY(m_page->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(m_page->isActiveWindow(), testsupport::kEventWaitMs);
   record->setChecked(true);
   QVERIFY(m_page->GetDeviceManager()->IsRecording(m_page->GetCurrentDevice()));
   QVERIFY(TypeKey("Escape"));
-  QTRY_VERIFY(!record->isChecked());
+  QTRY_VERIFY_WITH_TIMEOUT(!record->isChecked(), testsupport::kEventWaitMs);
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(m_page->GetCurrentDevice()));
 
   m_page->btnFullScreenClicked();
   QVERIFY(WaitUntilShown(fullScreen()));
   fullScreen()->activateWindow();
-  QTRY_VERIFY(fullScreen()->isActiveWindow());
+  QTRY_VERIFY_WITH_TIMEOUT(fullScreen()->isActiveWindow(), testsupport::kEventWaitMs);
   QVERIFY(TypeKey("Escape"));
-  QTRY_VERIFY(!fullScreen()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!fullScreen()->isVisible(), testsupport::kEventWaitMs);
 }
 
 // The page's listener learns logind's owner on the bus by itself, at a time
@@ -193,7 +196,9 @@ void TestPageDesktop::escStopsRecordingInThePageAndLeavesFullScreen() {
 // camera (a repeat is what logind's own repeats would be).
 bool TestPageDesktop::announceSleepUntilThePageSleeps() {
   CDeviceManager* devices = m_page->GetDeviceManager();
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  QElapsedTimer announcing;
+  announcing.start();
+  while (announcing.elapsed() < testsupport::kEventWaitMs) {
     if (!m_systemBus.announceSleep(true)) return false;
     if (QTest::qWaitFor([&] { return !devices->IsInputReady(m_page->GetCurrentDevice()); }, 1000))
       return true;
@@ -215,21 +220,21 @@ void TestPageDesktop::sleepAndWakeWhileRecordingFinishTheFile() {
   QWidget* panel = FindWindow("CRecordDetailCat");
   QVERIFY(panel && panel->isVisible());
   QVERIFY(WaitUntilShown(panel));
-  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 0, testsupport::kEventWaitMs);
 
   QVERIFY(announceSleepUntilThePageSleeps());
-  QTRY_VERIFY(!record->isChecked());
+  QTRY_VERIFY_WITH_TIMEOUT(!record->isChecked(), testsupport::kEventWaitMs);
   QVERIFY(!m_page->GetDeviceManager()->IsRecording(m_page->GetCurrentDevice()));
   QVERIFY(QFileInfo(file).size() > 0);
   QVERIFY2(!IsHidden(file), "the recording was not finished");
 
   QVERIFY(m_systemBus.announceSleep(false));
   QTRY_VERIFY_WITH_TIMEOUT(m_page->GetDeviceManager()->IsInputReady(m_page->GetCurrentDevice()),
-                           10000);
+                           testsupport::kEventWaitMs);
   QCOMPARE(m_page->IsCaptureReady(), 1);
   // Woken in the windowed view: the picture fills its frame again.
   QWidget* frame = m_page->GetVideoFrame();
-  QTRY_COMPARE(PreviewGeometryIn(frame), frame->rect());
+  QTRY_COMPARE_WITH_TIMEOUT(PreviewGeometryIn(frame), frame->rect(), testsupport::kEventWaitMs);
 }
 
 // The prompt runs modally inside the page's deferred initialisation: the
@@ -256,16 +261,17 @@ QString TestPageDesktop::answerGpsPromptWithOff(CFirstPopup* prompt) {
   const auto stackedAt = [](QWidget* window) { return ClientStacking().indexOf(window->winId()); };
   if (!WaitUntilShown(prompt) || !WaitUntilShown(mask)) {
     failure = QStringLiteral("the prompt or its mask never came up");
-  } else if (!QTest::qWaitFor([&] { return stackedAt(prompt) > stackedAt(mask); }, 5000)) {
+  } else if (!QTest::qWaitFor([&] { return stackedAt(prompt) > stackedAt(mask); },
+                              testsupport::kEventWaitMs)) {
     failure = QStringLiteral("the mask lies above the prompt");
   } else {
     QPushButton* off = prompt->Form()->get_btnGPSOff();
     QPushButton* ok = prompt->Form()->get_btnClose();
     if (!ClickAt(ServerPositionOf(off, off->rect().center())) ||
-        !QTest::qWaitFor([] { return StoredSupportGps() == 0; }, 5000))
+        !QTest::qWaitFor([] { return StoredSupportGps() == 0; }, testsupport::kEventWaitMs))
       failure = QStringLiteral("Off was not stored");
     else if (!ClickAt(ServerPositionOf(ok, ok->rect().center())) ||
-             !QTest::qWaitFor([prompt] { return !prompt->isVisible(); }, 5000))
+             !QTest::qWaitFor([prompt] { return !prompt->isVisible(); }, testsupport::kEventWaitMs))
       failure = QStringLiteral("OK did not close the prompt");
   }
   if (prompt->isVisible()) prompt->close();
@@ -319,14 +325,14 @@ void TestPageDesktop::cameraSwitchInTheWindowedViewKeepsThePreviewInItsFrame() {
   QWidget* frame = m_page->GetVideoFrame();
   QVERIFY2(frame->mapToGlobal(QPoint(0, 0)) != QPoint(0, 0),
            "the frame must not sit at the screen's origin");
-  QTRY_COMPARE(PreviewGeometryIn(frame), frame->rect());
+  QTRY_COMPARE_WITH_TIMEOUT(PreviewGeometryIn(frame), frame->rect(), testsupport::kEventWaitMs);
   for (bool forward : {true, false, true}) {
     if (forward)
       m_page->btnForwardClicked(true);
     else
       m_page->btnBackwardClicked(true);
     QCOMPARE(m_page->IsCaptureReady(), 1);
-    QTRY_COMPARE(PreviewGeometryIn(frame), frame->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(PreviewGeometryIn(frame), frame->rect(), testsupport::kEventWaitMs);
   }
 }
 
@@ -344,7 +350,7 @@ void TestPageDesktop::altF4WhileRecordingAsksTheQuestion() {
 
   m_answer = 4;  // No: keep recording
   QVERIFY(TypeKey("alt+F4"));
-  QTRY_COMPARE(m_questions.size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(m_questions.size(), 1, testsupport::kEventWaitMs);
   QCOMPARE(m_questions.first(), GetStringById(kStopRecordingText));
   QVERIFY(m_page->isVisible());
   QVERIFY(panel->isVisible());
@@ -352,8 +358,8 @@ void TestPageDesktop::altF4WhileRecordingAsksTheQuestion() {
 
   m_answer = 3;  // Yes: stop and close
   QVERIFY(TypeKey("alt+F4"));
-  QTRY_COMPARE(m_questions.size(), 2);
-  QTRY_VERIFY(!m_page->isVisible());
+  QTRY_COMPARE_WITH_TIMEOUT(m_questions.size(), 2, testsupport::kEventWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!m_page->isVisible(), testsupport::kEventWaitMs);
   QVERIFY(!record->isChecked());
   QVERIFY(!IsHidden(file));
 }

@@ -1,6 +1,7 @@
 // What needs a real X display and a GUI thread that is really blocked: the
 // busy indicator painting meanwhile in the shape of its mask, and clicks
 // made meanwhile being dropped afterwards. Runs on an X display of its own (Xvfb).
+#include "event_wait.h"
 #include "ProgramFolder.h"
 
 #include "CommonFunc.h"
@@ -149,19 +150,20 @@ void TestPageOnX11::cleanup() {
 // A blocked GUI thread: the indicator's own thread keeps drawing frames
 // (one every 60 ms), and what is on the screen is one of them. The GUI
 // thread never returns to its event loop while eight frames are counted;
-// the 20 s bound only catches an indicator that stopped.
+// the bound only catches an indicator that stopped.
 void TestPageOnX11::waitIndicatorPaintsWhileGuiThreadIsBlocked() {
   QWidget owner;
   owner.setGeometry(100, 100, 400, 300);
   owner.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  QVERIFY(QTest::qWaitForWindowExposed(&owner, testsupport::kEventWaitMs));
   CWaitWindow wait(win32::hwndOf(&owner));
   QThread::msleep(200);
   const int before = CWaitWindow::FramesShown();
   QElapsedTimer blocked;
   blocked.start();
   int drawn = 0;
-  while ((drawn = CWaitWindow::FramesShown() - before) < 8 && blocked.elapsed() < 20000)
+  while ((drawn = CWaitWindow::FramesShown() - before) < 8 &&
+         blocked.elapsed() < testsupport::kEventWaitMs)
     QThread::msleep(50);
   QVERIFY2(drawn >= 8, qPrintable(QStringLiteral("%1 frames drawn").arg(drawn)));
   QVERIFY(CWaitWindow::IsIndicatorVisible());
@@ -194,10 +196,13 @@ void TestPageOnX11::waitIndicatorTakesTheShapeOfItsMask() {
   owner.setPalette(green);
   owner.setAutoFillBackground(true);
   owner.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  QVERIFY(QTest::qWaitForWindowExposed(&owner, testsupport::kEventWaitMs));
   QTest::qWait(100);
   CWaitWindow wait(win32::hwndOf(&owner));
-  QThread::msleep(300);
+  QElapsedTimer blocked;
+  blocked.start();
+  while (!CWaitWindow::IsIndicatorVisible() && blocked.elapsed() < testsupport::kEventWaitMs)
+    QThread::msleep(20);
   QVERIFY(CWaitWindow::IsIndicatorVisible());
 
   const QRegion shape = ServerShape("Orv WaitWindow").region();
@@ -225,10 +230,10 @@ void TestPageOnX11::clicksMadeDuringABlockAreDropped() {
   m_page->show();
   SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
   m_page->OnEscClicked();  // leaves the full-screen view
-  QVERIFY(QTest::qWaitForWindowExposed(m_page));
+  QVERIFY(QTest::qWaitForWindowExposed(m_page, testsupport::kEventWaitMs));
   QTest::qWait(300);
   QPushButton* shutter = m_page->GetToolbarForm()->get_btnTakeAPhoto();
-  QVERIFY(shutter->isVisible() && shutter->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(shutter->isVisible() && shutter->isEnabled(), testsupport::kEventWaitMs);
   const QPoint target = shutter->mapToGlobal(shutter->rect().center());
 
   std::thread clicker = ClickLater(target, 200);
@@ -240,7 +245,7 @@ void TestPageOnX11::clicksMadeDuringABlockAreDropped() {
   QVERIFY(shutter->isEnabled());
 
   ClickLater(target, 0).join();
-  QTRY_COMPARE_WITH_TIMEOUT(pictures().size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(pictures().size(), 1, testsupport::kEventWaitMs);
 }
 
 QTEST_MAIN(TestPageOnX11)

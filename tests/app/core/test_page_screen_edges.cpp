@@ -185,23 +185,24 @@ QString TestPageScreenEdges::narrowTheScreen(const QString& change) {
 void TestPageScreenEdges::windowedPageStaysWithinAShrunkScreen() {
   makePage();
   m_page->OnEscClicked();
-  QTRY_VERIFY(!fullScreen()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!fullScreen()->isVisible(), testsupport::kEventWaitMs);
   m_page->move(300, 100);
-  QTRY_COMPARE(m_page->frameGeometry().topLeft(), QPoint(300, 100));
+  QTRY_COMPARE_WITH_TIMEOUT(m_page->frameGeometry().topLeft(), QPoint(300, 100),
+                            testsupport::kEventWaitMs);
   QVERIFY2(m_page->frameGeometry().right() >= 1024, "the page must reach past the narrowed edge");
 
   QScreen* screen = QGuiApplication::primaryScreen();
   const int width = screen->geometry().width();
   QVERIFY(width > 1024);
   RightEdgePanel panel(width - 1024);
-  QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().width(), 1024, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().width(), 1024, testsupport::kEventWaitMs);
   QTRY_VERIFY2_WITH_TIMEOUT(screen->availableGeometry().contains(m_page->frameGeometry()),
                             qPrintable(QStringLiteral("page at %1,%2 %3x%4")
                                            .arg(m_page->frameGeometry().x())
                                            .arg(m_page->frameGeometry().y())
                                            .arg(m_page->frameGeometry().width())
                                            .arg(m_page->frameGeometry().height())),
-                            20000);
+                            testsupport::kEventWaitMs);
   IToolbar* bar = m_page->GetToolbarForm();
   QVERIFY(bar);
   for (QWidget* button : {static_cast<QWidget*>(bar->get_btnRecord()),

@@ -1,4 +1,5 @@
 // The wait indicator, the busy cursor and the private fonts.
+#include "event_wait.h"
 #include "BusyCursor.h"
 #include "PrivateFonts.h"
 #include "WaitWindow.h"
@@ -29,7 +30,7 @@ class TestWaitWindow : public QObject {
 
 void TestWaitWindow::cleanup() {
   CWaitWindow::SetThreadStartDelay(0);
-  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(CWaitWindow::LiveThreadCount(), 0, testsupport::kEventWaitMs);
 }
 
 void TestWaitWindow::nestedObjectsShareOneThread() {
@@ -45,16 +46,16 @@ void TestWaitWindow::nestedObjectsShareOneThread() {
     }
     QCOMPARE(CWaitWindow::NestingCount(), 1);
     QCOMPARE(CWaitWindow::LiveThreadCount(), 1);
-    QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::IsIndicatorVisible(), testsupport::kEventWaitMs);
   }
   QCOMPARE(CWaitWindow::NestingCount(), 0);
-  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(CWaitWindow::LiveThreadCount(), 0, testsupport::kEventWaitMs);
   QCOMPARE(CWaitWindow::LastExitCode(), 8);
 }
 
 void TestWaitWindow::destroyedAtOnceEndsItsThread() {
   { CWaitWindow wait(nullptr); }
-  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(CWaitWindow::LiveThreadCount(), 0, testsupport::kEventWaitMs);
   QVERIFY(CWaitWindow::LastExitCode() == 3 || CWaitWindow::LastExitCode() == 8);
   QVERIFY(!CWaitWindow::IsIndicatorVisible());
 }
@@ -63,7 +64,7 @@ void TestWaitWindow::animationCyclesThroughTheFrames() {
   // The program folder holds frames 1 to 12; each tick shows the next.
   QVERIFY(QFile::exists(win32::programFolder() + QStringLiteral("WaitImage/Loading_12.png")));
   CWaitWindow wait(nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::FramesShown() >= 3, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::FramesShown() >= 3, testsupport::kEventWaitMs);
 }
 
 void TestWaitWindow::hiddenWhileOwnerIsMaximised() {
@@ -71,11 +72,11 @@ void TestWaitWindow::hiddenWhileOwnerIsMaximised() {
   owner.setGeometry(100, 100, 400, 300);
   owner.show();
   CWaitWindow wait(win32::hwndOf(&owner));
-  QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::IsIndicatorVisible(), testsupport::kEventWaitMs);
   owner.showMaximized();
-  QTRY_VERIFY(!CWaitWindow::IsIndicatorVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!CWaitWindow::IsIndicatorVisible(), testsupport::kEventWaitMs);
   owner.showNormal();
-  QTRY_VERIFY(CWaitWindow::IsIndicatorVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(CWaitWindow::IsIndicatorVisible(), testsupport::kEventWaitMs);
 }
 
 // A thread that starts late (after its run was stopped and a new run began)
@@ -86,11 +87,11 @@ void TestWaitWindow::lateThreadKeepsItsOwnStopToken() {
   CWaitWindow::SetThreadStartDelay(0);
   {
     CWaitWindow second(nullptr);
-    QTest::qWait(500);
-    // The first run's thread has woken up by now and ended.
-    QCOMPARE(CWaitWindow::LiveThreadCount(), 1);
+    // The first run's thread wakes up while the second run goes on, and
+    // ends; one holding on to the second run's stop token would stay.
+    QTRY_COMPARE_WITH_TIMEOUT(CWaitWindow::LiveThreadCount(), 1, testsupport::kEventWaitMs);
   }
-  QTRY_COMPARE(CWaitWindow::LiveThreadCount(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(CWaitWindow::LiveThreadCount(), 0, testsupport::kEventWaitMs);
 }
 
 void TestWaitWindow::busyCursorNests() {

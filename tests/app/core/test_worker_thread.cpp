@@ -1,5 +1,6 @@
 // The page's worker thread, the still-image event and the engine message
 // filter.
+#include "event_wait.h"
 #include "MyThread.h"
 #include "OrvCameraMainPage.h"
 #include "StillImageEvent.h"
@@ -56,10 +57,10 @@ void TestWorkerThread::timerTicksReachTheGuiThread() {
   TickLog log;
   QVERIFY(worker.SetTimerCallback(20, CountTick, &log));
   worker.start();
-  QTRY_VERIFY(log.ticks >= 3);
+  QTRY_VERIFY_WITH_TIMEOUT(log.ticks >= 3, testsupport::kEventWaitMs);
   QVERIFY(log.onGuiThread);
   worker.exit(0);
-  QVERIFY(worker.wait(2000));
+  QVERIFY(worker.wait(testsupport::kEventWaitMs));
 }
 
 void TestWorkerThread::modeOfARunningWorkerIsNotChanged() {
@@ -67,7 +68,7 @@ void TestWorkerThread::modeOfARunningWorkerIsNotChanged() {
   TickLog log;
   worker.SetTimerCallback(20, CountTick, &log);
   worker.start();
-  QTRY_VERIFY(worker.isRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(worker.isRunning(), testsupport::kEventWaitMs);
   const char bytes[4] = {1, 2, 3, 4};
   QVERIFY(!worker.SetImageData(bytes, 4, nullptr));
   QVERIFY(!worker.SetTimerCallback(1000, CountTick, &log));
@@ -83,11 +84,11 @@ void TestWorkerThread::workerWaitedBeforeReuse() {
   TickLog first, second;
   worker.SetTimerCallback(20, CountTick, &first);
   worker.start();
-  QTRY_VERIFY(first.ticks >= 1);
+  QTRY_VERIFY_WITH_TIMEOUT(first.ticks >= 1, testsupport::kEventWaitMs);
   worker.StopAndWait();
   QVERIFY(worker.SetTimerCallback(20, CountTick, &second));
   worker.start();
-  QTRY_VERIFY(second.ticks >= 2);
+  QTRY_VERIFY_WITH_TIMEOUT(second.ticks >= 2, testsupport::kEventWaitMs);
   worker.StopAndWait();
 }
 
@@ -130,8 +131,9 @@ void TestWorkerThread::engineNotificationsForOtherWindowsReachThePage() {
   QVERIFY(!AppEventFilter(&toPage, &result));
   MSG otherMessage = {win32::hwndOf(&other), WM_USER + 5, 1, 2, 0, {0, 0}};
   QVERIFY(!AppEventFilter(&otherMessage, &result));
-  QTest::qWait(50);
   // Only the copy addressed to another window is posted to the page, once.
+  QTRY_VERIFY_WITH_TIMEOUT(!page.received.isEmpty(), testsupport::kEventWaitMs);
+  QCoreApplication::processEvents();
   QCOMPARE(page.received.size(), 1);
   QCOMPARE(page.received[0].message, static_cast<UINT>(WM_ORV_ENGINE_NOTIFY));
   QCOMPARE(page.received[0].wParam, static_cast<WPARAM>(7));

@@ -10,14 +10,20 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
 #include "SearchFolder.h"
 #include "db/DbTestSupport.h"
+#include "event_wait.h"
 
 namespace {
 
@@ -73,6 +79,53 @@ qint64 openPhotoSide() {
   const qint64 took = clock.elapsed();
   service->UnInitialize();
   return rows == kPhotoRows ? took : -1;
+}
+
+// The files of the photo side's tables.
+QStringList photoSideFiles() {
+  DatabaseService* service = getDatabaseService();
+  return {service->getImageInfoDB()->getDatabasePath(),
+          service->getImageThumbnailMiniDB()->getDatabasePath(),
+          service->getImageThumbnailSmallDB()->getDatabasePath(),
+          service->getImageThumbnailMediumDB()->getDatabasePath(),
+          service->getImageThumbnailLargeDB()->getDatabasePath(),
+          service->getImageFaceInfoDB()->getDatabasePath()};
+}
+
+// Whether the photo side opens while another connection holds the write
+// lock of each of its files, its own waits for a lock made longer than the
+// holder's: an opening that took a write lock anywhere would end only after
+// the holder let go.
+bool opensWhileWritesAreHeld() {
+  const QStringList files = photoSideFiles();
+  std::atomic_int held{0};
+  std::atomic_bool opened{false}, released{false};
+  std::thread holder([&] {
+    {
+      QList<QSqlDatabase> connections;
+      for (const QString& file : files) {
+        connections << QSqlDatabase::addDatabase("QSQLITE", "holder-" + file);
+        connections.last().setDatabaseName(file);
+        if (connections.last().open() && QSqlQuery(connections.last()).exec("BEGIN IMMEDIATE"))
+          ++held;
+      }
+      QElapsedTimer holding;
+      holding.start();
+      while (!opened && holding.elapsed() < testsupport::kEventWaitMs) QThread::msleep(10);
+      for (QSqlDatabase& connection : connections) connection.close();
+    }
+    for (const QString& file : files) QSqlDatabase::removeDatabase("holder-" + file);
+    released = true;
+  });
+  while (held < files.size() && !released) QThread::msleep(10);
+  const int busyWaitMs = SQLiteDatabase::busyWaitMs();
+  SQLiteDatabase::setBusyWaitMs(2 * testsupport::kEventWaitMs);
+  const bool allHeld = held == files.size();
+  const bool openedWhileHeld = allHeld && openPhotoSide() >= 0 && !released;
+  opened = true;
+  holder.join();
+  SQLiteDatabase::setBusyWaitMs(busyWaitMs);
+  return allHeld && openedWhileHeld;
 }
 
 // What the user does while the scan runs.
@@ -165,11 +218,11 @@ void TestScanPeers::editsOfAnotherProcessGetThroughDuringAScan() {
   QVERIFY2(edits.scanStages.size() >= kScanStagesWithEdits,
            qPrintable(
                QString("edits got through at %1 stages of the scan").arg(edits.scanStages.size())));
-  // The opening's old wait behind the scan (3-6 s on a quiet machine) is
-  // judged against the same opening without a scan, which a sanitizer
-  // build on a busy machine slows as much.
-  QVERIFY2(openingMs >= 0 && openingMs < 2 * aloneMs + 2500,
-           qPrintable(QString("%1 ms, %2 ms without a scan").arg(openingMs).arg(aloneMs)));
+  QVERIFY(openingMs >= 0);
+  // The opening's old wait behind the scan (3-6 s on a quiet machine) came
+  // of statements that took the write lock only to find their index there:
+  // the opening takes none.
+  QVERIFY2(opensWhileWritesAreHeld(), "the opening waited for another connection's write lock");
   service->UnInitialize();
   Kel0UninitCore();
 }

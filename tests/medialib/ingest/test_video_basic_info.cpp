@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "CrowdedProcessor.h"
+#include "event_wait.h"
 #include "IngestTestSupport.h"
 #include "VideoBasicInfo.h"
 #include "VideoFixture.h"
@@ -93,17 +95,21 @@ class RefuseThenStallServer : public QObject {
   int m_connections = 0;
 };
 
+// A URL read of the video library ends by itself after this long.
+constexpr int kUrlReadLimitMs = 10000;
+
 // Reads url (or a file) on a thread of its own while the test's event loop
-// serves, raising the read's cancel flag after cancelAfterMs (never when negative).
-// The milliseconds the read took, or -1 when it had not ended after waitMs.
-qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
+// serves, raising the read's cancel flag once cancelWhen holds (never when
+// it is empty). The milliseconds the read took from the cancel (from its
+// start when there is none), or -1 when it had not ended after waitMs.
+qint64 timedRead(const QString& url, const std::function<bool()>& cancelWhen, int waitMs) {
   struct Flags {
     std::atomic_bool cancel{false};
     std::atomic_bool finished{false};
   };
   // Shared with the reader, which a read that never ends leaves running.
   auto flags = std::make_shared<Flags>();
-  const bool cancellable = cancelAfterMs >= 0;
+  const bool cancellable = bool(cancelWhen);
   QElapsedTimer clock;
   clock.start();
   std::thread([flags, url, cancellable] {
@@ -112,8 +118,9 @@ qint64 timedRead(const QString& url, int cancelAfterMs, int waitMs) {
     flags->finished = true;
   }).detach();
   if (cancellable) {
-    QTest::qWait(cancelAfterMs);
+    QTest::qWaitFor(cancelWhen, waitMs);
     flags->cancel = true;
+    clock.restart();
   }
   const bool finished = QTest::qWaitFor([&] { return flags->finished.load(); }, waitMs);
   return finished ? clock.elapsed() : -1;
@@ -338,7 +345,7 @@ void TestVideoBasicInfo::fileThatBreaksTheTagLibraryCostsOnlyItsArtist() {
   // The library spins for about a minute of processor time: judged by this
   // process's own processor time, which a busy machine does not stretch.
   const double cpuBefore = ownCpuSeconds();
-  QVERIFY2(timedRead(damaged, -1, 120000) >= 0, "still reading the damaged file after 120 s");
+  QVERIFY2(timedRead(damaged, {}, 120000) >= 0, "still reading the damaged file after 120 s");
   const double cpuSpent = ownCpuSeconds() - cpuBefore;
   QVERIFY2(cpuSpent < 10, qPrintable(QStringLiteral("%1 s of processor time").arg(cpuSpent)));
 
@@ -411,7 +418,7 @@ void TestVideoBasicInfo::cancelAbandonsStalledRead() {
   QTest::qWait(300);
   QVERIFY(!finished);
   cancel = true;
-  QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(finished, testsupport::kEventWaitMs);
   reader.join();
   QCOMPARE(result, E_ABORT);
 }
@@ -421,11 +428,13 @@ void TestVideoBasicInfo::cancelAbandonsStalledRead() {
 void TestVideoBasicInfo::stalledArtistReadEndsAtCancel() {
   ingesttest::useBuildProgramFolder();
   RefuseThenStallServer server;
-  const qint64 took = timedRead(server.url(), 1500, 60000);
+  const qint64 took = timedRead(
+      server.url(), [&server] { return server.connections() >= 2; }, testsupport::kEventWaitMs);
   QVERIFY2(server.connections() >= 2, "the artist read never reached the server");
-  // Without the cancel it would end at the 10 s limit of a URL read (or
-  // later, on a busy machine): ending before that is ending at the cancel.
-  QVERIFY2(took >= 0 && took < 9000, qPrintable(QString::number(took)));
+  // The cancel is raised as the artist read reaches the server: without it
+  // the read would end at the limit of a URL read (or later, on a busy
+  // machine), so ending well before that is ending at the cancel.
+  QVERIFY2(took >= 0 && took < kUrlReadLimitMs - 1000, qPrintable(QString::number(took)));
 }
 
 // Without a cancel the artist read of a stalled server still ends, after
@@ -433,9 +442,9 @@ void TestVideoBasicInfo::stalledArtistReadEndsAtCancel() {
 void TestVideoBasicInfo::stalledArtistReadEndsAtTimeLimit() {
   ingesttest::useBuildProgramFolder();
   RefuseThenStallServer server;
-  const qint64 took = timedRead(server.url(), -1, 25000);
+  const qint64 took = timedRead(server.url(), {}, kUrlReadLimitMs + testsupport::kEventWaitMs);
   QVERIFY2(server.connections() >= 2, "the artist read never reached the server");
-  QVERIFY2(took >= 0, "still reading after 25 s");
+  QVERIFY2(took >= 0, "still reading long after the limit of a URL read");
 }
 
 void TestVideoBasicInfo::dibToBmpBytes() {

@@ -26,6 +26,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "event_wait.h"
 #include "BackgroundDownloadFile.h"
 #include "CUPnPControler.h"
 #include "OrvUPnPFiles.h"
@@ -65,8 +66,8 @@ void spin(int milliseconds) {
 QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
+  if (!process.waitForFinished(testsupport::kToolWaitMs) ||
+      process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     return program + " failed: " + QString::fromLocal8Bit(process.readAllStandardError());
   return QString();
 }
@@ -141,22 +142,35 @@ class MiniDlna {
     }
   }
   // The server answers each HTTP connection in a forked child, which may
-  // still hold a kept-alive connection: a pause stops those too.
-  void pause() { signalServerAndChildren(SIGSTOP); }
+  // still hold a kept-alive connection: a pause stops those too. A stop
+  // takes hold after kill() returns, and a child forked just then shows
+  // up late: the pause lasts until the server and all its children are
+  // seen stopped. False when they are not.
+  bool pause() {
+    return waitFor([&] { return signalServerAndChildren(SIGSTOP); });
+  }
   void resume() { signalServerAndChildren(SIGCONT); }
 
  private:
-  void signalServerAndChildren(int signal) {
+  // Whether the server and every child of it were stopped (or ended)
+  // before this signal.
+  bool signalServerAndChildren(int signal) {
     const pid_t server = pid_t(m_process.processId());
     ::kill(server, signal);  // stopped first, it forks no new child
+    bool allStopped = true;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
       QFile stat("/proc/" + entry + "/stat");
       if (!stat.open(QIODevice::ReadOnly)) continue;
       // pid (name) state ppid ...: the name may hold spaces, so read after its ')'.
       const QByteArray line = stat.readAll();
       const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-      if (fields.size() > 1 && fields.at(1).toInt() == server) ::kill(entry.toInt(), signal);
+      if (fields.size() < 2) continue;
+      const bool isServer = entry.toInt() == server;
+      if (!isServer && fields.at(1).toInt() != server) continue;
+      if (!isServer) ::kill(entry.toInt(), signal);
+      allStopped = allStopped && QByteArray("TtZX").contains(fields.at(0));
     }
+    return allStopped;
   }
   QString log() const {
     QFile file(m_folder + "/log/minidlna.log");
@@ -310,7 +324,7 @@ class TestUPnPMiniDlna : public QObject {
     QVERIFY(QDir().mkpath(stalled.temporaryFolder()));
     BackgroundDownloadFile downloader(&stalled, stalled.temporaryFolder());
     BackgroundDownloadFile::SetTransferTimeLimit(1500);
-    m_server->pause();
+    QVERIFY2(m_server->pause(), "the server and its children were not seen stopped");
     QVERIFY(downloader.Start(&stalled));
     const bool ended = waitFor([&] { return isDone(stalled, 0); });
     m_server->resume();

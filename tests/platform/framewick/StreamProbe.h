@@ -1,6 +1,8 @@
 // The streams of a recorded file as ffprobe (run at test time) reads them.
 #pragma once
 
+#include "event_wait.h"
+
 #include <QList>
 #include <QMap>
 #include <QProcess>
@@ -25,7 +27,7 @@ QList<StreamProbe> probeStreams(const QString& path) {
                 {"-v", "error", "-show_entries",
                  "stream=codec_type,codec_name,channels,sample_rate", "-show_entries",
                  "packet=stream_index,pts_time,dts_time,duration_time", "-of", "compact", path});
-  if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return {};
+  if (!ffprobe.waitForFinished(testsupport::kToolWaitMs) || ffprobe.exitCode() != 0) return {};
   QList<StreamProbe> streams;
   QVector<double> first, last;
   for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {

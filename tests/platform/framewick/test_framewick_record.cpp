@@ -1,4 +1,5 @@
 // Recording through the engine into real video files, probed with FFmpeg.
+#include "event_wait.h"
 #include "EngineClient.h"
 #include "SmallVolume.h"
 #include "Patience.h"
@@ -58,7 +59,7 @@ QByteArray firstPictureLuma(const QString& path) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-frames:v", "1", "-f",
                                           "rawvideo", "-pix_fmt", "gray", "pipe:1"});
-  if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
+  if (!ffmpeg.waitForFinished(testsupport::kToolWaitMs) || ffmpeg.exitCode() != 0) return {};
   return ffmpeg.readAllStandardOutput();
 }
 
@@ -68,7 +69,7 @@ int decodedPictures(const QString& path) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"),
                {"-v", "quiet", "-i", path, "-map", "0:v", "-f", "framecrc", "-"});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return -1;
+  if (!ffmpeg.waitForFinished(testsupport::kToolWaitMs) || ffmpeg.exitCode() != 0) return -1;
   int pictures = 0;
   for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n'))
     if (line.startsWith("0,")) ++pictures;

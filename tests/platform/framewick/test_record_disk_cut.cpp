@@ -5,6 +5,7 @@
 // a row asks (inside an mp4 fragment's header, say), which a small volume
 // cannot promise.
 #include "FatVolume.h"
+#include "event_wait.h"
 #include "ProgramStreamEnd.h"
 #include "Recorder.h"
 #include "VideoProbe.h"
@@ -162,7 +163,8 @@ int record(const QString& path, int type, bool withAudio, int seconds) {
 QString decodeErrors(const QString& path) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-f", "null", "-"});
-  if (!ffmpeg.waitForFinished(60000)) return QStringLiteral("ffmpeg did not end in a minute");
+  if (!ffmpeg.waitForFinished(testsupport::kToolWaitMs))
+    return QStringLiteral("ffmpeg ran past the tools' wait");
   const QString errors = QString::fromUtf8(ffmpeg.readAllStandardError()).trimmed();
   if (ffmpeg.exitCode() != 0 && errors.isEmpty()) return QStringLiteral("ffmpeg failed");
   return errors;
@@ -173,7 +175,7 @@ QByteArray videoStream(const QString& path) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"),
                {"-v", "error", "-i", path, "-map", "0:v", "-c", "copy", "-f", "mpeg2video", "-"});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return {};
+  if (!ffmpeg.waitForFinished(testsupport::kToolWaitMs) || ffmpeg.exitCode() != 0) return {};
   return ffmpeg.readAllStandardOutput();
 }
 

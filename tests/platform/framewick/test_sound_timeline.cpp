@@ -3,6 +3,7 @@
 // synthetic microphone's chunks stamped by a device clock that runs exactly,
 // fast or slow. The microphone beeps at every second of its own samples;
 // each beep must stay where the pictures' clock puts it.
+#include "event_wait.h"
 #include "Recorder.h"
 #include "framewick/Framewick.h"
 #include "Patience.h"
@@ -67,7 +68,7 @@ QVector<double> beepTimes(const QString& path) {
   QProcess ffmpeg;
   ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1",
                                           "-ar", QString::number(kDecodeRate), "-f", "s16le", "-"});
-  if (!ffmpeg.waitForFinished(60000)) return {};
+  if (!ffmpeg.waitForFinished(testsupport::kToolWaitMs)) return {};
   const QByteArray pcm = ffmpeg.readAllStandardOutput();
   const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
   const int count = pcm.size() / 2;
@@ -210,7 +211,7 @@ void TestSoundTimeline::picturesThatMissTheFileAreCounted() {
   ffprobe.start(QStringLiteral("ffprobe"),
                 {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
                  "stream=nb_read_packets", "-of", "csv=p=0", settings.path});
-  QVERIFY(ffprobe.waitForFinished(30000));
+  QVERIFY(ffprobe.waitForFinished(testsupport::kToolWaitMs));
   const QByteArray count = ffprobe.readAllStandardOutput().split(',').value(0).trimmed();
   QCOMPARE(count.toLongLong(), qlonglong(recorder->framesWritten()));
 }
@@ -298,7 +299,7 @@ void TestSoundTimeline::fileLastsAsLongAsThePicturesWritten() {
   QProcess ffprobe;
   ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration",
                                             "-of", "csv=p=0", settings.path});
-  QVERIFY(ffprobe.waitForFinished(30000));
+  QVERIFY(ffprobe.waitForFinished(testsupport::kToolWaitMs));
   const double file = ffprobe.readAllStandardOutput().trimmed().toDouble();
   const double written = recorder->picturesUs() / 1e6;
   const double slot = 1.0 / kFramesPerSecond;

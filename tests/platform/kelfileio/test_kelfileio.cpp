@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "event_wait.h"
 #include "KelIOFixtures.h"
 #include "MpoFixtures.h"
 #include "bounded_run.h"
@@ -92,7 +93,8 @@ QByteArray cutArithmeticJpeg(bool progressive) {
   cjpeg.start("cjpeg", options);
   cjpeg.write(ppm);
   cjpeg.closeWriteChannel();
-  if (!cjpeg.waitForFinished(60000) || cjpeg.exitCode() != 0) return QByteArray();
+  if (!cjpeg.waitForFinished(testsupport::kToolWaitMs) || cjpeg.exitCode() != 0)
+    return QByteArray();
   const QByteArray whole = cjpeg.readAllStandardOutput();
   if (!progressive) return whole.left(whole.size() / 2);
   const int scan = whole.lastIndexOf("\xFF\xDA");

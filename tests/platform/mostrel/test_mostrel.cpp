@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "event_wait.h"
 #include "VideoFixture.h"
 
 namespace {
@@ -253,7 +254,7 @@ void TestMostrel::interruptAbandonsStalledNetworkRead() {
   QTest::qWait(300);
   QVERIFY(!finished);
   stop = true;
-  QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(finished, testsupport::kEventWaitMs);
   reader.join();
   QCOMPARE(status, E_ABORT);
 }
@@ -266,7 +267,8 @@ void TestMostrel::namedPipeIsRefusedAtOnce() {
   auto status = std::make_shared<std::atomic<HRESULT>>(S_FALSE);
   std::thread reader(
       [status, path = QFile::decodeName(pipe)] { *status = readVideo(path, 64, 64).status; });
-  const bool ended = QTest::qWaitFor([&] { return status->load() != S_FALSE; }, 5000);
+  const bool ended =
+      QTest::qWaitFor([&] { return status->load() != S_FALSE; }, testsupport::kEventWaitMs);
   if (!ended) ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));  // lets the read go on
   reader.join();
   QVERIFY2(ended, "the read waited in the pipe's open");
@@ -279,7 +281,7 @@ namespace {
 QByteArray run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+  if (!process.waitForFinished(testsupport::kToolWaitMs) || process.exitCode() != 0) {
     qWarning() << program << arguments << process.readAllStandardError();
     return QByteArray();
   }

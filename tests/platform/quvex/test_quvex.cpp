@@ -402,6 +402,13 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
   QFETCH(QString, sample);
   QFETCH(QString, call);
   QFETCH(bool, loads);
+  // A file that loads gets the CPU time of an ordinary load (a picture at
+  // the platform's limit is a few seconds of decoding); one refused, a part
+  // of what it cost before. A sanitizer build takes several times longer,
+  // and holds an eighth more of what is allocated as its shadow and up to
+  // 256 MB of what was freed in its quarantine.
+  const int cpuSeconds = (loads ? 30 : 10) * (boundedrun::kSanitized ? 3 : 1);
+  const long peakKb = boundedrun::kSanitized ? 600 * 1024 * 9 / 8 + 256 * 1024 : 600 * 1024;
   const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
   QVERIFY(!path.isEmpty());
   const boundedrun::Outcome outcome = boundedrun::run(
@@ -417,10 +424,10 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
         if (dib) GlobalFree(dib);
         return loaded == loads;
       },
-      10, 1600);
+      cpuSeconds, 1600);
   QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
   QCOMPARE(outcome.exitCode, 0);  // a picture exactly when one was expected
-  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,
+  QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < peakKb,
            qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
 }
 

@@ -397,7 +397,15 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   const QString path =
       QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QProcess ending;
-  ending.setProcessEnvironment(display.environment());
+  QProcessEnvironment environment = display.environment();
+  // A sanitizer build's leak check at the exit stops every thread first,
+  // which one stuck in the kernel never does: the ending program's main
+  // would never end.
+  if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+  ending.setProcessEnvironment(environment);
   ending.start(path, QStringList());
   QVERIFY(ending.waitForStarted(20000));
   QVERIFY2(!programWindow(display).isEmpty(), "the program's window did not show");

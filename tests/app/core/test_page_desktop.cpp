@@ -7,6 +7,7 @@
 #include "PrivateSystemBus.h"
 #include "ProgramFolder.h"
 
+#include "CameraPageOnScreen.h"
 #include "DesktopTestSupport.h"
 #include "CameraPageInstance.h"
 #include "DeviceManager.h"
@@ -35,12 +36,6 @@
 #include <memory>
 
 namespace {
-
-QWidget* FindWindow(const char* className) {
-  for (QWidget* widget : QApplication::allWidgets())
-    if (widget->inherits(className) && widget->isWindow()) return widget;
-  return nullptr;
-}
 
 // The engine's picture inside a window: its visible preview surface.
 QWidget* PreviewSurfaceIn(QWidget* owner) {
@@ -131,16 +126,8 @@ void TestPageDesktop::cleanup() {
 
 // Shown, then its deferred initialisation, which ends in full screen.
 void TestPageDesktop::makePage(const QString& mode) {
-  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
-  m_page->SetModeString(mode);
-  m_page->SetEmbedded(0);
-  m_page->resize(900, 600);
-  m_page->show();
-  QVERIFY(WaitUntilShown(m_page));
-  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
-  QCOMPARE(m_page->IsCaptureReady(), 1);
-  QVERIFY(fullScreen());
-  QVERIFY(WaitUntilShown(fullScreen()));
+  m_page = NewCameraPage(mode);
+  StartInFullScreen(m_page);
 }
 
 // Esc leaves the full screen: the windowed view, the page active.

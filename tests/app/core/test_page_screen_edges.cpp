@@ -5,6 +5,7 @@
 // maximised on a smaller screen and started on a small one.
 #include "ProgramFolder.h"
 
+#include "CameraPageOnScreen.h"
 #include "DesktopTestSupport.h"
 #include "DeviceConfigInfoMgr.h"
 #include "DeviceManager.h"
@@ -39,12 +40,6 @@
 #include <memory>
 
 namespace {
-
-QWidget* FindWindow(const char* className) {
-  for (QWidget* widget : QApplication::allWidgets())
-    if (widget->inherits(className) && widget->isWindow()) return widget;
-  return nullptr;
-}
 
 // Counts the times a window is exposed from now on.
 class ExposeCounter : public QObject {
@@ -140,16 +135,8 @@ void TestPageScreenEdges::cleanup() {
 
 // Shown, then its deferred initialisation, which ends in full screen.
 void TestPageScreenEdges::makePage(const QString& mode) {
-  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
-  m_page->SetModeString(mode);
-  m_page->SetEmbedded(0);
-  m_page->resize(900, 600);
-  m_page->show();
-  QVERIFY(WaitUntilShown(m_page));
-  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
-  QCOMPARE(m_page->IsCaptureReady(), 1);
-  QVERIFY(fullScreen());
-  QVERIFY(WaitUntilShown(fullScreen()));
+  m_page = NewCameraPage(mode);
+  StartInFullScreen(m_page);
 }
 
 // The windowed page against the right edge of the whole screen, where a

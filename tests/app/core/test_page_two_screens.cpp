@@ -5,6 +5,7 @@
 // opens on the monitor of the page it belongs to.
 #include "ProgramFolder.h"
 
+#include "CameraPageOnScreen.h"
 #include "DesktopTestSupport.h"
 #include "DeviceConfigInfoMgr.h"
 #include "DeviceManager.h"
@@ -39,12 +40,6 @@ const char kPageAlone[] = "page alone";
 const char kQuestion[] = "stop-recording question";
 const char kSettings[] = "settings dialog";
 const char kNotSavedBox[] = "settings-not-saved box";
-
-QWidget* FindWindow(const char* className) {
-  for (QWidget* widget : QApplication::allWidgets())
-    if (widget->inherits(className) && widget->isWindow()) return widget;
-  return nullptr;
-}
 
 // The screen that holds most of a window's frame.
 QScreen* ScreenHolding(QWidget* window) {
@@ -154,17 +149,10 @@ void TestPageTwoScreens::cleanup() {
 // The page shown, through its deferred initialisation (which ends in full
 // screen), then windowed on the second monitor.
 void TestPageTwoScreens::makePageOnTheSecondScreen(const QString& mode) {
-  m_page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
-  m_page->SetModeString(mode);
-  m_page->SetEmbedded(0);
-  m_page->resize(900, 600);
-  m_page->show();
-  QVERIFY(WaitUntilShown(m_page));
-  SendMessageW(win32::hwndOf(m_page), WM_ORV_DEFERRED_INIT, 0, 0);
-  QCOMPARE(m_page->IsCaptureReady(), 1);
+  m_page = NewCameraPage(mode);
+  StartInFullScreen(m_page);
+  if (QTest::currentTestFailed()) return;
   QWidget* fullScreen = FindWindow("CFullScreenWnd");
-  QVERIFY(fullScreen);
-  QVERIFY(WaitUntilShown(fullScreen));
   m_page->OnEscClicked();
   QTRY_VERIFY_WITH_TIMEOUT(!fullScreen->isVisible(), testsupport::kEventWaitMs);
   const QPoint place = SecondScreen::Screen()->geometry().topLeft() + kOnTheSecondScreen;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "DesktopTestSupport.h"
+#include "DeviceConfigInfoMgr.h"
 #include "OrvCameraMainPage.h"
+#include "ProgramFolder.h"
 
+#include "win32/monitor.h"
 #include "win32/window.h"
 
 #include <windows.h>
@@ -17,6 +20,19 @@ inline QWidget* FindWindow(const char* className) {
   for (QWidget* widget : QApplication::allWidgets())
     if (widget->inherits(className) && widget->isWindow()) return widget;
   return nullptr;
+}
+
+// What a page test starts from: the camera's texts, one internal display
+// upright (Xvfb's screen has no physical size, so a changed one reads as
+// turned), the two synthetic cameras, and a first run already done.
+inline void PrepareCameraPage() {
+  LoadStringTable(u"Camera.xml", nullptr);
+  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
+  win32::setDisplayOrientation(DMDO_DEFAULT);
+  QVERIFY(ConfigureEngine(QStringLiteral(R"({"v4l2": false})")));
+  QFile::remove(CDeviceConfigInfoMgr().FilePath());
+  const int firstRunDone = 0;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
 }
 
 inline COrvCameraMainPage* NewCameraPage(const QString& mode) {

@@ -110,14 +110,7 @@ void TestPageScreenEdges::initTestCase() {
 
 void TestPageScreenEdges::init() {
   m_folder = std::make_unique<ProgramFolder>();
-  LoadStringTable(u"Camera.xml", nullptr);
-  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
-  // Xvfb's screen has no physical size, so a changed one reads as turned.
-  win32::setDisplayOrientation(DMDO_DEFAULT);
-  QVERIFY(ConfigureEngine(QStringLiteral(R"({"v4l2": false})")));  // the two synthetic cameras
-  QFile::remove(CDeviceConfigInfoMgr().FilePath());
-  const int firstRunDone = 0;
-  CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+  PrepareCameraPage();
 }
 
 // The display gets back its whole screen for the next test.

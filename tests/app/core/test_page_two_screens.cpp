@@ -124,13 +124,8 @@ void TestPageTwoScreens::initTestCase() {
 
 void TestPageTwoScreens::init() {
   m_folder = std::make_unique<ProgramFolder>();
-  LoadStringTable(u"Camera.xml", nullptr);
-  win32::setDisplayTopology(DISPLAYCONFIG_TOPOLOGY_INTERNAL);
-  win32::setDisplayOrientation(DMDO_DEFAULT);
-  QVERIFY(ConfigureEngine(QStringLiteral(R"({"v4l2": false})")));  // the two synthetic cameras
-  QFile::remove(CDeviceConfigInfoMgr().FilePath());
-  const int firstRunDone = 0;
-  CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
+  PrepareCameraPage();
+  if (QTest::currentTestFailed()) return;
   QVERIFY2(SecondScreen::SwitchOn(kSecondScreen), "the second monitor did not come");
   // The window manager gives out the work area of both monitors.
   QScreen* second = SecondScreen::Screen();

@@ -3,12 +3,13 @@
 #include <JpegIO.h>
 #include <PictureWeight.h>
 
+#include "WholeFileWrite.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <new>
 
@@ -229,11 +230,7 @@ int kelSaveFile(const QString& path, const KelEncodeRequest& request) {
   const int encodeResult =
       format == "jpeg" ? encodeJpeg(request, &encoded) : encodeOther(format, request, &encoded);
   if (encodeResult != 0) return encodeResult;
-  // QSaveFile writes beside the target, syncs, then renames over it.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
-    return KelSaveWriteFailed;
-  return 0;
+  return writeWholeFile(path, encoded) ? 0 : KelSaveWriteFailed;
 }
 
 QByteArray kelEncodeThumbnail(const QImage& image) {

@@ -1,10 +1,11 @@
 // A folder served by the test itself through FUSE, as a stuck network or
 // FUSE folder behaves: its files list, stat and carry the program's hidden
 // mark, but a read of their content blocks in the kernel until the hold
-// runs out. A read whose reader is interrupted (a signal, the end of its
-// process) ends at once, as in a well-behaved FUSE driver, or, as a hard
-// network mount does, is held all the same: the reader's process, ended,
-// then lingers until the read ends. Needs the right
+// runs out. Files can be made, renamed and removed there, but a write to
+// one is held in the same way. A read or write whose caller is interrupted
+// (a signal, the end of its process) ends at once, as in a well-behaved
+// FUSE driver, or, as a hard network mount does, is held all the same: the
+// caller's process, ended, then lingers until it ends. Needs the right
 // to mount (root) and /dev/fuse; ok() tells whether it is there, whyNot()
 // what was missing.
 #pragma once
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <ctime>
 #include <cstring>
 #include <mutex>
@@ -37,11 +39,12 @@ class StuckVolume {
  public:
   enum class Interrupts { End, Ignored };
 
-  // Serves the files names in folder; a read of one is held for hold at
-  // most, then answered with an I/O error.
+  // Serves the files names in folder; a read or write of a file is held for
+  // hold at most, then answered with an I/O error.
   StuckVolume(const QString& folder, const QStringList& names, std::chrono::milliseconds hold,
               Interrupts interrupts = Interrupts::End)
-    : m_folder(folder), m_names(names), m_hold(hold), m_interrupts(interrupts) {
+    : m_folder(folder), m_hold(hold), m_interrupts(interrupts) {
+    for (const QString& name : names) m_files[m_nextNode++] = {name, true};
     QDir().mkpath(folder);
     m_fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (m_fuse < 0) {
@@ -80,17 +83,22 @@ class StuckVolume {
 
   bool ok() const { return m_mounted; }
   QString whyNot() const { return m_whyNot; }
-  // Reads waiting for an answer now.
-  int heldReads() const {
+  // Reads or writes waiting for an answer now.
+  int heldReads() const { return heldCount(false); }
+  int heldWrites() const { return heldCount(true); }
+  // Reads or writes whose hold ran out: their callers waited all that time.
+  int waitedOut() const { return m_waitedOut; }
+  // Reads or writes ended because their caller was interrupted.
+  int interrupted() const { return m_interrupted; }
+  // Answers every read or write held now with an I/O error.
+  void endHeld() { answerHeld(-EIO); }
+  // The names in the folder now.
+  QStringList files() const {
     std::lock_guard<std::mutex> locker(m_lock);
-    return int(m_held.size());
+    QStringList names;
+    for (const auto& file : m_files) names << file.second.name;
+    return names;
   }
-  // Reads whose hold ran out: their readers waited all that time.
-  int readsWaitedOut() const { return m_waitedOut; }
-  // Reads ended because their reader was interrupted.
-  int readsInterrupted() const { return m_interrupted; }
-  // Answers every read held now with an I/O error.
-  void endHeldReads() { answerHeld(-EIO); }
 
  private:
   StuckVolume(const StuckVolume&) = delete;
@@ -99,10 +107,21 @@ class StuckVolume {
   static constexpr uint64_t kRootNode = FUSE_ROOT_ID;
   static constexpr uint64_t kFileSize = 1 << 20;
 
-  struct HeldRead {
+  struct File {
+    QString name;
+    bool given;  // named at the start: 1 MB and hidden; the others are empty
+  };
+  struct Held {
     uint64_t unique;
     std::chrono::steady_clock::time_point until;
+    bool write;
   };
+
+  int heldCount(bool writes) const {
+    std::lock_guard<std::mutex> locker(m_lock);
+    return int(std::count_if(m_held.begin(), m_held.end(),
+                             [writes](const Held& held) { return held.write == writes; }));
+  }
 
   void serve() {
     std::vector<char> buffer(FUSE_MIN_READ_BUFFER + (1 << 20));
@@ -145,16 +164,38 @@ class StuckVolume {
     } else {
       attr.mode = S_IFREG | 0644;
       attr.nlink = 1;
-      attr.size = kFileSize;
-      attr.blocks = kFileSize / 512;
+      attr.size = isGiven(node) ? kFileSize : 0;
+      attr.blocks = attr.size / 512;
     }
     return attr;
   }
 
-  // Node 2 onwards are the files, in the order of m_names.
+  bool isGiven(uint64_t node) const {
+    std::lock_guard<std::mutex> locker(m_lock);
+    const auto file = m_files.find(node);
+    return file != m_files.end() && file->second.given;
+  }
+
+  // The node of a file in the folder, or 0.
   uint64_t nodeOf(const char* name) const {
-    const int index = m_names.indexOf(QFile::decodeName(name));
-    return index < 0 ? 0 : uint64_t(index) + 2;
+    std::lock_guard<std::mutex> locker(m_lock);
+    const QString wanted = QFile::decodeName(name);
+    for (const auto& file : m_files)
+      if (file.second.name == wanted) return file.first;
+    return 0;
+  }
+
+  fuse_entry_out entryOf(uint64_t node) const {
+    fuse_entry_out out{};
+    out.nodeid = node;
+    out.generation = 1;
+    out.attr = attributesOf(node);
+    return out;
+  }
+
+  void hold(uint64_t unique, bool write) {
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_held.push_back({unique, std::chrono::steady_clock::now() + m_hold, write});
   }
 
   void handle(const char* request) {
@@ -174,13 +215,18 @@ class StuckVolume {
       case FUSE_LOOKUP: {
         const uint64_t node = in->nodeid == kRootNode ? nodeOf(body) : 0;
         if (!node) return reply(in->unique, -ENOENT);
-        fuse_entry_out out{};
-        out.nodeid = node;
-        out.generation = 1;
-        out.attr = attributesOf(node);
-        return reply(in->unique, out);
+        return reply(in->unique, entryOf(node));
       }
-      case FUSE_GETATTR: {
+      case FUSE_CREATE:
+        return replyCreate(in->unique, body + sizeof(fuse_create_in));
+      case FUSE_UNLINK:
+        return reply(in->unique, removeFile(body) ? 0 : -ENOENT);
+      case FUSE_RENAME: {
+        const char* from = body + sizeof(fuse_rename_in);
+        return reply(in->unique, renameFile(from, from + strlen(from) + 1) ? 0 : -ENOENT);
+      }
+      case FUSE_GETATTR:
+      case FUSE_SETATTR: {
         fuse_attr_out out{};
         out.attr = attributesOf(in->nodeid);
         return reply(in->unique, out);
@@ -196,11 +242,9 @@ class StuckVolume {
       }
       case FUSE_READDIR:
         return replyDirectory(in->unique, *reinterpret_cast<const fuse_read_in*>(body));
-      case FUSE_READ: {
-        std::lock_guard<std::mutex> locker(m_lock);
-        m_held.push_back({in->unique, std::chrono::steady_clock::now() + m_hold});
-        return;
-      }
+      case FUSE_READ:
+      case FUSE_WRITE:
+        return hold(in->unique, in->opcode == FUSE_WRITE);
       case FUSE_INTERRUPT: {
         const uint64_t read = reinterpret_cast<const fuse_interrupt_in*>(body)->unique;
         if (m_interrupts == Interrupts::End && takeHeld(read)) {
@@ -210,7 +254,8 @@ class StuckVolume {
         return;  // an interrupt itself is never answered
       }
       case FUSE_GETXATTR:
-        return replyHiddenMark(in->unique, *reinterpret_cast<const fuse_getxattr_in*>(body),
+        return replyHiddenMark(in->nodeid, in->unique,
+                               *reinterpret_cast<const fuse_getxattr_in*>(body),
                                body + sizeof(fuse_getxattr_in));
       case FUSE_STATFS: {
         fuse_statfs_out out{};
@@ -226,6 +271,7 @@ class StuckVolume {
       case FUSE_RELEASE:
       case FUSE_RELEASEDIR:
       case FUSE_FLUSH:
+      case FUSE_FSYNC:
       case FUSE_ACCESS:
       case FUSE_SETXATTR:
       case FUSE_REMOVEXATTR:
@@ -235,17 +281,55 @@ class StuckVolume {
     }
   }
 
+  void replyCreate(uint64_t unique, const char* name) {
+    uint64_t node = 0;
+    {
+      std::lock_guard<std::mutex> locker(m_lock);
+      node = m_nextNode++;
+      m_files[node] = {QFile::decodeName(name), false};
+    }
+    struct {
+      fuse_entry_out entry;
+      fuse_open_out open;
+    } out{};
+    out.entry = entryOf(node);
+    out.open.fh = node;
+    out.open.open_flags = FOPEN_DIRECT_IO;
+    reply(unique, out);
+  }
+
+  bool removeFile(const char* name) {
+    const uint64_t node = nodeOf(name);
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_files.erase(node) > 0;
+  }
+
+  // Over a file of the new name, as rename(2) does.
+  bool renameFile(const char* from, const char* to) {
+    const uint64_t node = nodeOf(from);
+    const uint64_t replaced = nodeOf(to);
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (!m_files.count(node)) return false;
+    if (replaced != node) m_files.erase(replaced);
+    m_files[node].name = QFile::decodeName(to);
+    return true;
+  }
+
   void replyDirectory(uint64_t unique, const fuse_read_in& request) {
-    QStringList entries = {QStringLiteral("."), QStringLiteral("..")};
-    entries += m_names;
+    std::vector<std::pair<uint64_t, QString>> entries = {{kRootNode, QStringLiteral(".")},
+                                                         {kRootNode, QStringLiteral("..")}};
+    {
+      std::lock_guard<std::mutex> locker(m_lock);
+      for (const auto& file : m_files) entries.emplace_back(file.first, file.second.name);
+    }
     std::vector<char> out;
-    for (int index = int(request.offset); index < entries.size(); ++index) {
-      const QByteArray name = QFile::encodeName(entries[index]);
+    for (int index = int(request.offset); index < int(entries.size()); ++index) {
+      const QByteArray name = QFile::encodeName(entries[size_t(index)].second);
       const size_t size = FUSE_DIRENT_ALIGN(FUSE_NAME_OFFSET + size_t(name.size()));
       if (out.size() + size > request.size) break;
       std::vector<char> entry(size, 0);
       auto* dirent = reinterpret_cast<fuse_dirent*>(entry.data());
-      dirent->ino = index < 2 ? kRootNode : uint64_t(index);
+      dirent->ino = entries[size_t(index)].first;
       dirent->off = uint64_t(index) + 1;
       dirent->namelen = uint32_t(name.size());
       dirent->type = index < 2 ? DT_DIR : DT_REG;
@@ -255,8 +339,9 @@ class StuckVolume {
     reply(unique, 0, out.data(), out.size());
   }
 
-  void replyHiddenMark(uint64_t unique, const fuse_getxattr_in& request, const char* name) {
-    if (strcmp(name, "user.zelo.hidden") != 0) return reply(unique, -ENODATA);
+  void replyHiddenMark(uint64_t node, uint64_t unique, const fuse_getxattr_in& request,
+                       const char* name) {
+    if (!isGiven(node) || strcmp(name, "user.zelo.hidden") != 0) return reply(unique, -ENODATA);
     if (request.size == 0) {
       fuse_getxattr_out out{};
       out.size = 1;
@@ -267,9 +352,8 @@ class StuckVolume {
 
   bool takeHeld(uint64_t unique) {
     std::lock_guard<std::mutex> locker(m_lock);
-    const auto found = std::find_if(m_held.begin(), m_held.end(), [unique](const HeldRead& read) {
-      return read.unique == unique;
-    });
+    const auto found = std::find_if(m_held.begin(), m_held.end(),
+                                    [unique](const Held& held) { return held.unique == unique; });
     if (found == m_held.end()) return false;
     m_held.erase(found);
     return true;
@@ -295,16 +379,15 @@ class StuckVolume {
   }
 
   void answerHeld(int error) {
-    std::vector<HeldRead> held;
+    std::vector<Held> held;
     {
       std::lock_guard<std::mutex> locker(m_lock);
       held.swap(m_held);
     }
-    for (const HeldRead& read : held) reply(read.unique, error);
+    for (const Held& request : held) reply(request.unique, error);
   }
 
   QString m_folder;
-  QStringList m_names;
   std::chrono::milliseconds m_hold;
   Interrupts m_interrupts;
   QString m_whyNot;
@@ -314,7 +397,9 @@ class StuckVolume {
   std::thread m_server;
   std::atomic<bool> m_stopping{false};
   mutable std::mutex m_lock;
-  std::vector<HeldRead> m_held;  // guarded by m_lock
+  std::vector<Held> m_held;             // guarded by m_lock
+  std::map<uint64_t, File> m_files;     // guarded by m_lock
+  uint64_t m_nextNode = kRootNode + 1;  // guarded by m_lock
   std::atomic<int> m_waitedOut{0};
   std::atomic<int> m_interrupted{0};
 };

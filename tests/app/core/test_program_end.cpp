@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <memory>
 
@@ -111,6 +112,15 @@ bool mainThreadEnded(qint64 pid) {
   return nameEnd < 0 || line.mid(nameEnd + 2, 1) == "Z";
 }
 
+// Whether the main thread of the process is in a call to remove a file
+// (unlink or unlinkat), waiting in the kernel.
+bool mainThreadRemovesAFile(qint64 pid) {
+  QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!call.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = call.readAll().split(' ').value(0).trimmed();
+  return number == QByteArray::number(SYS_unlink) || number == QByteArray::number(SYS_unlinkat);
+}
+
 // Waits for condition, checked every 250 ms, for at most seconds.
 template <typename Condition>
 bool waitFor(Condition condition, int seconds) {
@@ -151,8 +161,12 @@ class TestProgramEnd : public QObject {
   void signalRightAfterADiskErrorEndsWithoutABox();
   void signalEndsWithoutWaitingForAStuckLeftover();
   void startBesideAnInstanceStillEnding();
+  void lostDisplayDuringAPhotoSaveLeavesNoPartialFile();
 
  private:
+  // Starts the program in mode on the display; its window, or empty with
+  // m_failure telling why.
+  QByteArray startProgram(const PrivateDisplay& display, QProcess& program, const QString& mode);
   // Starts the program in video mode on the display and clicks its record
   // button until a recording runs and has grown; the recording's file, or
   // empty with m_failure telling what did not happen.
@@ -163,16 +177,35 @@ class TestProgramEnd : public QObject {
   }
   // The program's window on the display; empty when none shows.
   QByteArray programWindow(const PrivateDisplay& display);
-  void clickRecord(const PrivateDisplay& display, const QByteArray& window);
+  // Clicks at a point given in the page window's coordinates.
+  void clickAt(const PrivateDisplay& display, const QByteArray& window, const QPoint& point);
   // Waits for the program's end; its error output.
   QByteArray waitForEnd(QProcess& program, int seconds = 120);
 
-  QPoint m_recordButton;  // in the page window's coordinates
-  QString m_failure;      // why startRecording gave no file
+  // The buttons' centres in the page window's coordinates.
+  QPoint m_recordButton;
+  QPoint m_photoButton;
+  QString m_failure;  // why startProgram or startRecording failed
 };
 
-// Where the record button of a page in video mode lies, found on a page of
-// the test's own laid out as the program lays out its window.
+// Where the centre of a tool bar button lies on a page in mode, found on a
+// page of the test's own laid out as the program lays out its window.
+QPoint buttonOnPage(const QString& mode, QPushButton* (IToolbar::*button)()) {
+  auto* page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
+  page->SetModeString(mode);
+  page->setWindowFlags(Qt::CustomizeWindowHint);
+  page->SetEmbedded(0);
+  page->show();
+  SendMessageW(win32::hwndOf(page), WM_ORV_DEFERRED_INIT, 0, 0);
+  QPoint centre;
+  if (QTest::qWaitForWindowExposed(page)) {
+    QPushButton* shown = (page->GetToolbarForm()->*button)();
+    if (shown->isVisible()) centre = shown->mapTo(page, shown->rect().center());
+  }
+  delete page;
+  return centre;
+}
+
 void TestProgramEnd::initTestCase() {
   ProgramFolder folder;
   LoadStringTable(u"Camera.xml", nullptr);
@@ -181,26 +214,19 @@ void TestProgramEnd::initTestCase() {
   COrvCameraMainPage::SetMessageBoxHandler([](int, const QString&, const QString&) { return 1; });
   const int firstRunDone = 0;
   CDeviceConfigInfoMgr().SetFirstRun(&firstRunDone);
-  const QString mode = QStringLiteral("/CaptureVideo");
-  auto* page = new COrvCameraMainPage(0, nullptr, Qt::WindowFlags(), mode);
-  page->SetModeString(mode);
-  page->setWindowFlags(Qt::CustomizeWindowHint);
-  page->SetEmbedded(0);
-  page->show();
-  SendMessageW(win32::hwndOf(page), WM_ORV_DEFERRED_INIT, 0, 0);
-  QVERIFY(QTest::qWaitForWindowExposed(page));
-  QPushButton* record = page->GetToolbarForm()->get_btnRecord();
-  QVERIFY(record->isVisible());
-  m_recordButton = record->mapTo(page, record->rect().center());
-  delete page;
+  m_recordButton = buttonOnPage(QStringLiteral("/CaptureVideo"), &IToolbar::get_btnRecord);
+  m_photoButton = buttonOnPage(QStringLiteral("/CapturePhoto"), &IToolbar::get_btnTakeAPhoto);
+  QVERIFY(!m_recordButton.isNull() && !m_photoButton.isNull());
   COrvCameraMainPage::SetMessageBoxHandler(nullptr);
   FreeStringTable();
 }
 
 void TestProgramEnd::init() {
-  const QDir videos(GetMyVideosPath());
-  for (const QString& name : videos.entryList(QDir::Files | QDir::Hidden))
-    QFile::remove(videos.filePath(name));
+  for (const QString& path : {GetMyVideosPath(), GetMyPicturesPath()}) {
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(folder.filePath(name));
+  }
 }
 
 QByteArray TestProgramEnd::programWindow(const PrivateDisplay& display) {
@@ -216,7 +242,8 @@ QByteArray TestProgramEnd::programWindow(const PrivateDisplay& display) {
   return window;
 }
 
-void TestProgramEnd::clickRecord(const PrivateDisplay& display, const QByteArray& window) {
+void TestProgramEnd::clickAt(const PrivateDisplay& display, const QByteArray& window,
+                             const QPoint& point) {
   QByteArray geometry;
   display.run(QStringLiteral("xdotool"),
               {"getwindowgeometry", "--shell", QString::fromLatin1(window)}, &geometry);
@@ -225,7 +252,7 @@ void TestProgramEnd::clickRecord(const PrivateDisplay& display, const QByteArray
     if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
     if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
   }
-  const QPoint at = origin + m_recordButton;
+  const QPoint at = origin + point;
   display.run(QStringLiteral("xdotool"),
               {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
@@ -234,19 +261,29 @@ void TestProgramEnd::clickRecord(const PrivateDisplay& display, const QByteArray
 // clicked again only when no recording came of the last click in a time
 // no click takes to be handled even in a sanitizer build on a busy
 // machine (a click may be lost while the page is still being made).
-QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& program) {
+QByteArray TestProgramEnd::startProgram(const PrivateDisplay& display, QProcess& program,
+                                        const QString& mode) {
   program.setProcessEnvironment(display.environment());
   program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
-                {QStringLiteral("/CaptureVideo")});
-  if (!program.waitForStarted(20000)) return failed(QStringLiteral("the program did not start"));
+                {mode});
+  if (!program.waitForStarted(20000)) {
+    m_failure = QStringLiteral("the program did not start");
+    return QByteArray();
+  }
   const QByteArray window = programWindow(display);
   if (window.isEmpty())
-    return failed(QStringLiteral("its window did not show in two minutes (%1); its output:\n%2")
-                      .arg(program.state() == QProcess::Running ? "running" : "ended")
-                      .arg(QString::fromLocal8Bit(program.readAllStandardError())));
+    m_failure = QStringLiteral("its window did not show in two minutes (%1); its output:\n%2")
+                    .arg(program.state() == QProcess::Running ? "running" : "ended")
+                    .arg(QString::fromLocal8Bit(program.readAllStandardError()));
+  return window;
+}
+
+QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& program) {
+  const QByteArray window = startProgram(display, program, QStringLiteral("/CaptureVideo"));
+  if (window.isEmpty()) return QString();
   QString file;
   for (int clicks = 0; clicks < 4 && file.isEmpty(); ++clicks) {
-    clickRecord(display, window);
+    clickAt(display, window, m_recordButton);
     waitFor([&] { return !(file = recordingFile()).isEmpty(); }, 30);
   }
   if (file.isEmpty())
@@ -379,8 +416,8 @@ void TestProgramEnd::signalEndsWithoutWaitingForAStuckLeftover() {
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(exitCodeOf(program, errors), 0);
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
-  QVERIFY2(volume.readsWaitedOut() == 0, "the program's end waited for the stuck read");
-  QVERIFY(volume.readsInterrupted() >= 1);
+  QVERIFY2(volume.waitedOut() == 0, "the program's end waited for the stuck read");
+  QVERIFY(volume.interrupted() >= 1);
 }
 
 // The program is ended while its start-up sweep is stuck in a read of a
@@ -434,7 +471,7 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   if (!nextEndedAtOnce) ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
   waitFor(
       [&] {
-        volume.endHeldReads();
+        volume.endHeld();
         return ending.state() != QProcess::Running && next.state() != QProcess::Running;
       },
       120);
@@ -443,6 +480,46 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   QVERIFY2(!nextEndedAtOnce,
            qPrintable(QStringLiteral("the start ended at once with %1").arg(next.exitCode())));
   QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
+}
+
+// The display goes while a photo is being written to a card that is slow
+// to take it: the still of a size above the preview's is saved on the
+// page's worker thread, so the display library's exit() comes in the
+// middle of the write. The photo is not there, and neither is the
+// temporary file it was being written to. The kernel lets nobody remove a
+// file while a write to it waits on its volume: the held write is ended
+// once the exit tries (an exit that does not try has long ended).
+void TestProgramEnd::lostDisplayDuringAPhotoSaveLeavesNoPartialFile() {
+  StuckVolume volume(GetMyPicturesPath(), {}, std::chrono::minutes(10));
+  if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+  CDeviceConfigInfoMgr settings;
+  // The largest size of either camera (2592 x 1944 or 1280 x 720) takes
+  // the engine's still trigger.
+  for (int inward : {0, 1}) settings.SetPreviewQuality(inward, 3);
+  settings.SetCaptureDelay(0);
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  QProcess program;
+  const QByteArray window = startProgram(display, program, QStringLiteral("/CapturePhoto"));
+  QVERIFY2(!window.isEmpty(), qPrintable(m_failure));
+  bool writing = false;
+  for (int clicks = 0; clicks < 4 && !writing; ++clicks) {
+    clickAt(display, window, m_photoButton);
+    writing = waitFor([&] { return volume.heldWrites() > 0; }, 30);
+  }
+  QVERIFY2(writing, "no photo was being written after four clicks, 30 s apart");
+  display.stop();
+  const qint64 pid = program.processId();
+  QVERIFY2(
+      waitFor(
+          [&] { return program.state() == QProcess::NotRunning || mainThreadRemovesAFile(pid); },
+          120),
+      "the program neither ended nor removed a file in two minutes");
+  volume.endHeld();
+  const QByteArray errors = waitForEnd(program);
+  QCOMPARE(program.state(), QProcess::NotRunning);
+  QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
+  QVERIFY2(volume.files().isEmpty(), qPrintable(volume.files().join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestProgramEnd)

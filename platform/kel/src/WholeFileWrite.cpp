@@ -1,0 +1,130 @@
+#include "WholeFileWrite.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The temporary files being written now. Never destroyed: the exit
+// handler and threads still saving use it while statics are torn down.
+struct Unfinished {
+  std::mutex lock;
+  std::set<std::string> paths;
+  bool exiting = false;
+};
+
+void removeUnfinished();
+
+Unfinished& unfinished() {
+  static Unfinished* const files = [] {
+    auto* made = new Unfinished;
+    std::atexit(removeUnfinished);
+    return made;
+  }();
+  return *files;
+}
+
+// Runs at exit. The file system calls are made outside the lock, so a
+// save stuck on its volume never holds the exit up here; a save that
+// renames its file meanwhile keeps it, one that has not yet loses it.
+void removeUnfinished() {
+  Unfinished& files = unfinished();
+  std::vector<std::string> paths;
+  {
+    std::lock_guard<std::mutex> locker(files.lock);
+    files.exiting = true;
+    paths.assign(files.paths.begin(), files.paths.end());
+  }
+  for (const std::string& path : paths) ::unlink(path.c_str());
+}
+
+// Lists path as unfinished; false once the process is exiting.
+bool listUnfinished(const std::string& path) {
+  Unfinished& files = unfinished();
+  std::lock_guard<std::mutex> locker(files.lock);
+  if (files.exiting) return false;
+  files.paths.insert(path);
+  return true;
+}
+
+void forgetUnfinished(const std::string& path) {
+  Unfinished& files = unfinished();
+  std::lock_guard<std::mutex> locker(files.lock);
+  files.paths.erase(path);
+}
+
+std::string randomSuffix() {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, ' ');
+  for (char& letter : suffix)
+    letter = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+  return suffix;
+}
+
+// Creates a new temporary file beside target, listed as unfinished before
+// it exists; its descriptor, or -1.
+int createTemporary(const std::string& target, std::string* temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = target + '.' + randomSuffix();
+    if (!listUnfinished(candidate)) return -1;
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *temporary = candidate;
+      return fd;
+    }
+    const int error = errno;
+    forgetUnfinished(candidate);
+    if (error != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// A file written over keeps its permissions; a new one gets the usual ones.
+void keepPermissionsOf(const std::string& target, int fd) {
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes) {
+  // A link is kept, and the file it names is written.
+  const QFileInfo info(path);
+  const std::string target =
+      QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path).toStdString();
+  std::string temporary;
+  const int fd = createTemporary(target, &temporary);
+  if (fd < 0) return false;
+  keepPermissionsOf(target, fd);
+  bool whole = writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
+  whole = ::close(fd) == 0 && whole;
+  whole = whole && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!whole) ::unlink(temporary.c_str());
+  forgetUnfinished(temporary);
+  return whole;
+}

@@ -1,0 +1,11 @@
+// Writes a file whole or not at all: the bytes go to a temporary file
+// beside it ("<name>.XXXXXX"), which is synced and then renamed over it.
+// A temporary file still unfinished when the process exits is removed on
+// the way out: the display library may call exit() while another thread
+// saves a photo to a slow card, and the half-written file would stay.
+#pragma once
+
+class QByteArray;
+class QString;
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes);

@@ -24,6 +24,7 @@
 #include "AddFileToVideoLibrary.h"
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
+#include "idle_threads.h"
 #include "VideoFixture.h"
 #include "SearchFolder.h"
 #include "db/DbTestSupport.h"
@@ -266,6 +267,8 @@ class TestAddFileWorkers : public QObject {
 
  private:
   QTemporaryDir m_dir;
+  // The workers run at idle priority; the test needs their work done.
+  testsupport::NoIdleThreads m_noIdleThreads;
 };
 
 void TestAddFileWorkers::initTestCase() {

@@ -10,6 +10,7 @@
 #include "CommonFunc.h"
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
+#include "idle_threads.h"
 #include "VideoFixture.h"
 #include "db/DbTestSupport.h"
 
@@ -49,6 +50,10 @@ class TestBackgroundSearch : public QObject {
   void runScansPicturesVideosAndMusic();
   void stopOnThreadNeverStartedReturnsAtOnce();
   void stopDuringPicturesSkipsTheFoldersAfter();
+
+ private:
+  // The search runs at idle priority; the test needs its work done.
+  testsupport::NoIdleThreads m_noIdleThreads;
 };
 
 void TestBackgroundSearch::initTestCase() {
@@ -100,8 +105,7 @@ void TestBackgroundSearch::stopOnThreadNeverStartedReturnsAtOnce() {
 // A stop during the Pictures scan ends the whole run: each folder scan
 // clears the scanner's own flag, so the search checks its own between
 // folders. The stop comes as soon as the first picture is in, with
-// hundreds left: the idle-priority scan only gets slower next to a busy
-// test thread.
+// hundreds left.
 void TestBackgroundSearch::stopDuringPicturesSkipsTheFoldersAfter() {
   const int pictures = 400;
   for (int i = 0; i < pictures; ++i)

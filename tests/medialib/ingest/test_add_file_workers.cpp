@@ -151,6 +151,7 @@ quint64 inodeOf(const QString& path) {
 // log after each add.
 int addTwoAlone(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  testsupport::NoIdleThreads noIdleThreads;
   Kel0InitCore();
   const QString folder = QString::fromLocal8Bit(argv[2]);
   const QString log = getDatabaseService()->getImageInfoDB()->getDatabasePath() + "-wal";
@@ -195,6 +196,7 @@ int openDeletedDatabases() {
 // open on the deleted files and the photo rows of the new catalogue.
 int addAcrossReplace(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  testsupport::NoIdleThreads noIdleThreads;
   g_previousHandler = qInstallMessageHandler(countForeignThreadWarnings);
   Kel0InitCore();
   const QString folder = QString::fromLocal8Bit(argv[2]);

@@ -164,9 +164,11 @@ class TestProgramEnd : public QObject {
   void lostDisplayDuringAPhotoSaveLeavesNoPartialFile();
 
  private:
-  // Starts the program in mode on the display; its window, or empty with
-  // m_failure telling why.
-  QByteArray startProgram(const PrivateDisplay& display, QProcess& program, const QString& mode);
+  // Starts the program with arguments on the display (in the display's
+  // environment unless the program has one); its window, or empty with
+  // m_failure telling why, with the program's output.
+  QByteArray startProgram(const PrivateDisplay& display, QProcess& program,
+                          const QStringList& arguments);
   // Starts the program in video mode on the display and clicks its record
   // button until a recording runs and has grown; the recording's file, or
   // empty with m_failure telling what did not happen.
@@ -262,10 +264,10 @@ void TestProgramEnd::clickAt(const PrivateDisplay& display, const QByteArray& wi
 // no click takes to be handled even in a sanitizer build on a busy
 // machine (a click may be lost while the page is still being made).
 QByteArray TestProgramEnd::startProgram(const PrivateDisplay& display, QProcess& program,
-                                        const QString& mode) {
-  program.setProcessEnvironment(display.environment());
+                                        const QStringList& arguments) {
+  if (program.processEnvironment().isEmpty()) program.setProcessEnvironment(display.environment());
   program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
-                {mode});
+                arguments);
   if (!program.waitForStarted(20000)) {
     m_failure = QStringLiteral("the program did not start");
     return QByteArray();
@@ -279,7 +281,7 @@ QByteArray TestProgramEnd::startProgram(const PrivateDisplay& display, QProcess&
 }
 
 QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& program) {
-  const QByteArray window = startProgram(display, program, QStringLiteral("/CaptureVideo"));
+  const QByteArray window = startProgram(display, program, {QStringLiteral("/CaptureVideo")});
   if (window.isEmpty()) return QString();
   QString file;
   for (int clicks = 0; clicks < 4 && file.isEmpty(); ++clicks) {
@@ -404,11 +406,7 @@ void TestProgramEnd::signalEndsWithoutWaitingForAStuckLeftover() {
   PrivateDisplay display;
   QVERIFY(display.start());
   QProcess program;
-  program.setProcessEnvironment(display.environment());
-  program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
-                QStringList());
-  QVERIFY(program.waitForStarted(20000));
-  QVERIFY2(!programWindow(display).isEmpty(), "the program's window did not show");
+  QVERIFY2(!startProgram(display, program, {}).isEmpty(), qPrintable(m_failure));
   QVERIFY2(waitFor([&] { return volume.heldReads() > 0; }, 120),
            "the program did not read the leftover in two minutes");
   QVERIFY(::kill(static_cast<pid_t>(program.processId()), SIGTERM) == 0);
@@ -443,9 +441,7 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
         QStringLiteral("ASAN_OPTIONS"),
         environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
   ending.setProcessEnvironment(environment);
-  ending.start(path, QStringList());
-  QVERIFY(ending.waitForStarted(20000));
-  QVERIFY2(!programWindow(display).isEmpty(), "the program's window did not show");
+  QVERIFY2(!startProgram(display, ending, {}).isEmpty(), qPrintable(m_failure));
   QVERIFY2(waitFor([&] { return volume.heldReads() > 0; }, 120),
            "the program did not read the leftover in two minutes");
   QVERIFY(::kill(static_cast<pid_t>(ending.processId()), SIGTERM) == 0);
@@ -500,7 +496,7 @@ void TestProgramEnd::lostDisplayDuringAPhotoSaveLeavesNoPartialFile() {
   PrivateDisplay display;
   QVERIFY(display.start());
   QProcess program;
-  const QByteArray window = startProgram(display, program, QStringLiteral("/CapturePhoto"));
+  const QByteArray window = startProgram(display, program, {QStringLiteral("/CapturePhoto")});
   QVERIFY2(!window.isEmpty(), qPrintable(m_failure));
   bool writing = false;
   for (int clicks = 0; clicks < 4 && !writing; ++clicks) {

@@ -45,13 +45,16 @@ constexpr int kProgramSpaceLimitMb = 300;
 // The names the page gives recordings.
 const QString kLeftoverName = QStringLiteral("2026_01_02_03_04_05_678.mp4");
 
-// An Xvfb of the test's own, as large as the test's display.
+// An Xvfb of the test's own, as large as the test's display. It does not
+// reset when its last client leaves: a reset compiles the keymap again,
+// and a server killed during that compile leaves the compiler running,
+// which can take the keymap file from the next server of the same number.
 class PrivateDisplay {
  public:
   ~PrivateDisplay() { stop(); }
   bool start() {
-    m_server.start(QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
+                                            "-nolisten", "tcp", "-noreset"});
     if (!m_server.waitForReadyRead(testsupport::kEventWaitMs)) return false;
     m_name = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
     QElapsedTimer waited;
@@ -66,6 +69,13 @@ class PrivateDisplay {
     if (m_server.state() == QProcess::NotRunning) return;
     m_server.kill();
     m_server.waitForFinished(10000);
+  }
+  // Whether the server still runs, and what it said, for a failure message.
+  QString state() {
+    return QStringLiteral("display %1 %2; its output:\n%3")
+        .arg(m_name)
+        .arg(m_server.state() == QProcess::Running ? "running" : "ended")
+        .arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
   }
   QProcessEnvironment environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -167,12 +177,11 @@ class TestProgramEnd : public QObject {
   // Starts the program with arguments on the display (in the display's
   // environment unless the program has one); its window, or empty with
   // m_failure telling why, with the program's output.
-  QByteArray startProgram(const PrivateDisplay& display, QProcess& program,
-                          const QStringList& arguments);
+  QByteArray startProgram(PrivateDisplay& display, QProcess& program, const QStringList& arguments);
   // Starts the program in video mode on the display and clicks its record
   // button until a recording runs and has grown; the recording's file, or
   // empty with m_failure telling what did not happen.
-  QString startRecording(const PrivateDisplay& display, QProcess& program);
+  QString startRecording(PrivateDisplay& display, QProcess& program);
   QString failed(const QString& why) {
     m_failure = why;
     return QString();
@@ -263,7 +272,7 @@ void TestProgramEnd::clickAt(const PrivateDisplay& display, const QByteArray& wi
 // clicked again only when no recording came of the last click in a time
 // no click takes to be handled even in a sanitizer build on a busy
 // machine (a click may be lost while the page is still being made).
-QByteArray TestProgramEnd::startProgram(const PrivateDisplay& display, QProcess& program,
+QByteArray TestProgramEnd::startProgram(PrivateDisplay& display, QProcess& program,
                                         const QStringList& arguments) {
   if (program.processEnvironment().isEmpty()) program.setProcessEnvironment(display.environment());
   program.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
@@ -274,13 +283,14 @@ QByteArray TestProgramEnd::startProgram(const PrivateDisplay& display, QProcess&
   }
   const QByteArray window = programWindow(display);
   if (window.isEmpty())
-    m_failure = QStringLiteral("its window did not show in two minutes (%1); its output:\n%2")
+    m_failure = QStringLiteral("its window did not show in two minutes (%1); its output:\n%2\n%3")
                     .arg(program.state() == QProcess::Running ? "running" : "ended")
-                    .arg(QString::fromLocal8Bit(program.readAllStandardError()));
+                    .arg(QString::fromLocal8Bit(program.readAllStandardError()))
+                    .arg(display.state());
   return window;
 }
 
-QString TestProgramEnd::startRecording(const PrivateDisplay& display, QProcess& program) {
+QString TestProgramEnd::startRecording(PrivateDisplay& display, QProcess& program) {
   const QByteArray window = startProgram(display, program, {QStringLiteral("/CaptureVideo")});
   if (window.isEmpty()) return QString();
   QString file;

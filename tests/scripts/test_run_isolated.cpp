@@ -20,9 +20,9 @@ struct Result {
 // empty, with RUN_ISOLATED naming the runner.
 Result runInOwnNamespace(const QString& script) {
   const QString prelude = QStringLiteral(
-      "set -e\n"
-      "mount -t tmpfs -o mode=755 zelo-test-xkb /var/lib/xkb\n"
-      "RUN_ISOLATED='%1/tests/run-isolated'\n")
+                              "set -e\n"
+                              "mount -t tmpfs -o mode=755 zelo-test-xkb /var/lib/xkb\n"
+                              "RUN_ISOLATED='%1/tests/run-isolated'\n")
                               .arg(QString::fromLocal8Bit(qgetenv("ZELO_SOURCE_DIR")));
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
@@ -56,21 +56,19 @@ class TestRunIsolated : public QObject {
   void displaySurvivesKeymapNamesTakenOutside_data() {
     QTest::addColumn<QString>("script");
     // Every number the server may pick is held before the run starts.
-    QTest::newRow("before the server starts")
-        << QStringLiteral(
-               "for n in $(seq 0 255); do mkdir /var/lib/xkb/server-$n.xkm; done\n"
-               "\"$RUN_ISOLATED\" --bare-x xprop -root >/dev/null\n");
+    QTest::newRow("before the server starts") << QStringLiteral(
+        "for n in $(seq 0 255); do mkdir /var/lib/xkb/server-$n.xkm; done\n"
+        "\"$RUN_ISOLATED\" --bare-x xprop -root >/dev/null\n");
     // The display's own name is taken once it answers; the server must not
     // compile its keymap again when its last client leaves. The pause lets
     // a server that does so reach that compile before the second client.
-    QTest::newRow("after the server answered")
-        << QStringLiteral(
-               "\"$RUN_ISOLATED\" --bare-x sh -c '\n"
-               "  set -e\n"
-               "  mkdir /var/lib/xkb/server-${DISPLAY#:}.xkm\n"
-               "  xprop -root >/dev/null\n"
-               "  sleep 3\n"
-               "  xprop -root >/dev/null'\n");
+    QTest::newRow("after the server answered") << QStringLiteral(
+        "\"$RUN_ISOLATED\" --bare-x sh -c '\n"
+        "  set -e\n"
+        "  mkdir /var/lib/xkb/server-${DISPLAY#:}.xkm\n"
+        "  xprop -root >/dev/null\n"
+        "  sleep 3\n"
+        "  xprop -root >/dev/null'\n");
   }
 
   void displaySurvivesKeymapNamesTakenOutside() {

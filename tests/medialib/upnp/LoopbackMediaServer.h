@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -79,14 +80,19 @@ class LoopbackMediaServer {
   // Says goodbye on the network while its connections stay open.
   void leave() { gupnp_root_device_set_available(m_root, FALSE); }
 
-  // Spins Qt's and GLib's loops until done() or the time-out.
+  // Runs Qt's and GLib's loops until done() or the time-out.
   // Generous: the first video library load of a process (seconds on a busy
   // machine) holds the dynamic loader that the agent needs for its threads.
   static bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer timer;
     timer.start();
+    // The loop sleeps only until the next event comes (the tick wakes it
+    // for what other threads change), then handles all that is queued.
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
       if (timer.elapsed() > timeoutMs) return false;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       while (g_main_context_iteration(nullptr, FALSE)) {
       }

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,8 +115,14 @@ void holdTransfer() {
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
   QElapsedTimer timer;
   timer.start();
+  // The servers answer on this thread: the loop sleeps only until the next
+  // event comes (the tick wakes it for what other threads change), then
+  // handles all that is queued.
+  QTimer tick;
+  tick.start(10);
   while (!done()) {
     if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;

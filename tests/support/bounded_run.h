@@ -74,10 +74,31 @@ inline std::string ending(const Outcome& outcome) {
   return "exit code " + std::to_string(outcome.exitCode);
 }
 
-// A child still there after this long is waiting for something that never
-// comes (a forked child has none of the parent's other threads, so a lock
-// or thread pool of Qt's may wait for ever): ended, and reported as hung.
+// A child that has used no CPU time for this long is waiting for something
+// that never comes (a forked child has none of the parent's other threads,
+// so a lock or thread pool of Qt's may wait for ever): ended, and reported
+// as hung. A child that works, however slowly a busy machine lets it, is
+// left to its CPU-time limit.
 constexpr std::chrono::seconds kHangGuard{300};
+
+// The CPU time (clock ticks, user and system) a process has used; -1 when
+// it cannot be read.
+inline long long cpuTicksOf(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* stat = std::fopen(path, "r");
+  if (!stat) return -1;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+  std::fclose(stat);
+  const char* fields = read ? std::strrchr(line, ')') : nullptr;
+  unsigned long long user = 0, system = 0;
+  // After the name: state and eleven fields, then utime and stime.
+  if (!fields || std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                             &user, &system) != 2)
+    return -1;
+  return (long long)(user + system);
+}
 
 // Runs work in a forked child that may use cpuSeconds of CPU time and
 // addressSpaceMb more address space than it starts with. The child does
@@ -116,9 +137,14 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
     return outcome;
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+  long long ticks = -1;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    const long long now = cpuTicksOf(child);
+    if (now > ticks) {
+      ticks = now;
+      deadline = std::chrono::steady_clock::now() + kHangGuard;
+    } else if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       outcome.hung = true;

@@ -1,6 +1,8 @@
 // The video collection and its video information service.
 #include <QtTest>
 
+#include "idle_threads.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -22,7 +24,9 @@ namespace {
 
 // The information service runs at idle priority: on a busy machine it can
 // wait many seconds for a core, so waits for its results (by count, ended
-// as soon as they come) are generous.
+// as soon as they come) are generous, and the test moves its threads to the
+// normal policy (no row checks the priority), which a machine kept busy
+// would otherwise starve.
 constexpr int kServiceWaitMs = 120000;
 
 const QString kVideoDb = videoDb("VideoInfo.db");
@@ -161,6 +165,8 @@ Row rowOf(const QString& path, const QString& columns) {
 
 class TestVideoCollection : public QObject {
   Q_OBJECT
+
+  testsupport::NoIdleThreads m_noIdleThreads;
 
  private slots:
   void initTestCase() {

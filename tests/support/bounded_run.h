@@ -93,7 +93,7 @@ inline long long cpuTicksOf(pid_t pid) {
   std::fclose(stat);
   const char* fields = read ? std::strrchr(line, ')') : nullptr;
   unsigned long long user = 0, system = 0;
-  // After the name: state and eleven fields, then utime and stime.
+  // After the name: the state and ten fields, then utime and stime.
   if (!fields || std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
                              &user, &system) != 2)
     return -1;

@@ -54,15 +54,20 @@ bool load(Table* table, const QString& guid, bool noRepair, CIsLoadCancled* canc
 }
 
 // A new album: its row and one member row per photo, in one transaction.
-// The album's row id is not read back. True when all of it was written;
-// then stored holds the row ids of the photos. Nothing is written, and
-// stored is empty, otherwise.
+// True when all of it was written; then album.id is the new row's id, read
+// in the save's own transaction (inside a caller's batch no other
+// connection sees the row yet), and stored holds the row ids of the
+// photos. Nothing is written, album.id is as it was and stored is empty,
+// otherwise.
 template <class MemberRow, class AlbumTable, class AlbumRow, class MemberTable>
 bool saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
              const QVector<Photo>& photos, QSet<int>& stored) {
   stored.clear();
+  const int idBefore = album.id;
   const bool saved = modelsql::allOrNothing(members, [&] {
     if (!albums->insertRecord(&album)) return false;
+    album.id = int(modelsql::lastInsertedId(albums));
+    if (album.id <= 0) return false;
     for (const Photo& photo : photos) {
       MemberRow member;
       member.albumGUID = album.albumGUID;
@@ -73,7 +78,10 @@ bool saveNew(AlbumTable* albums, AlbumRow& album, MemberTable* members,
     }
     return true;
   });
-  if (!saved) stored.clear();
+  if (!saved) {
+    stored.clear();
+    album.id = idBefore;
+  }
   return saved;
 }
 

@@ -35,9 +35,18 @@ inline void warnFailed(const QString& what, const QSqlError& error) {
 // Prepares sql on the calling thread's connection of table, binds values in
 // order and runs it. ok (when given) receives the result of exec(); a
 // failed prepare or exec is logged.
+// A write is not run once SQLite rolled back the thread's batch on the
+// table's file (SQLiteDatabase::batchLost), and says so.
 inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
                      bool* ok = nullptr) {
   QSqlQuery query(table->getDatabase());
+  if (table->batchLost() &&
+      !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+    qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back the batch on"
+                         << table->getDatabasePath();
+    if (ok) *ok = false;
+    return query;
+  }
   // Rows are only ever read forward, once: a query that may go back keeps
   // every row it has read, which doubled what loading a large table held.
   query.setForwardOnly(true);
@@ -119,23 +128,22 @@ inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql, const QVaria
   return result;
 }
 
-// Starts a transaction on the calling thread's connection of table; a
-// refusal is logged. The result of transaction().
-inline bool beginTransactionOn(SQLiteDatabase* table) {
-  QSqlDatabase db = table->getDatabase();
-  if (db.transaction()) return true;
-  warnFailed(QStringLiteral("begin transaction on %1").arg(table->getTableName()), db.lastError());
-  return false;
+// The id of the row last inserted on the calling thread's connection of
+// table, which inside a SQLiteDatabase::Transaction is the transaction's
+// own: the only one that sees the row before it commits. 0 when it cannot
+// be read.
+inline qint64 lastInsertedId(SQLiteDatabase* table) {
+  const QVector<Row> found = rows(table, QStringLiteral("select last_insert_rowid()"));
+  return found.isEmpty() ? 0 : found.first().value(0).toLongLong();
 }
 
-// Commits the calling thread's transaction on table; a failure is logged.
-// The result of commit().
-inline bool commitOn(SQLiteDatabase* table) {
-  QSqlDatabase db = table->getDatabase();
-  if (db.commit()) return true;
-  warnFailed(QStringLiteral("commit on %1").arg(table->getTableName()), db.lastError());
-  return false;
-}
+// Starts a batch transaction on the calling thread's connection of table
+// (SQLiteDatabase::beginBatch); a refusal is logged.
+inline bool beginTransactionOn(SQLiteDatabase* table) { return table->beginBatch(); }
+
+// Commits the calling thread's batch on table (SQLiteDatabase::endBatch);
+// a failure, and a batch that SQLite rolled back on the way, is logged.
+inline bool commitOn(SQLiteDatabase* table) { return table->endBatch(); }
 
 // Starts a transaction on the calling thread's connection of each table,
 // in order. True when every one began.

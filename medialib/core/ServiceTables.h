@@ -62,15 +62,25 @@ struct PictureTables {
   }
 
   // Deletes the main row by id and, when that worked, the thumbnails of
-  // fullPath (their results are not looked at). Call after fetch().
+  // fullPath (eraseThumbnails). Call after fetch().
   bool eraseWithThumbnails(int id, const QString& fullPath) const {
-    if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
-      return false;
+    if (!eraseRow(id)) return false;
+    eraseThumbnails(fullPath);
+    return true;
+  }
+
+  // Deletes the main row by id; the result of exec(). Call after fetch().
+  bool eraseRow(int id) const {
+    return modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id));
+  }
+
+  // Deletes the thumbnails of fullPath from the four thumbnail files; their
+  // results are not looked at. Call after fetch().
+  void eraseThumbnails(const QString& fullPath) const {
     const QVector<SQLiteDatabase*> thumbnails = {mini, small, medium, large};
     for (SQLiteDatabase* table : thumbnails)
       modelsql::exec(table, modelsql::forTable(table, "delete from %1 where fullPath=?"),
                      {fullPath});
-    return true;
   }
 
  private:
@@ -103,15 +113,6 @@ struct AlbumTables {
   }
 
   // The operations below need fetch() first.
-
-  // The row id of the album guid, as a save left it; false when no row has it.
-  bool storedId(const QString& guid, int* id) const {
-    QSqlQuery found = modelsql::run(
-        info, modelsql::forTable(info, "select id from %1 where albumGUID=? "), {guid});
-    if (!found.next()) return false;
-    *id = found.value(0).toInt();
-    return true;
-  }
 
   // Moves album row id into the trash can or out of it; the result of exec().
   bool setDeleted(int id, bool deleted) const { return collcore::setDeleted(info, id, deleted); }

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -90,6 +91,39 @@ bool inOpenBatch(const QSqlDatabase& db) { return t_batchStatements.contains(db.
 // its database file: every table of that file works on it meanwhile.
 thread_local QHash<QString, QString> t_transactionConnections;
 
+// The caller's batches of this thread (SQLiteDatabase::beginBatch), by the
+// path of their database file: how many of the thread's connections to the
+// file are in it, and, once SQLite rolled it back on the way, why.
+struct Batch {
+  int open = 0;
+  QString lostBecause;
+};
+thread_local QHash<QString, Batch> t_batches;
+
+// Why SQLite rolled back the thread's batch on the file at path; empty
+// while the batch stands or there is none.
+QString batchLostBecause(const QString& path) {
+  if (t_batches.isEmpty()) return QString();
+  return t_batches.value(path).lostBecause;
+}
+
+// A savepoint found the transaction around it gone: SQLite rolled back the
+// thread's batch on the file of db, so that its later writes would commit
+// one by one. They are refused from now on, until the batch ends.
+void noteBatchLost(const QSqlDatabase& db, const QSqlError& error) {
+  auto batch = t_batches.find(db.databaseName());
+  const QString because = error.text();
+  if (batch == t_batches.end()) {
+    qWarning().noquote() << "SQLite rolled back the transaction around a savepoint on"
+                         << db.databaseName() << "--" << because;
+    return;
+  }
+  if (!batch->lostBecause.isEmpty()) return;
+  batch->lostBecause = because;
+  qWarning().noquote() << "SQLite rolled back the whole batch on" << db.databaseName() << "--"
+                       << because << "-- its later writes are refused until it ends";
+}
+
 // Makes query sql prepared on db: the statement the open batch keeps for
 // the text when there is one (it is run again, so its earlier result must
 // have been read).
@@ -114,14 +148,18 @@ void warnFailed(const QString& sql, const QSqlError& error) {
 }
 
 // Prepares sql, binds the values in order and runs it; a failure is logged.
+// insertedId (when given) receives the id of the row the statement inserted.
 bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
-              const QVariantList& values) {
+              const QVariantList& values, qint64* insertedId = nullptr) {
   if (!prepareOn(db, query, sql)) {
     warnFailed(sql, query.lastError());
     return false;
   }
   for (const QVariant& value : values) query.addBindValue(value);
-  if (query.exec()) return true;
+  if (query.exec()) {
+    if (insertedId) *insertedId = query.lastInsertId().toLongLong();
+    return true;
+  }
   warnFailed(sql, query.lastError());
   return false;
 }
@@ -134,7 +172,9 @@ bool readToTheEnd(const QString& sql, const QSqlQuery& query) {
   return false;
 }
 
-enum class Outcome { Done, Failed, Busy };
+// Refused: the write never ran, because the lock could not be had within
+// the wait (the process's write turn or the file's write lock).
+enum class Outcome { Done, Failed, Busy, Refused };
 
 Outcome outcomeOf(bool done, const QSqlQuery& query) {
   if (done) return Outcome::Done;
@@ -161,16 +201,16 @@ QMutex* writeTurnOf(const QString& path) {
 // connection is inside a transaction of the caller already, nothing runs
 // and *inCallersTransaction is set.
 Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                          bool* inCallersTransaction) {
+                          qint64* insertedId, bool* inCallersTransaction) {
   QSqlQuery begin(db);
   if (!beginImmediate(db, begin)) {
     *inCallersTransaction = !isBusy(begin.lastError());
-    return Outcome::Busy;
+    return Outcome::Refused;
   }
   Outcome outcome = Outcome::Failed;
   {
     QSqlQuery query(db);
-    outcome = outcomeOf(runBound(db, query, sql, values), query);
+    outcome = outcomeOf(runBound(db, query, sql, values, insertedId), query);
   }
   if (outcome == Outcome::Done) {
     QSqlQuery commit(db);
@@ -183,30 +223,41 @@ Outcome runOwnTransaction(QSqlDatabase& db, const QString& sql, const QVariantLi
 }
 
 // Runs sql inside the transaction the connection is in.
-Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                   qint64* insertedId) {
   QSqlQuery query(db);
-  return outcomeOf(runBound(db, query, sql, values), query);
+  return outcomeOf(runBound(db, query, sql, values, insertedId), query);
 }
 
 // A write in its own transaction, taking this process's turn on the file;
 // inside a caller's transaction (the thread's open batch, which holds the
 // turn, or one of its own) the statement simply joins it.
-Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-  if (inOpenBatch(db)) return runJoining(db, sql, values);
+// Once SQLite rolled back the thread's batch on the file, a write is
+// refused (and says why).
+Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                 qint64* insertedId) {
+  const QString lostBecause = batchLostBecause(db.databaseName());
+  if (!lostBecause.isEmpty()) {
+    qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back the batch on"
+                         << db.databaseName() << "(" + lostBecause + ")";
+    return Outcome::Failed;
+  }
+  if (inOpenBatch(db)) return runJoining(db, sql, values, insertedId);
   QMutex* turn = writeTurnOf(db.databaseName());
-  if (!turn->tryLock(remainingWaitMs())) return Outcome::Busy;
+  if (!turn->tryLock(remainingWaitMs())) return Outcome::Refused;
   bool inCallersTransaction = false;
-  const Outcome outcome = runOwnTransaction(db, sql, values, &inCallersTransaction);
+  const Outcome outcome = runOwnTransaction(db, sql, values, insertedId, &inCallersTransaction);
   turn->unlock();
   if (!inCallersTransaction) return outcome;
-  return runJoining(db, sql, values);
+  return runJoining(db, sql, values, insertedId);
 }
 
 // One statement of a table operation on the thread's connection.
-Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values) {
+Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values,
+                qint64* insertedId = nullptr) {
   if (!db.isOpen()) return Outcome::Failed;
   applyRemainingWait(db);
-  if (writes(sql)) return runWrite(db, sql, values);
+  if (writes(sql)) return runWrite(db, sql, values, insertedId);
   QSqlQuery query(db);
   return outcomeOf(runBound(db, query, sql, values), query);
 }
@@ -327,6 +378,13 @@ SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
     qWarning() << "no transaction on" << table->getTableName() << "-- no open connection";
     return;
   }
+  const QString lostBecause = batchLostBecause(db.databaseName());
+  if (!lostBecause.isEmpty()) {
+    qWarning().noquote() << "no transaction on" << table->getTableName()
+                         << "-- SQLite rolled back the batch on" << db.databaseName()
+                         << "(" + lostBecause + ")";
+    return;
+  }
   applyRemainingWait(db);
   m_turn = writeTurnOf(db.databaseName());
   if (!m_turn->tryLock(remainingWaitMs())) {
@@ -379,8 +437,12 @@ void SQLiteDatabase::Transaction::rollBack() {
   if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   if (m_savepoint) {
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO allOrNothing"));
-    QSqlQuery(db).exec(QStringLiteral("RELEASE allOrNothing"));
+    // The savepoint is gone only with the transaction around it.
+    QSqlQuery undo(db);
+    if (undo.exec(QStringLiteral("ROLLBACK TO allOrNothing")))
+      QSqlQuery(db).exec(QStringLiteral("RELEASE allOrNothing"));
+    else
+      noteBatchLost(db, undo.lastError());
   } else {
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
   }
@@ -513,7 +575,8 @@ bool SQLiteDatabase::runIgnoringFailures(const QStringList& statements) {
   OperationWait wait;
   for (const QString& statement : statements) {
     if (indexExists(statement)) continue;
-    if (execute(getDatabase(), statement, {}) == Outcome::Busy) return false;
+    const Outcome outcome = execute(getDatabase(), statement, {});
+    if (outcome == Outcome::Busy || outcome == Outcome::Refused) return false;
   }
   return true;
 }
@@ -538,8 +601,55 @@ bool SQLiteDatabase::indexExists(const QString& statement) {
 }
 
 bool SQLiteDatabase::execBound(const QString& sql, const QVariantList& values) {
+  return execInsert(sql, values, nullptr);
+}
+
+bool SQLiteDatabase::execInsert(const QString& sql, const QVariantList& values,
+                                qint64* insertedId) {
   OperationWait wait;
-  return execute(getDatabase(), sql, values) == Outcome::Done;
+  QElapsedTimer waited;
+  waited.start();
+  const Outcome outcome = execute(getDatabase(), sql, values, insertedId);
+  if (outcome == Outcome::Refused)
+    qWarning().noquote() << "write to" << getTableName() << "refused: another writer kept"
+                         << getDatabasePath() << "locked through the wait for its write lock ("
+                         << waited.elapsed() << "ms)";
+  return outcome == Outcome::Done;
+}
+
+bool SQLiteDatabase::beginBatch() {
+  QSqlDatabase db = getDatabase();
+  if (!db.transaction()) {
+    warnFailed(QStringLiteral("begin transaction on %1").arg(getTableName()), db.lastError());
+    return false;
+  }
+  Batch& batch = t_batches[db.databaseName()];
+  // A batch begun while one lost stands is a new one: the lost one was
+  // never ended.
+  if (batch.open == 0 || !batch.lostBecause.isEmpty()) batch = Batch();
+  ++batch.open;
+  return true;
+}
+
+bool SQLiteDatabase::endBatch() {
+  QSqlDatabase db = getDatabase();
+  const QString what = QStringLiteral("commit on %1").arg(getTableName());
+  auto batch = t_batches.find(db.databaseName());
+  bool done = false;
+  if (batch != t_batches.end() && !batch->lostBecause.isEmpty()) {
+    db.rollback();  // fails on the connection whose transaction SQLite rolled back
+    qWarning().noquote() << "SQL failed:" << what << "-- SQLite rolled back the batch on"
+                         << db.databaseName() << "(" + batch->lostBecause + ")";
+  } else {
+    done = db.commit();
+    if (!done) warnFailed(what, db.lastError());
+  }
+  if (batch != t_batches.end() && --batch->open <= 0) t_batches.erase(batch);
+  return done;
+}
+
+bool SQLiteDatabase::batchLost() {
+  return !t_batches.isEmpty() && !batchLostBecause(getDatabasePath()).isEmpty();
 }
 
 bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids) {

@@ -1,6 +1,5 @@
 #include "VideoPlayListMappingDB.h"
 
-#include <QVector>
 #include "CommonFunc.h"
 #include "db/TableSchemas.h"
 
@@ -22,22 +21,16 @@ QString VideoPlayListMappingDB::getTableName() { return QStringLiteral("VideoPla
 
 QString VideoPlayListMappingDB::getDataFolder() { return GetOrvVideoDataPath(); }
 
+// The new row's id comes from the insert itself: looking it up again by its
+// values would scan the table once per member of a play list being saved.
 bool VideoPlayListMappingDB::insertRecord(DBVideoPlayListMappingInfo* entry) {
-  const bool inserted =
-      execBound(QStringLiteral("INSERT INTO VideoPlayListMapping(albumGUID, fullPath, fileID) "
-                               "VALUES(?, ?, ?)"),
-                {entry->albumGUID, entry->fullPath, entry->fileID});
-  // An older identical membership must not pass for the new row.
-  if (!inserted) return false;
-
-  QVector<int> ids;
-  const bool selected =
-      selectIds(QStringLiteral("select id from %1 where albumGUID=? and fileID=%2 and fullPath=? ")
-                    .arg(getTableName())
-                    .arg(entry->fileID),
-                {entry->albumGUID, entry->fullPath}, &ids);
-  if (!ids.isEmpty()) entry->id = ids.last();
-  return selected;
+  qint64 id = 0;
+  if (!execInsert(QStringLiteral("INSERT INTO VideoPlayListMapping(albumGUID, fullPath, fileID) "
+                                 "VALUES(?, ?, ?)"),
+                  {entry->albumGUID, entry->fullPath, entry->fileID}, &id))
+    return false;
+  entry->id = int(id);
+  return true;
 }
 
 bool VideoPlayListMappingDB::updateRecord(DBVideoPlayListMappingInfo* entry) {

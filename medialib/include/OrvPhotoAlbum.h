@@ -44,7 +44,8 @@ class OrvPhotoAlbum : public QObject {
   // Inserts the album row and one member row per member (saveNew()).
   void saveNewAlbumToDatabase();
   // The row and its member rows in one transaction: true when all of it
-  // was written; nothing is written otherwise.
+  // was written, and the row's new id is then the album's; nothing is
+  // written otherwise.
   bool saveNew();
   // Writes the fields chosen by flags from source (saveChanges()); true
   // when all of it was written and flags chose an AlbumInfo field.

@@ -60,7 +60,25 @@ class SQLiteDatabase {
   // unless the connection is inside one already: it waits for a writer on
   // another connection (within the operation's wait) instead of failing at
   // once, so concurrent writers never lose a row.
+  // A write refused because the lock could not be had within the wait
+  // (another writer of this process or another connection kept the file)
+  // leaves one warning naming the table and the wait.
   bool execBound(const QString& sql, const QVariantList& values = {});
+  // A caller's batch: a transaction on the calling thread's connection of
+  // the table, held across many saves, whose Transactions become savepoints
+  // of it. Each table of a file may be in the batch; it ends when every
+  // one of them has ended it. When SQLite rolls the whole batch back on
+  // the way (a disk I/O error, a full disk), every later write of the
+  // thread to the file fails, with a warning, until the batch ends.
+  // Each is the result of its begin or commit; a failure is logged.
+  bool beginBatch();
+  // Commits the batch on this table's connection, or, once the batch was
+  // rolled back, rolls back what is left of it and says so (false).
+  bool endBatch();
+  // Whether SQLite rolled back the calling thread's batch on this table's
+  // file: its writes are refused until the batch ends.
+  bool batchLost();
+
   // sql prepared on the calling thread's connection; *ok tells whether it
   // prepared. While a WriteBatch of the thread is open on the table, the
   // batch keeps its statements for later runs of the same text, these and
@@ -116,8 +134,10 @@ class SQLiteDatabase {
   // all of them commit together or not at all. Holds the file's write lock
   // from the start, waiting for another writer within the operation's
   // wait; not open when the lock could not be had. Inside a transaction of
-  // the caller's it is a savepoint of that one. Rolls back when destroyed
-  // uncommitted.
+  // the caller's it is a savepoint of that one; a savepoint that finds the
+  // transaction around it rolled back by SQLite marks the caller's batch
+  // lost (beginBatch), and no Transaction opens on its file until the
+  // batch ends. Rolls back when destroyed uncommitted.
   class Transaction {
    public:
     explicit Transaction(SQLiteDatabase* table);
@@ -151,6 +171,10 @@ class SQLiteDatabase {
   // the write lock). Stops and returns false when the database is busy;
   // true otherwise.
   bool runIgnoringFailures(const QStringList& statements);
+  // As execBound, for an INSERT: *insertedId receives the new row's id,
+  // read from the insert itself on the connection that ran it (unchanged
+  // when the insert failed).
+  bool execInsert(const QString& sql, const QVariantList& values, qint64* insertedId);
   // As execBound, for a statement that returns ids in its first column.
   // ids receives the ids of every row read, in the order returned; false,
   // with a warning, also when a step after the first row failed.

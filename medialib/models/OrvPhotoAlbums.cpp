@@ -133,9 +133,6 @@ bool OrvPhotoAlbums::addPhotoAlbumToDB(OrvPhotoAlbum* album) {
   // An album whose rows did not all reach the tables is neither listed
   // nor reported as added.
   if (!album->saveNew()) return false;
-  AlbumTables tables;
-  if (!tables.fetch()) return false;
-  if (!tables.storedId(album->m_dbAlbumInfo.albumGUID, &album->m_dbAlbumInfo.id)) return false;
   addPhotoAlbum(album);
   return true;
 }

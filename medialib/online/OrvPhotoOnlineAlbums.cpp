@@ -130,10 +130,6 @@ bool OrvPhotoOnlineAlbums::addPhotoOnlineAlbumToDB(OrvPhotoOnlineAlbum* album) {
   // An album whose rows did not all reach the tables is neither listed
   // nor reported as added.
   if (!album->saveNew()) return false;
-  AlbumTables tables;
-  if (!tables.fetch()) return false;
-  if (!tables.storedId(album->m_dbOnlineAlbumInfo.albumGUID, &album->m_dbOnlineAlbumInfo.id))
-    return false;
   addPhotoOnlineAlbum(album);
   return true;
 }

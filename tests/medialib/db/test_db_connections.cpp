@@ -39,6 +39,8 @@ class TestDbConnections : public QObject {
   void concurrentThreadWritersLoseNoRow();
   void writeBatchRunsItsKeptStatementsInOneCommit();
   void lockedDatabaseIsReportedBusyNotMissing();
+  void regression_writeRefusedAtTheLockWaitIsTold_data();
+  void regression_writeRefusedAtTheLockWaitIsTold();
 };
 
 void TestDbConnections::init() { dbtest::removeDataFolders(); }
@@ -278,6 +280,76 @@ void TestDbConnections::lockedDatabaseIsReportedBusyNotMissing() {
   QVERIFY2(took < 2 * waitMs, qPrintable(QString::number(took)));
   QCOMPARE(table.tableState(table.getTableName()), SQLiteDatabase::TableState::Present);
   table.closeConnection();
+}
+
+namespace {
+
+QStringList* g_warnings = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (g_warnings && type == QtWarningMsg) g_warnings->append(message);
+}
+
+}  // namespace
+
+// A write that could not have the lock within its wait, because another
+// connection held the file or another thread of the process had its write
+// turn, was refused without a word. It leaves one warning that names the
+// table and the wait.
+void TestDbConnections::regression_writeRefusedAtTheLockWaitIsTold_data() {
+  QTest::addColumn<bool>("otherConnection");
+  QTest::newRow("another connection holds the write lock") << true;
+  QTest::newRow("another thread has the write turn") << false;
+}
+
+void TestDbConnections::regression_writeRefusedAtTheLockWaitIsTold() {
+  QFETCH(bool, otherConnection);
+  dbtest::LongerBusyWait shortWait(300);
+  ImageInfoDB table;
+  QVERIFY(table.openConnection());
+  QVERIFY(table.createTable());
+  QSqlDatabase blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "blocker");
+  blocker.setDatabaseName(table.getDatabasePath());
+  QVERIFY(blocker.open());
+  QSemaphore holding, release;
+  QThread* holder = QThread::create([&] {
+    table.openConnection();
+    {
+      SQLiteDatabase::WriteBatch batch(&table);
+      holding.release();
+      release.acquire();
+    }
+    table.closeConnection();
+  });
+  if (otherConnection) {
+    QVERIFY(QSqlQuery(blocker).exec("BEGIN IMMEDIATE"));
+  } else {
+    holder->start();
+    QVERIFY(holding.tryAcquire(1, 60000));
+  }
+
+  QStringList warnings;
+  g_warnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+  DBImageInfo row;
+  row.fullPath = QStringLiteral("/p/refused.jpg");
+  const bool written = table.insertRecord(&row);
+  qInstallMessageHandler(previous);
+  g_warnings = nullptr;
+
+  release.release();
+  if (!otherConnection) QVERIFY(holder->wait(60000));
+  delete holder;
+  QSqlQuery(blocker).exec("ROLLBACK");
+  blocker.close();
+  blocker = QSqlDatabase();
+  QSqlDatabase::removeDatabase("blocker");
+  table.closeConnection();
+
+  QVERIFY(!written);
+  QCOMPARE(warnings.size(), 1);
+  QVERIFY2(warnings.first().contains("ImageInfo") && warnings.first().contains("wait"),
+           qPrintable(warnings.first()));
 }
 
 QTEST_GUILESS_MAIN(TestDbConnections)

@@ -39,6 +39,58 @@ inline void* handleOf(const QSqlDatabase& db) {
   return handle.isValid() ? *static_cast<void* const*>(handle.constData()) : nullptr;
 }
 
+// What the statements run on the connections of tables on this thread
+// while it lives amount to: how many began, and how many steps SQLite's
+// virtual machine took for them (a scan takes a few per row it reads).
+// ready() is false when the tracing could not be set up.
+class StatementWork {
+ public:
+  explicit StatementWork(const QVector<SQLiteDatabase*>& tables) : m_trace(traceV2()) {
+    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library) m_status = reinterpret_cast<StmtStatus>(dlsym(library, "sqlite3_stmt_status"));
+    if (!m_trace || !m_status) return;
+    for (SQLiteDatabase* table : tables) {
+      void* handle = handleOf(table->getDatabase());
+      if (!handle) return;
+      if (m_handles.contains(handle)) continue;
+      m_handles << handle;
+      m_trace(handle, kTraceStatement | kTraceProfile, &StatementWork::traced, this);
+    }
+    m_ready = true;
+  }
+
+  ~StatementWork() {
+    for (void* handle : qAsConst(m_handles)) m_trace(handle, 0, nullptr, nullptr);
+  }
+
+  StatementWork(const StatementWork&) = delete;
+  StatementWork& operator=(const StatementWork&) = delete;
+
+  bool ready() const { return m_ready; }
+  qint64 statements() const { return m_statements; }
+  qint64 steps() const { return m_steps; }
+
+ private:
+  using StmtStatus = int (*)(void*, int, int);
+  static constexpr unsigned kTraceStatement = 0x01;
+  static constexpr unsigned kTraceProfile = 0x02;
+  static constexpr int kVmSteps = 4;
+
+  static int traced(unsigned type, void* context, void* statement, void*) {
+    auto* self = static_cast<StatementWork*>(context);
+    if (type == kTraceStatement) ++self->m_statements;
+    if (type == kTraceProfile) self->m_steps += self->m_status(statement, kVmSteps, 1);
+    return 0;
+  }
+
+  TraceV2 m_trace;
+  StmtStatus m_status = nullptr;
+  QVector<void*> m_handles;
+  qint64 m_statements = 0;
+  qint64 m_steps = 0;
+  bool m_ready = false;
+};
+
 // Another connection to the database file at path takes its write lock,
 // without waiting, as the connections of tables on this thread start
 // their n-th writing statement (BEGIN, SAVEPOINT, INSERT, UPDATE, DELETE),
@@ -47,7 +99,17 @@ inline void* handleOf(const QSqlDatabase& db) {
 class LockTakenAtWrite {
  public:
   LockTakenAtWrite(const QVector<SQLiteDatabase*>& tables, const QString& path, int n)
-    : m_n(n), m_trace(traceV2()) {
+    : LockTakenAtWrite(tables, path, n, QByteArray()) {}
+  // The lock is taken as the first statement that starts with
+  // statementStart (in any case) begins.
+  LockTakenAtWrite(const QVector<SQLiteDatabase*>& tables, const QString& path,
+                   const QByteArray& statementStart)
+    : LockTakenAtWrite(tables, path, 0, statementStart) {}
+
+ private:
+  LockTakenAtWrite(const QVector<SQLiteDatabase*>& tables, const QString& path, int n,
+                   const QByteArray& statementStart)
+    : m_n(n), m_statementStart(statementStart), m_trace(traceV2()) {
     m_blocker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kBlocker);
     m_blocker.setDatabaseName(path);
     m_blocker.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
@@ -61,6 +123,7 @@ class LockTakenAtWrite {
     m_ready = true;
   }
 
+ public:
   ~LockTakenAtWrite() {
     for (void* handle : qAsConst(m_handles)) m_trace(handle, 0, nullptr, nullptr);
     if (m_taken) QSqlQuery(m_blocker).exec(QStringLiteral("ROLLBACK"));
@@ -87,14 +150,25 @@ class LockTakenAtWrite {
     return false;
   }
 
+  bool isTheOne(const char* sql) {
+    if (!m_statementStart.isEmpty())
+      return !m_tried && strncasecmp(sql, m_statementStart.constData(),
+                                     size_t(m_statementStart.size())) == 0;
+    return writes(sql) && ++m_writes == m_n;
+  }
+
   static int statementBegins(unsigned, void* context, void*, void* sql) {
     auto* self = static_cast<LockTakenAtWrite*>(context);
-    if (writes(static_cast<const char*>(sql)) && ++self->m_writes == self->m_n)
+    if (self->isTheOne(static_cast<const char*>(sql))) {
+      self->m_tried = true;
       self->m_taken = QSqlQuery(self->m_blocker).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     return 0;
   }
 
   int m_n;
+  QByteArray m_statementStart;
+  bool m_tried = false;
   int m_writes = 0;
   TraceV2 m_trace;
   QSqlDatabase m_blocker;

@@ -7,6 +7,8 @@
 #include "OrvPhotoAlbumsSort.h"
 #include "SaveFaults.h"
 
+#include <memory>
+
 using namespace modeltest;
 
 namespace {
@@ -79,6 +81,23 @@ QStringList storedPaths(const QString& guid) {
 QString storedName(const QString& guid) {
   return scalar(kAlbumDb, "select name from AlbumInfo where albumGUID=?", {guid}).toString();
 }
+
+// A worker's batch on the album tables while it lives, or until end().
+class Batch {
+ public:
+  explicit Batch(OrvPhotoAlbums& albums) : m_albums(albums) { m_albums.beginTransaction(); }
+  ~Batch() { end(); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  void end() {
+    if (m_open) m_albums.endTransaction();
+    m_open = false;
+  }
+
+ private:
+  OrvPhotoAlbums& m_albums;
+  bool m_open = true;
+};
 
 QStringList sorted(QStringList paths) {
   paths.sort();
@@ -431,6 +450,94 @@ class TestPhotoAlbums : public QObject {
     }
     QCOMPARE(albums.photoAlbumsCount(), 1);
     QCOMPARE(storedPaths("n"), sorted(memberPaths(&album)));
+  }
+
+  // Inside a worker's batch (beginTransaction .. endTransaction) a new
+  // album's row was written on one connection and its id looked up on
+  // another, which could not see it yet: the add was reported failed and
+  // the album not listed, yet stored at the batch's end, and a retry
+  // stored it again. Each save reads what it wrote where it wrote it.
+  void regression_savesInsideABatchAreReportedAndStoredOnce() {
+    OrvPhotoFiles files;
+    fillLibrary(files, 6);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum a(&files), b(&files);
+    makeAlbum(a, "a", files, {0, 1, 2});
+    makeAlbum(b, "b", files, {3, 4, 5});
+    Batch batch(albums);
+    QVERIFY(albums.addPhotoAlbumToDB(&a));
+    QVERIFY(albums.addPhotoAlbumToDB(&b));
+    a.m_dbAlbumInfo.name = "renamed";
+    QVERIFY(albums.updatePhotoAlbumToDB(&a, AlbumUpdate::Name));
+    b.getOrvPhotoFilesSort()->deletePhotoFileByIndex(0);
+    b.getOrvPhotoFilesSort()->addPhotoFile(-1, files.getPhotoFile(0));
+    QVERIFY(albums.updatePhotoAlbumToDB(&b, AlbumUpdate::Members));
+    batch.end();
+
+    QVERIFY(a.m_dbAlbumInfo.id > 0);
+    QVERIFY(b.m_dbAlbumInfo.id > 0);
+    QVERIFY(a.m_dbAlbumInfo.id != b.m_dbAlbumInfo.id);
+    QCOMPARE(albums.photoAlbumsCount(), 2);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 2);
+    QCOMPARE(storedName("a"), QString("renamed"));
+    QCOMPARE(storedPaths("a"), (QStringList{"/p/0.jpg", "/p/1.jpg", "/p/2.jpg"}));
+    QCOMPARE(storedPaths("b"), (QStringList{"/p/0.jpg", "/p/4.jpg", "/p/5.jpg"}));
+    OrvPhotoAlbums loaded(&files);
+    loaded.loadAlbumsFromDatabase(nullptr);
+    QCOMPARE(loaded.photoAlbumsCount(), 2);
+    for (OrvPhotoAlbum* album : listedAlbums(loaded)) {
+      OrvPhotoAlbum* saved = album->m_dbAlbumInfo.albumGUID == "a" ? &a : &b;
+      QCOMPARE(album->m_dbAlbumInfo.id, saved->m_dbAlbumInfo.id);
+      QCOMPARE(album->m_dbAlbumInfo.name, saved->m_dbAlbumInfo.name);
+      QCOMPARE(sorted(memberPaths(album)), sorted(memberPaths(saved)));
+    }
+  }
+
+  // A disk I/O error inside a save in a batch made SQLite roll back the
+  // whole batch. The savepoint of the save did not notice, so the batch's
+  // later writes were stored one by one while its earlier ones, reported
+  // done, were gone. Once the batch is gone its later writes fail and say
+  // so; after the batch's end, saves work again.
+  void regression_batchRolledBackBySQLiteFailsWhole() {
+    OrvPhotoFiles files;
+    fillLibrary(files, 6);
+    OrvPhotoAlbums albums(&files);
+    OrvPhotoAlbum a(&files), big(&files), later(&files);
+    makeAlbum(a, "a", files, {0, 1});
+    makeAlbum(big, "big", files, {2});
+    makeAlbum(later, "later", files, {3, 4});
+    // More than SQLite's page cache holds: its pages go to the log while
+    // the statement runs, where the full disk refuses them.
+    big.m_dbAlbumInfo.thumbnail = QByteArray(8 << 20, 'x');
+    std::unique_ptr<Batch> batch;
+    {
+      savefaults::DiskFullAfter full(kAlbumDb, savefaults::DiskFullAfter::logBytes(kAlbumDb, 0));
+      QVERIFY(full.ready());
+      batch = std::make_unique<Batch>(albums);
+      QVERIFY(albums.addPhotoAlbumToDB(&a));
+      a.m_dbAlbumInfo.name = "renamed";
+      QVERIFY(albums.updatePhotoAlbumToDB(&a, AlbumUpdate::Name));
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("INSERT INTO AlbumInfo.*I/O error"));
+      QTest::ignoreMessage(QtWarningMsg,
+                           QRegularExpression("SQLite rolled back the whole batch on .*"
+                                              "PhotoAlbumInfo.db"));
+      QVERIFY(!albums.addPhotoAlbumToDB(&big));
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("no transaction on AlbumFileList -- SQLite rolled "
+                                            "back the batch"));
+    const bool laterAdded = albums.addPhotoAlbumToDB(&later);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("commit on AlbumInfo -- SQLite rolled "
+                                                          "back the batch"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("commit on AlbumFileList -- SQLite "
+                                                          "rolled back the batch"));
+    batch->end();
+    QVERIFY(!laterAdded);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumInfo").toInt(), 0);
+    QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList").toInt(), 0);
+
+    QVERIFY(albums.addPhotoAlbumToDB(&later));
+    QCOMPARE(storedPaths("later"), (QStringList{"/p/3.jpg", "/p/4.jpg"}));
   }
 
   // A removed album kept the storage of its member view, which keeps a

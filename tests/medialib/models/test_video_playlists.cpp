@@ -3,6 +3,11 @@
 
 #include <QPainter>
 
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "OrvVideoPlaylists.h"
 #include "OrvVideoPlaylistsSort.h"
 #include "SaveFaults.h"
+#include "VideoInfoDB.h"
 
 using namespace modeltest;
 
@@ -407,6 +413,76 @@ class TestVideoPlaylists : public QObject {
 
     QVERIFY(lists.addPhotoAlbumToDB(&playlist));
     QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID), memberPaths(&playlist));
+    QVERIFY(idsMatchStoredRows(playlist));
+  }
+
+  // Each new member read its id back with a select of its own: a scan of
+  // the membership table, with the video's id written into the statement
+  // text. A new play list of 20,000 videos took tens of seconds, all of it
+  // holding the catalogue's write lock, while the inserts of a scan on
+  // another thread gave up. The id comes from the insert itself: the save
+  // runs one statement of a few steps per member, and the other thread's
+  // inserts wait for it and get in.
+  void regression_largeNewPlaylistIsSavedInLinearWork() {
+    const int kMembers = 20000;
+    const int kVideos = 50;
+    // A wait far longer than a linear save takes even on a busy machine.
+    savefaults::ShortBusyWait longWait(30000);
+    OrvVideoFiles videos;
+    fillVideos(videos, kVideos);
+    OrvVideoPlaylists lists(&videos);
+    OrvVideoPlaylist playlist(&videos);
+    QList<int> members;
+    for (int i = 0; i < kMembers; ++i) members << i % kVideos;
+    addMembers(playlist, videos, members);
+    QCOMPARE(playlist.getPhotoFilesCount(), kMembers);
+
+    std::atomic_bool saveStarted{false}, saveDone{false};
+    std::atomic_int insertedSinceStart{0}, refused{0};
+    QSemaphore scanning;
+    QThread* scanner = QThread::create([&] {
+      VideoInfoDB* table = getDatabaseService()->getVideoInfoDB();
+      table->openConnection();
+      const QDeadlineTimer deadline(120000);
+      for (int i = 0; !deadline.hasExpired(); ++i) {
+        const bool started = saveStarted;
+        DBVideoInfo info;
+        info.fullPath = QStringLiteral("/scan/%1.avi").arg(i);
+        if (!table->insertRecord(&info))
+          ++refused;
+        else if (started)
+          ++insertedSinceStart;
+        if (i == 0) scanning.release();
+        if (saveDone) break;
+        QThread::msleep(10);
+      }
+      table->closeConnection();
+    });
+    scanner->start();
+    QVERIFY(scanning.tryAcquire(1, 60000));
+
+    DatabaseService* service = getDatabaseService();
+    bool added = false;
+    qint64 statements = 0, steps = 0;
+    {
+      savefaults::StatementWork work(
+          {service->getVideoPlayListDB(), service->getVideoPlayListMappingDB()});
+      QVERIFY(work.ready());
+      saveStarted = true;
+      added = lists.addPhotoAlbumToDB(&playlist);
+      statements = work.statements();
+      steps = work.steps();
+    }
+    saveDone = true;
+    QVERIFY(scanner->wait(180000));
+    delete scanner;
+
+    QVERIFY(added);
+    QCOMPARE(refused.load(), 0);
+    QVERIFY(insertedSinceStart > 0);
+    QVERIFY2(statements <= kMembers + 50, qPrintable(QString::number(statements)));
+    QVERIFY2(steps <= 100LL * kMembers, qPrintable(QString::number(steps)));
+    QCOMPARE(storedMemberPaths(playlist.m_dbPlaylistInfo.albumGUID).size(), kMembers);
     QVERIFY(idsMatchStoredRows(playlist));
   }
 

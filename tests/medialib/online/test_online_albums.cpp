@@ -218,6 +218,58 @@ class TestOnlineAlbums : public QObject {
     QCOMPARE(scalar(albumDb(), name).toString(), QString("after"));
   }
 
+  // Inside a worker's batch (beginTransaction .. endTransaction) a new
+  // album's id was looked up on a connection that could not see its row
+  // yet: the add was reported failed and the album not listed, yet stored
+  // at the batch's end. Each save reads what it wrote where it wrote it.
+  void regression_savesInsideABatchAreReportedAndStoredOnce() {
+    OrvPhotoOnlineFiles files;
+    QList<OrvPhotoOnlineFile*> photos;
+    for (int i = 0; i < 6; ++i) photos << addPhoto(files, QStringLiteral("/o/%1.jpg").arg(i));
+    OrvPhotoOnlineAlbums albums(&files);
+    struct Batch {
+      OrvPhotoOnlineAlbums& albums;
+      bool open = true;
+      void end() {
+        if (open) albums.endTransaction();
+        open = false;
+      }
+      ~Batch() { end(); }
+    } batch{albums};
+    albums.beginTransaction();
+    OrvPhotoOnlineAlbum* a = storeAlbum(albums, files, "{a}", photos.mid(0, 3));
+    OrvPhotoOnlineAlbum* b = storeAlbum(albums, files, "{b}", photos.mid(3, 3));
+    QVERIFY(a && b);
+    QVERIFY(a->m_dbOnlineAlbumInfo.id > 0);
+    QVERIFY(b->m_dbOnlineAlbumInfo.id > a->m_dbOnlineAlbumInfo.id);
+    a->m_dbOnlineAlbumInfo.name = "renamed";
+    QVERIFY(albums.updatePhotoOnlineAlbumToDB(a, OnlineAlbumUpdate::Name));
+    b->getOrvPhotoOnlineFilesSort()->deletePhotoOnlineFileByIndex(0);
+    b->getOrvPhotoOnlineFilesSort()->addPhotoOnlineFile(-1, photos[0]);
+    QVERIFY(albums.updatePhotoOnlineAlbumToDB(b, OnlineAlbumUpdate::Members));
+    batch.end();
+
+    QCOMPARE(albums.photoOnlineAlbumsCount(), 2);
+    QCOMPARE(scalar(albumDb(), "select count(*) from OnlineAlbumInfo").toInt(), 2);
+    QCOMPARE(memberRows("{a}"), 3);
+    QCOMPARE(memberRows("{b}"), 3);
+    OrvPhotoOnlineAlbums loaded(&files);
+    loaded.loadOnlineAlbumsFromDatabase(nullptr);
+    QCOMPARE(loaded.photoOnlineAlbumsCount(), 2);
+    for (OrvPhotoOnlineAlbum* album : listedAlbums(loaded)) {
+      const bool isA = album->m_dbOnlineAlbumInfo.albumGUID == "{a}";
+      QCOMPARE(album->m_dbOnlineAlbumInfo.id,
+               (isA ? a : b)->m_dbOnlineAlbumInfo.id);
+      QCOMPARE(album->m_dbOnlineAlbumInfo.name, QString(isA ? "renamed" : "Album {b}"));
+      QStringList paths;
+      for (int i = 0; i < album->getPhotoOnlineFilesCount(); ++i)
+        paths << album->getPhotoOnlineFile(i)->m_dbOnlineImageInfo.fullPath;
+      paths.sort();
+      QCOMPARE(paths, isA ? (QStringList{"/o/0.jpg", "/o/1.jpg", "/o/2.jpg"})
+                          : (QStringList{"/o/0.jpg", "/o/4.jpg", "/o/5.jpg"}));
+    }
+  }
+
   void staleMemberRowIsRepairedByPath() {
     OrvPhotoOnlineFiles files;
     OrvPhotoOnlineFile* a = addPhoto(files, "/o/a.jpg");

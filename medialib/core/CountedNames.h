@@ -34,9 +34,9 @@ bool readAll(SQLiteDatabase* table, const char* column, QStringList& names, Less
   return ok;
 }
 
-// Sets the count of row id.
-inline void setCount(SQLiteDatabase* table, int id, int count) {
-  modelsql::exec(
+// Sets the count of row id; the result of exec().
+inline bool setCount(SQLiteDatabase* table, int id, int count) {
+  return modelsql::exec(
       table, modelsql::forTable(table, "update %1 set count=%2 where id=%3").arg(count).arg(id));
 }
 
@@ -50,16 +50,17 @@ inline bool raiseCount(SQLiteDatabase* table, const QString& select, const QStri
 }
 
 // One use of name less; the row whose count reaches zero goes through
-// erase(). Nothing happens when no row has the name.
+// erase(), which answers whether it worked. Nothing happens when no row
+// has the name. False when the read or the write failed.
 template <class Erase>
-void lowerCount(SQLiteDatabase* table, const char* column, const QString& name, Erase erase) {
-  const QVector<modelsql::Row> found = modelsql::rows(table, selectCount(table, column), {name});
-  if (found.isEmpty()) return;
+bool lowerCount(SQLiteDatabase* table, const char* column, const QString& name, Erase erase) {
+  bool read = false;
+  const QVector<modelsql::Row> found =
+      modelsql::rows(table, selectCount(table, column), {name}, &read);
+  if (found.isEmpty()) return read;
   const int count = found.first().value("count").toInt() - 1;
-  if (count == 0)
-    erase();
-  else
-    setCount(table, found.first().value("id").toInt(), count);
+  if (count == 0) return erase();
+  return setCount(table, found.first().value("id").toInt(), count);
 }
 
 }  // namespace countednames

@@ -23,6 +23,9 @@ class OrvPhotoAddresses : public QObject {
   bool addPhotoAddressToDB(DBAddressInfo& info);
   bool updatePhotoAddressToDB(DBAddressInfo& info);
   bool deletePhotoAddressToDB(QString& address);
+  // Lowers the address's count as deletePhotoAddressToDB does; false when
+  // a statement failed.
+  bool deletePhotoAddressOf(const QString& address);
   // Copies the stored position into out; false (out untouched) when the
   // address is unknown.
   bool GetGPSBy(QString& address, DBAddressInfo& out);

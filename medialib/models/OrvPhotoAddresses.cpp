@@ -45,10 +45,15 @@ bool OrvPhotoAddresses::updatePhotoAddressToDB(DBAddressInfo& info) {
 }
 
 bool OrvPhotoAddresses::deletePhotoAddressToDB(QString& address) {
+  deletePhotoAddressOf(address);
+  return addressTable() != nullptr;
+}
+
+bool OrvPhotoAddresses::deletePhotoAddressOf(const QString& address) {
   AddrListDB* table = addressTable();
   if (!table) return false;
-  countednames::lowerCount(table, "addr", address, [&] { table->deleteRecord(address); });
-  return true;
+  return countednames::lowerCount(table, "addr", address,
+                                  [&] { return table->deleteRecord(address); });
 }
 
 bool OrvPhotoAddresses::GetGPSBy(QString& address, DBAddressInfo& out) {

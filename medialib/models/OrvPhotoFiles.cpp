@@ -280,21 +280,26 @@ bool OrvPhotoFiles::restorePhotoFileToLib(OrvPhotoFile* file) {
   return setDeletedFlag(file, false);
 }
 
+// The row, the tag counts and the address count live in one file and go in
+// one transaction: a delete stopped part way (another program holding the
+// catalogue) would otherwise leave counts that no photo accounts for. The
+// thumbnails, in files of their own, go once that is done.
 bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file) {
   PhotoTables tables;
   DatabaseService* service = getDatabaseService();
   if (!file || !tables.fetch() || !service->getTagListDB() || !service->getAddrListDB())
     return false;
   const DBImageInfo row = file->m_dbImageInfo;
-  if (!tables.eraseWithThumbnails(row.id, row.fullPath)) return false;
   Tolvane* root = getTolvane();
   OrvPhotoTags* tags = root ? root->getOrvPhotoTags() : nullptr;
-  if (tags && !row.mediaTag.isEmpty()) tags->deletePhotoTagsOf(row.mediaTag);
   OrvPhotoAddresses* addresses = root ? root->getOrvPhotoAddresses() : nullptr;
-  if (addresses && !row.address.isEmpty()) {
-    QString address = row.address;
-    addresses->deletePhotoAddressToDB(address);
-  }
+  const bool erased = modelsql::allOrNothing(tables.info, [&] {
+    if (!tables.eraseRow(row.id)) return false;
+    if (tags && !row.mediaTag.isEmpty() && !tags->deletePhotoTagsOf(row.mediaTag)) return false;
+    return !addresses || row.address.isEmpty() || addresses->deletePhotoAddressOf(row.address);
+  });
+  if (!erased) return false;
+  tables.eraseThumbnails(row.fullPath);
   deletePhotoFile(file);
   return true;
 }

@@ -44,12 +44,19 @@ bool OrvPhotoTags::updatePhotoTagToDB(QString& tag) { return raiseCount(tag, fal
 bool OrvPhotoTags::deletePhotoTagToDB(QString& tag) {
   TagListDB* table = tagTable();
   if (!table) return false;
-  countednames::lowerCount(table, "tag", tag, [&] { table->deleteRecord(tag); });
+  lowerCount(table, tag);
   return true;
 }
 
+bool OrvPhotoTags::lowerCount(TagListDB* table, const QString& tag) {
+  return countednames::lowerCount(table, "tag", tag, [&] { return table->deleteRecord(tag); });
+}
+
 bool OrvPhotoTags::deletePhotoTagsOf(const QString& mediaTag) {
-  if (!tagTable()) return false;
-  for (QString tag : mediaTag.split(QLatin1Char(','), Qt::SkipEmptyParts)) deletePhotoTagToDB(tag);
+  TagListDB* table = tagTable();
+  if (!table) return false;
+  for (const QString& tag : mediaTag.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    if (!lowerCount(table, tag)) return false;
+  }
   return true;
 }

@@ -6,7 +6,11 @@
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
 #include "OrvPhotoFiles.h"
+#include "OrvPhotoAddresses.h"
 #include "OrvPhotoFilesSort.h"
+#include "OrvPhotoTags.h"
+#include "SaveFaults.h"
+#include "Tolvane.h"
 #include "event_wait.h"
 
 using namespace modeltest;
@@ -46,6 +50,15 @@ int thumbnailRows(const QString& path) {
                  .toInt();
   return count;
 }
+
+// The service root's photo models (the tag and address lists among them)
+// while it lives.
+struct RootModels {
+  RootModels() { getTolvane()->Initialize(true); }
+  ~RootModels() { getTolvane()->UnInitialize(); }
+  RootModels(const RootModels&) = delete;
+  RootModels& operator=(const RootModels&) = delete;
+};
 
 OrvPhotoFile itemWithId(int id) {
   OrvPhotoFile item;
@@ -479,6 +492,68 @@ class TestPhotoCollection : public QObject {
     QCOMPARE(thumbnailRows("/p/d.jpg"), 0);
     QCOMPARE(files.photoFilesCount(), 0);
     QCOMPARE(deleted.count(), 1);
+  }
+
+  // A photo's delete wrote its row, its tags and its address in statements
+  // of their own: with the catalogue's lock taken by another program at the
+  // tag update, the delete reported success and left tags and an address
+  // that no photo had, with counts that never reached 0. The three go in
+  // one transaction: all or nothing, and deleting again finishes it.
+  void regression_photoDeleteIsWholeWithTheLockTakenPartWay_data() {
+    QTest::addColumn<QByteArray>("statement");
+    QTest::newRow("lock taken at the tag update") << QByteArray("update TagList");
+    QTest::newRow("lock taken at the address update") << QByteArray("update AddrList");
+  }
+
+  void regression_photoDeleteIsWholeWithTheLockTakenPartWay() {
+    QFETCH(QByteArray, statement);
+    savefaults::ShortBusyWait shortWait(1000);
+    RootModels root;
+    OrvPhotoTags* tags = getTolvane()->getOrvPhotoTags();
+    OrvPhotoAddresses* addresses = getTolvane()->getOrvPhotoAddresses();
+    OrvPhotoFiles files;
+    for (const char* path : {"/p/one.jpg", "/p/two.jpg"}) {
+      DBImageInfo info = photoRow(path);
+      info.mediaTag = QStringLiteral("sea,sun");
+      info.address = QStringLiteral("Harbour");
+      QVERIFY(addToDb(files, info));
+      for (QString tag : {QStringLiteral("sea"), QStringLiteral("sun")}) tags->addPhotoTagToDB(tag);
+      DBAddressInfo place;
+      place.addr = info.address;
+      addresses->addPhotoAddressToDB(place);
+    }
+    const auto counts = [] {
+      return QList<int>{
+          scalar(kInfoDb, "select count from TagList where tag='sea'").toInt(),
+          scalar(kInfoDb, "select count from TagList where tag='sun'").toInt(),
+          scalar(kInfoDb, "select count from AddrList where addr='Harbour'").toInt(),
+          scalar(kInfoDb, "select count(*) from ImageInfo").toInt()};
+    };
+    QCOMPARE(counts(), (QList<int>{2, 2, 2, 2}));
+
+    DatabaseService* service = getDatabaseService();
+    bool deleted = false;
+    {
+      savefaults::LockTakenAtWrite lock(
+          {service->getImageInfoDB(), service->getTagListDB(), service->getAddrListDB()}, kInfoDb,
+          statement);
+      QVERIFY(lock.ready());
+      deleted = files.deletePhotoFileFromDB(files.getPhotoFile(0));
+    }
+    if (deleted) {
+      QCOMPARE(counts(), (QList<int>{1, 1, 1, 1}));
+      QCOMPARE(thumbnailRows("/p/one.jpg"), 0);
+    } else {
+      QCOMPARE(counts(), (QList<int>{2, 2, 2, 2}));
+      QCOMPARE(thumbnailRows("/p/one.jpg"), 4);
+      QCOMPARE(files.photoFilesCount(), 2);
+      QVERIFY(files.deletePhotoFileFromDB(files.getPhotoFile(0)));
+      QCOMPARE(counts(), (QList<int>{1, 1, 1, 1}));
+    }
+    QVERIFY(files.deletePhotoFileFromDB(files.getPhotoFile(0)));
+    QCOMPARE(scalar(kInfoDb, "select count(*) from TagList").toInt(), 0);
+    QCOMPARE(scalar(kInfoDb, "select count(*) from AddrList").toInt(), 0);
+    QCOMPARE(files.photoFilesCount(), 0);
   }
 
   void saveModifiedPhotoMovesPath_data() {

@@ -527,6 +527,10 @@ class TestPhotoAlbums : public QObject {
                          QRegularExpression("no transaction on AlbumFileList -- SQLite rolled "
                                             "back the batch"));
     const bool laterAdded = albums.addPhotoAlbumToDB(&later);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("SQL not run: update AlbumInfo set fIsDeleted=1 .*"
+                                            "SQLite rolled back the batch"));
+    QVERIFY(!albums.sendPhotoAlbumToTrashcan(albums.getAlbum(0)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("commit on AlbumInfo -- SQLite rolled "
                                                           "back the batch"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("commit on AlbumFileList -- SQLite "

@@ -477,6 +477,7 @@ class TestVideoPlaylists : public QObject {
     QVERIFY(scanner->wait(180000));
     delete scanner;
 
+    qInfo("%lld statements, %lld steps for %d members", statements, steps, kMembers);
     QVERIFY(added);
     QCOMPARE(refused.load(), 0);
     QVERIFY(insertedSinceStart > 0);

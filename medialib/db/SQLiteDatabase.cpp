@@ -239,7 +239,7 @@ Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& value
   const QString lostBecause = batchLostBecause(db.databaseName());
   if (!lostBecause.isEmpty()) {
     qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back the batch on"
-                         << db.databaseName() << "(" + lostBecause + ")";
+                         << db.databaseName() + " (" + lostBecause + ")";
     return Outcome::Failed;
   }
   if (inOpenBatch(db)) return runJoining(db, sql, values, insertedId);
@@ -381,8 +381,8 @@ SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
   const QString lostBecause = batchLostBecause(db.databaseName());
   if (!lostBecause.isEmpty()) {
     qWarning().noquote() << "no transaction on" << table->getTableName()
-                         << "-- SQLite rolled back the batch on" << db.databaseName()
-                         << "(" + lostBecause + ")";
+                         << "-- SQLite rolled back the batch on"
+                         << db.databaseName() + " (" + lostBecause + ")";
     return;
   }
   applyRemainingWait(db);
@@ -611,9 +611,11 @@ bool SQLiteDatabase::execInsert(const QString& sql, const QVariantList& values,
   waited.start();
   const Outcome outcome = execute(getDatabase(), sql, values, insertedId);
   if (outcome == Outcome::Refused)
-    qWarning().noquote() << "write to" << getTableName() << "refused: another writer kept"
-                         << getDatabasePath() << "locked through the wait for its write lock ("
-                         << waited.elapsed() << "ms)";
+    qWarning().noquote() << QStringLiteral(
+                                "write to %1 refused: another writer kept %2 locked for the "
+                                "whole wait for the write lock (%3 ms)")
+                                .arg(getTableName(), getDatabasePath())
+                                .arg(waited.elapsed());
   return outcome == Outcome::Done;
 }
 
@@ -639,7 +641,7 @@ bool SQLiteDatabase::endBatch() {
   if (batch != t_batches.end() && !batch->lostBecause.isEmpty()) {
     db.rollback();  // fails on the connection whose transaction SQLite rolled back
     qWarning().noquote() << "SQL failed:" << what << "-- SQLite rolled back the batch on"
-                         << db.databaseName() << "(" + batch->lostBecause + ")";
+                         << db.databaseName() + " (" + batch->lostBecause + ")";
   } else {
     done = db.commit();
     if (!done) warnFailed(what, db.lastError());

@@ -152,8 +152,8 @@ class LockTakenAtWrite {
 
   bool isTheOne(const char* sql) {
     if (!m_statementStart.isEmpty())
-      return !m_tried && strncasecmp(sql, m_statementStart.constData(),
-                                     size_t(m_statementStart.size())) == 0;
+      return !m_tried &&
+             strncasecmp(sql, m_statementStart.constData(), size_t(m_statementStart.size())) == 0;
     return writes(sql) && ++m_writes == m_n;
   }
 

@@ -523,11 +523,10 @@ class TestPhotoCollection : public QObject {
       addresses->addPhotoAddressToDB(place);
     }
     const auto counts = [] {
-      return QList<int>{
-          scalar(kInfoDb, "select count from TagList where tag='sea'").toInt(),
-          scalar(kInfoDb, "select count from TagList where tag='sun'").toInt(),
-          scalar(kInfoDb, "select count from AddrList where addr='Harbour'").toInt(),
-          scalar(kInfoDb, "select count(*) from ImageInfo").toInt()};
+      return QList<int>{scalar(kInfoDb, "select count from TagList where tag='sea'").toInt(),
+                        scalar(kInfoDb, "select count from TagList where tag='sun'").toInt(),
+                        scalar(kInfoDb, "select count from AddrList where addr='Harbour'").toInt(),
+                        scalar(kInfoDb, "select count(*) from ImageInfo").toInt()};
     };
     QCOMPARE(counts(), (QList<int>{2, 2, 2, 2}));
 

@@ -258,8 +258,7 @@ class TestOnlineAlbums : public QObject {
     QCOMPARE(loaded.photoOnlineAlbumsCount(), 2);
     for (OrvPhotoOnlineAlbum* album : listedAlbums(loaded)) {
       const bool isA = album->m_dbOnlineAlbumInfo.albumGUID == "{a}";
-      QCOMPARE(album->m_dbOnlineAlbumInfo.id,
-               (isA ? a : b)->m_dbOnlineAlbumInfo.id);
+      QCOMPARE(album->m_dbOnlineAlbumInfo.id, (isA ? a : b)->m_dbOnlineAlbumInfo.id);
       QCOMPARE(album->m_dbOnlineAlbumInfo.name, QString(isA ? "renamed" : "Album {b}"));
       QStringList paths;
       for (int i = 0; i < album->getPhotoOnlineFilesCount(); ++i)

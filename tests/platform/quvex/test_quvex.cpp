@@ -264,8 +264,9 @@ void TestQuvex::fileThumbnailFitsBox() {
 }
 
 // A large JPEG (reduced while it is decoded) carrying an EXIF orientation
-// set by exiftool comes out upright, fitted into a box that is not square;
-// one without its end marker still gives its thumbnail.
+// set by exiftool, a turn or a mirroring, comes out upright, fitted into a
+// box that is not square; one without its end marker still gives its
+// thumbnail.
 void TestQuvex::jpegThumbnailTurnedUpright_data() {
   QTest::addColumn<int>("orientation");
   QTest::addColumn<bool>("withoutEndMarker");
@@ -278,6 +279,16 @@ void TestQuvex::jpegThumbnailTurnedUpright_data() {
       << 6 << false << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
   QTest::newRow("8 turned anticlockwise")
       << 8 << false << QSize(100, 200) << QVector<QRgb>{green, blue, red, yellow};
+  QTest::newRow("3 half turn") << 3 << false << QSize(100, 50)
+                               << QVector<QRgb>{blue, yellow, green, red};
+  QTest::newRow("2 mirrored") << 2 << false << QSize(100, 50)
+                              << QVector<QRgb>{green, red, blue, yellow};
+  QTest::newRow("4 upside down") << 4 << false << QSize(100, 50)
+                                 << QVector<QRgb>{yellow, blue, red, green};
+  QTest::newRow("5 mirrored across the diagonal")
+      << 5 << false << QSize(100, 200) << QVector<QRgb>{red, yellow, green, blue};
+  QTest::newRow("7 mirrored across the other diagonal")
+      << 7 << false << QSize(100, 200) << QVector<QRgb>{blue, green, yellow, red};
   QTest::newRow("6 without end marker")
       << 6 << true << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
 }

@@ -692,6 +692,11 @@ class TestKelFiles : public QObject {
   // hold what they claim still load, and so do PNGs under floods of
   // compressed text (chunks of megabytes, or thousands of almost 128 kB), whose EXIF
   // reading, as Qt's reader, sees no more than the first megabyte of text.
+  // Lossless and animated WebP files and one-strip TIFFs are refused where
+  // the buffer their decoding holds beside the picture and the picture
+  // together are more than one picture at the platform's limit, and load
+  // where they are not; a TIFF whose 200 XMP fields name one packet of a
+  // megabyte loads within the CPU time of one packet.
   void hostilePicturesRefusedWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("mode");
@@ -723,6 +728,13 @@ class TestKelFiles : public QObject {
         {"tiff-jpeg-given-first", KelLoadUndecodable, KelLoadUndecodable},
         {"tiff-tile-bomb", KelLoadTooLarge, KelLoadTooLarge},
         {"jpeg-comment-flood", 0, 0},
+        {"webp-lossless-11585", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-lossless-4000-legit", 0, 0},
+        {"webp-animated-11585", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-animated-4000-legit", 0, 0},
+        {"tiff-one-strip-rgb", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-one-strip-planar", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-xmp-fields", 0, 0},
     };
     for (const auto& row : rows) {
       QTest::addRow("%s, whole", row.sample) << row.sample << int(KelLoadWhole) << row.whole;

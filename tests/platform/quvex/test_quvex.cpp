@@ -370,7 +370,11 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
 // limit; pictures of the same claimed size that hold what they claim still
 // give one, as do a PNG under a flood of text, a JPEG after 200,000
 // comment segments and a transparent GIF screen at the platform's limit
-// (held once: scaled without a second full copy).
+// (held once: scaled without a second full copy). A lossless or animated
+// WebP and a one-strip TIFF, whose decoders hold a buffer beside the
+// picture, are refused where the two together are more than one picture
+// at the limit, and load at a size where they are not; a TIFF whose XMP
+// fields all name one large packet loads.
 void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
   QTest::addColumn<QString>("sample");
   QTest::addColumn<QString>("call");
@@ -404,7 +408,14 @@ void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
               {"tiff-jpeg-given-first", "thumbnail", false},
               {"tiff-tile-bomb", "thumbnail", false},
               {"jpeg-comment-flood", "thumbnail", true},
-              {"gif-transparent-screen", "thumbnail", true}};
+              {"gif-transparent-screen", "thumbnail", true},
+              {"webp-lossless-11585", "thumbnail", false},
+              {"webp-lossless-4000-legit", "thumbnail", true},
+              {"webp-animated-11585", "thumbnail", false},
+              {"webp-animated-4000-legit", "thumbnail", true},
+              {"tiff-one-strip-rgb", "thumbnail", false},
+              {"tiff-one-strip-planar", "thumbnail", false},
+              {"tiff-xmp-fields", "thumbnail", true}};
   for (const auto& row : rows)
     QTest::addRow("%s, %s", row.sample, row.call) << row.sample << row.call << row.loads;
 }

@@ -3,8 +3,10 @@
 // TIFF files whose few bytes unpack into a picture of hundreds of
 // megabytes; pictures whose header tells a reader less than it decodes
 // (a GIF's frame, an icon's entry), a TIFF of JPEG strips, PNG text that
-// inflates to gigabytes, and files whose data ends early. Written byte by
-// byte, so no tool is needed to make them.
+// inflates to gigabytes, files whose data ends early, WebP and TIFF files
+// whose decoders hold a buffer as large as the picture beside it, and XMP
+// fields of a TIFF that all name one large packet. Written byte by byte,
+// so no tool is needed to make them.
 #pragma once
 
 #include <QByteArray>
@@ -422,6 +424,150 @@ inline QByteArray textChunksPng(int count) {
   return png + whole.mid(8 + 25);
 }
 
+// A field of a little-endian TIFF directory of any count: its values as the
+// file stores them.
+struct TiffValues {
+  int tag, type;
+  uint32_t count;
+  QByteArray values;
+};
+
+inline TiffValues tiffLong(int tag, uint32_t value) { return {tag, 4, 1, le32(value)}; }
+inline TiffValues tiffShort(int tag, int value) { return {tag, 3, 1, le16(value) + le16(0)}; }
+
+// A little-endian TIFF of data (from offset 8) and one directory of fields,
+// in their order; values over four bytes follow the directory.
+inline QByteArray tiffOf(const QByteArray& data, const QVector<TiffValues>& fields) {
+  const uint32_t directory = 8 + uint32_t(data.size());
+  uint32_t valuesAt = directory + 2 + 12 * uint32_t(fields.size()) + 4;
+  QByteArray entries, values;
+  for (const TiffValues& field : fields) {
+    entries += le16(field.tag) + le16(field.type) + le32(field.count);
+    if (field.values.size() <= 4) {
+      entries += field.values + QByteArray(4 - field.values.size(), '\0');
+    } else {
+      entries += le32(valuesAt + uint32_t(values.size()));
+      values += field.values;
+    }
+  }
+  return "II" + le16(42) + le32(directory) + data + le16(fields.size()) + entries + le32(0) +
+         values;
+}
+
+// An 8-bit RGB TIFF of width x height whose picture is deflated zeros in
+// one strip holding every row: of each sample in turn (planar, the three
+// strips sharing one run of bytes), or of whole pixels.
+inline QByteArray oneStripRgbTiff(int width, int height, bool planar) {
+  const int samplesInStrip = planar ? 1 : 3;
+  const QByteArray strip = deflatedZeros(height, width * samplesInStrip, true);
+  const int strips = planar ? 3 : 1;
+  QByteArray offsets, counts;
+  for (int i = 0; i < strips; ++i) {
+    offsets += le32(8);
+    counts += le32(uint32_t(strip.size()));
+  }
+  return tiffOf(strip, {tiffLong(256, uint32_t(width)),
+                        tiffLong(257, uint32_t(height)),
+                        tiffShort(258, 8),
+                        tiffShort(259, 8),
+                        tiffShort(262, 2),
+                        {273, 4, uint32_t(strips), offsets},
+                        tiffShort(277, 3),
+                        tiffLong(278, uint32_t(height)),
+                        {279, 4, uint32_t(strips), counts},
+                        tiffShort(284, planar ? 2 : 1)});
+}
+
+// An XMP packet of about size bytes with the title "Harbour" and a long
+// list of words.
+inline QByteArray xmpPacket(int size) {
+  QByteArray words;
+  for (int i = 0; words.size() < size; ++i)
+    words += "<rdf:li>word" + QByteArray::number(i) + "</rdf:li>";
+  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+         "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+         "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
+         "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt></dc:title>"
+         "<dc:subject><rdf:Bag>" +
+         words +
+         "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>"
+         "<?xpacket end='w'?>";
+}
+
+// A 64 x 64 grey TIFF whose directory holds count XMP fields that all name
+// one packet of a little under a megabyte: each field alone is of an
+// ordinary size, together they are count times that.
+inline QByteArray tiffXmpFields(int count) {
+  const QByteArray pixels(64 * 64, '\x80');
+  const QByteArray packet = xmpPacket(1000 * 1000);
+  const uint32_t packetAt = 8 + uint32_t(pixels.size());
+  QVector<TiffValues> fields = {tiffLong(256, 64), tiffLong(257, 64), tiffShort(258, 8),
+                                tiffShort(259, 1), tiffShort(262, 1), tiffLong(273, 8),
+                                tiffShort(277, 1), tiffLong(278, 64), tiffLong(279, 64 * 64)};
+  for (int i = 0; i < count; ++i) fields += {700, 1, uint32_t(packet.size()), le32(packetAt)};
+  return tiffOf(pixels + packet, fields);
+}
+
+// Bits written least significant first, as a lossless WebP's bit stream.
+class LsbBits {
+ public:
+  void put(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (m_used % 8 == 0) m_data.append('\0');
+      m_data[m_data.size() - 1] = char(uchar(m_data.back()) | ((value >> i) & 1) << (m_used % 8));
+      ++m_used;
+    }
+  }
+  QByteArray bytes() const { return m_data; }
+
+ private:
+  QByteArray m_data;
+  int m_used = 0;
+};
+
+// A RIFF chunk, padded to an even length.
+inline QByteArray riffChunk(const char* type, const QByteArray& body) {
+  return QByteArray(type, 4) + le32(uint32_t(body.size())) + body +
+         QByteArray(body.size() & 1, '\0');
+}
+
+inline QByteArray webpFile(const QByteArray& chunks) {
+  return "RIFF" + le32(uint32_t(4 + chunks.size())) + "WEBP" + chunks;
+}
+
+inline QByteArray le24(uint32_t value) { return le32(value).left(3); }
+
+// A lossless frame of width x height, every pixel black and clear: no
+// transform, no colour cache, and five prefix codes of one symbol each,
+// so that every pixel takes no bit at all.
+inline QByteArray losslessFrame(int width, int height) {
+  LsbBits bits;
+  bits.put(0x2F, 8);  // signature
+  bits.put(uint32_t(width - 1), 14);
+  bits.put(uint32_t(height - 1), 14);
+  bits.put(0, 4);  // no alpha hint, version 0
+  bits.put(0, 3);  // no transform, no colour cache, one group of prefix codes
+  for (int code = 0; code < 5; ++code) bits.put(0b0001, 4);  // simple: one 1-bit symbol, 0
+  return riffChunk("VP8L", bits.bytes());
+}
+
+// A lossless WebP of 28 bytes that decodes to width x height.
+inline QByteArray losslessWebp(int width, int height) {
+  return webpFile(losslessFrame(width, height));
+}
+
+// An animated WebP whose canvas is width x height and whose one frame is a
+// single pixel.
+inline QByteArray animatedWebp(int width, int height) {
+  const QByteArray canvas =
+      QByteArray("\x02\0\0\0", 4) + le24(uint32_t(width - 1)) + le24(uint32_t(height - 1));
+  const QByteArray frame =
+      le24(0) + le24(0) + le24(0) + le24(0) + le24(100) + '\0' + losslessFrame(1, 1);
+  return webpFile(riffChunk("VP8X", canvas) + riffChunk("ANIM", le32(0) + le16(0)) +
+                  riffChunk("ANMF", frame));
+}
+
 // Keeps every thread of Qt's global pool busy for good (meant for a
 // bounded child, whose end ends them): work handed to the pool from then
 // on waits without end, as it does when no thread can be made.
@@ -470,6 +616,13 @@ inline QByteArray sample(const QString& name) {
   if (name == "tiff-tile-bomb") return tileTiff(16, 16, 32768);
   if (name == "jpeg-comment-flood") return commentFloodJpeg(200000);
   if (name == "jpeg-8000-20-scans") return flatProgressiveJpeg(8000, 6000, 20);
+  if (name == "webp-lossless-11585") return losslessWebp(11585, 11585);
+  if (name == "webp-lossless-4000-legit") return losslessWebp(4000, 4000);
+  if (name == "webp-animated-11585") return animatedWebp(11585, 11585);
+  if (name == "webp-animated-4000-legit") return animatedWebp(4000, 4000);
+  if (name == "tiff-one-strip-rgb") return oneStripRgbTiff(11585, 11585, false);
+  if (name == "tiff-one-strip-planar") return oneStripRgbTiff(11585, 11585, true);
+  if (name == "tiff-xmp-fields") return tiffXmpFields(200);
   return QByteArray();
 }
 

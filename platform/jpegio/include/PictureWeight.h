@@ -6,11 +6,12 @@
 // strips of a TIFF to a JPEG decoder outside the platform's JPEG bounds,
 // and fill the rest of a picture whose data ends early with black. So the
 // kind is told from the bytes, the picture is weighed from its own headers
-// by what will be decoded, its data is walked to its end, and a reader gets
-// only files that passed, with text beyond a byte limit left out. Kinds
-// the platform cannot weigh this way are refused, and so are headers its
-// decoder could read otherwise than the weigher (a TIFF field given twice,
-// or of a type other than SHORT or LONG).
+// by what will be decoded, together with what its decoder holds beside it
+// (a strip buffer, a whole copy of its own), its data is walked to its
+// end, and a reader gets only files that passed, with text beyond a byte
+// limit left out. Kinds the platform cannot weigh this way are refused,
+// and so are headers its decoder could read otherwise than the weigher (a
+// TIFF field given twice, or of a type other than SHORT or LONG).
 //
 // Qt's image conversions and smooth scaling hand parts of a large picture
 // to threads of its global pool and wait for them; a thread that cannot be

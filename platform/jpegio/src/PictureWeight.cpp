@@ -86,6 +86,18 @@ Weighed sized(Kind kind, qint64 width, qint64 height, int bytesPerPixel, const Q
   return weighed;
 }
 
+// picture as TooLarge, its size kept, when the decoder holds bufferBytes
+// beside it (a strip buffer, a copy of its own) and the two together are
+// more than the platform's bound on a decoded picture of bytesPerPixel.
+Weighed withDecoderBuffer(const Weighed& picture, int bytesPerPixel, double bufferBytes) {
+  if (picture.verdict != Verdict::Fits) return picture;
+  const double pictureBytes = double(picture.size.width()) * picture.size.height() * bytesPerPixel;
+  if (pictureBytes + bufferBytes <= double(jpegio::kMaxDecoderMemory)) return picture;
+  Weighed tooLarge = verdict(Verdict::TooLarge, picture.kind);
+  tooLarge.size = picture.size;
+  return tooLarge;
+}
+
 // ---- PNG ----
 
 // The bytes a zlib stream inflates to, counted up to limit + 1: a stream
@@ -402,8 +414,9 @@ double sampleBytes(double samples, double bits) { return std::ceil(samples * bit
 
 // A TIFF's first directory: a reader decodes that picture. Strips coded as
 // JPEG are refused: that decoder works outside the platform's JPEG
-// bounds. The buffer libtiff holds for a strip or a tile is held to the
-// bound of a decoder's own memory, apart from the picture.
+// bounds. The buffer libtiff holds for a strip or a tile (for planar
+// files, one of each sample) is held beside the picture: the two together
+// are held to the bound of one picture.
 Weighed weighTiff(const QByteArray& file) {
   const Reader in(file);
   const bool little = in.startsWith(0, "II", 2);
@@ -428,31 +441,40 @@ Weighed weighTiff(const QByteArray& file) {
   const qint64 bitValues = std::min(fields.weighed.value(kBitsPerSample).count, samples);
   qint64 bits = value(kBitsPerSample, 1);
   for (qint64 i = 1; i < bitValues; ++i) bits = std::max(bits, value(kBitsPerSample, 1, i));
-  const Weighed weighed = sized(Kind::Tiff, width, height, bits > 8 ? 8 : 4, file);
-  if (weighed.verdict != Verdict::Fits) return weighed;
+  const int bytesPerPixel = bits > 8 ? 8 : 4;
+  const Weighed weighed = sized(Kind::Tiff, width, height, bytesPerPixel, file);
   const bool tiled = fields.weighed.contains(kTileWidth) && fields.weighed.contains(kTileLength);
   const double rows = std::min(value(kRowsPerStrip, height), height);
   const double buffer =
       tiled ? double(value(kTileWidth, 0)) * value(kTileLength, 0) * sampleBytes(samples, bits)
             : rows * sampleBytes(double(width) * samples, bits);
-  if (buffer > double(jpegio::kMaxDecoderMemory)) return verdict(Verdict::TooLarge, Kind::Tiff);
-  return weighed;
+  return withDecoderBuffer(weighed, bytesPerPixel, buffer);
 }
 
 // ---- WebP ----
 
-// A WebP by its canvas (extended files) or its one frame.
+// The animation flag of an extended file's VP8X chunk.
+constexpr uint32_t kWebpAnimated = 0x02;
+
+// A WebP by its canvas (extended files) or its one frame, as often as its
+// decoding holds it. A lossy frame without alpha is decoded straight into
+// the picture. The lossless decoder, which also decodes a frame's alpha,
+// first decodes the whole picture into a buffer of its own; the reader
+// paints an animation's frames on a canvas it keeps beside the picture it
+// hands out. Those are held twice.
 Weighed weighWebp(const QByteArray& file) {
   const Reader in(file);
   const qint64 end = 8 + qint64(in.le32(4));
   if (!in.has(0, end)) return verdict(Verdict::Corrupt, Kind::Webp);
   qint64 width = 0, height = 0;
+  bool heldTwice = false;
   for (qint64 at = 12; at + 8 <= end;) {
     const qint64 length = in.le32(at + 4), body = at + 8;
     if (body + length > end) return verdict(Verdict::Corrupt, Kind::Webp);
     if (in.startsWith(at, "VP8X", 4)) {
       width = std::max<qint64>(width, 1 + (in.le32(body + 4) & 0xFFFFFF));
       height = std::max<qint64>(height, 1 + (in.le32(body + 7) & 0xFFFFFF));
+      heldTwice = heldTwice || (in.u8(body) & kWebpAnimated);
     } else if (in.startsWith(at, "VP8 ", 4)) {
       width = std::max<qint64>(width, in.le16(body + 6) & 0x3FFF);
       height = std::max<qint64>(height, in.le16(body + 8) & 0x3FFF);
@@ -460,10 +482,14 @@ Weighed weighWebp(const QByteArray& file) {
       const uint32_t sides = in.le32(body + 1);
       width = std::max<qint64>(width, 1 + (sides & 0x3FFF));
       height = std::max<qint64>(height, 1 + ((sides >> 14) & 0x3FFF));
+      heldTwice = true;
+    } else if (in.startsWith(at, "ALPH", 4)) {
+      heldTwice = true;
     }
     at = body + length + (length & 1);
   }
-  return sized(Kind::Webp, width, height, 4, file);
+  const double decoderCopy = heldTwice ? double(width) * height * 4 : 0;
+  return withDecoderBuffer(sized(Kind::Webp, width, height, 4, file), 4, decoderCopy);
 }
 
 // ---- icons ----

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -512,6 +513,24 @@ Exiv2::Image::AutoPtr openImage(const QByteArray& bytes, const QString& path) {
 // the packet; a larger packet is not read.
 constexpr quint32 kMaxXmpBytes = 1 << 20;
 
+// The XMP exiv2 may parse of one file: a file may hold several packets
+// (fields of a TIFF's directory, WebP chunks), each parsed, and several
+// TIFF fields may name the same bytes. Packets are kept in the order they
+// are offered while together they stay within kMaxXmpBytes; from the
+// first that goes beyond, none.
+class XmpBudget {
+ public:
+  bool keeps(quint64 bytes) {
+    m_full = m_full || bytes > kMaxXmpBytes - m_used;
+    if (!m_full) m_used += bytes;
+    return !m_full;
+  }
+
+ private:
+  quint64 m_used = 0;
+  bool m_full = false;
+};
+
 // What a change of exiv2's copy leaves out of its sight.
 enum LeftOut : int { XmpLeftOut = 1, TextLeftOut = 2 };
 
@@ -543,7 +562,10 @@ quint32 tiffTypeBytes(quint16 type) {
 }
 
 // A TIFF keeps its packet in a field of its first directory; set to count
-// no values, the field holds nothing for exiv2 to parse.
+// no values, a field beyond the XMP budget holds nothing for exiv2 to
+// parse. exiv2 parses each field in turn and keeps what the last one
+// holds, an emptied one's nothing too: so the fields are weighed from the
+// last back, and those kept come after those emptied.
 void tiffXmpPatches(QIODevice* file, const char* head, QVector<Patch>* patches) {
   const bool big = head[0] == 'M';
   const auto u16 = [big](const char* p) {
@@ -556,10 +578,11 @@ void tiffXmpPatches(QIODevice* file, const char* head, QVector<Patch>* patches) 
   char count[2];
   if (!file->seek(directory) || file->read(count, 2) != 2) return;
   const QByteArray fields = file->read(qint64(u16(count)) * 12);
-  for (int at = 0; at + 12 <= fields.size(); at += 12) {
+  XmpBudget xmp;
+  for (int at = fields.size() / 12 * 12 - 12; at >= 0; at -= 12) {
     const char* field = fields.constData() + at;
     if (u16(field) != 700) continue;  // the XMP packet
-    if (quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2)) > kMaxXmpBytes)
+    if (!xmp.keeps(quint64(u32(field + 4)) * tiffTypeBytes(u16(field + 2))))
       *patches << Patch{directory + 2 + at + 4, QByteArray(4, '\0'), XmpLeftOut};
   }
 }
@@ -601,13 +624,14 @@ void pngTextPatches(QIODevice* file, QVector<Patch>* patches) {
   }
 }
 
-// A WebP file keeps its packet in a chunk of its own; renamed, the chunk
-// is passed over.
+// A WebP file keeps its packet in a chunk of its own; renamed, a chunk
+// beyond the XMP budget is passed over.
 void webpXmpPatches(QIODevice* file, QVector<Patch>* patches) {
   char head[8];
+  XmpBudget xmp;
   for (qint64 at = 12; skipTo(file, at) && file->read(head, 8) == 8;) {
     const quint32 length = qFromLittleEndian<quint32>(head + 4);
-    if (std::memcmp(head, "XMP ", 4) == 0 && length > kMaxXmpBytes)
+    if (std::memcmp(head, "XMP ", 4) == 0 && !xmp.keeps(length))
       *patches << Patch{at, QByteArray("xmpX"), XmpLeftOut};
     at += 8 + qint64(length) + (length & 1);
   }
@@ -685,17 +709,19 @@ void takeJpegProfile(const KelJpegHeader& header, const QString& path, KelExifCo
   out->iccProfile = describesRgb(header.iccProfile) ? header.iccProfile : QByteArray();
 }
 
-// What the copy left out, with a warning; the emptied field of a packet
-// too large to read goes.
+// What the copy left out, with a warning; the emptied fields of packets
+// beyond the XMP budget go.
 void leaveOut(int leftOut, Exiv2::ExifData* exif, const QString& path) {
   if (leftOut & XmpLeftOut)
-    qWarning("kel: the XMP packet of %s is left out: it is larger than %u bytes", qPrintable(path),
-             kMaxXmpBytes);
+    qWarning("kel: an XMP packet of %s is left out: the file's XMP would be larger than %u bytes",
+             qPrintable(path), kMaxXmpBytes);
   if (leftOut & TextLeftOut)
     qWarning("kel: the text of %s beyond %lld bytes is left out", qPrintable(path),
              pictureweight::kMaxPngTextBytes);
-  const auto field = exif->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
-  if (field != exif->end()) exif->erase(field);
+  for (auto field = exif->begin(); field != exif->end();) {
+    const bool emptied = field->key() == "Exif.Image.XMLPacket" && field->count() == 0;
+    field = emptied ? exif->erase(field) : std::next(field);
+  }
 }
 
 // Runs work with exiv2; any exiv2 failure becomes false and a message of

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -110,13 +110,50 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+// The most symbolic links followed from a name, as the kernel follows.
+constexpr int kMaxLinks = 40;
+
+// The file that a save through path writes: path itself, or the end of its
+// chain of symbolic links (a missing file there is made). False for a
+// chain that loops or goes on longer than kMaxLinks.
+bool followLinks(const std::string& path, std::string* target) {
+  std::string at = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status;
+    if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      *target = at;
+      return true;
+    }
+    std::vector<char> named(PATH_MAX + 1);
+    const ssize_t length = ::readlink(at.c_str(), named.data(), named.size());
+    if (length <= 0 || size_t(length) >= named.size()) return false;
+    const std::string link(named.data(), size_t(length));
+    const size_t slash = at.rfind('/');
+    // A relative link names a file beside the link.
+    at = link[0] == '/' || slash == std::string::npos ? link : at.substr(0, slash + 1) + link;
+  }
+  return false;
+}
+
+// Whether path names an existing file this process may not write: the
+// rename would replace it all the same where its folder may be written.
+bool existsUnwritable(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
-  // A link is kept, and the file it names is written.
-  const QFileInfo info(path);
-  const std::string target =
-      QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path).toStdString();
+  // Links are kept, and the file at their end is written.
+  std::string target;
+  if (!followLinks(QFile::encodeName(path).toStdString(), &target)) {
+    qWarning("kel: %s is not saved: its symbolic links do not end in a file", qPrintable(path));
+    return false;
+  }
+  if (existsUnwritable(target)) {
+    qWarning("kel: %s is not saved: the existing file is not writable", qPrintable(path));
+    return false;
+  }
   std::string temporary;
   const int fd = createTemporary(target, &temporary);
   if (fd < 0) return false;

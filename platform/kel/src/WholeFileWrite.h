@@ -3,6 +3,12 @@
 // A temporary file still unfinished when the process exits is removed on
 // the way out: the display library may call exit() while another thread
 // saves a photo to a slow card, and the half-written file would stay.
+//
+// A save through symbolic links writes the file at the end of their chain
+// and keeps the links; a chain that loops is refused. An existing file
+// that this process may not write is refused ("not writable"), as a file
+// opened for writing would be, though the rename could replace it. A
+// refusal is false with a warning.
 #pragma once
 
 class QByteArray;

@@ -495,7 +495,10 @@ class TestRoruriDuzade : public QObject {
   // thumbnail and no picture, within bounds and without ending the process
   // under an address-space limit; pictures of the same claimed size that
   // hold what they claim give what the platform takes of them, and so does
-  // a PNG under a flood of text.
+  // a PNG under a flood of text. Lossless and animated WebP files and
+  // one-strip TIFFs whose decoding would hold a second picture-sized
+  // buffer at the platform's limit give nothing; a TIFF whose 200 XMP
+  // fields name one packet of a megabyte gives both, within the CPU time.
   void hostilePicturesGiveNothingWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<bool>("thumbnail");
@@ -517,6 +520,14 @@ class TestRoruriDuzade : public QObject {
     QTest::newRow("tiff, size given twice") << "tiff-size-given-twice" << false << false;
     QTest::newRow("tiff, jpeg strip as a byte") << "tiff-jpeg-as-byte" << false << false;
     QTest::newRow("tiff, tile bomb") << "tiff-tile-bomb" << false << false;
+    QTest::newRow("webp, lossless at the limit") << "webp-lossless-11585" << false << false;
+    QTest::newRow("webp, lossless 4000") << "webp-lossless-4000-legit" << true << true;
+    QTest::newRow("webp, animation at the limit") << "webp-animated-11585" << false << false;
+    QTest::newRow("webp, animation 4000") << "webp-animated-4000-legit" << true << true;
+    QTest::newRow("tiff, one RGB strip at the limit") << "tiff-one-strip-rgb" << false << false;
+    QTest::newRow("tiff, one planar strip at the limit")
+        << "tiff-one-strip-planar" << false << false;
+    QTest::newRow("tiff, 200 XMP fields of one packet") << "tiff-xmp-fields" << true << true;
   }
   void hostilePicturesGiveNothingWithinBounds() {
     QFETCH(QString, sample);

@@ -29,10 +29,12 @@ namespace {
 // A file that holds what it claims loads with the CPU time of an ordinary
 // load; a bomb must be refused with a part of what it used to cost (4-5 s
 // of CPU time and 480 MB for a thumbnail, 5 s and 1 GB for a picture),
-// measured as CPU time, with room for a loaded machine and a sanitizer.
+// measured as CPU time, with room for a loaded machine and a sanitizer: a
+// refusal after the scans the bound allows takes 0.5-1.5 s of CPU time,
+// and up to twice that on a machine kept busy by other work.
 constexpr int kLoadCpuSeconds = boundedrun::kSanitized ? 90 : 30;
 constexpr long kAddressSpaceMb = 1600;
-constexpr double kRefusalCpuMs = boundedrun::kSanitized ? 7500 : 2500;
+constexpr double kRefusalCpuMs = boundedrun::kSanitized ? 12000 : 4000;
 constexpr long kRefusalPeakKb = 200 * 1024;
 constexpr long kLoadPeakKb = 600 * 1024;
 

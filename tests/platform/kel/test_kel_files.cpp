@@ -16,6 +16,9 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under a memory limit an allocation that does not fit fails as it does
@@ -376,6 +379,106 @@ class TestKelFiles : public QObject {
     Kel0Release(picture);
   }
 
+  // A file the saver may not write is not replaced, though its folder may
+  // be written: the save is refused and the file keeps its bytes, whether
+  // it is the saver's own or another's. Root may write any file, so the
+  // save runs as an ordinary user (nobody) in a child process.
+  void saveOverReadOnlyFileIsRefused_data() {
+    QTest::addColumn<bool>("saversOwn");
+    QTest::newRow("the saver's own file") << true;
+    QTest::newRow("another owner's file") << false;
+  }
+  void saveOverReadOnlyFileIsRefused() {
+    QFETCH(bool, saversOwn);
+    const bool root = geteuid() == 0;
+    if (!root && !saversOwn) QSKIP("only root can give a file to another owner");
+    const struct passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    QTemporaryDir folder;  // open to all, as a folder the saver may write
+    QVERIFY(folder.isValid());
+    QVERIFY(chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+    const QString path = folder.filePath("photo.jpg");
+    writeBytes(path, "the old photo");
+    if (root && saversOwn)
+      QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) return false;
+          const KelSaveBlock save = saveBlock();
+          return Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) != 0;
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    Kel0Release(picture);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // refused
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the old photo"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+  }
+
+  // A save through a chain of symbolic links writes the file at its end and
+  // keeps every link a link, whether the links name their targets by
+  // absolute or relative paths; a missing file at the end is made.
+  void saveThroughLinksWritesTheirFile_data() {
+    QTest::addColumn<QStringList>("links");  // each link names the next; the last, the file
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("one link") << QStringList{"a.jpg"} << true;
+    QTest::newRow("a chain of two") << QStringList{"a.jpg", "b.jpg"} << true;
+    QTest::newRow("a chain of two, relative") << QStringList{"a.jpg", "sub/b.jpg"} << true;
+    QTest::newRow("a chain of three to a missing file")
+        << QStringList{"a.jpg", "b.jpg", "c.jpg"} << false;
+  }
+  void saveThroughLinksWritesTheirFile() {
+    QFETCH(QStringList, links);
+    QFETCH(bool, fileExists);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir("sub"));
+    const QString real = folder.filePath("real.jpg");
+    if (fileExists) writeBytes(real, "the old photo");
+    const bool relative = QString(QTest::currentDataTag()).endsWith("relative");
+    for (int i = 0; i < links.size(); ++i) {
+      const QString next = i + 1 < links.size() ? folder.filePath(links[i + 1]) : real;
+      const QString link = folder.filePath(links[i]);
+      const QString named = relative ? QFileInfo(link).dir().relativeFilePath(next) : next;
+      QVERIFY(QFile::link(named, link));
+    }
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const KelSaveBlock save = saveBlock();
+    const intptr_t saved =
+        Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder.filePath(links[0])));
+    Kel0Release(picture);
+    QCOMPARE(saved, intptr_t(0));
+    QCOMPARE(QImage(real).size(), QSize(8, 8));
+    for (const QString& link : links)
+      QVERIFY2(QFileInfo(folder.filePath(link)).isSymLink(), qPrintable(link));
+  }
+
+  // Links that loop never end in a file: the save is refused and they stay
+  // as they were.
+  void saveThroughLinksThatLoopIsRefused() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::link("l2.jpg", folder.filePath("l1.jpg")));
+    QVERIFY(QFile::link("l1.jpg", folder.filePath("l2.jpg")));
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const KelSaveBlock save = saveBlock();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("l1.jpg is not saved"));
+    const intptr_t saved =
+        Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder.filePath("l1.jpg")));
+    Kel0Release(picture);
+    QVERIFY(saved != 0);
+    QCOMPARE(QFileInfo(folder.filePath("l1.jpg")).symLinkTarget(), folder.filePath("l2.jpg"));
+    QCOMPARE(QFileInfo(folder.filePath("l2.jpg")).symLinkTarget(), folder.filePath("l1.jpg"));
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             2);
+  }
+
   void badInputFailsCleanly_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("mayDecode");  // the pixels may still come through
@@ -589,6 +692,11 @@ class TestKelFiles : public QObject {
   // hold what they claim still load, and so do PNGs under floods of
   // compressed text (chunks of megabytes, or thousands of almost 128 kB), whose EXIF
   // reading, as Qt's reader, sees no more than the first megabyte of text.
+  // Lossless and animated WebP files and one-strip TIFFs are refused where
+  // the buffer their decoding holds beside the picture and the picture
+  // together are more than one picture at the platform's limit, and load
+  // where they are not; a TIFF whose 200 XMP fields name one packet of a
+  // megabyte loads within the CPU time of one packet.
   void hostilePicturesRefusedWithinBounds_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("mode");
@@ -620,6 +728,13 @@ class TestKelFiles : public QObject {
         {"tiff-jpeg-given-first", KelLoadUndecodable, KelLoadUndecodable},
         {"tiff-tile-bomb", KelLoadTooLarge, KelLoadTooLarge},
         {"jpeg-comment-flood", 0, 0},
+        {"webp-lossless-11585", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-lossless-4000-legit", 0, 0},
+        {"webp-animated-11585", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-animated-4000-legit", 0, 0},
+        {"tiff-one-strip-rgb", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-one-strip-planar", KelLoadTooLarge, KelLoadTooLarge},
+        {"tiff-xmp-fields", 0, 0},
     };
     for (const auto& row : rows) {
       QTest::addRow("%s, whole", row.sample) << row.sample << int(KelLoadWhole) << row.whole;

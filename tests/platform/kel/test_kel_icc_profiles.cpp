@@ -140,22 +140,6 @@ T valueOf(const QByteArray& bytes) {
   return value;
 }
 
-// An XMP packet of about size bytes with the title "Harbour".
-QByteArray xmpPacket(int size) {
-  QByteArray words;
-  for (int i = 0; words.size() < size; ++i)
-    words += "<rdf:li>word" + QByteArray::number(i) + "</rdf:li>";
-  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-         "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
-         "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-         "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>"
-         "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt></dc:title>"
-         "<dc:subject><rdf:Bag>" +
-         words +
-         "</rdf:Bag></dc:subject></rdf:Description></rdf:RDF></x:xmpmeta>"
-         "<?xpacket end='w'?>";
-}
-
 const QRegularExpression kXmpLeftOut("XMP packet of .* is left out: ");
 const QRegularExpression kProfileLeftOut("colour profile of .* is left out: ");
 
@@ -360,13 +344,14 @@ class TestKelIccProfiles : public QObject {
     const QString path = m_dir.filePath("xmp." + format);
     const QString xmp = m_dir.filePath("xmp.xmp");
     QFile::remove(path);
-    writeBytes(xmp, xmpPacket(packetKb * 1024));
+    writeBytes(xmp, hostile::xmpPacket(packetKb * 1024));
     QVERIFY(phototools::run("convert", {"-size", "64x48", "gradient:red-blue", path}));
     QStringList tags = {"-q", "-overwrite_original", "-Make=Zelo", "-Orientation#=6"};
     if (pngKeyword.isEmpty()) tags << "-XMP<=" + xmp;
     QVERIFY(phototools::run("exiftool", tags << path));
     if (!pngKeyword.isEmpty())
-      writeBytes(path, withTextChunk(readBytes(path), pngKeyword, xmpPacket(packetKb * 1024)));
+      writeBytes(path,
+                 withTextChunk(readBytes(path), pngKeyword, hostile::xmpPacket(packetKb * 1024)));
     const boundedrun::Outcome outcome = loadTwiceBounded(path);
     QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 150 * 1024,
@@ -386,6 +371,56 @@ class TestKelIccProfiles : public QObject {
       QVERIFY(exif.original);
       const auto packetField = exif.original->findKey(Exiv2::ExifKey("Exif.Image.XMLPacket"));
       if (leftOut) QVERIFY(packetField == exif.original->end());  // no emptied field is kept
+    }
+  }
+
+  // XMP packets of one file, each of an ordinary size, that together are
+  // far more than one: 200 fields of a TIFF's directory naming one packet
+  // of a megabyte (exiv2 parsed it 200 times: 40 s of CPU time and 465 MB
+  // for one load), three packets of a WebP. They share the budget of one
+  // packet: the first is read, the others are left out with a warning.
+  void xmpPacketsShareOneBudget_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("tiff, 200 fields of one packet") << hostile::sample("tiff-xmp-fields");
+    const QByteArray canvas = QByteArray("\x04\0\0\0", 4) + hostile::le24(63) + hostile::le24(63);
+    QByteArray chunks = hostile::riffChunk("VP8X", canvas) + hostile::losslessFrame(64, 64);
+    for (int i = 0; i < 3; ++i)
+      chunks += hostile::riffChunk(
+          "XMP ", hostile::xmpPacket(600 * 1000).replace("Harbour", i ? "Quay" : "Harbour"));
+    QTest::newRow("webp, 3 packets") << hostile::webpFile(chunks);
+  }
+  void xmpPacketsShareOneBudget() {
+    QFETCH(QByteArray, file);
+    const QString path = m_dir.filePath("xmp-packets");
+    writeBytes(path, file);
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          bool read = true;
+          for (int mode : {int(KelLoadProperties), int(KelLoadWhole)}) {
+            KelObj* picture = Kel0CreateObj(KelTagPicture);
+            const KelLoadBlock block = loadBlock(mode);
+            read = read && Kel0Call(picture, KelIfPicture, KelPicLoad, &block, kt::w(path)) == 0;
+            Kel0Release(picture);
+          }
+          return read;
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    qInfo("both loads took %.0f ms of CPU time, memory grew by %ld kB", outcome.cpuMs,
+          outcome.peakGrowthKb);
+    QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
+    QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 150 * 1024,
+             qPrintable(QString("peak grew by %1 kB").arg(outcome.peakGrowthKb)));
+
+    for (const QByteArray& bytes : {QByteArray(), file}) {
+      QTest::ignoreMessage(QtWarningMsg, kXmpLeftOut);
+      KelExifContents exif;
+      QVERIFY(kelReadExif(bytes, path, &exif));
+      QVERIFY(exif.xmpPacket.contains("Harbour"));
+      if (!exif.original) continue;  // the WebP has no EXIF data
+      int packetFields = 0;
+      for (const Exiv2::Exifdatum& datum : *exif.original)
+        packetFields += datum.key() == "Exif.Image.XMLPacket";
+      QCOMPARE(packetFields, 1);  // the emptied fields are not kept
     }
   }
 

@@ -264,8 +264,9 @@ void TestQuvex::fileThumbnailFitsBox() {
 }
 
 // A large JPEG (reduced while it is decoded) carrying an EXIF orientation
-// set by exiftool comes out upright, fitted into a box that is not square;
-// one without its end marker still gives its thumbnail.
+// set by exiftool, a turn or a mirroring, comes out upright, fitted into a
+// box that is not square; one without its end marker still gives its
+// thumbnail.
 void TestQuvex::jpegThumbnailTurnedUpright_data() {
   QTest::addColumn<int>("orientation");
   QTest::addColumn<bool>("withoutEndMarker");
@@ -278,6 +279,16 @@ void TestQuvex::jpegThumbnailTurnedUpright_data() {
       << 6 << false << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
   QTest::newRow("8 turned anticlockwise")
       << 8 << false << QSize(100, 200) << QVector<QRgb>{green, blue, red, yellow};
+  QTest::newRow("3 half turn") << 3 << false << QSize(100, 50)
+                               << QVector<QRgb>{blue, yellow, green, red};
+  QTest::newRow("2 mirrored") << 2 << false << QSize(100, 50)
+                              << QVector<QRgb>{green, red, blue, yellow};
+  QTest::newRow("4 upside down") << 4 << false << QSize(100, 50)
+                                 << QVector<QRgb>{yellow, blue, red, green};
+  QTest::newRow("5 mirrored across the diagonal")
+      << 5 << false << QSize(100, 200) << QVector<QRgb>{red, yellow, green, blue};
+  QTest::newRow("7 mirrored across the other diagonal")
+      << 7 << false << QSize(100, 200) << QVector<QRgb>{blue, green, yellow, red};
   QTest::newRow("6 without end marker")
       << 6 << true << QSize(100, 200) << QVector<QRgb>{yellow, red, blue, green};
 }
@@ -359,7 +370,11 @@ void TestQuvex::hugeClaimedSizeRefusedWithinBounds() {
 // limit; pictures of the same claimed size that hold what they claim still
 // give one, as do a PNG under a flood of text, a JPEG after 200,000
 // comment segments and a transparent GIF screen at the platform's limit
-// (held once: scaled without a second full copy).
+// (held once: scaled without a second full copy). A lossless or animated
+// WebP and a one-strip TIFF, whose decoders hold a buffer beside the
+// picture, are refused where the two together are more than one picture
+// at the limit, and load at a size where they are not; a TIFF whose XMP
+// fields all name one large packet loads.
 void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
   QTest::addColumn<QString>("sample");
   QTest::addColumn<QString>("call");
@@ -393,7 +408,14 @@ void TestQuvex::hostilePicturesRefusedWithinBounds_data() {
               {"tiff-jpeg-given-first", "thumbnail", false},
               {"tiff-tile-bomb", "thumbnail", false},
               {"jpeg-comment-flood", "thumbnail", true},
-              {"gif-transparent-screen", "thumbnail", true}};
+              {"gif-transparent-screen", "thumbnail", true},
+              {"webp-lossless-11585", "thumbnail", false},
+              {"webp-lossless-4000-legit", "thumbnail", true},
+              {"webp-animated-11585", "thumbnail", false},
+              {"webp-animated-4000-legit", "thumbnail", true},
+              {"tiff-one-strip-rgb", "thumbnail", false},
+              {"tiff-one-strip-planar", "thumbnail", false},
+              {"tiff-xmp-fields", "thumbnail", true}};
   for (const auto& row : rows)
     QTest::addRow("%s, %s", row.sample, row.call) << row.sample << row.call << row.loads;
 }

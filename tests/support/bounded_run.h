@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -100,6 +101,19 @@ inline long long cpuTicksOf(pid_t pid) {
   return (long long)(user + system);
 }
 
+// Writes where each thread of a hung child waits (its stacks, through gdb
+// where it is installed), so that a hang seen once can be read afterwards.
+inline void tellWhereHung(pid_t child) {
+  std::fprintf(stderr, "bounded run: child %d used no CPU time for %lld s; its threads:\n",
+               int(child), (long long)kHangGuard.count());
+  std::fflush(stderr);
+  const std::string command = "timeout 60 gdb -q -batch -p " + std::to_string(child) +
+                              " -ex 'thread apply all bt' 1>&2 2>/dev/null </dev/null"
+                              " || cat /proc/" + std::to_string(child) + "/task/*/stack 1>&2";
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "bounded run: the child's threads could not be read\n");
+}
+
 // Runs work in a forked child that may use cpuSeconds of CPU time and
 // addressSpaceMb more address space than it starts with. The child does
 // nothing but the work: it leaves through _exit.
@@ -145,6 +159,7 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
       ticks = now;
       deadline = std::chrono::steady_clock::now() + kHangGuard;
     } else if (std::chrono::steady_clock::now() > deadline) {
+      tellWhereHung(child);
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       outcome.hung = true;

@@ -138,7 +138,9 @@ bool followLinks(const std::string& path, std::string* target) {
 // Whether path names an existing file this process may not write: the
 // rename would replace it all the same where its folder may be written.
 bool existsUnwritable(const std::string& path) {
-  return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+  // Asked for the effective user, as an open for writing would be.
+  return ::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 }  // namespace

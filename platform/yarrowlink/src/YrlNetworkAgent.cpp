@@ -326,6 +326,7 @@ class YrlNetworkAgent : public YrlBackend {
                      [&] { return !m_inCallback || (context && m_callbackContext != context); });
       dropRequestsLocked(context);  // what the awaited callback issued meanwhile
     }
+    invoke([this] { endStalePages(); });
     return YRL_OK;
   }
 
@@ -672,6 +673,20 @@ class YrlNetworkAgent : public YrlBackend {
       if (&r != &request && r.context == request.context) held += r.bytes + r.arriving;
     }
     return held;
+  }
+
+  // Pages whose request no longer waits for them (answered, cancelled, or
+  // asked again) are read by nobody: they are ended, those still waiting
+  // for a connection too.
+  void endStalePages() {
+    const std::vector<MessageWatch*> watches(m_watches.begin(), m_watches.end());
+    for (MessageWatch* watch : watches) {
+      // Ending one may finish another and free its watch.
+      if (!m_watches.count(watch) || watch->request == 0 || watch->ended || watch->finished)
+        continue;
+      std::shared_ptr<Request> request = requestOf(watch->request);
+      if (!request || request->pending != watch->cancellable) watch->end();
+    }
   }
 
   // Messages still in flight when discovery stops are read by nobody.
@@ -1127,6 +1142,7 @@ class YrlNetworkAgent : public YrlBackend {
       m_callbackContext = nullptr;
     }
     m_changed.notify_all();
+    invoke([this] { endStalePages(); });
     resumeWaiting(request->context);
   }
 

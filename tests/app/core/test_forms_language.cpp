@@ -463,27 +463,31 @@ void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
 // Two starts at the same moment, both with a German build that crashes the
 // start that makes its forms: one start shows the window and is lost, the
 // other hands its arguments over (or, coming after the crash, is lost too).
-// The next start remembers the build all the same: once, the start that
-// handed over ended the trial on its way out, and the crash was forgotten.
+// The next start remembers the build all the same: the start that handed
+// over once ended the trial on its way out, and the crash was forgotten (in
+// two of three rounds; the test plays three).
 void TestFormsLanguage::buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain() {
-  QTemporaryDir folder;
-  makeProgramFolderWithGermanBuild(folder, germanCrashingInTheCaptureBarsGetter());
-  const QProcessEnvironment environment = germanEnvironmentIn(folder);
-  QProcess first, second;
-  for (QProcess* start : {&first, &second}) {
-    start->setProcessEnvironment(environment);
-    start->start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
-  }
-  QVERIFY(first.waitForStarted() && second.waitForStarted());
-  QVERIFY2(first.waitForFinished(testsupport::kToolWaitMs) &&
-               second.waitForFinished(testsupport::kToolWaitMs),
-           "a start did not end");
-  QVERIFY2(first.exitStatus() == QProcess::CrashExit || second.exitStatus() == QProcess::CrashExit,
-           qPrintable(QString::fromLocal8Bit(first.readAllStandardError() + "\n" +
-                                             second.readAllStandardError())));
+  for (int round = 0; round < 3; ++round) {
+    QTemporaryDir folder;
+    makeProgramFolderWithGermanBuild(folder, germanCrashingInTheCaptureBarsGetter());
+    const QProcessEnvironment environment = germanEnvironmentIn(folder);
+    QProcess first, second;
+    for (QProcess* start : {&first, &second}) {
+      start->setProcessEnvironment(environment);
+      start->start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+    }
+    QVERIFY(first.waitForStarted() && second.waitForStarted());
+    QVERIFY2(first.waitForFinished(testsupport::kToolWaitMs) &&
+                 second.waitForFinished(testsupport::kToolWaitMs),
+             "a start did not end");
+    QVERIFY2(
+        first.exitStatus() == QProcess::CrashExit || second.exitStatus() == QProcess::CrashExit,
+        qPrintable(QString::fromLocal8Bit(first.readAllStandardError() + "\n" +
+                                          second.readAllStandardError())));
 
-  const QString failure = StartsWithEnglishForms(environment);
-  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QString failure = StartsWithEnglishForms(environment);
+    QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round + 1) + failure));
+  }
 }
 
 void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms_data() {

@@ -357,7 +357,9 @@ void CCamvaleModule::RunMessageLoop(int argc, char** argv) {
     page->setWindowFlags(Qt::CustomizeWindowHint);
     page->SetEmbedded(0);
     page->show();
-    FormsOfUserLanguageStood();
+    // The forms build on trial stands once the deferred initialisation has
+    // made the page's other windows from it too.
+    QObject::connect(page, &COrvCameraMainPage::StartFormsMade, &FormsOfUserLanguageStood);
     PostMessageW(win32::hwndOf(page), WM_ORV_DEFERRED_INIT, 0, 0);
   }
   QApplication::exec();

@@ -1,6 +1,7 @@
 #include "FormsLanguage.h"
 
 #include "CommonFunc.h"
+#include "InstanceMutex.h"
 #include "StringTable.h"
 
 #include "pavisk/IUIFactory.h"
@@ -176,9 +177,9 @@ ProbeVerdict ProbeFormsBuild(const QString& folder) {
   _exit(passed && write(verdictFd, &kBuildPassed, 1) == 1 ? 0 : 1);
 }
 
-// A build on trial: the program restarted with it and has not yet shown
-// its window. One still on trial at the next start ended that start
-// before its window; it is not tried again until it changes.
+// A build on trial: the program restarted with it and has not yet made
+// every form of its window. One still on trial at the next start ended that
+// start before; it is not tried again until it changes.
 QString TrialRecordPath() { return GetOrvCameraDataPath() + QStringLiteral("/FormsBuildOnTrial"); }
 
 QByteArray BuildIdentity(const QString& library) {
@@ -192,13 +193,21 @@ bool EndedTheLastStart(const QString& library) {
   return record.open(QIODevice::ReadOnly) && record.readAll() == BuildIdentity(library);
 }
 
-void PutOnTrial(const QString& library) {
+// Writes the record of the build's trial and syncs it to the disk: the
+// build may end the restarted process at any moment, and only a whole
+// record tells the next start so. Empty, or why the record is not whole (a
+// read-only or full data folder); a part written is removed.
+QString PutOnTrial(const QString& library) {
   QFile record(TrialRecordPath());
-  if (record.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    record.write(BuildIdentity(library));
-    record.flush();
-    fsync(record.handle());
-  }
+  const QByteArray identity = BuildIdentity(library);
+  if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate)) return record.errorString();
+  QString failure;
+  if (record.write(identity) != identity.size() || !record.flush())
+    failure = record.errorString();
+  else if (fsync(record.handle()) != 0)
+    failure = QString::fromLocal8Bit(std::strerror(errno));
+  if (!failure.isEmpty()) record.remove();
+  return failure;
 }
 
 bool g_onTrial = false;
@@ -233,6 +242,9 @@ void LoadFormsOfUserLanguage(char** argv) {
     g_onTrial = true;
     return;
   }
+  // A start that finds the program running only hands its arguments over:
+  // it makes no form, so it neither needs the build nor can try it.
+  if (CInstanceMutex().IsHeldElsewhere()) return;
   WCHAR programFolder[MAX_PATH] = {};
   CStringTable::GetModuleFolder(nullptr, programFolder);
   const QString folder =
@@ -262,10 +274,17 @@ void LoadFormsOfUserLanguage(char** argv) {
       return;
   }
 
+  const QString unrecorded = PutOnTrial(library);
+  if (!unrecorded.isEmpty()) {
+    qWarning(
+        "Forms: the build %s is not tried, as its trial cannot be recorded in %s (%s); the "
+        "English forms are used",
+        qPrintable(library), qPrintable(TrialRecordPath()), qPrintable(unrecorded));
+    return;
+  }
   const QByteArray oldPath = qgetenv(kLoaderPath);
   setenv(kRestartedMarker, oldPath.isEmpty() ? "-" : oldPath.constData(), 1);
   PointLoaderAt(folder);
-  PutOnTrial(library);
   execv("/proc/self/exe", argv);
   // The restart failed: carry on with the English forms.
   QFile::remove(TrialRecordPath());

@@ -28,12 +28,18 @@ constexpr int kFormsProbeTimeLimitMs = 15000;
 
 // Called first thing in main: when the user's language has a forms build of
 // its own, replaces the process with the same program loading that build.
-// Returns when the right build is loaded already, none is needed, or the
-// build does not load as this program's forms (the English forms are kept).
-// A build with which the program ended before its window at the last start
-// is not tried again until it changes.
+// Returns when the right build is loaded already, none is needed (the
+// program runs already: this start only hands its arguments over), the
+// build does not load as this program's forms, or its trial cannot be
+// recorded (a read-only or full data folder); in the last two cases the
+// English forms are kept, with a warning that says why. A build with which
+// the program ended before it had made its forms at the last start is not
+// tried again until it changes.
 void LoadFormsOfUserLanguage(char** argv);
 
-// Called once the program stands with its forms: its window is up, it
-// serves, or it ends normally. Ends the trial of the language's build.
+// Called once the program stands with its forms: its page has made every
+// form of its start, it serves, or it ends normally. Ends the trial of the
+// language's build. Never called by a start that hands its arguments to the
+// running program: made at the same moment as another, it may share that
+// one's trial.
 void FormsOfUserLanguageStood();

@@ -4,6 +4,18 @@
 #include <QtGlobal>
 #include <QString>
 
+#include <atomic>
+
+namespace {
+std::atomic<CInstanceMutex*> g_programGuard{nullptr};
+}  // namespace
+
+void SetProgramInstanceGuard(CInstanceMutex* guard) { g_programGuard.store(guard); }
+
+void ReleaseProgramInstanceGuard() {
+  if (CInstanceMutex* guard = g_programGuard.exchange(nullptr)) guard->Release();
+}
+
 bool IsWindowsVersionAtLeast(DWORD major, DWORD minor, WORD servicePackMajor) {
   OSVERSIONINFOW info = {};
   info.dwOSVersionInfoSize = sizeof(info);
@@ -41,7 +53,11 @@ CInstanceMutex::CInstanceMutex(const WCHAR* path) {
   win32::wcopy(m_globalName, sizeof(m_globalName) / sizeof(WCHAR), global);
 }
 
-CInstanceMutex::~CInstanceMutex() { Release(); }
+CInstanceMutex::~CInstanceMutex() {
+  CInstanceMutex* self = this;
+  g_programGuard.compare_exchange_strong(self, nullptr);
+  Release();
+}
 
 int CInstanceMutex::IsOtherInstanceRunning() {
   m_globalMutex = CreateMutexW(nullptr, FALSE, m_globalName);
@@ -61,6 +77,16 @@ int CInstanceMutex::IsOtherInstanceRunning() {
     return localError == ERROR_ALREADY_EXISTS ? 1 : 2;
   }
   return -1;
+}
+
+bool CInstanceMutex::IsHeldElsewhere() const {
+  for (const WCHAR* name : {m_globalName, m_localName}) {
+    if (HANDLE held = OpenMutexW(0, FALSE, name)) {
+      CloseHandle(held);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The names go with the last handle. A process whose main has returned may

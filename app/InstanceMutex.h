@@ -13,6 +13,8 @@ class CInstanceMutex {
 
   // 1 or 2: another instance runs; 0 or -1: this is the first instance.
   int IsOtherInstanceRunning();
+  // Whether another process holds the names now; takes neither of them.
+  bool IsHeldElsewhere() const;
   // Gives up the names: closes both handles.
   void Release();
 
@@ -28,6 +30,16 @@ class CInstanceMutex {
   WCHAR m_globalName[280] = {0};
   WCHAR m_localName[280 + 6] = {0};
 };
+
+// The program's own guard, let go as early in the process's end as it can
+// be: by main once the window is gone, else (an exit() that never returns
+// to main, as the display library's on a lost display) by the guard's
+// static destructor or, before that, by an exit handler that may wait on a
+// volume (a recording finished at exit): a new start must not take this
+// process for the running program meanwhile. Main thread and exit only.
+void SetProgramInstanceGuard(CInstanceMutex* guard);
+// Lets go of the program's guard; nothing when none is set or it was let go.
+void ReleaseProgramInstanceGuard();
 
 // Windows version test of the single-instance names.
 bool IsWindowsVersionAtLeast(DWORD major, DWORD minor, WORD servicePackMajor);

@@ -143,6 +143,10 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
 
  signals:
   void PreviewModeChanged(bool photo);
+  // The deferred initialisation has made every window the page builds from
+  // forms at its start (bars, full-screen view, capture, record and snap
+  // panels); emitted as it ends, before any prompt of the first run.
+  void StartFormsMade();
 
  public slots:
   void btnForwardClicked(bool checked);

@@ -154,6 +154,7 @@ void COrvCameraMainPage::OnDeferredInitMessage() {
   } else if (!m_captureReady && m_noCameraReported == 0 && m_form) {
     m_form->get_noCameraView()->show();
   }
+  emit StartFormsMade();
   if (Conf("Support/GPS", 1).toUInt() != 0) {
     int firstRun = 0;
     m_deviceConfig.GetFirstRun(&firstRun);

@@ -1,6 +1,7 @@
 // Video recording: start, stop, the record clock, space checks and limits.
 #include "OrvCameraMainPage_p.h"
 
+#include "InstanceMutex.h"
 #include "LeftoverRecordings.h"
 #include "MonitorCtrl.h"
 #include "framewick/RecordFormats.h"
@@ -148,6 +149,9 @@ void COrvCameraMainPage::FinishRecordingAtExit(COrvCameraMainPage* page) {
   if (!page || registered) return;
   registered = true;
   std::atexit([] {
+    // Finishing the file may wait on its volume: a new start must not take
+    // this ending process for the running program meanwhile.
+    ReleaseProgramInstanceGuard();
     COrvCameraMainPage* recording = g_recordingPage;
     g_recordingPage = nullptr;
     if (recording && recording->m_deviceManager)

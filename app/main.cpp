@@ -12,12 +12,15 @@
 int main(int argc, char** argv) {
   LoadFormsOfUserLanguage(argv);
   static CInstanceMutex instanceGuard;
+  SetProgramInstanceGuard(&instanceGuard);
   if (instanceGuard.IsOtherInstanceRunning() >= 1) {
+    // Shows no window, so it ends no trial of a forms build: a start made
+    // at the same moment may be on trial with it, and only that start's
+    // forms tell whether the build stands.
     LoadStringTable(u"Camera.xml", nullptr);
     ForwardToRunningInstance(argc, argv);
     FreeStringTable();
-    instanceGuard.Release();
-    FormsOfUserLanguageStood();
+    ReleaseProgramInstanceGuard();
     return 0;
   }
   InstallTerminationSignals();
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
   // The program's window is gone: a new start may run from here on, however
   // long this process still takes to end.
-  instanceGuard.Release();
+  ReleaseProgramInstanceGuard();
   FormsOfUserLanguageStood();
   UninitPlatformLibraries();
   CoUninitialize();

@@ -38,6 +38,11 @@ Unfinished& unfinished() {
   return *files;
 }
 
+// Registered as the library loads, before the program's main: exit handlers
+// run in reverse order of registration, so the program's own (the single-
+// instance guard let go) run before this one, which may wait on a volume.
+[[maybe_unused]] const bool kRemovedAtExit = (unfinished(), true);
+
 // Runs at exit. The file system calls are made outside the lock, so a
 // save stuck on its volume never holds the exit up here; a save that
 // renames its file meanwhile keeps it, one that has not yet loses it.

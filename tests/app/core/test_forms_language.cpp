@@ -1,13 +1,16 @@
 // The forms build of the user's language: chosen from the same language the
 // program's texts are read in, and loaded by the real program at start.
+#include "CommonFunc.h"
 #include "EnvironmentScope.h"
 #include "FormsLanguage.h"
+#include "SmallVolume.h"
 #include "StringTable.h"
 #include "event_wait.h"
 
 #include <QtTest>
 
 #include <elf.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -153,6 +156,15 @@ LanguageBuild germanCrashingInTheToolbarsSetUp() {
   return build;
 }
 
+// A copy of the German build whose capture bar form crashes in the getter
+// of a button, called as the capture bar is made, after the program showed
+// its window.
+LanguageBuild germanCrashingInTheCaptureBarsGetter() {
+  LanguageBuild build = copyOf(germanBuild());
+  build.trappedFunction = "_ZN14Ui_RecSnapForm12get_btnPhotoEv";
+  return build;
+}
+
 // One of the damaged builds the test's build makes.
 LanguageBuild damagedBuild(const char* damage) {
   return copyOf(
@@ -205,7 +217,11 @@ class TestFormsLanguage : public QObject {
   void damagedLanguageBuildFallsBackToEnglish();
   void damagedLanguageBuildStartsTheWindowInEnglish_data();
   void damagedLanguageBuildStartsTheWindowInEnglish();
+  void buildThatEndedTheLastStartIsNotTriedAgain_data();
   void buildThatEndedTheLastStartIsNotTriedAgain();
+  void buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain();
+  void unrecordableTrialKeepsTheEnglishForms_data();
+  void unrecordableTrialKeepsTheEnglishForms();
 };
 
 void TestFormsLanguage::buildCodes_data() {
@@ -328,8 +344,10 @@ void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish_data() {
 }
 
 // Starts the program with its window; what shows it did not run with the
-// English forms after it gave up the German build, or an empty string.
-QString StartsWithEnglishForms(const QProcessEnvironment& environment) {
+// English forms after it gave up the German build, saying why in words
+// that include told, or an empty string.
+QString StartsWithEnglishForms(const QProcessEnvironment& environment,
+                               const QByteArray& told = "lang/de/libPavisk.so does not load") {
   QProcess program;
   program.setProcessEnvironment(environment);
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
@@ -337,7 +355,7 @@ QString StartsWithEnglishForms(const QProcessEnvironment& environment) {
   // It says so once it has given up the build, then builds its window from
   // forms when its deferred start has run.
   QByteArray errors;
-  const auto said = [&errors] { return errors.contains("lang/de/libPavisk.so does not load"); };
+  const auto said = [&errors, &told] { return errors.contains(told); };
   const bool answered = QTest::qWaitFor(
       [&] {
         errors += program.readAllStandardError();
@@ -353,7 +371,9 @@ QString StartsWithEnglishForms(const QProcessEnvironment& environment) {
     return QStringLiteral("exit %1: %2")
         .arg(program.exitCode())
         .arg(QString::fromLocal8Bit(errors));
-  if (!answered || !said()) return QStringLiteral("the program said nothing of the German build");
+  if (!answered || !said())
+    return QStringLiteral("the program said nothing of the German build: ") +
+           QString::fromLocal8Bit(errors);
   if (mapped != QFileInfo(binFolder() + QStringLiteral("/libPavisk.so")).canonicalFilePath())
     return QStringLiteral("the program runs with ") + mapped;
   return QString();
@@ -375,21 +395,53 @@ void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+// Waits for a start of the program that the forms build should end; what
+// did not happen, with the program's output, or an empty string. A whole
+// start can take most of a minute on a machine many times busier than it
+// has cores: the wait is the long one of a real tool.
+QString EndedByTheBuild(QProcess& program) {
+  if (!program.waitForStarted()) return QStringLiteral("the program did not start");
+  const bool ended = program.waitForFinished(testsupport::kToolWaitMs);
+  if (!ended) {
+    program.kill();
+    program.waitForFinished(5000);
+  }
+  const QString output = QString::fromLocal8Bit(program.readAllStandardError());
+  if (!ended) return QStringLiteral("the build did not end the start; its output:\n") + output;
+  if (program.exitStatus() != QProcess::CrashExit)
+    return QStringLiteral("the start ended with %1, not by a crash; its output:\n")
+               .arg(program.exitCode()) +
+           output;
+  return QString();
+}
+
+void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain_data() {
+  QTest::addColumn<LanguageBuild>("build");
+  QTest::addColumn<QString>("platform");
+  // Ends any process it loads into on a screen: the probe, off the screen,
+  // passes it.
+  QTest::newRow("ends the start before its window")
+      << damagedBuild("DIES_ON_A_SCREEN") << "minimal";
+  // The probe sets the form up, but calls none of its getters.
+  QTest::newRow("a form made after the window crashes")
+      << germanCrashingInTheCaptureBarsGetter() << "offscreen";
+}
+
 // A German build that loads and sets up every form, but ends the program's
-// real start before its window (here one that ends any process it loads
-// into on a screen): that start is lost, but the next starts in English and
-// says why, until the build changes.
+// real start before the start has made its forms: that start is lost, but
+// the next starts in English and says why, until the build changes.
 void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
+  QFETCH(LanguageBuild, build);
+  QFETCH(QString, platform);
   QTemporaryDir folder;
-  makeProgramFolderWithGermanBuild(folder, damagedBuild("DIES_ON_A_SCREEN"));
+  makeProgramFolderWithGermanBuild(folder, build);
   QProcessEnvironment environment = germanEnvironmentIn(folder);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
   QProcess lost;
   lost.setProcessEnvironment(environment);
   lost.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
-  QVERIFY(lost.waitForStarted());
-  QVERIFY2(lost.waitForFinished(kStartWaitMs), "the build did not end the start");
-  QCOMPARE(lost.exitStatus(), QProcess::CrashExit);
+  const QString notEnded = EndedByTheBuild(lost);
+  QVERIFY2(notEnded.isEmpty(), qPrintable(notEnded));
 
   const QString failure = StartsWithEnglishForms(environment);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -406,6 +458,66 @@ void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
                            kStartWaitMs);
   program.kill();
   program.waitForFinished(5000);
+}
+
+// Two starts at the same moment, both with a German build that crashes the
+// start that makes its forms: one start shows the window and is lost, the
+// other hands its arguments over (or, coming after the crash, is lost too).
+// The next start remembers the build all the same: the start that handed
+// over once ended the trial on its way out, and the crash was forgotten (in
+// two of three rounds; the test plays three).
+void TestFormsLanguage::buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain() {
+  for (int round = 0; round < 3; ++round) {
+    QTemporaryDir folder;
+    makeProgramFolderWithGermanBuild(folder, germanCrashingInTheCaptureBarsGetter());
+    const QProcessEnvironment environment = germanEnvironmentIn(folder);
+    QProcess first, second;
+    for (QProcess* start : {&first, &second}) {
+      start->setProcessEnvironment(environment);
+      start->start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+    }
+    QVERIFY(first.waitForStarted() && second.waitForStarted());
+    QVERIFY2(first.waitForFinished(testsupport::kToolWaitMs) &&
+                 second.waitForFinished(testsupport::kToolWaitMs),
+             "a start did not end");
+    QVERIFY2(
+        first.exitStatus() == QProcess::CrashExit || second.exitStatus() == QProcess::CrashExit,
+        qPrintable(QString::fromLocal8Bit(first.readAllStandardError() + "\n" +
+                                          second.readAllStandardError())));
+
+    const QString failure = StartsWithEnglishForms(environment);
+    QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round + 1) + failure));
+  }
+}
+
+void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms_data() {
+  QTest::addColumn<bool>("full");
+  QTest::newRow("read-only data folder") << false;
+  QTest::newRow("full data folder") << true;
+}
+
+// The data folder takes no record of the German build's trial: read-only,
+// or full (the record's file is made, its bytes never reach the disk). A
+// start with the build would be forgotten if it crashed, and this build
+// crashes every start that makes its forms: the program keeps the English
+// forms, and says why. It once restarted with the build all the same.
+void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms() {
+  QFETCH(bool, full);
+  const QString data = GetOrvCameraDataPath();
+  SmallVolume volume(data, 256);
+  if (!volume.ok()) QSKIP("no right to mount a volume over the data folder");
+  if (full)
+    volume.fill();
+  else
+    QVERIFY(mount(nullptr, QFile::encodeName(data).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                  nullptr) == 0);
+  QTemporaryDir folder;
+  makeProgramFolderWithGermanBuild(folder, germanCrashingInTheCaptureBarsGetter());
+  for (int start = 0; start < 2; ++start) {
+    const QString failure =
+        StartsWithEnglishForms(germanEnvironmentIn(folder), "its trial cannot be recorded");
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
 }
 
 QTEST_MAIN(TestFormsLanguage)

@@ -172,6 +172,7 @@ class TestProgramEnd : public QObject {
   void signalEndsWithoutWaitingForAStuckLeftover();
   void startBesideAnInstanceStillEnding();
   void lostDisplayDuringAPhotoSaveLeavesNoPartialFile();
+  void startWhileALostDisplaysExitWaitsOnAVolume();
 
  private:
   // Starts the program with arguments on the display (in the display's
@@ -190,6 +191,10 @@ class TestProgramEnd : public QObject {
   QByteArray programWindow(const PrivateDisplay& display);
   // Clicks at a point given in the page window's coordinates.
   void clickAt(const PrivateDisplay& display, const QByteArray& window, const QPoint& point);
+  // Takes the display away in the middle of a photo save to volume; empty
+  // once the exit waits on the volume or the program ended, else why not.
+  QString loseDisplayDuringAPhotoSave(PrivateDisplay& display, QProcess& program,
+                                      const StuckVolume& volume);
   // Waits for the program's end; its error output.
   QByteArray waitForEnd(QProcess& program, int seconds = 120);
 
@@ -488,6 +493,35 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
 }
 
+// Starts the program in photo mode on the display, clicks its photo button
+// until a photo is being written to volume (which holds the write), then
+// takes the display away: the display library's exit() comes in the middle
+// of the write. Empty once the exit waits to remove the photo's temporary
+// file, or the program has ended; else what did not happen.
+QString TestProgramEnd::loseDisplayDuringAPhotoSave(PrivateDisplay& display, QProcess& program,
+                                                    const StuckVolume& volume) {
+  CDeviceConfigInfoMgr settings;
+  // The largest size of either camera (2592 x 1944 or 1280 x 720) takes
+  // the engine's still trigger.
+  for (int inward : {0, 1}) settings.SetPreviewQuality(inward, 3);
+  settings.SetCaptureDelay(0);
+  const QByteArray window = startProgram(display, program, {QStringLiteral("/CapturePhoto")});
+  if (window.isEmpty()) return m_failure;
+  bool writing = false;
+  for (int clicks = 0; clicks < 4 && !writing; ++clicks) {
+    clickAt(display, window, m_photoButton);
+    writing = waitFor([&] { return volume.heldWrites() > 0; }, 30);
+  }
+  if (!writing) return QStringLiteral("no photo was being written after four clicks, 30 s apart");
+  display.stop();
+  const qint64 pid = program.processId();
+  if (!waitFor(
+          [&] { return program.state() == QProcess::NotRunning || mainThreadRemovesAFile(pid); },
+          120))
+    return QStringLiteral("the program neither ended nor removed a file in two minutes");
+  return QString();
+}
+
 // The display goes while a photo is being written to a card that is slow
 // to take it: the still of a size above the preview's is saved on the
 // page's worker thread, so the display library's exit() comes in the
@@ -498,34 +532,55 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
 void TestProgramEnd::lostDisplayDuringAPhotoSaveLeavesNoPartialFile() {
   StuckVolume volume(GetMyPicturesPath(), {}, std::chrono::minutes(10));
   if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
-  CDeviceConfigInfoMgr settings;
-  // The largest size of either camera (2592 x 1944 or 1280 x 720) takes
-  // the engine's still trigger.
-  for (int inward : {0, 1}) settings.SetPreviewQuality(inward, 3);
-  settings.SetCaptureDelay(0);
   PrivateDisplay display;
   QVERIFY(display.start());
   QProcess program;
-  const QByteArray window = startProgram(display, program, {QStringLiteral("/CapturePhoto")});
-  QVERIFY2(!window.isEmpty(), qPrintable(m_failure));
-  bool writing = false;
-  for (int clicks = 0; clicks < 4 && !writing; ++clicks) {
-    clickAt(display, window, m_photoButton);
-    writing = waitFor([&] { return volume.heldWrites() > 0; }, 30);
-  }
-  QVERIFY2(writing, "no photo was being written after four clicks, 30 s apart");
-  display.stop();
-  const qint64 pid = program.processId();
-  QVERIFY2(
-      waitFor(
-          [&] { return program.state() == QProcess::NotRunning || mainThreadRemovesAFile(pid); },
-          120),
-      "the program neither ended nor removed a file in two minutes");
+  const QString failure = loseDisplayDuringAPhotoSave(display, program, volume);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
   volume.endHeld();
   const QByteArray errors = waitForEnd(program);
   QCOMPARE(program.state(), QProcess::NotRunning);
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
   QVERIFY2(volume.files().isEmpty(), qPrintable(volume.files().join(QLatin1Char(' '))));
+}
+
+// The exit of a program whose display went in the middle of a photo save
+// waits to remove the photo's temporary file on a volume that holds the
+// write. A start meanwhile runs as the first instance and shows its
+// window: it once found the single-instance guard still held by the
+// ending program, and ended at once with status 0, without a word.
+void TestProgramEnd::startWhileALostDisplaysExitWaitsOnAVolume() {
+  StuckVolume volume(GetMyPicturesPath(), {}, std::chrono::minutes(10));
+  if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+  PrivateDisplay lost;
+  QVERIFY(lost.start());
+  QProcess ending;
+  const QString failure = loseDisplayDuringAPhotoSave(lost, ending, volume);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY2(ending.state() == QProcess::Running, "the program's exit did not wait on the volume");
+
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  QProcess next;
+  next.setProcessEnvironment(display.environment());
+  next.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
+             QStringList());
+  QVERIFY(next.waitForStarted(20000));
+  QByteArray window;
+  waitFor(
+      [&] {
+        display.run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
+        return !window.trimmed().isEmpty() || next.state() != QProcess::Running;
+      },
+      120);
+  const bool nextEndedAtOnce = next.state() != QProcess::Running;
+  if (!nextEndedAtOnce) ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+  volume.endHeld();
+  for (QProcess* process : {&next, &ending}) waitForEnd(*process);
+  QVERIFY2(!nextEndedAtOnce,
+           qPrintable(QStringLiteral("the start ended at once with %1").arg(next.exitCode())));
+  QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
 }
 
 QTEST_MAIN(TestProgramEnd)

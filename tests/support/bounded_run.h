@@ -109,7 +109,8 @@ inline void tellWhereHung(pid_t child) {
   std::fflush(stderr);
   const std::string command = "timeout 60 gdb -q -batch -p " + std::to_string(child) +
                               " -ex 'thread apply all bt' 1>&2 2>/dev/null </dev/null"
-                              " || cat /proc/" + std::to_string(child) + "/task/*/stack 1>&2";
+                              " || cat /proc/" +
+                              std::to_string(child) + "/task/*/stack 1>&2";
   if (std::system(command.c_str()) != 0)
     std::fprintf(stderr, "bounded run: the child's threads could not be read\n");
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
@@ -24,6 +26,22 @@
 
 #include <functional>
 #include <memory>
+
+// Runs Qt's loop until done() or timeoutMs. The servers answer on this
+// thread: the loop sleeps only until the next event comes (the tick wakes
+// it for what other threads change), then handles all that is queued.
+inline bool waitForServedEvents(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  QTimer tick;
+  tick.start(10);
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
 
 class MisbehavingMediaServer : public QObject {
  public:

@@ -47,18 +47,7 @@ constexpr int kFloodRoundMs = 2000;
 constexpr int kFloodRoundsBeforeBrowse = 2;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-  QElapsedTimer timer;
-  timer.start();
-  // The servers answer on this thread: the loop sleeps only until the next
-  // event comes (the tick wakes it for what other threads change).
-  QTimer tick;
-  tick.start(10);
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return waitForServedEvents(done, timeoutMs);
 }
 
 int entriesIn(const QString& folder) {
@@ -164,7 +153,7 @@ class TestUPnPCrowdedNetwork : public QObject {
       QVERIFY2(waitFor([&] { return hosts.descriptionRequests() >= asked + 4; }, kRequestWaitMs),
                qPrintable(QString("no description asked for in cycle %1").arg(cycle)));
       waitFor([] { return false; }, kCyclePauseMs);  // more descriptions go out
-      servers.reset();  // the last controller stops discovery
+      servers.reset();                               // the last controller stops discovery
     }
     QVERIFY2(soundServerIsListed(), "the sound server was not listed after the cycles");
     QVERIFY2(waitFor([&] {
@@ -186,9 +175,9 @@ class TestUPnPCrowdedNetwork : public QObject {
   void listedServerIsBrowsedWhileDescriptionsTrickle() {
     OrvUPnPServers servers;
     servers.LoadServerList();
-    QVERIFY2(waitFor([&] { return handleNamed(servers, m_sound->name()) != nullptr; },
-                     kRequestWaitMs),
-             "the sound server was not listed");
+    QVERIFY2(
+        waitFor([&] { return handleNamed(servers, m_sound->name()) != nullptr; }, kRequestWaitMs),
+        "the sound server was not listed");
     Hosts trickling(3, kTricklingDevices, "trickling", true);
     QVERIFY2(trickling.error().isEmpty(), qPrintable(trickling.error()));
     QVERIFY2(waitFor([&] { return trickling.openTransfers() >= 4; }, kRequestWaitMs),
@@ -210,9 +199,9 @@ class TestUPnPCrowdedNetwork : public QObject {
   void browseIsAnsweredDuringAFloodOfDevices() {
     auto servers = std::make_unique<OrvUPnPServers>();
     servers->LoadServerList();
-    QVERIFY2(waitFor([&] { return handleNamed(*servers, m_sound->name()) != nullptr; },
-                     kRequestWaitMs),
-             "the sound server was not listed");
+    QVERIFY2(
+        waitFor([&] { return handleNamed(*servers, m_sound->name()) != nullptr; }, kRequestWaitMs),
+        "the sound server was not listed");
     Hosts flood(4, kFloodHosts, "flood", true);
     QVERIFY2(flood.error().isEmpty(), qPrintable(flood.error()));
     int rounds = 0;
@@ -222,7 +211,8 @@ class TestUPnPCrowdedNetwork : public QObject {
       for (auto& host : flood.all()) {
         for (int i = 0; i < kFloodDevicesPerRound; ++i) {
           Server::Device device;
-          device.name = uniqueName(QString("flood %1 %2 %3").arg(host->url("/")).arg(rounds).arg(i));
+          device.name =
+              uniqueName(QString("flood %1 %2 %3").arg(host->url("/")).arg(rounds).arg(i));
           device.trickleMs = i % 2 ? kTrickleMs : 0;
           host->addDevice(device);
         }

@@ -115,19 +115,7 @@ void holdTransfer() {
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-  QElapsedTimer timer;
-  timer.start();
-  // The servers answer on this thread: the loop sleeps only until the next
-  // event comes (the tick wakes it for what other threads change), then
-  // handles all that is queued.
-  QTimer tick;
-  tick.start(10);
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return waitForServedEvents(done, timeoutMs);
 }
 
 // count objects made by make(index) from start on, as one page.

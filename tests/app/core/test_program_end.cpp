@@ -197,6 +197,10 @@ class TestProgramEnd : public QObject {
                                       const StuckVolume& volume);
   // Waits for the program's end; its error output.
   QByteArray waitForEnd(QProcess& program, int seconds = 120);
+  // Starts the program once more on the display, while another one ends,
+  // and waits for its window (into window) or its end; false when it did
+  // not start.
+  bool startNext(const PrivateDisplay& display, QProcess& next, QByteArray* window);
 
   // The buttons' centres in the page window's coordinates.
   QPoint m_recordButton;
@@ -243,6 +247,21 @@ void TestProgramEnd::init() {
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
       QFile::remove(folder.filePath(name));
   }
+}
+
+bool TestProgramEnd::startNext(const PrivateDisplay& display, QProcess& next, QByteArray* window) {
+  next.setProcessEnvironment(display.environment());
+  next.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
+             QStringList());
+  if (!next.waitForStarted(20000)) return false;
+  waitFor(
+      [&] {
+        display.run(QStringLiteral("xdotool"),
+                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, window);
+        return !window->trimmed().isEmpty() || next.state() != QProcess::Running;
+      },
+      120);
+  return true;
 }
 
 QByteArray TestProgramEnd::programWindow(const PrivateDisplay& display) {
@@ -444,8 +463,6 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
   PrivateDisplay display;
   QVERIFY(display.start());
-  const QString path =
-      QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera");
   QProcess ending;
   QProcessEnvironment environment = display.environment();
   // A sanitizer build's leak check at the exit stops every thread first,
@@ -466,17 +483,8 @@ void TestProgramEnd::startBesideAnInstanceStillEnding() {
   QVERIFY2(ending.state() == QProcess::Running, "the ended program did not linger");
 
   QProcess next;
-  next.setProcessEnvironment(display.environment());
-  next.start(path, QStringList());
-  QVERIFY(next.waitForStarted(20000));
   QByteArray window;
-  waitFor(
-      [&] {
-        display.run(QStringLiteral("xdotool"),
-                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
-        return !window.trimmed().isEmpty() || next.state() != QProcess::Running;
-      },
-      120);
+  QVERIFY(startNext(display, next, &window));
   const bool nextEndedAtOnce = next.state() != QProcess::Running;
   // Both go: every read held now or later ends, and so do the processes.
   if (!nextEndedAtOnce) ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
@@ -562,18 +570,8 @@ void TestProgramEnd::startWhileALostDisplaysExitWaitsOnAVolume() {
   PrivateDisplay display;
   QVERIFY(display.start());
   QProcess next;
-  next.setProcessEnvironment(display.environment());
-  next.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
-             QStringList());
-  QVERIFY(next.waitForStarted(20000));
   QByteArray window;
-  waitFor(
-      [&] {
-        display.run(QStringLiteral("xdotool"),
-                    {"search", "--onlyvisible", "--name", "^ZeloCamera$"}, &window);
-        return !window.trimmed().isEmpty() || next.state() != QProcess::Running;
-      },
-      120);
+  QVERIFY(startNext(display, next, &window));
   const bool nextEndedAtOnce = next.state() != QProcess::Running;
   if (!nextEndedAtOnce) ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
   volume.endHeld();

@@ -200,7 +200,11 @@ void clearSource(GSource** source) {
 // twice its time limit, and then take its time limit from its connection:
 // one queued behind slow answers to its host is not over its limit when it
 // finally connects, and one that gets no connection in time is ended all
-// the same. It is measured (its tick runs) only while it is connected.
+// the same. A description is measured (its tick runs) only once it is
+// connected: a flood of devices queues many. The agent's own messages are
+// few and measured from the start: a page whose browse already holds its
+// byte limit, or that nobody waits for any more, is ended before it costs
+// the server an answer.
 struct MessageWatch {
   YrlNetworkAgent* agent = nullptr;
   SoupMessage* message = nullptr;
@@ -213,7 +217,7 @@ struct MessageWatch {
   gint64 timeLimitUs = 0;
   size_t byteLimit = 0;
   GSource* wait = nullptr;  // its time limit while it waits for a connection
-  GSource* tick = nullptr;  // measures it while it is connected
+  GSource* tick = nullptr;  // measures it
   bool ended = false;
   bool finished = false;
 
@@ -326,7 +330,6 @@ class YrlNetworkAgent : public YrlBackend {
                      [&] { return !m_inCallback || (context && m_callbackContext != context); });
       dropRequestsLocked(context);  // what the awaited callback issued meanwhile
     }
-    invoke([this] { endStalePages(); });
     return YRL_OK;
   }
 
@@ -547,6 +550,7 @@ class YrlNetworkAgent : public YrlBackend {
         },
         watch, nullptr);
     g_source_attach(watch->wait, m_context);
+    if (!watch->description) startMeasuring(*watch);
     m_watches.insert(watch);
     Load& load = m_load[session];
     ++load.messages;
@@ -575,25 +579,28 @@ class YrlNetworkAgent : public YrlBackend {
   }
 
   // Every message has a connection of its own (see messageQueued), so it
-  // reports the socket it is sent on. Its time and its measure start with
-  // its connection.
+  // reports the socket it is sent on. Its time starts with its connection.
   void connectionEvent(MessageWatch& watch, GIOStream* stream) {
     if (watch.connected == 0 && !watch.ended && !watch.finished) {
       watch.connected = g_get_monotonic_time();
       clearSource(&watch.wait);
-      watch.tick = g_timeout_source_new(kMeasureEveryMs);
-      g_source_set_callback(
-          watch.tick,
-          [](gpointer data) -> gboolean {
-            static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
-            return G_SOURCE_CONTINUE;
-          },
-          &watch, nullptr);
-      g_source_attach(watch.tick, m_context);
+      if (!watch.tick) startMeasuring(watch);
     }
     if (G_IS_SOCKET_CONNECTION(stream))
       g_set_object(&watch.socket, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
     if (watch.ended && watch.socket && !watch.cancellable) g_socket_close(watch.socket, nullptr);
+  }
+
+  void startMeasuring(MessageWatch& watch) {
+    watch.tick = g_timeout_source_new(kMeasureEveryMs);
+    g_source_set_callback(
+        watch.tick,
+        [](gpointer data) -> gboolean {
+          static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
+          return G_SOURCE_CONTINUE;
+        },
+        &watch, nullptr);
+    g_source_attach(watch.tick, m_context);
   }
 
   // The message is freed (GUPnP's callback for it, if any, has run). The
@@ -673,20 +680,6 @@ class YrlNetworkAgent : public YrlBackend {
       if (&r != &request && r.context == request.context) held += r.bytes + r.arriving;
     }
     return held;
-  }
-
-  // Pages whose request no longer waits for them (answered, cancelled, or
-  // asked again) are read by nobody: they are ended, those still waiting
-  // for a connection too.
-  void endStalePages() {
-    const std::vector<MessageWatch*> watches(m_watches.begin(), m_watches.end());
-    for (MessageWatch* watch : watches) {
-      // Ending one may finish another and free its watch.
-      if (!m_watches.count(watch) || watch->request == 0 || watch->ended || watch->finished)
-        continue;
-      std::shared_ptr<Request> request = requestOf(watch->request);
-      if (!request || request->pending != watch->cancellable) watch->end();
-    }
   }
 
   // Messages still in flight when discovery stops are read by nobody.
@@ -1142,7 +1135,6 @@ class YrlNetworkAgent : public YrlBackend {
       m_callbackContext = nullptr;
     }
     m_changed.notify_all();
-    invoke([this] { endStalePages(); });
     resumeWaiting(request->context);
   }
 

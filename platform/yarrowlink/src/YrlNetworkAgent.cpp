@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <functional>
 #include <map>
@@ -69,6 +70,21 @@ constexpr int kMaxFailuresInARow = 10;  // enough to narrow a page down to one o
 // must come in full within this time, however slowly its bytes trickle in
 // (YARROWLINK_ANSWER_TIME_LIMIT_MS sets another, in ms).
 constexpr guint kAnswerTimeLimitMs = 60000;
+// A device description is a few kilobytes: it must come within this time,
+// or within the answer time limit when that is shorter.
+constexpr guint kDescriptionTimeLimitMs = 10000;
+// How many of its time limits a message may wait for a connection.
+constexpr guint kMostWaitingTimes = 2;
+// Descriptions that GUPnP fetches at once on one session (which opens ten
+// connections): the others stay free for the agent's own messages, which
+// also go first in the session's queue. Devices announced beyond that wait
+// their turn, at most this many for each control point (those announced
+// when the wait is full are left out until they announce themselves anew).
+constexpr int kMostDescriptionsInFlight = 4;
+constexpr size_t kMostDevicesWaiting = 256;
+// How long a thread that ends waits for the messages it ended to complete,
+// so that the objects they refer to are released.
+constexpr gint64 kDrainAtExitUs = 5 * G_USEC_PER_SEC;
 // The most bytes an answer may bring, counted as they arrive; and the most
 // that the requests of one browse (one context) hold together while they
 // gather: their objects and the pages arriving for them
@@ -91,6 +107,8 @@ guint answerTimeLimitMs() {
   const long value = positiveSetting("YARROWLINK_ANSWER_TIME_LIMIT_MS");
   return value > 0 ? guint(value) : kAnswerTimeLimitMs;
 }
+
+guint descriptionTimeLimitMs() { return std::min(answerTimeLimitMs(), kDescriptionTimeLimitMs); }
 
 size_t answerByteLimit() {
   const long value = positiveSetting("YARROWLINK_ANSWER_BYTE_LIMIT");
@@ -163,20 +181,43 @@ struct Request {
 
 class YrlNetworkAgent;
 
+// A device as SSDP announced it.
+struct Announced {
+  std::string usn;
+  std::vector<std::string> locations;
+};
+
+void clearSource(GSource** source) {
+  if (*source) {
+    g_source_destroy(*source);
+    g_source_unref(*source);
+    *source = nullptr;
+  }
+}
+
 // One message's answer as it arrives (GLib thread only); the message owns
-// it. Its time counts from its connection: a message that waits in the
-// session's queue behind slow answers to its host is not over its limit
-// when it finally connects.
+// it. A message may wait in its session's queue for a connection for
+// twice its time limit, and then take its time limit from its connection:
+// one queued behind slow answers to its host is not over its limit when it
+// finally connects, and one that gets no connection in time is ended all
+// the same. A description is measured (its tick runs) only once it is
+// connected: a flood of devices queues many. The agent's own messages are
+// few and measured from the start: a page whose browse already holds its
+// byte limit, or that nobody waits for any more, is ended before it costs
+// the server an answer.
 struct MessageWatch {
   YrlNetworkAgent* agent = nullptr;
   SoupMessage* message = nullptr;
+  SoupSession* session = nullptr;       // that it is queued on; not owned
+  bool description = false;             // a description GUPnP fetches on its own
   uint64_t request = 0;                 // the request of a page, or 0
   GCancellable* cancellable = nullptr;  // ends a message the agent sent
   GSocket* socket = nullptr;            // ends one that GUPnP sent on its own
   gint64 connected = 0;                 // when its connection began; 0: not yet
   gint64 timeLimitUs = 0;
   size_t byteLimit = 0;
-  GSource* tick = nullptr;
+  GSource* wait = nullptr;  // its time limit while it waits for a connection
+  GSource* tick = nullptr;  // measures it
   bool ended = false;
   bool finished = false;
 
@@ -186,19 +227,8 @@ struct MessageWatch {
     g_clear_object(&socket);
   }
   void stop() {
-    if (tick) {
-      g_source_destroy(tick);
-      g_source_unref(tick);
-      tick = nullptr;
-    }
-  }
-  // Every message has a connection of its own (see messageQueued), so it
-  // reports the socket it is sent on.
-  void connectionEvent(GIOStream* stream) {
-    if (connected == 0) connected = g_get_monotonic_time();
-    if (G_IS_SOCKET_CONNECTION(stream))
-      g_set_object(&socket, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
-    if (ended && socket && !cancellable) g_socket_close(socket, nullptr);
+    clearSource(&wait);
+    clearSource(&tick);
   }
   bool overTime() const {
     return connected != 0 && g_get_monotonic_time() - connected > timeLimitUs;
@@ -225,7 +255,12 @@ class YrlNetworkAgent : public YrlBackend {
     m_thread = std::thread([this] {
       g_main_context_push_thread_default(m_context);
       g_main_loop_run(m_loop);
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.clear();  // nobody waits for an answer any more
+      }
       stopDiscovery();
+      drainRetired();
       g_main_context_pop_thread_default(m_context);
     });
   }
@@ -319,9 +354,12 @@ class YrlNetworkAgent : public YrlBackend {
     }
   }
 
-  // Runs work on the GLib thread, always queued (never inline).
+  // Runs work on the GLib thread, always queued (never inline), at the
+  // priority of the network's own events: however busy the network, the
+  // agent's work and its exit take their turn.
   void invoke(std::function<void()> work) {
     GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
     auto* heap = new std::function<void()>(std::move(work));
     g_source_set_callback(
         source,
@@ -365,6 +403,20 @@ class YrlNetworkAgent : public YrlBackend {
   GUPnPControlPoint* watch(GUPnPContext* context) {
     prepareSession(context);
     GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
+    // Connected before GUPnP's own handler runs (the signal runs last).
+    g_signal_connect(point, "resource-available",
+                     G_CALLBACK(+[](GSSDPResourceBrowser* browser, const char* usn,
+                                    const GList* locations, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->deviceAnnounced(
+                           GUPNP_CONTROL_POINT(browser), usn, locations);
+                     }),
+                     this);
+    g_signal_connect(point, "resource-unavailable",
+                     G_CALLBACK(+[](GSSDPResourceBrowser* browser, const char* usn, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->forgetWaiting(
+                           GUPNP_CONTROL_POINT(browser), usn);
+                     }),
+                     this);
     g_signal_connect(point, "device-proxy-available",
                      G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
                        static_cast<YrlNetworkAgent*>(self)->deviceAppeared(proxy);
@@ -395,23 +447,82 @@ class YrlNetworkAgent : public YrlBackend {
     g_object_set(session, "proxy-resolver", nullptr, nullptr);
     soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
     g_signal_connect(session, "request-queued",
-                     G_CALLBACK(+[](SoupSession*, SoupMessage* message, gpointer self) {
-                       static_cast<YrlNetworkAgent*>(self)->messageQueued(message);
+                     G_CALLBACK(+[](SoupSession* session, SoupMessage* message, gpointer self) {
+                       static_cast<YrlNetworkAgent*>(self)->messageQueued(session, message);
                      }),
                      this);
+  }
+
+  static SoupSession* sessionOf(GUPnPControlPoint* point) {
+    return gupnp_context_get_session(gupnp_control_point_get_context(point));
+  }
+
+  int descriptionsOn(SoupSession* session) const {
+    auto found = m_load.find(session);
+    return found == m_load.end() ? 0 : found->second.descriptions;
+  }
+
+  // A device announced itself: GUPnP fetches its description now while
+  // its session has room for one more, else the device waits its turn.
+  void deviceAnnounced(GUPnPControlPoint* point, const char* usn, const GList* locations) {
+    if (m_admitting || !usn) return;
+    forgetWaiting(point, usn);
+    std::deque<Announced>& waiting = m_waiting[point];
+    if (waiting.empty() && descriptionsOn(sessionOf(point)) < kMostDescriptionsInFlight) return;
+    g_signal_stop_emission_by_name(point, "resource-available");
+    if (waiting.size() >= kMostDevicesWaiting) return;
+    Announced device{usn, {}};
+    for (const GList* it = locations; it; it = it->next)
+      device.locations.emplace_back(static_cast<const char*>(it->data));
+    waiting.push_back(std::move(device));
+  }
+
+  void forgetWaiting(GUPnPControlPoint* point, const char* usn) {
+    auto found = m_waiting.find(point);
+    if (found == m_waiting.end() || !usn) return;
+    std::deque<Announced>& waiting = found->second;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Announced& device) { return device.usn == usn; }),
+                  waiting.end());
+  }
+
+  // Hands the devices that wait on this session over to GUPnP while it has
+  // room for their descriptions.
+  void admitWaiting(SoupSession* session) {
+    for (GUPnPControlPoint* point : m_points) {
+      auto found = m_waiting.find(point);
+      if (found == m_waiting.end() || sessionOf(point) != session) continue;
+      std::deque<Announced>& waiting = found->second;
+      while (!waiting.empty() && descriptionsOn(session) < kMostDescriptionsInFlight) {
+        const Announced device = std::move(waiting.front());
+        waiting.pop_front();
+        admit(point, device);
+      }
+    }
+  }
+
+  void admit(GUPnPControlPoint* point, const Announced& device) {
+    GList* locations = nullptr;
+    for (auto it = device.locations.rbegin(); it != device.locations.rend(); ++it)
+      locations = g_list_prepend(locations, const_cast<char*>(it->c_str()));
+    m_admitting = true;
+    g_signal_emit_by_name(point, "resource-available", device.usn.c_str(), locations);
+    m_admitting = false;
+    g_list_free(locations);
   }
 
   // Every message asks for answers as they are and is measured as its
   // answer arrives. A message the agent sends itself (a page, the search
   // capabilities) is queued while it is being sent and carries its
-  // cancellable, and a page also its request's id.
+  // cancellable, and a page also its request's id; it goes before the
+  // descriptions that wait in the session's queue.
   //
   // A message of GUPnP's own can be ended only through its socket, which
   // the session reports for a connection it opens, never for one it reuses:
   // every message goes on a new connection and asks the server to close it
   // after the answer (an HTTP/1.0 server that answers keep-alive is kept
   // all the same, but nothing is sent on its connection again).
-  void messageQueued(SoupMessage* message) {
+  void messageQueued(SoupSession* session, SoupMessage* message) {
     SoupMessageHeaders* headers = soup_message_get_request_headers(message);
     soup_message_headers_replace(headers, "Accept-Encoding", "identity");
     soup_message_headers_replace(headers, "Connection", "close");
@@ -420,31 +531,39 @@ class YrlNetworkAgent : public YrlBackend {
     auto* watch = new MessageWatch;
     watch->agent = this;
     watch->message = message;
+    watch->session = session;
     watch->request = m_sending.request;
-    if (m_sending.cancellable)
+    watch->description = m_sending.cancellable == nullptr;
+    if (m_sending.cancellable) {
       watch->cancellable = G_CANCELLABLE(g_object_ref(m_sending.cancellable));
-    watch->timeLimitUs = gint64(answerTimeLimitMs()) * 1000;
+      soup_message_set_priority(message, SOUP_MESSAGE_PRIORITY_HIGH);
+    }
+    const guint limitMs = watch->description ? descriptionTimeLimitMs() : answerTimeLimitMs();
+    watch->timeLimitUs = gint64(limitMs) * 1000;
     watch->byteLimit = std::min(answerByteLimit(), kMostReadableAnswerBytes);
-    watch->tick = g_timeout_source_new(kMeasureEveryMs);
-    g_source_set_priority(watch->tick, G_PRIORITY_HIGH);
+    watch->wait = g_timeout_source_new(kMostWaitingTimes * limitMs);
     g_source_set_callback(
-        watch->tick,
+        watch->wait,
         [](gpointer data) -> gboolean {
-          static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
-          return G_SOURCE_CONTINUE;
+          static_cast<MessageWatch*>(data)->end();  // never connected
+          return G_SOURCE_REMOVE;
         },
         watch, nullptr);
-    g_source_attach(watch->tick, m_context);
+    g_source_attach(watch->wait, m_context);
+    if (!watch->description) startMeasuring(*watch);
     m_watches.insert(watch);
+    Load& load = m_load[session];
+    ++load.messages;
+    if (watch->description) ++load.descriptions;
     g_object_set_data_full(G_OBJECT(message), "yrl-watch", watch, [](gpointer data) {
       auto* watch = static_cast<MessageWatch*>(data);
-      watch->agent->m_watches.erase(watch);
-      delete watch;
+      watch->agent->messageGone(watch);
     });
     g_signal_connect(
         message, "network-event",
         G_CALLBACK(+[](SoupMessage*, GSocketClientEvent, GIOStream* stream, gpointer data) {
-          static_cast<MessageWatch*>(data)->connectionEvent(stream);
+          auto* watch = static_cast<MessageWatch*>(data);
+          watch->agent->connectionEvent(*watch, stream);
         }),
         watch);
     g_signal_connect(
@@ -457,6 +576,51 @@ class YrlNetworkAgent : public YrlBackend {
                        static_cast<MessageWatch*>(data)->stop();
                      }),
                      watch);
+  }
+
+  // Every message has a connection of its own (see messageQueued), so it
+  // reports the socket it is sent on. Its time starts with its connection.
+  void connectionEvent(MessageWatch& watch, GIOStream* stream) {
+    if (watch.connected == 0 && !watch.ended && !watch.finished) {
+      watch.connected = g_get_monotonic_time();
+      clearSource(&watch.wait);
+      if (!watch.tick) startMeasuring(watch);
+    }
+    if (G_IS_SOCKET_CONNECTION(stream))
+      g_set_object(&watch.socket, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+    if (watch.ended && watch.socket && !watch.cancellable) g_socket_close(watch.socket, nullptr);
+  }
+
+  void startMeasuring(MessageWatch& watch) {
+    watch.tick = g_timeout_source_new(kMeasureEveryMs);
+    g_source_set_callback(
+        watch.tick,
+        [](gpointer data) -> gboolean {
+          static_cast<MessageWatch*>(data)->agent->measure(*static_cast<MessageWatch*>(data));
+          return G_SOURCE_CONTINUE;
+        },
+        &watch, nullptr);
+    g_source_attach(watch.tick, m_context);
+  }
+
+  // The message is freed (GUPnP's callback for it, if any, has run). The
+  // devices waiting for room and the objects of a stopped discovery are
+  // seen to once libsoup is done with it.
+  void messageGone(MessageWatch* watch) {
+    m_watches.erase(watch);
+    SoupSession* session = watch->session;
+    auto load = m_load.find(session);
+    if (load != m_load.end()) {
+      --load->second.messages;
+      if (watch->description) --load->second.descriptions;
+      if (load->second.messages == 0) m_load.erase(load);
+    }
+    const bool description = watch->description;
+    delete watch;
+    invoke([this, session, description] {
+      if (description) admitWaiting(session);
+      releaseQuietRetired();
+    });
   }
 
   // What the answer has brought so far, or declares, whichever is more.
@@ -527,27 +691,69 @@ class YrlNetworkAgent : public YrlBackend {
     }
   }
 
+  // Ends every message of the discovery (those still waiting for a
+  // connection too) and keeps its GUPnP objects until those messages have
+  // completed: GUPnP's description callbacks refer to their control point,
+  // and the context manager does not keep it for them.
   void stopDiscovery() {
     m_discovering = false;
-    endMessagesInFlight();
+    Retired retired;
     for (GUPnPControlPoint* point : m_points) {
       g_signal_handlers_disconnect_by_data(point, this);
-      g_object_unref(point);
+      gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), FALSE);
+      SoupSession* session = sessionOf(point);
+      soup_session_abort(session);
+      retired.sessions.push_back(session);
+      retired.objects.push_back(point);
     }
     m_points.clear();
-    for (GUPnPContext* context : m_ownedContexts) g_object_unref(context);
+    m_waiting.clear();
+    for (GUPnPContext* context : m_ownedContexts) retired.objects.push_back(context);
     m_ownedContexts.clear();
     if (m_manager) {
       g_signal_handlers_disconnect_by_data(m_manager, this);
-      g_object_unref(m_manager);
+      retired.objects.push_back(m_manager);
       m_manager = nullptr;
     }
+    endMessagesInFlight();
+    m_retired.push_back(std::move(retired));
+    releaseQuietRetired();
     std::map<void*, Server> gone;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       gone.swap(m_servers);
     }
     for (auto& server : gone) g_clear_object(&server.second.directory);
+  }
+
+  // Releases the objects of stopped discoveries whose sessions have no
+  // message left.
+  void releaseQuietRetired() {
+    auto busy = [&](SoupSession* session) { return m_load.count(session) != 0; };
+    for (auto it = m_retired.begin(); it != m_retired.end();) {
+      if (std::any_of(it->sessions.begin(), it->sessions.end(), busy)) {
+        ++it;
+        continue;
+      }
+      const std::vector<gpointer> objects = std::move(it->objects);
+      it = m_retired.erase(it);
+      for (gpointer object : objects) g_object_unref(object);
+    }
+  }
+
+  // As the thread ends: the messages ended by stopDiscovery complete in the
+  // next turns of the loop, within a bound.
+  void drainRetired() {
+    const gint64 until = g_get_monotonic_time() + kDrainAtExitUs;
+    while (!m_retired.empty() && g_get_monotonic_time() < until) {
+      GSource* wake = g_timeout_source_new(kMeasureEveryMs);
+      g_source_set_callback(
+          wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+      g_source_attach(wake, m_context);
+      g_main_context_iteration(m_context, TRUE);
+      g_source_destroy(wake);
+      g_source_unref(wake);
+    }
   }
 
   void deviceAppeared(GUPnPDeviceProxy* proxy) {
@@ -947,6 +1153,24 @@ class YrlNetworkAgent : public YrlBackend {
   };
   Sending m_sending;
   std::set<MessageWatch*> m_watches;  // of the messages alive
+  // The messages alive on each session that has any, and how many of them
+  // are descriptions.
+  struct Load {
+    int messages = 0;
+    int descriptions = 0;
+  };
+  std::map<SoupSession*, Load> m_load;
+  // Devices announced to a control point that wait for room for their
+  // descriptions, in the order they came.
+  std::map<GUPnPControlPoint*, std::deque<Announced>> m_waiting;
+  bool m_admitting = false;  // a waiting device is being handed to GUPnP
+  // The GUPnP objects of stopped discoveries (owned references) and the
+  // sessions of their messages.
+  struct Retired {
+    std::vector<gpointer> objects;
+    std::vector<SoupSession*> sessions;
+  };
+  std::vector<Retired> m_retired;
   // Guarded by m_mutex:
   std::mutex m_mutex;
   std::condition_variable m_changed;

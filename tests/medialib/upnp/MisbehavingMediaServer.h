@@ -93,14 +93,16 @@ class MisbehavingMediaServer : public QObject {
   };
 
   // description: how the device description is sent; capabilities: whether
-  // the search capabilities' answer never ends.
+  // the search capabilities' answer never ends; host: the loopback address
+  // its HTTP server listens on (a host of its own for the client).
   explicit MisbehavingMediaServer(const QString& name, Endless description = Endless::No,
                                   bool endlessCapabilities = false)
     : MisbehavingMediaServer(Device{name, description}, endlessCapabilities) {}
-  explicit MisbehavingMediaServer(const Device& device, bool endlessCapabilities = false)
+  explicit MisbehavingMediaServer(const Device& device, bool endlessCapabilities = false,
+                                  const QHostAddress& host = QHostAddress(QHostAddress::LocalHost))
     : m_endlessCapabilities(endlessCapabilities) {
     m_devices << Hosted{device, uuid(), "/description.xml"};
-    if (!m_http.listen(QHostAddress::LocalHost, 0)) {
+    if (!m_http.listen(host, 0)) {
       m_error = "no HTTP port: " + m_http.errorString();
       return;
     }
@@ -138,7 +140,10 @@ class MisbehavingMediaServer : public QObject {
   void setBrowser(Browser browser) { m_browser = std::move(browser); }
   void setFile(const QByteArray& path, const Body& body) { m_files[path] = body; }
   QString url(const QByteArray& path) const {
-    return QString("http://127.0.0.1:%1%2").arg(m_http.serverPort()).arg(QString::fromUtf8(path));
+    return QString("http://%1:%2%3")
+        .arg(m_http.serverAddress().toString())
+        .arg(m_http.serverPort())
+        .arg(QString::fromUtf8(path));
   }
   QList<BrowseCall> browses() const { return m_browses; }
   void clearBrowses() { m_browses.clear(); }
@@ -146,6 +151,12 @@ class MisbehavingMediaServer : public QObject {
   // Connections that served path and have ended (closed by either side).
   int closedFor(const QByteArray& path) const { return m_closed.value(path); }
   int requestsFor(const QByteArray& path) const { return m_requests.value(path); }
+  // Requests for any device description.
+  int descriptionRequests() const {
+    int requests = 0;
+    for (const Hosted& hosted : m_devices) requests += m_requests.value(hosted.path);
+    return requests;
+  }
   // The heads of the requests for path, in order.
   QList<QByteArray> heads(const QByteArray& path) const { return m_heads.value(path); }
   static QByteArray header(const QByteArray& head, const QByteArray& name) {

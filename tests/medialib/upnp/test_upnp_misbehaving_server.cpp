@@ -93,10 +93,12 @@ constexpr qint64 kFatGrowthLimitBytes = 8 * kAnswerByteLimit;
 // off), far below what the link brings while the worker is stopped.
 constexpr qint64 kPictureFloodBytes = 128 * 1024 * 1024;
 // Descriptions that hold their host's connections (its session opens two to
-// a host) for longer than those queued behind them may take, and that
-// trickle for far longer than either (a byte a second).
+// a host) for longer than those queued behind them may take (a description
+// is cut at 10 s at most), and that trickle for far longer than either (a
+// byte a second). Those queued wait for a connection for less than twice
+// their limit, and are not given up.
 constexpr int kSlowAnswerTimeLimitMs = 20000;
-constexpr int kQueuedAnswerTimeLimitMs = 3000;
+constexpr int kQueuedAnswerTimeLimitMs = 8000;
 constexpr int kTrickleMs = 1000;
 // The time limit that cuts trickles.
 constexpr int kTrickleTimeLimitMs = 5000;

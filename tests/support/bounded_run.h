@@ -80,7 +80,7 @@ inline std::string ending(const Outcome& outcome) {
 // so a lock or thread pool of Qt's may wait for ever): ended, and reported
 // as hung. A child that works, however slowly a busy machine lets it, is
 // left to its CPU-time limit.
-constexpr std::chrono::seconds kHangGuard{300};
+constexpr std::chrono::seconds kHangGuard{120};
 
 // The CPU time (clock ticks, user and system) a process has used; -1 when
 // it cannot be read.
@@ -115,10 +115,8 @@ inline void tellWhereHung(pid_t child) {
     std::fprintf(stderr, "bounded run: the child's threads could not be read\n");
 }
 
-// Runs work in a forked child that may use cpuSeconds of CPU time and
-// addressSpaceMb more address space than it starts with. The child does
-// nothing but the work: it leaves through _exit.
-inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
+// One forked child doing the work (see run).
+inline Outcome runOnce(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
   Outcome outcome;
   int report[2];
   if (pipe(report) != 0) return outcome;
@@ -178,6 +176,22 @@ inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addre
   outcome.exitCode = outcome.finished ? WEXITSTATUS(status) : -1;
   outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return outcome;
+}
+
+// Runs work in a forked child that may use cpuSeconds of CPU time and
+// addressSpaceMb more address space than it starts with. The child does
+// nothing but the work: it leaves through _exit.
+//
+// A child may also take over a lock that another thread of this process
+// held at the fork and wait on it for ever: under AddressSanitizer, one of
+// its allocator's locks, seen a few times in the first row of a test on a
+// busy machine. A child found hung is therefore run once more; work that
+// hangs by itself hangs again and is reported.
+inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
+  const Outcome first = runOnce(work, cpuSeconds, addressSpaceMb);
+  if (!first.hung) return first;
+  std::fprintf(stderr, "bounded run: the child hung; running the work once more\n");
+  return runOnce(work, cpuSeconds, addressSpaceMb);
 }
 
 }  // namespace boundedrun

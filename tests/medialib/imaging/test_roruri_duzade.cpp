@@ -24,6 +24,11 @@ using dibtest::w;
 
 namespace {
 
+// CPU time of one picture: the faults pinned here cost far more in the
+// normal build. Under the sanitizer a legitimate 4000-pixel picture takes
+// 3-4 s at rest, and took over 10 s on a machine at load 30.
+constexpr int kHostileCpuSeconds = boundedrun::kSanitized ? 30 : 10;
+
 _EXIF_INFORMATION cameraRecord(bool withGps) {
   _EXIF_INFORMATION record;
   ClearExifInfo(&record);
@@ -544,7 +549,7 @@ class TestRoruriDuzade : public QObject {
           const bool gotPicture = !imaging.GetPicture(w(path)).isEmpty();
           return gotThumbnail == thumbnail && gotPicture == picture;
         },
-        10, 1600);
+        kHostileCpuSeconds, 1600);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);  // what was expected
     QVERIFY2(outcome.peakGrowthKb >= 0 && outcome.peakGrowthKb < 600 * 1024,

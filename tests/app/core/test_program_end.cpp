@@ -565,7 +565,12 @@ void TestProgramEnd::startWhileALostDisplaysExitWaitsOnAVolume() {
   QProcess ending;
   const QString failure = loseDisplayDuringAPhotoSave(lost, ending, volume);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  QVERIFY2(ending.state() == QProcess::Running, "the program's exit did not wait on the volume");
+  if (ending.state() != QProcess::Running) {
+    waitForEnd(ending);  // shows its output
+    QFAIL(qPrintable(QStringLiteral("the program's exit did not wait on the volume (exit %1, %2)")
+                         .arg(ending.exitCode())
+                         .arg(ending.exitStatus() == QProcess::CrashExit ? "crashed" : "ended")));
+  }
 
   PrivateDisplay display;
   QVERIFY(display.start());

@@ -96,8 +96,20 @@ bool inWriteRun(const QSqlDatabase& db) { return t_runStatements.contains(db.con
 // its database file: every table of that file works on it meanwhile.
 thread_local QHash<QString, QString> t_transactionConnections;
 
-// The Transactions open on this thread, the innermost last.
-thread_local QVector<SQLiteDatabase::Transaction*> t_openTransactions;
+// The write runs open on this thread, the innermost last: the file each
+// holds, and the work that waits for its commit (whenCommitted).
+struct OpenRun {
+  const void* run;
+  QString path;
+  QVector<std::function<void()>>* onCommit;
+};
+thread_local QVector<OpenRun> t_openRuns;
+
+void forgetRun(const void* run) {
+  for (int i = t_openRuns.size() - 1; i >= 0; --i) {
+    if (t_openRuns[i].run == run) t_openRuns.remove(i);
+  }
+}
 
 // One database file of the caller's batch: its transaction, on the
 // connection of the first of the file's tables to join, which every table
@@ -277,6 +289,23 @@ void leaveBatchOnClose(const QString& connection) {
   if (leftFile.isEmpty()) return;
   markBatchLost(leftFile, QStringLiteral("a connection of it closed before the batch ended"));
   if (!t_batch.hasMembers()) finishBatch();
+}
+
+// Runs work at once, or hands it to the innermost write run open on the
+// file at path, or else to the thread's batch when it has the file: they
+// run it once they committed for good, and drop it when rolled back.
+void runWhenCommitted(const QString& path, std::function<void()> work) {
+  for (int i = t_openRuns.size() - 1; i >= 0; --i) {
+    if (t_openRuns[i].path == path) {
+      t_openRuns[i].onCommit->append(std::move(work));
+      return;
+    }
+  }
+  if (!t_batch.files.isEmpty() && t_batch.fileAt(path)) {
+    t_batch.onCommit.append(std::move(work));
+    return;
+  }
+  work();
 }
 
 // Makes query sql prepared on db: the statement the open write run keeps
@@ -502,6 +531,7 @@ void SQLiteDatabase::WriteBatch::begin() {
   if (beginImmediate(db, query)) {
     m_open = true;
     t_runStatements.insert(db.connectionName(), {});
+    t_openRuns.append(OpenRun{this, m_table->getDatabasePath(), &m_onCommit});
     return;
   }
   qWarning() << "write batch not begun on" << db.databaseName() << query.lastError().text();
@@ -523,6 +553,12 @@ bool SQLiteDatabase::WriteBatch::end(const QString& statement) {
   m_open = false;
   m_turn->unlock();
   m_turn = nullptr;
+  forgetRun(this);
+  QVector<std::function<void()>> onCommit;
+  onCommit.swap(m_onCommit);
+  if (done) {
+    for (const std::function<void()>& work : onCommit) work();
+  }
   return done;
 }
 
@@ -571,7 +607,7 @@ SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
   if (m_ownsStatementCache) t_runStatements.insert(m_connection, {});
   m_sharesConnection = !t_transactionConnections.contains(m_path);
   if (m_sharesConnection) t_transactionConnections.insert(m_path, m_connection);
-  t_openTransactions.append(this);
+  t_openRuns.append(OpenRun{this, m_path, &m_onCommit});
 }
 
 SQLiteDatabase::Transaction::~Transaction() { rollBack(); }
@@ -590,11 +626,12 @@ bool SQLiteDatabase::Transaction::commit() {
     rollBack();
     return false;
   }
-  const QVector<std::function<void()>> onCommit = std::move(m_onCommit);
+  QVector<std::function<void()>> onCommit;
+  onCommit.swap(m_onCommit);
   const QString path = m_path;
   close();
   // A savepoint's work waits for the transaction around it.
-  for (const std::function<void()>& work : onCommit) SQLiteDatabase::runWhenCommitted(path, work);
+  for (const std::function<void()>& work : onCommit) runWhenCommitted(path, work);
   return true;
 }
 
@@ -619,7 +656,7 @@ void SQLiteDatabase::Transaction::close() {
   if (m_ownsStatementCache) t_runStatements.remove(m_connection);
   if (m_sharesConnection) t_transactionConnections.remove(m_path);
   m_ownsStatementCache = m_sharesConnection = false;
-  t_openTransactions.removeOne(this);
+  forgetRun(this);
   m_onCommit.clear();
   m_open = false;
   m_turn->unlock();
@@ -846,21 +883,6 @@ void SQLiteDatabase::noteFailedStatement(const QSqlError& error) {
 
 void SQLiteDatabase::whenCommitted(std::function<void()> work) {
   runWhenCommitted(getDatabasePath(), std::move(work));
-}
-
-void SQLiteDatabase::runWhenCommitted(const QString& path, std::function<void()> work) {
-  for (int i = t_openTransactions.size() - 1; i >= 0; --i) {
-    Transaction* open = t_openTransactions[i];
-    if (open->m_path == path) {
-      open->m_onCommit.append(std::move(work));
-      return;
-    }
-  }
-  if (!t_batch.files.isEmpty() && t_batch.fileAt(path)) {
-    t_batch.onCommit.append(std::move(work));
-    return;
-  }
-  work();
 }
 
 bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids) {

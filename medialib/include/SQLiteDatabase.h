@@ -96,9 +96,10 @@ class SQLiteDatabase {
   // is lost from now on (batchLost). Table operations do this themselves.
   void noteFailedStatement(const QSqlError& error);
   // Runs work once what the calling thread wrote to the table's file so
-  // far is committed for good: at once when no Transaction and no batch
-  // is open on the file; else when the outermost of them commits (a
-  // Transaction inside a batch is not that); never when it is rolled back.
+  // far is committed for good: at once when no WriteBatch, Transaction or
+  // batch is open on the file; else when the outermost of them commits (a
+  // Transaction inside another or inside a batch is a savepoint, whose
+  // release is no commit); never when it is rolled back.
   void whenCommitted(std::function<void()> work);
 
   // sql prepared on the calling thread's connection; *ok tells whether it
@@ -148,6 +149,8 @@ class SQLiteDatabase {
     SQLiteDatabase* m_table;
     QMutex* m_turn = nullptr;
     bool m_open = false;
+    // What waits for its commit (whenCommitted).
+    QVector<std::function<void()>> m_onCommit;
   };
 
   // An all-or-nothing run of writes of the calling thread to the table's
@@ -174,7 +177,6 @@ class SQLiteDatabase {
     void rollBack();
 
    private:
-    friend class SQLiteDatabase;
     void close();
     QString m_connection;
     QString m_path;
@@ -211,8 +213,6 @@ class SQLiteDatabase {
 
  private:
   QString getRealConnectionName();
-  // whenCommitted for the file at path.
-  static void runWhenCommitted(const QString& path, std::function<void()> work);
   bool indexExists(const QString& statement);
 
   // (thread id, open count) per thread that has the table open, in the order

@@ -521,7 +521,8 @@ void TestDbConnections::regression_closingAConnectionEndsItsPartInTheBatch() {
 
 // Work that waits for a commit (a deleted photo's thumbnails) runs once
 // the writes before it are committed for good: at once outside any
-// transaction, at a Transaction's commit, not at a savepoint's release
+// transaction, at a Transaction's or a write batch's commit, not at a
+// savepoint's release
 // inside a batch but at the batch's end, and never after a roll-back.
 void TestDbConnections::workWaitsForTheOutermostCommit() {
   PhotoFiles files;
@@ -543,6 +544,12 @@ void TestDbConnections::workWaitsForTheOutermostCommit() {
     SQLiteDatabase::Transaction transaction(&files.info);
     files.info.whenCommitted(note("rolled back"));
   }
+  {
+    SQLiteDatabase::WriteBatch writeBatch(&files.info);
+    QVERIFY(writeBatch.isOpen());
+    files.tags.whenCommitted(note("write batch"));
+    QCOMPARE(ran.size(), 3);
+  }
   QVERIFY(files.info.beginBatch());
   QVERIFY(files.mini.beginBatch());
   {
@@ -553,9 +560,10 @@ void TestDbConnections::workWaitsForTheOutermostCommit() {
   }
   files.mini.whenCommitted(note("batch"));
   QVERIFY(files.info.endBatch());
-  QCOMPARE(ran.size(), 3);
+  QCOMPARE(ran.size(), 4);
   QVERIFY(files.mini.endBatch());
-  QCOMPARE(ran, (QStringList{"outside", "other file", "transaction", "savepoint", "batch"}));
+  QCOMPARE(ran, (QStringList{"outside", "other file", "transaction", "write batch", "savepoint",
+                             "batch"}));
 
   QVERIFY(files.info.beginBatch());
   files.info.whenCommitted(note("lost batch"));
@@ -565,5 +573,5 @@ void TestDbConnections::workWaitsForTheOutermostCommit() {
   QTest::ignoreMessage(QtWarningMsg,
                        QRegularExpression("commit on ImageInfo -- SQLite rolled back"));
   QVERIFY(!files.info.endBatch());
-  QCOMPARE(ran.size(), 5);
+  QCOMPARE(ran.size(), 6);
 }

@@ -40,13 +40,20 @@ inline bool setCount(SQLiteDatabase* table, int id, int count) {
       table, modelsql::forTable(table, "update %1 set count=%2 where id=%3").arg(count).arg(id));
 }
 
-// One more use of name (select: selectCount of its column); false when no
-// row has the name, so that the caller inserts it.
-inline bool raiseCount(SQLiteDatabase* table, const QString& select, const QString& name) {
-  const QVector<modelsql::Row> found = modelsql::rows(table, select, {name});
-  if (found.isEmpty()) return false;
-  setCount(table, found.first().value("id").toInt(), found.first().value("count").toInt() + 1);
-  return true;
+enum class Raised { Yes, NoRow, Failed };
+
+// One more use of name (select: selectCount of its column): Yes when its
+// row's count went up, NoRow when no row has the name, so that the caller
+// inserts it, Failed when the read or the write failed.
+inline Raised raiseCount(SQLiteDatabase* table, const QString& select, const QString& name) {
+  bool read = false;
+  const QVector<modelsql::Row> found = modelsql::rows(table, select, {name}, &read);
+  if (!read) return Raised::Failed;
+  if (found.isEmpty()) return Raised::NoRow;
+  return setCount(table, found.first().value("id").toInt(),
+                  found.first().value("count").toInt() + 1)
+             ? Raised::Yes
+             : Raised::Failed;
 }
 
 // One use of name less; the row whose count reaches zero goes through

@@ -34,9 +34,10 @@ inline void warnFailed(const QString& what, const QSqlError& error) {
 
 // Prepares sql on the calling thread's connection of table, binds values in
 // order and runs it. ok (when given) receives the result of exec(); a
-// failed prepare or exec is logged.
-// A write is not run once SQLite rolled back the thread's batch on the
-// table's file (SQLiteDatabase::batchLost), and says so.
+// failed prepare or exec is logged, and a batch that SQLite rolled back
+// with it is marked lost (SQLiteDatabase::noteFailedStatement).
+// A write is not run once the thread's batch on the table's file is lost
+// (SQLiteDatabase::batchLost), and says so.
 inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
                      bool* ok = nullptr) {
   QSqlQuery query(table->getDatabase());
@@ -55,7 +56,10 @@ inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantLi
     for (const QVariant& value : values) query.addBindValue(value);
     done = query.exec();
   }
-  if (!done) warnFailed(sql, query.lastError());
+  if (!done) {
+    warnFailed(sql, query.lastError());
+    table->noteFailedStatement(query.lastError());
+  }
   if (ok) *ok = done;
   return query;
 }
@@ -123,7 +127,10 @@ inline QVector<Row> rows(SQLiteDatabase* table, const QString& sql, const QVaria
     for (int i = 0; i < columns.size(); ++i) row.append(query.value(i));
     result.append(Row(columns, std::move(row)));
   }
-  if (done && !readToEnd(query, sql)) done = false;
+  if (done && !readToEnd(query, sql)) {
+    table->noteFailedStatement(query.lastError());
+    done = false;
+  }
   if (ok) *ok = done;
   return result;
 }
@@ -137,16 +144,17 @@ inline qint64 lastInsertedId(SQLiteDatabase* table) {
   return found.isEmpty() ? 0 : found.first().value(0).toLongLong();
 }
 
-// Starts a batch transaction on the calling thread's connection of table
-// (SQLiteDatabase::beginBatch); a refusal is logged.
+// Takes table into the calling thread's batch (SQLiteDatabase::beginBatch);
+// a refusal is logged.
 inline bool beginTransactionOn(SQLiteDatabase* table) { return table->beginBatch(); }
 
-// Commits the calling thread's batch on table (SQLiteDatabase::endBatch);
-// a failure, and a batch that SQLite rolled back on the way, is logged.
+// Ends table's part in the calling thread's batch, which commits with the
+// last part (SQLiteDatabase::endBatch); a failure, and a batch that SQLite
+// rolled back on the way, is logged.
 inline bool commitOn(SQLiteDatabase* table) { return table->endBatch(); }
 
-// Starts a transaction on the calling thread's connection of each table,
-// in order. True when every one began.
+// Takes each table into the calling thread's batch, in order. True when
+// every one joined.
 template <class... Tables>
 bool beginTransaction(Tables*... tables) {
   bool all = true;
@@ -154,7 +162,8 @@ bool beginTransaction(Tables*... tables) {
   return all;
 }
 
-// Commits each table's transaction, in order. True when every one committed.
+// Ends each table's part in the batch, in order. True when every one ended
+// and, with the last, the batch committed.
 template <class... Tables>
 bool commit(Tables*... tables) {
   bool all = true;

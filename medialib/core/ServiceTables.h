@@ -62,11 +62,34 @@ struct PictureTables {
   }
 
   // Deletes the main row by id and, when that worked, the thumbnails of
-  // fullPath (eraseThumbnails). Call after fetch().
+  // fullPath once the delete is committed (eraseThumbnailsOnceCommitted).
+  // Call after fetch().
   bool eraseWithThumbnails(int id, const QString& fullPath) const {
     if (!eraseRow(id)) return false;
-    eraseThumbnails(fullPath);
+    eraseThumbnailsOnceCommitted(fullPath);
     return true;
+  }
+
+  // Deletes the thumbnails of fullPath once what the thread wrote to the
+  // main table is committed for good (SQLiteDatabase::whenCommitted):
+  // inside a worker's batch only after the batch committed, so that a
+  // batch rolled back keeps the thumbnails of the photos it brings back.
+  // A row of the path written meanwhile keeps them too. Call after fetch().
+  void eraseThumbnailsOnceCommitted(const QString& fullPath) const {
+    info->whenCommitted([fullPath] {
+      PictureTables tables;
+      if (tables.fetch() && tables.noRowOf(fullPath)) tables.eraseThumbnails(fullPath);
+    });
+  }
+
+  // Whether the main table has no row of fullPath (false when that could
+  // not be read). Call after fetch().
+  bool noRowOf(const QString& fullPath) const {
+    bool read = false;
+    const QVector<modelsql::Row> found =
+        modelsql::rows(info, modelsql::forTable(info, "select count(*) from %1 where fullPath=?"),
+                       {fullPath}, &read);
+    return read && !found.isEmpty() && found.first().value(0).toInt() == 0;
   }
 
   // Deletes the main row by id; the result of exec(). Call after fetch().
@@ -117,19 +140,25 @@ struct AlbumTables {
   // Moves album row id into the trash can or out of it; the result of exec().
   bool setDeleted(int id, bool deleted) const { return collcore::setDeleted(info, id, deleted); }
 
-  // Deletes album row id and, when that worked, each member row of guid
-  // (their ids read first; their results are not looked at).
+  // Deletes album row id and each member row of guid (their ids read
+  // first), in one transaction on the file of both tables: true when all
+  // of it went, false with nothing deleted otherwise.
   bool eraseWithMembers(int id, const QString& guid) const {
-    if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
-      return false;
-    QVector<int> ids;
-    QSqlQuery rows = modelsql::run(
-        members, modelsql::forTable(members, "select id from %1 where albumGUID=?"), {guid});
-    while (rows.next()) ids << rows.value(0).toInt();
-    for (int member : ids)
-      modelsql::exec(members,
-                     modelsql::forTable(members, "delete from %1 where id=%2").arg(member));
-    return true;
+    return modelsql::allOrNothing(info, [&] {
+      if (!modelsql::exec(info, modelsql::forTable(info, "delete from %1 where id=%2").arg(id)))
+        return false;
+      bool read = false;
+      const QVector<modelsql::Row> found = modelsql::rows(
+          members, modelsql::forTable(members, "select id from %1 where albumGUID=?"), {guid},
+          &read);
+      if (!read) return false;
+      for (const modelsql::Row& member : found) {
+        if (!modelsql::exec(members, modelsql::forTable(members, "delete from %1 where id=%2")
+                                         .arg(member.value(0).toInt())))
+          return false;
+      }
+      return true;
+    });
   }
 };
 

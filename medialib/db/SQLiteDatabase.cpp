@@ -9,13 +9,17 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 #include "CommonFunc.h"
 
@@ -79,66 +83,246 @@ bool writes(const QString& sql) {
   return !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
-// Statements prepared on a connection while a write batch of this thread is
-// open on it, by connection name and text: a batch runs the same few
-// statements for many rows. A connection has an entry exactly while a
-// batch is open on it.
-thread_local QHash<QString, QHash<QString, QSqlQuery>> t_batchStatements;
+// A write run is a WriteBatch or a Transaction of this thread: it holds
+// the process's write turn on its file and keeps the statements prepared
+// on its connection meanwhile, by connection name and text, since a run
+// repeats the same few statements for many rows. A connection has an
+// entry exactly while a write run is open on it.
+thread_local QHash<QString, QHash<QString, QSqlQuery>> t_runStatements;
 
-bool inOpenBatch(const QSqlDatabase& db) { return t_batchStatements.contains(db.connectionName()); }
+bool inWriteRun(const QSqlDatabase& db) { return t_runStatements.contains(db.connectionName()); }
 
 // The connection of each open Transaction of this thread, by the path of
 // its database file: every table of that file works on it meanwhile.
 thread_local QHash<QString, QString> t_transactionConnections;
 
-// The caller's batches of this thread (SQLiteDatabase::beginBatch), by the
-// path of their database file: how many of the thread's connections to the
-// file are in it, and, once SQLite rolled it back on the way, why.
-struct Batch {
-  int open = 0;
-  QString lostBecause;
+// The write runs open on this thread, the innermost last: the file each
+// holds, and the work that waits for its commit (whenCommitted).
+struct OpenRun {
+  const void* run;
+  QString path;
+  QVector<std::function<void()>>* onCommit;
 };
-thread_local QHash<QString, Batch> t_batches;
+thread_local QVector<OpenRun> t_openRuns;
 
-// Why SQLite rolled back the thread's batch on the file at path; empty
-// while the batch stands or there is none.
-QString batchLostBecause(const QString& path) {
-  if (t_batches.isEmpty()) return QString();
-  return t_batches.value(path).lostBecause;
+void forgetRun(const void* run) {
+  for (int i = t_openRuns.size() - 1; i >= 0; --i) {
+    if (t_openRuns[i].run == run) t_openRuns.remove(i);
+  }
+}
+
+// One database file of the caller's batch: its transaction, on the
+// connection of the first of the file's tables to join, which every table
+// of the file uses while the batch lasts.
+struct BatchFile {
+  QString path;
+  // Empty once that connection closed.
+  QString connection;
+  // The SQLite handle of the connection.
+  void* handle = nullptr;
+  // The own connections of the file's tables that are in the batch.
+  QStringList members;
+};
+
+// The caller's batch of this thread (SQLiteDatabase::beginBatch): one unit
+// over its files, open while any of its tables is in it. Once lost, it is
+// rolled back on all of them.
+struct CallersBatch {
+  // In the order they joined.
+  QVector<BatchFile> files;
+  QString lostOn;
+  QString lostBecause;
+  // Work that waits for the batch to commit (SQLiteDatabase::whenCommitted).
+  QVector<std::function<void()>> onCommit;
+
+  bool isLost() const { return !lostBecause.isEmpty(); }
+  bool hasMembers() const {
+    for (const BatchFile& file : files) {
+      if (!file.members.isEmpty()) return true;
+    }
+    return false;
+  }
+  BatchFile* fileAt(const QString& path) {
+    for (BatchFile& file : files) {
+      if (file.path == path) return &file;
+    }
+    return nullptr;
+  }
+  BatchFile* fileWithMember(const QString& connection) {
+    for (BatchFile& file : files) {
+      if (file.members.contains(connection)) return &file;
+    }
+    return nullptr;
+  }
+  BatchFile* fileOn(const QSqlDatabase& db) {
+    for (BatchFile& file : files) {
+      if (file.connection == db.connectionName()) return &file;
+    }
+    return fileAt(db.databaseName());
+  }
+};
+thread_local CallersBatch t_batch;
+
+// SQLite's own answer to whether a connection is outside any transaction,
+// from the SQLite library that Qt's driver loaded; null when the driver
+// brought a library of its own.
+using AutocommitCall = int (*)(void*);
+
+AutocommitCall sqliteAutocommit() {
+  static const AutocommitCall call = []() -> AutocommitCall {
+    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<AutocommitCall>(dlsym(library, "sqlite3_get_autocommit"))
+                   : nullptr;
+  }();
+  return call;
+}
+
+void* sqliteHandleOf(const QSqlDatabase& db) {
+  if (!db.isValid()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<void* const*>(handle.constData());
+}
+
+// Whether the batch's transaction on file is gone. Without SQLite's own
+// answer, probe tells it by a BEGIN, which only works outside a
+// transaction; without either, the transaction counts as standing.
+bool transactionGone(const BatchFile& file, bool probe) {
+  if (file.connection.isEmpty()) return true;
+  const AutocommitCall autocommit = sqliteAutocommit();
+  if (autocommit && file.handle) return autocommit(file.handle) != 0;
+  if (!probe) return false;
+  QSqlDatabase db = QSqlDatabase::database(file.connection, false);
+  if (!QSqlQuery(db).exec(QStringLiteral("BEGIN"))) return false;
+  QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+  return true;
+}
+
+// From now on the thread's batch is lost: its later writes are refused
+// until it ends, and it ends rolled back on all its files.
+void markBatchLost(const QString& path, const QString& because) {
+  if (t_batch.isLost()) return;
+  t_batch.lostOn = path;
+  t_batch.lostBecause = because;
+  qWarning().noquote() << "SQLite rolled back the whole batch on" << path << "--" << because
+                       << "-- its later writes are refused until it ends";
+}
+
+// Whether the thread's batch has the file at path and is lost. A batch
+// whose transaction SQLite rolled back unseen is marked lost here.
+bool batchLostOn(const QString& path) {
+  if (t_batch.files.isEmpty()) return false;
+  const BatchFile* file = t_batch.fileAt(path);
+  if (!file) return false;
+  if (!t_batch.isLost() && transactionGone(*file, false))
+    markBatchLost(file->path, QStringLiteral("its transaction was rolled back"));
+  return t_batch.isLost();
+}
+
+// "the batch on <file> (<why>)" of the thread's lost batch.
+QString lostBatch() {
+  return QStringLiteral("the batch on ") + t_batch.lostOn + QStringLiteral(" (") +
+         t_batch.lostBecause + QLatin1Char(')');
+}
+
+// After a statement on db failed with error: when the connection holds a
+// file of the thread's batch and is no longer in its transaction, SQLite
+// rolled the batch back with the failure.
+void noteFailure(const QSqlDatabase& db, const QSqlError& error) {
+  if (t_batch.files.isEmpty() || t_batch.isLost()) return;
+  const BatchFile* file = t_batch.fileOn(db);
+  if (file && file->connection == db.connectionName() && transactionGone(*file, true))
+    markBatchLost(file->path, error.text());
 }
 
 // A savepoint found the transaction around it gone: SQLite rolled back the
-// thread's batch on the file of db, so that its later writes would commit
-// one by one. They are refused from now on, until the batch ends.
-void noteBatchLost(const QSqlDatabase& db, const QSqlError& error) {
-  auto batch = t_batches.find(db.databaseName());
-  const QString because = error.text();
-  if (batch == t_batches.end()) {
-    qWarning().noquote() << "SQLite rolled back the transaction around a savepoint on"
-                         << db.databaseName() << "--" << because;
+// thread's batch on the file of db, or a Transaction of the caller's.
+void noteSavepointLost(const QSqlDatabase& db, const QSqlError& error) {
+  const BatchFile* file = t_batch.files.isEmpty() ? nullptr : t_batch.fileOn(db);
+  if (file) {
+    markBatchLost(file->path, error.text());
     return;
   }
-  if (!batch->lostBecause.isEmpty()) return;
-  batch->lostBecause = because;
-  qWarning().noquote() << "SQLite rolled back the whole batch on" << db.databaseName() << "--"
-                       << because << "-- its later writes are refused until it ends";
+  qWarning().noquote() << "SQLite rolled back the transaction around a savepoint on"
+                       << db.databaseName() << "--" << error.text();
 }
 
-// Makes query sql prepared on db: the statement the open batch keeps for
-// the text when there is one (it is run again, so its earlier result must
-// have been read).
+// Ends the thread's batch: commits its files, the last joined first, or,
+// once it was lost or one commit failed, rolls back all that are left.
+// The work waiting for it runs once all of it committed, outside any
+// batch; it is dropped otherwise. True when all of it committed.
+bool finishBatch() {
+  CallersBatch batch = std::move(t_batch);
+  t_batch = CallersBatch();
+  bool committing = !batch.isLost();
+  for (int i = batch.files.size() - 1; i >= 0; --i) {
+    const BatchFile& file = batch.files[i];
+    if (file.connection.isEmpty()) continue;
+    QSqlDatabase db = QSqlDatabase::database(file.connection, false);
+    if (committing) {
+      if (db.commit()) continue;
+      qWarning().noquote() << "SQL failed: commit of the batch on" << file.path << "--"
+                           << db.lastError().text() << "-- all of the batch is rolled back";
+      committing = false;
+    }
+    db.rollback();  // fails where SQLite rolled back already
+  }
+  if (committing) {
+    for (const std::function<void()>& work : batch.onCommit) work();
+  }
+  return committing;
+}
+
+// The thread's last close of connection: the table leaves the batch, and
+// the file whose transaction the connection held is rolled back with it.
+// A batch left so was never ended whole: it is lost.
+void leaveBatchOnClose(const QString& connection) {
+  QString leftFile;
+  for (BatchFile& file : t_batch.files) {
+    if (file.members.removeOne(connection)) leftFile = file.path;
+    if (file.connection != connection) continue;
+    QSqlDatabase::database(connection, false).rollback();
+    file.connection.clear();
+    file.handle = nullptr;
+    leftFile = file.path;
+  }
+  if (leftFile.isEmpty()) return;
+  markBatchLost(leftFile, QStringLiteral("a connection of it closed before the batch ended"));
+  if (!t_batch.hasMembers()) finishBatch();
+}
+
+// Runs work at once, or hands it to the innermost write run open on the
+// file at path, or else to the thread's batch when it has the file: they
+// run it once they committed for good, and drop it when rolled back.
+void runWhenCommitted(const QString& path, std::function<void()> work) {
+  for (int i = t_openRuns.size() - 1; i >= 0; --i) {
+    if (t_openRuns[i].path == path) {
+      t_openRuns[i].onCommit->append(std::move(work));
+      return;
+    }
+  }
+  if (!t_batch.files.isEmpty() && t_batch.fileAt(path)) {
+    t_batch.onCommit.append(std::move(work));
+    return;
+  }
+  work();
+}
+
+// Makes query sql prepared on db: the statement the open write run keeps
+// for the text when there is one (it is run again, so its earlier result
+// must have been read).
 bool prepareOn(const QSqlDatabase& db, QSqlQuery& query, const QString& sql) {
-  auto batch = t_batchStatements.find(db.connectionName());
-  if (batch != t_batchStatements.end()) {
-    auto kept = batch->constFind(sql);
-    if (kept != batch->constEnd()) {
-      query = kept.value();
+  auto kept = t_runStatements.find(db.connectionName());
+  if (kept != t_runStatements.end()) {
+    auto statement = kept->constFind(sql);
+    if (statement != kept->constEnd()) {
+      query = statement.value();
       return true;
     }
   }
   query.setForwardOnly(true);  // rows are read forward once (see ModelSql.h)
   if (!query.prepare(sql)) return false;
-  if (batch != t_batchStatements.end()) batch->insert(sql, query);
+  if (kept != t_runStatements.end()) kept->insert(sql, query);
   return true;
 }
 
@@ -147,12 +331,18 @@ void warnFailed(const QString& sql, const QSqlError& error) {
   qWarning().noquote() << "SQL failed:" << sql << "--" << error.text();
 }
 
+// A statement sql that failed on db: logged, and the thread's batch checked.
+void failed(const QSqlDatabase& db, const QString& sql, const QSqlError& error) {
+  warnFailed(sql, error);
+  noteFailure(db, error);
+}
+
 // Prepares sql, binds the values in order and runs it; a failure is logged.
 // insertedId (when given) receives the id of the row the statement inserted.
 bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
               const QVariantList& values, qint64* insertedId = nullptr) {
   if (!prepareOn(db, query, sql)) {
-    warnFailed(sql, query.lastError());
+    failed(db, sql, query.lastError());
     return false;
   }
   for (const QVariant& value : values) query.addBindValue(value);
@@ -160,15 +350,16 @@ bool runBound(const QSqlDatabase& db, QSqlQuery& query, const QString& sql,
     if (insertedId) *insertedId = query.lastInsertId().toLongLong();
     return true;
   }
-  warnFailed(sql, query.lastError());
+  failed(db, sql, query.lastError());
   return false;
 }
 
-// After the last next() of a read: whether it ended at the end of the rows
-// rather than at a failed step, which ends it alike; a failure is logged.
-bool readToTheEnd(const QString& sql, const QSqlQuery& query) {
+// After the last next() of a read on db: whether it ended at the end of the
+// rows rather than at a failed step, which ends it alike; a failure is
+// logged.
+bool readToTheEnd(const QSqlDatabase& db, const QString& sql, const QSqlQuery& query) {
   if (!query.lastError().isValid()) return true;
-  warnFailed(sql, query.lastError());
+  failed(db, sql, query.lastError());
   return false;
 }
 
@@ -230,19 +421,18 @@ Outcome runJoining(QSqlDatabase& db, const QString& sql, const QVariantList& val
 }
 
 // A write in its own transaction, taking this process's turn on the file;
-// inside a caller's transaction (the thread's open batch, which holds the
-// turn, or one of its own) the statement simply joins it.
+// inside a caller's transaction (the thread's open write run, which holds
+// the turn, its batch, or one of its own) the statement simply joins it.
 // Once SQLite rolled back the thread's batch on the file, a write is
 // refused (and says why).
 Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& values,
                  qint64* insertedId) {
-  const QString lostBecause = batchLostBecause(db.databaseName());
-  if (!lostBecause.isEmpty()) {
-    qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back the batch on"
-                         << db.databaseName() + " (" + lostBecause + ")";
+  const BatchFile* file = t_batch.files.isEmpty() ? nullptr : t_batch.fileOn(db);
+  if (file && batchLostOn(file->path)) {
+    qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back" << lostBatch();
     return Outcome::Failed;
   }
-  if (inOpenBatch(db)) return runJoining(db, sql, values, insertedId);
+  if (inWriteRun(db)) return runJoining(db, sql, values, insertedId);
   QMutex* turn = writeTurnOf(db.databaseName());
   if (!turn->tryLock(remainingWaitMs())) return Outcome::Refused;
   bool inCallersTransaction = false;
@@ -340,7 +530,8 @@ void SQLiteDatabase::WriteBatch::begin() {
   QSqlQuery query(db);
   if (beginImmediate(db, query)) {
     m_open = true;
-    t_batchStatements.insert(db.connectionName(), {});
+    t_runStatements.insert(db.connectionName(), {});
+    t_openRuns.append(OpenRun{this, m_table->getDatabasePath(), &m_onCommit});
     return;
   }
   qWarning() << "write batch not begun on" << db.databaseName() << query.lastError().text();
@@ -351,7 +542,7 @@ void SQLiteDatabase::WriteBatch::begin() {
 bool SQLiteDatabase::WriteBatch::end(const QString& statement) {
   if (!m_open) return false;
   QSqlDatabase db = m_table->getDatabase();
-  t_batchStatements.remove(db.connectionName());
+  t_runStatements.remove(db.connectionName());
   QSqlQuery query(db);
   const bool done = query.exec(statement);
   if (!done) {
@@ -362,6 +553,12 @@ bool SQLiteDatabase::WriteBatch::end(const QString& statement) {
   m_open = false;
   m_turn->unlock();
   m_turn = nullptr;
+  forgetRun(this);
+  QVector<std::function<void()>> onCommit;
+  onCommit.swap(m_onCommit);
+  if (done) {
+    for (const std::function<void()>& work : onCommit) work();
+  }
   return done;
 }
 
@@ -378,11 +575,10 @@ SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
     qWarning() << "no transaction on" << table->getTableName() << "-- no open connection";
     return;
   }
-  const QString lostBecause = batchLostBecause(db.databaseName());
-  if (!lostBecause.isEmpty()) {
-    qWarning().noquote() << "no transaction on" << table->getTableName()
-                         << "-- SQLite rolled back the batch on"
-                         << db.databaseName() + " (" + lostBecause + ")";
+  const BatchFile* file = t_batch.files.isEmpty() ? nullptr : t_batch.fileOn(db);
+  if (file && batchLostOn(file->path)) {
+    qWarning().noquote() << "no transaction on" << table->getTableName() << "-- SQLite rolled back"
+                         << lostBatch();
     return;
   }
   applyRemainingWait(db);
@@ -407,10 +603,11 @@ SQLiteDatabase::Transaction::Transaction(SQLiteDatabase* table) {
   }
   m_connection = db.connectionName();
   m_path = table->getDatabasePath();
-  m_ownsStatementCache = !t_batchStatements.contains(m_connection);
-  if (m_ownsStatementCache) t_batchStatements.insert(m_connection, {});
+  m_ownsStatementCache = !t_runStatements.contains(m_connection);
+  if (m_ownsStatementCache) t_runStatements.insert(m_connection, {});
   m_sharesConnection = !t_transactionConnections.contains(m_path);
   if (m_sharesConnection) t_transactionConnections.insert(m_path, m_connection);
+  t_openRuns.append(OpenRun{this, m_path, &m_onCommit});
 }
 
 SQLiteDatabase::Transaction::~Transaction() { rollBack(); }
@@ -418,23 +615,29 @@ SQLiteDatabase::Transaction::~Transaction() { rollBack(); }
 bool SQLiteDatabase::Transaction::commit() {
   if (!m_open) return false;
   // Statements kept for the run are finished before it ends.
-  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  if (m_ownsStatementCache) t_runStatements.remove(m_connection);
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   QSqlQuery query(db);
   const bool done =
       query.exec(m_savepoint ? QStringLiteral("RELEASE allOrNothing") : QStringLiteral("COMMIT"));
   if (!done) {
     qWarning() << "transaction not committed on" << db.databaseName() << query.lastError().text();
+    noteFailure(db, query.lastError());
     rollBack();
     return false;
   }
+  QVector<std::function<void()>> onCommit;
+  onCommit.swap(m_onCommit);
+  const QString path = m_path;
   close();
+  // A savepoint's work waits for the transaction around it.
+  for (const std::function<void()>& work : onCommit) runWhenCommitted(path, work);
   return true;
 }
 
 void SQLiteDatabase::Transaction::rollBack() {
   if (!m_open) return;
-  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  if (m_ownsStatementCache) t_runStatements.remove(m_connection);
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   if (m_savepoint) {
     // The savepoint is gone only with the transaction around it.
@@ -442,7 +645,7 @@ void SQLiteDatabase::Transaction::rollBack() {
     if (undo.exec(QStringLiteral("ROLLBACK TO allOrNothing")))
       QSqlQuery(db).exec(QStringLiteral("RELEASE allOrNothing"));
     else
-      noteBatchLost(db, undo.lastError());
+      noteSavepointLost(db, undo.lastError());
   } else {
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
   }
@@ -450,9 +653,11 @@ void SQLiteDatabase::Transaction::rollBack() {
 }
 
 void SQLiteDatabase::Transaction::close() {
-  if (m_ownsStatementCache) t_batchStatements.remove(m_connection);
+  if (m_ownsStatementCache) t_runStatements.remove(m_connection);
   if (m_sharesConnection) t_transactionConnections.remove(m_path);
   m_ownsStatementCache = m_sharesConnection = false;
+  forgetRun(this);
+  m_onCommit.clear();
   m_open = false;
   m_turn->unlock();
   m_turn = nullptr;
@@ -509,6 +714,7 @@ void SQLiteDatabase::closeConnection() {
     if (m_connections[i].first != threadId) continue;
     if (--m_connections[i].second <= 0) {
       const QString name = getRealConnectionName();
+      leaveBatchOnClose(name);
       {
         // The handle must be gone before the name is removed.
         QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -523,10 +729,13 @@ void SQLiteDatabase::closeConnection() {
 }
 
 QSqlDatabase SQLiteDatabase::getDatabase() {
-  if (!t_transactionConnections.isEmpty()) {
-    const auto shared = t_transactionConnections.constFind(getDatabasePath());
+  if (!t_transactionConnections.isEmpty() || !t_batch.files.isEmpty()) {
+    const QString path = getDatabasePath();
+    const auto shared = t_transactionConnections.constFind(path);
     if (shared != t_transactionConnections.constEnd())
       return QSqlDatabase::database(shared.value(), false);
+    const BatchFile* file = t_batch.fileAt(path);
+    if (file && !file->connection.isEmpty()) return QSqlDatabase::database(file->connection, false);
   }
   QMutexLocker locker(&m_mutex);
   return QSqlDatabase::database(getRealConnectionName(), true);
@@ -620,38 +829,60 @@ bool SQLiteDatabase::execInsert(const QString& sql, const QVariantList& values,
 }
 
 bool SQLiteDatabase::beginBatch() {
+  if (t_batch.isLost()) {
+    qWarning().noquote() << "a new batch begins on" << getTableName() << "-- SQLite rolled back"
+                         << lostBatch() << "and it was never ended";
+    finishBatch();
+  }
+  const QString member = getRealConnectionName();
+  const QString path = getDatabasePath();
+  BatchFile* file = t_batch.fileAt(path);
+  if (file && !file->members.contains(member)) {
+    file->members.append(member);
+    return true;
+  }
+  // Begun twice, the table's BEGIN fails on the file's connection and says why.
   QSqlDatabase db = getDatabase();
   if (!db.transaction()) {
     warnFailed(QStringLiteral("begin transaction on %1").arg(getTableName()), db.lastError());
     return false;
   }
-  Batch& batch = t_batches[db.databaseName()];
-  // A batch begun while one lost stands is a new one: the lost one was
-  // never ended.
-  if (batch.open == 0 || !batch.lostBecause.isEmpty()) batch = Batch();
-  ++batch.open;
+  t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}});
   return true;
 }
 
 bool SQLiteDatabase::endBatch() {
-  QSqlDatabase db = getDatabase();
   const QString what = QStringLiteral("commit on %1").arg(getTableName());
-  auto batch = t_batches.find(db.databaseName());
-  bool done = false;
-  if (batch != t_batches.end() && !batch->lostBecause.isEmpty()) {
-    db.rollback();  // fails on the connection whose transaction SQLite rolled back
-    qWarning().noquote() << "SQL failed:" << what << "-- SQLite rolled back the batch on"
-                         << db.databaseName() + " (" + batch->lostBecause + ")";
-  } else {
-    done = db.commit();
+  const QString member = getRealConnectionName();
+  BatchFile* file = t_batch.fileWithMember(member);
+  if (!file) {
+    if (t_batch.fileAt(getDatabasePath())) {
+      qWarning().noquote() << "SQL failed:" << what
+                           << "-- the table is not in the batch on its file";
+      return false;
+    }
+    QSqlDatabase db = getDatabase();
+    const bool done = db.commit();
     if (!done) warnFailed(what, db.lastError());
+    return done;
   }
-  if (batch != t_batches.end() && --batch->open <= 0) t_batches.erase(batch);
-  return done;
+  file->members.removeOne(member);
+  const bool lost = batchLostOn(file->path);
+  if (lost) qWarning().noquote() << "SQL failed:" << what << "-- SQLite rolled back" << lostBatch();
+  if (t_batch.hasMembers()) return !lost;
+  return finishBatch() && !lost;
 }
 
 bool SQLiteDatabase::batchLost() {
-  return !t_batches.isEmpty() && !batchLostBecause(getDatabasePath()).isEmpty();
+  return !t_batch.files.isEmpty() && batchLostOn(getDatabasePath());
+}
+
+void SQLiteDatabase::noteFailedStatement(const QSqlError& error) {
+  if (!t_batch.files.isEmpty()) noteFailure(getDatabase(), error);
+}
+
+void SQLiteDatabase::whenCommitted(std::function<void()> work) {
+  runWhenCommitted(getDatabasePath(), std::move(work));
 }
 
 bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, QVector<int>* ids) {
@@ -662,7 +893,7 @@ bool SQLiteDatabase::selectIds(const QString& sql, const QVariantList& values, Q
   QSqlQuery query(db);
   if (!runBound(db, query, sql, values)) return false;
   while (query.next()) ids->append(query.value(0).toInt());
-  return readToTheEnd(sql, query);
+  return readToTheEnd(db, sql, query);
 }
 
 QStringList SQLiteDatabase::selectSortedTexts(const QString& sql, bool* ok) {
@@ -678,12 +909,12 @@ QStringList SQLiteDatabase::selectSortedTexts(const QString& sql, bool* ok) {
   QSqlQuery query(db);
   query.setForwardOnly(true);
   if (!query.exec(sql)) {
-    warnFailed(sql, query.lastError());
+    failed(db, sql, query.lastError());
     return texts;
   }
   while (query.next()) texts.append(query.value(0).toString());
   // A part of the list is no list: it would read as texts that are gone.
-  if (!readToTheEnd(sql, query)) return QStringList();
+  if (!readToTheEnd(db, sql, query)) return QStringList();
   texts.sort(Qt::CaseSensitive);
   if (ok) *ok = true;
   return texts;

@@ -19,7 +19,8 @@ class OrvPhotoAddresses : public QObject {
   // Refills the member list from the table, in locale-aware order.
   QStringList& getAllPhotoFilesAddressList();
   // Raises the address's count (its stored position stays), or adds the
-  // address with count 1 and info's position.
+  // address with count 1 and info's position. False when a statement
+  // failed.
   bool addPhotoAddressToDB(DBAddressInfo& info);
   bool updatePhotoAddressToDB(DBAddressInfo& info);
   bool deletePhotoAddressToDB(QString& address);

@@ -18,6 +18,7 @@ class OrvPhotoTags : public QObject {
   // Refills the member list from the table, in locale-aware order.
   QStringList& getAllPhotoFilesTagList();
   // Raises the tag's count, adding the tag with count 1 when it is new.
+  // False when a statement failed (another writer kept the catalogue).
   bool addPhotoTagToDB(QString& tag);
   bool updatePhotoTagToDB(QString& tag);
   // Lowers the tag's count; the row goes when the count reaches 0.

@@ -3,12 +3,15 @@
 
 #include <QMutex>
 #include <QPair>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+
+#include <functional>
 
 // One object per SQLite table for the whole process. Each calling thread gets
 // its own Qt connection to the table's database file, named after the
@@ -64,20 +67,40 @@ class SQLiteDatabase {
   // (another writer of this process or another connection kept the file)
   // leaves one warning naming the table and the wait.
   bool execBound(const QString& sql, const QVariantList& values = {});
-  // A caller's batch: a transaction on the calling thread's connection of
-  // the table, held across many saves, whose Transactions become savepoints
-  // of it. Each table of a file may be in the batch; it ends when every
-  // one of them has ended it. When SQLite rolls the whole batch back on
-  // the way (a disk I/O error, a full disk), every later write of the
-  // thread to the file fails, with a warning, until the batch ends.
-  // Each is the result of its begin or commit; a failure is logged.
+  // A caller's batch: a unit of writes of the calling thread held across
+  // many saves, whose Transactions become savepoints of it. Each table
+  // joins it with beginBatch and leaves it with endBatch; tables of several
+  // files may be in it. Each file has one transaction in it, on the
+  // connection of the first of its tables to join, and every table of
+  // that file works on that connection meanwhile (getDatabase). The batch
+  // commits when the last of its tables ended it: its files in the reverse
+  // order of joining, so the first file joined commits last, all of them
+  // or, once one fails, none. When SQLite rolls the batch back on the way
+  // (a disk I/O error, a full disk), or a connection holding one of its
+  // files closes, every later write of the thread to its files fails,
+  // with a warning, until the batch ends; it ends rolled back on all its
+  // files. Closing a table's connection (the thread's last close) ends the
+  // table's part in the batch. A begin while the thread's batch is lost
+  // starts a new batch: the lost one was never ended.
+  // Each is the result of its begin or end; a failure is logged.
   bool beginBatch();
-  // Commits the batch on this table's connection, or, once the batch was
-  // rolled back, rolls back what is left of it and says so (false).
+  // Ends the table's part in the batch; the last part commits the batch.
+  // False, with a warning, when the table had no part in it, the commit
+  // failed or the batch was lost.
   bool endBatch();
-  // Whether SQLite rolled back the calling thread's batch on this table's
-  // file: its writes are refused until the batch ends.
+  // Whether the calling thread's batch is lost and has the table's file:
+  // its writes are refused until the batch ends.
   bool batchLost();
+  // After a statement on the calling thread's connection failed with
+  // error: when SQLite rolled back the thread's batch with it, the batch
+  // is lost from now on (batchLost). Table operations do this themselves.
+  void noteFailedStatement(const QSqlError& error);
+  // Runs work once what the calling thread wrote to the table's file so
+  // far is committed for good: at once when no WriteBatch, Transaction or
+  // batch is open on the file; else when the outermost of them commits (a
+  // Transaction inside another or inside a batch is a savepoint, whose
+  // release is no commit); never when it is rolled back.
+  void whenCommitted(std::function<void()> work);
 
   // sql prepared on the calling thread's connection; *ok tells whether it
   // prepared. While a WriteBatch of the thread is open on the table, the
@@ -126,6 +149,8 @@ class SQLiteDatabase {
     SQLiteDatabase* m_table;
     QMutex* m_turn = nullptr;
     bool m_open = false;
+    // What waits for its commit (whenCommitted).
+    QVector<std::function<void()>> m_onCommit;
   };
 
   // An all-or-nothing run of writes of the calling thread to the table's
@@ -160,6 +185,8 @@ class SQLiteDatabase {
     bool m_savepoint = false;
     bool m_ownsStatementCache = false;
     bool m_sharesConnection = false;
+    // What waits for its commit (whenCommitted).
+    QVector<std::function<void()>> m_onCommit;
   };
 
  protected:

@@ -34,8 +34,15 @@ bool OrvPhotoAddresses::addPhotoAddressToDB(DBAddressInfo& info) {
   AddrListDB* table = addressTable();
   if (!table) return false;
   const QString select = countednames::selectCount(table, "addr");
-  if (countednames::raiseCount(table, select, info.addr)) return true;
-  table->insertRecord(info);
+  switch (countednames::raiseCount(table, select, info.addr)) {
+    case countednames::Raised::Yes:
+      return true;
+    case countednames::Raised::Failed:
+      return false;
+    case countednames::Raised::NoRow:
+      break;
+  }
+  if (!table->insertRecord(info)) return false;
   modelsql::run(table, select, {info.addr});
   return true;
 }

@@ -283,7 +283,8 @@ bool OrvPhotoFiles::restorePhotoFileToLib(OrvPhotoFile* file) {
 // The row, the tag counts and the address count live in one file and go in
 // one transaction: a delete stopped part way (another program holding the
 // catalogue) would otherwise leave counts that no photo accounts for. The
-// thumbnails, in files of their own, go once that is done.
+// thumbnails, in files of their own, go once that is committed for good:
+// inside a worker's batch, once the batch is.
 bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file) {
   PhotoTables tables;
   DatabaseService* service = getDatabaseService();
@@ -299,7 +300,7 @@ bool OrvPhotoFiles::deletePhotoFileFromDB(OrvPhotoFile* file) {
     return !addresses || row.address.isEmpty() || addresses->deletePhotoAddressOf(row.address);
   });
   if (!erased) return false;
-  tables.eraseThumbnails(row.fullPath);
+  tables.eraseThumbnailsOnceCommitted(row.fullPath);
   deletePhotoFile(file);
   return true;
 }

@@ -31,8 +31,15 @@ bool OrvPhotoTags::raiseCount(QString& tag, bool selectAfterInsert) {
   TagListDB* table = tagTable();
   if (!table) return false;
   const QString select = countednames::selectCount(table, "tag");
-  if (countednames::raiseCount(table, select, tag)) return true;
-  table->insertRecord(tag);
+  switch (countednames::raiseCount(table, select, tag)) {
+    case countednames::Raised::Yes:
+      return true;
+    case countednames::Raised::Failed:
+      return false;
+    case countednames::Raised::NoRow:
+      break;
+  }
+  if (!table->insertRecord(tag)) return false;
   if (selectAfterInsert) modelsql::run(table, select, {tag});
   return true;
 }

@@ -8,10 +8,12 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+#include "AddrListDB.h"
 #include "CommonFunc.h"
 #include "DbTestSupport.h"
 #include "DBImageInfo.h"
 #include "ImageInfoDB.h"
+#include "ImageThumbnailMiniDB.h"
 #include "TagListDB.h"
 
 namespace {
@@ -21,6 +23,53 @@ QString connectionOf(SQLiteDatabase& table, quint32 threadId) {
 }
 
 bool registered(const QString& name) { return QSqlDatabase::connectionNames().contains(name); }
+
+// The tables of a photo library on the calling thread while it lives: three
+// of ImageInfo.db and a thumbnail table of a file of its own, opened and
+// made.
+struct PhotoFiles {
+  ImageInfoDB info;
+  TagListDB tags;
+  AddrListDB addresses;
+  ImageThumbnailMiniDB mini;
+
+  PhotoFiles() {
+    for (SQLiteDatabase* table : all()) {
+      table->openConnection();
+      table->createTable();
+    }
+  }
+  ~PhotoFiles() {
+    for (SQLiteDatabase* table : all()) table->closeConnection();
+  }
+  PhotoFiles(const PhotoFiles&) = delete;
+  PhotoFiles& operator=(const PhotoFiles&) = delete;
+
+  QVector<SQLiteDatabase*> all() { return {&info, &tags, &addresses, &mini}; }
+
+  bool addPhoto(const QString& fullPath) {
+    DBImageInfo row;
+    row.fullPath = fullPath;
+    return info.insertRecord(&row);
+  }
+  bool addThumbnail(const QString& fullPath) {
+    DBImageThumbnail thumbnail;
+    thumbnail.fullPath = fullPath;
+    return mini.insertRecord(&thumbnail);
+  }
+  // A write that fails on a constraint and makes SQLite roll back the
+  // whole transaction it is in, as a disk I/O error or a full disk may.
+  bool writeThatRollsBackTheTransaction() {
+    return tags.execBound(
+        QStringLiteral("INSERT OR ROLLBACK INTO TagList(tag, count) VALUES(NULL, 1)"));
+  }
+  int photos() {
+    return dbtest::scalar(info.getDatabasePath(), "select count(*) from ImageInfo").toInt();
+  }
+  int thumbnails() {
+    return dbtest::scalar(mini.getDatabasePath(), "select count(*) from ImageThumbnail").toInt();
+  }
+};
 
 }  // namespace
 
@@ -41,6 +90,10 @@ class TestDbConnections : public QObject {
   void lockedDatabaseIsReportedBusyNotMissing();
   void regression_writeRefusedAtTheLockWaitIsTold_data();
   void regression_writeRefusedAtTheLockWaitIsTold();
+  void regression_batchKeepsEveryTableOfAFileOnOneConnection();
+  void regression_writeThatMadeSQLiteRollBackTheBatchLosesItOnAllItsFiles();
+  void regression_closingAConnectionEndsItsPartInTheBatch();
+  void workWaitsForTheOutermostCommit();
 };
 
 void TestDbConnections::init() { dbtest::removeDataFolders(); }
@@ -354,3 +407,171 @@ void TestDbConnections::regression_writeRefusedAtTheLockWaitIsTold() {
 
 QTEST_GUILESS_MAIN(TestDbConnections)
 #include "test_db_connections.moc"
+
+// Inside a batch the first of a file's connections to write locked out the
+// others for the whole wait. While the batch is open, every table of its
+// file works on one connection, and nothing shows outside until the last
+// of its tables ended it.
+void TestDbConnections::regression_batchKeepsEveryTableOfAFileOnOneConnection() {
+  dbtest::LongerBusyWait shortWait(500);
+  PhotoFiles files;
+  const QString own = files.tags.getDatabase().connectionName();
+  QVERIFY(files.info.beginBatch());
+  QVERIFY(files.tags.beginBatch());
+  QVERIFY(files.mini.beginBatch());
+  const QString shared = files.info.getDatabase().connectionName();
+  QCOMPARE(files.tags.getDatabase().connectionName(), shared);
+  QCOMPARE(files.addresses.getDatabase().connectionName(), shared);
+  QVERIFY(files.mini.getDatabase().connectionName() != shared);
+
+  QVERIFY(files.addPhoto("/p/1.jpg"));
+  QVERIFY(files.tags.insertRecord("sea"));
+  DBAddressInfo place;
+  place.addr = QStringLiteral("Harbour");
+  QVERIFY(files.addresses.insertRecord(place));
+  QVERIFY(files.addThumbnail("/p/1.jpg"));
+  QVERIFY(files.info.endBatch());
+  QVERIFY(files.tags.endBatch());
+  QCOMPARE(files.photos(), 0);
+  QCOMPARE(files.thumbnails(), 0);
+  QVERIFY(files.mini.endBatch());
+  QCOMPARE(files.photos(), 1);
+  QCOMPARE(files.thumbnails(), 1);
+  const QString path = files.info.getDatabasePath();
+  QCOMPARE(dbtest::scalar(path, "select count(*) from TagList").toInt(), 1);
+  QCOMPARE(dbtest::scalar(path, "select count(*) from AddrList").toInt(), 1);
+  QCOMPARE(files.tags.getDatabase().connectionName(), own);
+}
+
+// A plain write whose failure made SQLite roll back the batch went
+// unnoticed: the batch's later writes committed one by one, and its other
+// files committed what they had. Now its later writes fail and say so, and
+// it ends rolled back on every file; after it, writes work again.
+void TestDbConnections::regression_writeThatMadeSQLiteRollBackTheBatchLosesItOnAllItsFiles() {
+  PhotoFiles files;
+  QVERIFY(files.info.beginBatch());
+  QVERIFY(files.mini.beginBatch());
+  QVERIFY(files.addPhoto("/p/before.jpg"));
+  QVERIFY(files.addThumbnail("/p/before.jpg"));
+  QVERIFY(!files.info.batchLost());
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL failed: INSERT OR ROLLBACK"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("SQLite rolled back the whole batch on .*ImageInfo.db"));
+  QVERIFY(!files.writeThatRollsBackTheTransaction());
+  QVERIFY(files.info.batchLost());
+  QVERIFY(files.mini.batchLost());
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("SQL not run: INSERT INTO ImageInfo.*SQLite rolled back "
+                                          "the batch on .*ImageInfo.db"));
+  QVERIFY(!files.addPhoto("/p/after.jpg"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("SQL not run: INSERT INTO ImageThumbnail.*SQLite rolled "
+                                          "back the batch"));
+  QVERIFY(!files.addThumbnail("/p/after.jpg"));
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("commit on ImageInfo -- SQLite rolled back"));
+  QVERIFY(!files.info.endBatch());
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("commit on ImageThumbnail -- SQLite rolled back"));
+  QVERIFY(!files.mini.endBatch());
+  QCOMPARE(files.photos(), 0);
+  QCOMPARE(files.thumbnails(), 0);
+
+  QVERIFY(!files.info.batchLost());
+  QVERIFY(files.addPhoto("/p/later.jpg"));
+  QVERIFY(files.addThumbnail("/p/later.jpg"));
+  QCOMPARE(files.photos(), 1);
+  QCOMPARE(files.thumbnails(), 1);
+}
+
+// A batch never ended left the thread's batch record behind, so a later
+// batch that SQLite rolled back stayed lost after its end and every write
+// of the thread was refused until a new batch began. The thread's last
+// close of a connection ends its table's part in the batch, rolled back.
+void TestDbConnections::regression_closingAConnectionEndsItsPartInTheBatch() {
+  bool neverEndedWritten = false, lostAfterRollBack = false, endedLost = true, laterWritten = false,
+       laterLost = true;
+  int storedAfterClose = -1;
+  dbtest::onOtherThread([&] {
+    {
+      PhotoFiles files;
+      files.info.beginBatch();
+      files.mini.beginBatch();
+      neverEndedWritten = files.addPhoto("/p/never.jpg") && files.addThumbnail("/p/never.jpg");
+    }
+    PhotoFiles files;
+    storedAfterClose = files.photos() + files.thumbnails();
+    files.info.beginBatch();
+    files.writeThatRollsBackTheTransaction();
+    lostAfterRollBack = files.info.batchLost();
+    endedLost = files.info.endBatch();
+    laterLost = files.info.batchLost();
+    laterWritten = files.addPhoto("/p/later.jpg");
+  });
+  QVERIFY(neverEndedWritten);
+  QCOMPARE(storedAfterClose, 0);
+  QVERIFY(lostAfterRollBack);
+  QVERIFY(!endedLost);
+  QVERIFY(!laterLost);
+  QVERIFY(laterWritten);
+  QCOMPARE(
+      dbtest::scalar(dbtest::photoDb("ImageInfo.db"), "select fullPath from ImageInfo").toString(),
+      QString("/p/later.jpg"));
+}
+
+// Work that waits for a commit (a deleted photo's thumbnails) runs once
+// the writes before it are committed for good: at once outside any
+// transaction, at a Transaction's or a write batch's commit, not at a
+// savepoint's release
+// inside a batch but at the batch's end, and never after a roll-back.
+void TestDbConnections::workWaitsForTheOutermostCommit() {
+  PhotoFiles files;
+  QStringList ran;
+  const auto note = [&ran](const char* what) { return [&ran, what] { ran << what; }; };
+
+  files.info.whenCommitted(note("outside"));
+  QCOMPARE(ran, QStringList{"outside"});
+  {
+    SQLiteDatabase::Transaction transaction(&files.info);
+    QVERIFY(transaction.isOpen());
+    files.tags.whenCommitted(note("transaction"));
+    files.mini.whenCommitted(note("other file"));
+    QCOMPARE(ran.size(), 2);
+    QVERIFY(transaction.commit());
+    QCOMPARE(ran, (QStringList{"outside", "other file", "transaction"}));
+  }
+  {
+    SQLiteDatabase::Transaction transaction(&files.info);
+    files.info.whenCommitted(note("rolled back"));
+  }
+  {
+    SQLiteDatabase::WriteBatch writeBatch(&files.info);
+    QVERIFY(writeBatch.isOpen());
+    files.tags.whenCommitted(note("write batch"));
+    QCOMPARE(ran.size(), 3);
+  }
+  QVERIFY(files.info.beginBatch());
+  QVERIFY(files.mini.beginBatch());
+  {
+    SQLiteDatabase::Transaction savepoint(&files.info);
+    QVERIFY(savepoint.isOpen());
+    files.info.whenCommitted(note("savepoint"));
+    QVERIFY(savepoint.commit());
+  }
+  files.mini.whenCommitted(note("batch"));
+  QVERIFY(files.info.endBatch());
+  QCOMPARE(ran.size(), 4);
+  QVERIFY(files.mini.endBatch());
+  QCOMPARE(ran, (QStringList{"outside", "other file", "transaction", "write batch", "savepoint",
+                             "batch"}));
+
+  QVERIFY(files.info.beginBatch());
+  files.info.whenCommitted(note("lost batch"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL failed: INSERT OR ROLLBACK"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQLite rolled back the whole batch"));
+  QVERIFY(!files.writeThatRollsBackTheTransaction());
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("commit on ImageInfo -- SQLite rolled back"));
+  QVERIFY(!files.info.endBatch());
+  QCOMPARE(ran.size(), 6);
+}

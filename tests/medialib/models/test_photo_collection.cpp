@@ -498,15 +498,22 @@ class TestPhotoCollection : public QObject {
   // of their own: with the catalogue's lock taken by another program at the
   // tag update, the delete reported success and left tags and an address
   // that no photo had, with counts that never reached 0. The three go in
-  // one transaction: all or nothing, and deleting again finishes it.
-  void regression_photoDeleteIsWholeWithTheLockTakenPartWay_data() {
+  // one transaction that holds the catalogue's write lock from its first
+  // statement: another writer that tries for the lock at the tag or the
+  // address update no longer gets it, so the delete is whole; one that took
+  // the lock as the delete began leaves it with nothing written, and
+  // deleting again finishes it.
+  void regression_photoDeleteIsWholeWithAnotherWriterAtAnyStep_data() {
     QTest::addColumn<QByteArray>("statement");
-    QTest::newRow("lock taken at the tag update") << QByteArray("update TagList");
-    QTest::newRow("lock taken at the address update") << QByteArray("update AddrList");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("lock taken as the delete begins") << QByteArray("BEGIN") << true;
+    QTest::newRow("lock tried at the tag update") << QByteArray("update TagList") << false;
+    QTest::newRow("lock tried at the address update") << QByteArray("update AddrList") << false;
   }
 
-  void regression_photoDeleteIsWholeWithTheLockTakenPartWay() {
+  void regression_photoDeleteIsWholeWithAnotherWriterAtAnyStep() {
     QFETCH(QByteArray, statement);
+    QFETCH(bool, taken);
     savefaults::ShortBusyWait shortWait(1000);
     RootModels root;
     OrvPhotoTags* tags = getTolvane()->getOrvPhotoTags();
@@ -538,7 +545,9 @@ class TestPhotoCollection : public QObject {
           statement);
       QVERIFY(lock.ready());
       deleted = files.deletePhotoFileFromDB(files.getPhotoFile(0));
+      QCOMPARE(lock.taken(), taken);
     }
+    QCOMPARE(deleted, !taken);
     if (deleted) {
       QCOMPARE(counts(), (QList<int>{1, 1, 1, 1}));
       QCOMPARE(thumbnailRows("/p/one.jpg"), 0);

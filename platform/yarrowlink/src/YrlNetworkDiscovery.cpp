@@ -1,0 +1,435 @@
+// Discovery of media servers and admission of their devices (a few
+// descriptions at a time on a session, the others wait their turn), the
+// servers found and lost, and the agent's thread with its start and stop.
+#include "YrlNetworkAgent.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define YRL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define YRL_TSAN 1
+#endif
+#endif
+#ifdef YRL_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace yrlnet {
+
+namespace {
+
+// Queued work goes through GLib's main-context queue, whose lock
+// ThreadSanitizer cannot see (GLib is not built with it): the queuing thread
+// hands the work over, the GLib thread takes it, so that what was written
+// before queuing counts as written before the work runs.
+void handOver([[maybe_unused]] void* work) {
+#ifdef YRL_TSAN
+  __tsan_release(work);
+#endif
+}
+
+void takeOver([[maybe_unused]] void* work) {
+#ifdef YRL_TSAN
+  __tsan_acquire(work);
+#endif
+}
+
+}  // namespace
+
+YrlNetworkAgent::YrlNetworkAgent() {
+  m_context = g_main_context_new();
+  m_loop = g_main_loop_new(m_context, FALSE);
+  m_thread = std::thread([this] {
+    g_main_context_push_thread_default(m_context);
+    g_main_loop_run(m_loop);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_requests.clear();  // nobody waits for an answer any more
+    }
+    stopDiscovery();
+    drainRetired();
+    g_main_context_pop_thread_default(m_context);
+  });
+}
+
+YrlNetworkAgent::~YrlNetworkAgent() {
+  // Quit from inside the loop: a quit issued before the thread has entered
+  // g_main_loop_run would be lost and the join below would never return.
+  invoke([this] { g_main_loop_quit(m_loop); });
+  m_thread.join();
+  g_main_loop_unref(m_loop);
+  g_main_context_unref(m_context);
+}
+
+int YrlNetworkAgent::initialize(const char*, int, YrlServerCallback callback, void* context) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serverCallback = callback;
+    m_serverContext = context;
+  }
+  invoke([this] {
+    if (m_discovering)
+      announceAll();
+    else
+      startDiscovery();
+  });
+  return YRL_OK;
+}
+
+int YrlNetworkAgent::searchCapabilities(void* handle, int* capabilities) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_servers.find(handle);
+  if (it == m_servers.end()) return YRL_E_UNKNOWN_SERVER;
+  *capabilities = it->second.searchCapabilities;
+  return YRL_OK;
+}
+
+int YrlNetworkAgent::uninitialize() {
+  cancel(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serverCallback = nullptr;
+    m_serverContext = nullptr;
+  }
+  invoke([this] { stopDiscovery(); });
+  return YRL_OK;
+}
+
+// Runs work on the GLib thread, always queued (never inline), at the
+// priority of the network's own events: however busy the network, the
+// agent's work and its exit take their turn.
+void YrlNetworkAgent::invoke(std::function<void()> work) {
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  auto* heap = new std::function<void()>(std::move(work));
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        takeOver(data);
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  handOver(heap);
+  g_source_attach(source, m_context);
+  g_source_unref(source);
+}
+
+void YrlNetworkAgent::startDiscovery() {
+  m_discovering = true;
+  if (const char* iface = std::getenv("YARROWLINK_INTERFACE")) {
+    GError* error = nullptr;
+    GUPnPContext* context =
+        gupnp_context_new_full(iface, nullptr, 0, GSSDP_UDA_VERSION_1_0, &error);
+    if (!context) {
+      g_clear_error(&error);
+      return;
+    }
+    watch(context);
+    m_ownedContexts.push_back(context);
+    return;
+  }
+  m_manager = gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
+  g_signal_connect(
+      m_manager, "context-available",
+      G_CALLBACK(+[](GUPnPContextManager* manager, GUPnPContext* context, gpointer self) {
+        GUPnPControlPoint* point = static_cast<YrlNetworkAgent*>(self)->watch(context);
+        gupnp_context_manager_manage_control_point(manager, point);
+      }),
+      this);
+}
+
+GUPnPControlPoint* YrlNetworkAgent::watch(GUPnPContext* context) {
+  prepareSession(context);
+  GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
+  // Connected before GUPnP's own handler runs (the signal runs last).
+  g_signal_connect(point, "resource-available",
+                   G_CALLBACK(+[](GSSDPResourceBrowser* browser, const char* usn,
+                                  const GList* locations, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->deviceAnnounced(
+                         GUPNP_CONTROL_POINT(browser), usn, locations);
+                   }),
+                   this);
+  g_signal_connect(point, "resource-unavailable",
+                   G_CALLBACK(+[](GSSDPResourceBrowser* browser, const char* usn, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->forgetWaiting(
+                         GUPNP_CONTROL_POINT(browser), usn);
+                   }),
+                   this);
+  g_signal_connect(point, "device-proxy-available",
+                   G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->deviceAppeared(proxy);
+                   }),
+                   this);
+  g_signal_connect(point, "device-proxy-unavailable",
+                   G_CALLBACK(+[](GUPnPControlPoint*, GUPnPDeviceProxy* proxy, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->deviceWent(proxy);
+                   }),
+                   this);
+  gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), TRUE);
+  m_points.push_back(point);
+  return point;
+}
+
+// Media servers are reached on the local network, never through a proxy.
+// Looking one up runs in a new worker thread, whose creation waits while
+// any other thread of the process loads a library: this whole thread, and
+// with it every browse, stalled for as long as the download worker's first
+// video library load (up to a minute on a busy machine).
+// Answers are asked for as they are: a compressed answer would be
+// unpacked whole in memory (a few hundred kilobytes on the wire became
+// gigabytes), so the session has no content decoder and every request
+// asks for the identity encoding. Every answer is measured as it arrives
+// (what GUPnP fetches on its own as well, such as device descriptions).
+void YrlNetworkAgent::prepareSession(GUPnPContext* context) {
+  SoupSession* session = gupnp_context_get_session(context);
+  g_object_set(session, "proxy-resolver", nullptr, nullptr);
+  soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
+  g_signal_connect(session, "request-queued",
+                   G_CALLBACK(+[](SoupSession* session, SoupMessage* message, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->messageQueued(session, message);
+                   }),
+                   this);
+}
+
+SoupSession* YrlNetworkAgent::sessionOf(GUPnPControlPoint* point) {
+  return gupnp_context_get_session(gupnp_control_point_get_context(point));
+}
+
+int YrlNetworkAgent::descriptionsOn(SoupSession* session) const {
+  auto found = m_load.find(session);
+  return found == m_load.end() ? 0 : found->second.descriptions;
+}
+
+// A device announced itself: GUPnP fetches its description now while
+// its session has room for one more, else the device waits its turn.
+void YrlNetworkAgent::deviceAnnounced(GUPnPControlPoint* point, const char* usn,
+                                      const GList* locations) {
+  if (m_admitting || !usn) return;
+  forgetWaiting(point, usn);
+  std::deque<Announced>& waiting = m_waiting[point];
+  if (waiting.empty() && descriptionsOn(sessionOf(point)) < kMostDescriptionsInFlight) return;
+  g_signal_stop_emission_by_name(point, "resource-available");
+  if (waiting.size() >= kMostDevicesWaiting) return;
+  Announced device{usn, {}};
+  for (const GList* it = locations; it; it = it->next)
+    device.locations.emplace_back(static_cast<const char*>(it->data));
+  waiting.push_back(std::move(device));
+}
+
+void YrlNetworkAgent::forgetWaiting(GUPnPControlPoint* point, const char* usn) {
+  auto found = m_waiting.find(point);
+  if (found == m_waiting.end() || !usn) return;
+  std::deque<Announced>& waiting = found->second;
+  waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                               [&](const Announced& device) { return device.usn == usn; }),
+                waiting.end());
+}
+
+// Hands the devices that wait on this session over to GUPnP while it has
+// room for their descriptions.
+void YrlNetworkAgent::admitWaiting(SoupSession* session) {
+  for (GUPnPControlPoint* point : m_points) {
+    auto found = m_waiting.find(point);
+    if (found == m_waiting.end() || sessionOf(point) != session) continue;
+    std::deque<Announced>& waiting = found->second;
+    while (!waiting.empty() && descriptionsOn(session) < kMostDescriptionsInFlight) {
+      const Announced device = std::move(waiting.front());
+      waiting.pop_front();
+      admit(point, device);
+    }
+  }
+}
+
+void YrlNetworkAgent::admit(GUPnPControlPoint* point, const Announced& device) {
+  GList* locations = nullptr;
+  for (auto it = device.locations.rbegin(); it != device.locations.rend(); ++it)
+    locations = g_list_prepend(locations, const_cast<char*>(it->c_str()));
+  m_admitting = true;
+  g_signal_emit_by_name(point, "resource-available", device.usn.c_str(), locations);
+  m_admitting = false;
+  g_list_free(locations);
+}
+
+// Ends every message of the discovery (those still waiting for a
+// connection too) and keeps its GUPnP objects until those messages have
+// completed: GUPnP's description callbacks refer to their control point,
+// and the context manager does not keep it for them.
+void YrlNetworkAgent::stopDiscovery() {
+  m_discovering = false;
+  Retired retired;
+  for (GUPnPControlPoint* point : m_points) {
+    g_signal_handlers_disconnect_by_data(point, this);
+    gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), FALSE);
+    SoupSession* session = sessionOf(point);
+    soup_session_abort(session);
+    retired.sessions.push_back(session);
+    retired.objects.push_back(point);
+  }
+  m_points.clear();
+  m_waiting.clear();
+  for (GUPnPContext* context : m_ownedContexts) retired.objects.push_back(context);
+  m_ownedContexts.clear();
+  if (m_manager) {
+    g_signal_handlers_disconnect_by_data(m_manager, this);
+    retired.objects.push_back(m_manager);
+    m_manager = nullptr;
+  }
+  endMessagesInFlight();
+  m_retired.push_back(std::move(retired));
+  releaseQuietRetired();
+  std::map<void*, Server> gone;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    gone.swap(m_servers);
+  }
+  for (auto& server : gone) g_clear_object(&server.second.directory);
+}
+
+// Releases the objects of stopped discoveries whose sessions have no
+// message left.
+void YrlNetworkAgent::releaseQuietRetired() {
+  auto busy = [&](SoupSession* session) { return m_load.count(session) != 0; };
+  for (auto it = m_retired.begin(); it != m_retired.end();) {
+    if (std::any_of(it->sessions.begin(), it->sessions.end(), busy)) {
+      ++it;
+      continue;
+    }
+    const std::vector<gpointer> objects = std::move(it->objects);
+    it = m_retired.erase(it);
+    for (gpointer object : objects) g_object_unref(object);
+  }
+}
+
+// As the thread ends: the messages ended by stopDiscovery complete in the
+// next turns of the loop, within a bound.
+void YrlNetworkAgent::drainRetired() {
+  const gint64 until = g_get_monotonic_time() + kDrainAtExitUs;
+  while (!m_retired.empty() && g_get_monotonic_time() < until) {
+    GSource* wake = g_timeout_source_new(kMeasureEveryMs);
+    g_source_set_callback(
+        wake, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(wake, m_context);
+    g_main_context_iteration(m_context, TRUE);
+    g_source_destroy(wake);
+    g_source_unref(wake);
+  }
+}
+
+void YrlNetworkAgent::deviceAppeared(GUPnPDeviceProxy* proxy) {
+  GUPnPDeviceInfo* info = GUPNP_DEVICE_INFO(proxy);
+  const char* udn = gupnp_device_info_get_udn(info);
+  if (!udn || handleOf(udn)) return;  // the same server seen on another interface
+  GUPnPServiceInfo* directory = gupnp_device_info_get_service(info, kContentDirectory);
+  if (!directory) return;
+  char* name = gupnp_device_info_get_friendly_name(info);
+  Server server;
+  server.udn = udn;
+  server.name = name ? name : "";
+  g_free(name);
+  server.directory = GUPNP_SERVICE_PROXY(directory);
+  void* handle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    handle = reinterpret_cast<void*>(++m_lastHandle);
+    m_servers[handle] = server;
+  }
+  askSearchCapabilities(handle, server.directory);
+}
+
+// The server is announced once its search capabilities are known.
+void YrlNetworkAgent::askSearchCapabilities(void* handle, GUPnPServiceProxy* directory) {
+  GUPnPServiceProxyAction* action =
+      gupnp_service_proxy_action_new("GetSearchCapabilities", nullptr);
+  auto* call = new std::pair<YrlNetworkAgent*, void*>(this, handle);
+  GCancellable* cancellable = g_cancellable_new();
+  m_sending = Sending{0, cancellable};
+  gupnp_service_proxy_call_action_async(
+      directory, action, cancellable,
+      [](GObject* object, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::pair<YrlNetworkAgent*, void*>> call(
+            static_cast<std::pair<YrlNetworkAgent*, void*>*>(data));
+        call->first->searchCapabilitiesAnswered(call->second, GUPNP_SERVICE_PROXY(object), result);
+      },
+      call);
+  m_sending = Sending{};
+  g_object_unref(cancellable);
+  gupnp_service_proxy_action_unref(action);
+}
+
+void YrlNetworkAgent::searchCapabilitiesAnswered(void* handle, GUPnPServiceProxy* directory,
+                                                 GAsyncResult* result) {
+  GError* error = nullptr;
+  char* caps = nullptr;
+  GUPnPServiceProxyAction* action =
+      gupnp_service_proxy_call_action_finish(directory, result, &error);
+  if (action)
+    gupnp_service_proxy_action_get_result(action, &error, "SearchCaps", G_TYPE_STRING, &caps,
+                                          nullptr);
+  g_clear_error(&error);
+  const bool classSearch = caps && (std::strstr(caps, "upnp:class") || std::strcmp(caps, "*") == 0);
+  g_free(caps);
+  std::string name;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_servers.find(handle);
+    if (it == m_servers.end()) return;
+    it->second.searchCapabilities = classSearch ? YRL_SEARCH_CLASS : 0;
+    name = it->second.name;
+  }
+  announce(handle, name, 1);
+}
+
+void YrlNetworkAgent::deviceWent(GUPnPDeviceProxy* proxy) {
+  const char* udn = gupnp_device_info_get_udn(GUPNP_DEVICE_INFO(proxy));
+  void* handle = udn ? handleOf(udn) : nullptr;
+  if (!handle) return;
+  Server server;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    server = m_servers[handle];
+    m_servers.erase(handle);
+  }
+  announce(handle, server.name, 0);
+  g_clear_object(&server.directory);
+  answerRequestsOf(handle);
+}
+
+void YrlNetworkAgent::announceAll() {
+  std::map<void*, Server> servers;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    servers = m_servers;
+  }
+  for (const auto& server : servers) announce(server.first, server.second.name, 1);
+}
+
+void YrlNetworkAgent::announce(void* handle, const std::string& name, int added) {
+  YrlServerCallback callback = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    callback = m_serverCallback;
+    context = m_serverContext;
+  }
+  if (!callback) return;
+  UPnPDeviceInfo device{};
+  device.serverHandle = handle;
+  std::strncpy(device.name, name.c_str(), kUPnPDeviceNameMax);
+  callback(&device, added, context);
+}
+
+void* YrlNetworkAgent::handleOf(const std::string& udn) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const auto& server : m_servers) {
+    if (server.second.udn == udn) return server.first;
+  }
+  return nullptr;
+}
+
+}  // namespace yrlnet
+
+YrlBackend* yrlNetworkBackend() {
+  static yrlnet::YrlNetworkAgent agent;
+  return &agent;
+}

@@ -54,12 +54,19 @@ constexpr guint kDescriptionTimeLimitMs = 10000;
 // How many of its time limits a message may wait for a connection.
 constexpr guint kMostWaitingTimes = 2;
 // Descriptions that GUPnP fetches at once on one session (which opens ten
-// connections): the others stay free for the agent's own messages, which
-// also go first in the session's queue. Devices announced beyond that wait
-// their turn, at most this many for each control point (those announced
-// when the wait is full are left out until they announce themselves anew).
+// connections), and the agent's capability requests: the other connections
+// stay free for pages, which also go first in the session's queue. Devices
+// announced beyond that wait their turn, at most this many for each control
+// point; those announced when the wait is full are left out (at most this
+// many remembered) and join the wait when they announce themselves again.
+// Capability requests wait their turn in the agent.
 constexpr int kMostDescriptionsInFlight = 4;
+constexpr int kMostCapabilityRequestsInFlight = 2;
 constexpr size_t kMostDevicesWaiting = 256;
+constexpr size_t kMostDevicesLeftOut = 4096;
+// A capability request is a few hundred bytes: it must come within this
+// time, or within the answer time limit when that is shorter.
+constexpr guint kCapabilitiesTimeLimitMs = 5000;
 // How long a thread that ends waits for the messages it ended to complete,
 // so that the objects they refer to are released.
 constexpr gint64 kDrainAtExitUs = 5 * G_USEC_PER_SEC;
@@ -88,6 +95,10 @@ inline guint answerTimeLimitMs() {
 
 inline guint descriptionTimeLimitMs() {
   return std::min(answerTimeLimitMs(), kDescriptionTimeLimitMs);
+}
+
+inline guint capabilitiesTimeLimitMs() {
+  return std::min(answerTimeLimitMs(), kCapabilitiesTimeLimitMs);
 }
 
 inline size_t answerByteLimit() {
@@ -174,13 +185,20 @@ inline void clearSource(GSource** source) {
 // connected: a flood of devices queues many. The agent's own messages are
 // few and measured from the start: a page whose browse already holds its
 // byte limit, or that nobody waits for any more, is ended before it costs
-// the server an answer.
+// the server an answer. A description or a capability request that got
+// no connection in time is asked again.
 struct MessageWatch {
+  // A description GUPnP fetches on its own, a page, or a capability request.
+  enum class Kind { Description, Page, Capabilities };
+
   YrlNetworkAgent* agent = nullptr;
   SoupMessage* message = nullptr;
-  SoupSession* session = nullptr;       // that it is queued on; not owned
-  bool description = false;             // a description GUPnP fetches on its own
+  SoupSession* session = nullptr;  // that it is queued on; not owned
+  Kind kind = Kind::Description;
   uint64_t request = 0;                 // the request of a page, or 0
+  void* server = nullptr;               // whose capabilities are asked for
+  GUPnPControlPoint* point = nullptr;   // that admitted the described device
+  Announced device;                     // the described device, when known
   GCancellable* cancellable = nullptr;  // ends a message the agent sent
   GSocket* socket = nullptr;            // ends one that GUPnP sent on its own
   gint64 connected = 0;                 // when its connection began; 0: not yet
@@ -200,6 +218,7 @@ struct MessageWatch {
     clearSource(&wait);
     clearSource(&tick);
   }
+  bool description() const { return kind == Kind::Description; }
   bool overTime() const {
     return connected != 0 && g_get_monotonic_time() - connected > timeLimitUs;
   }
@@ -237,17 +256,24 @@ class YrlNetworkAgent : public YrlBackend {
   GUPnPControlPoint* watch(GUPnPContext* context);
   void prepareSession(GUPnPContext* context);
   static SoupSession* sessionOf(GUPnPControlPoint* point);
+  static SoupSession* sessionOf(GUPnPServiceProxy* directory);
   int descriptionsOn(SoupSession* session) const;
   void deviceAnnounced(GUPnPControlPoint* point, const char* usn, const GList* locations);
   void forgetWaiting(GUPnPControlPoint* point, const char* usn);
   void admitWaiting(SoupSession* session);
   void admit(GUPnPControlPoint* point, const Announced& device);
+  void leaveOut(GUPnPControlPoint* point, const char* usn);
+  void ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers);
+  void askAgain(MessageWatch& watch);
   void stopDiscovery();
   void releaseQuietRetired();
   void drainRetired();
   void deviceAppeared(GUPnPDeviceProxy* proxy);
+  void queueSearchCapabilities(void* handle, GUPnPServiceProxy* directory);
+  void askWaitingCapabilities(SoupSession* session);
   void askSearchCapabilities(void* handle, GUPnPServiceProxy* directory);
-  void searchCapabilitiesAnswered(void* handle, GUPnPServiceProxy* directory, GAsyncResult* result);
+  void searchCapabilitiesAnswered(void* handle, unsigned run, GUPnPServiceProxy* directory,
+                                  GAsyncResult* result);
   void deviceWent(GUPnPDeviceProxy* proxy);
   void announceAll();
   void announce(void* handle, const std::string& name, int added);
@@ -290,13 +316,16 @@ class YrlNetworkAgent : public YrlBackend {
   GMainLoop* m_loop = nullptr;
   // GLib thread only:
   bool m_discovering = false;
+  unsigned m_discoveryRun = 0;  // counts the starts of discovery
   GUPnPContextManager* m_manager = nullptr;
   std::vector<GUPnPContext*> m_ownedContexts;
   std::vector<GUPnPControlPoint*> m_points;
-  // The message being sent by the agent itself: its request (0 for none)
-  // and its cancellable.
+  // The message being sent by the agent itself: what it is, its request (0
+  // for none) or server, and its cancellable.
   struct Sending {
+    MessageWatch::Kind kind = MessageWatch::Kind::Description;
     uint64_t request = 0;
+    void* server = nullptr;
     GCancellable* cancellable = nullptr;
   };
   Sending m_sending;
@@ -311,7 +340,20 @@ class YrlNetworkAgent : public YrlBackend {
   // Devices announced to a control point that wait for room for their
   // descriptions, in the order they came.
   std::map<GUPnPControlPoint*, std::deque<Announced>> m_waiting;
-  bool m_admitting = false;  // a waiting device is being handed to GUPnP
+  // Devices (their USNs) that found the wait full, for each control point.
+  std::map<GUPnPControlPoint*, std::set<std::string>> m_leftOut;
+  // The device being handed to GUPnP, and its control point.
+  const Announced* m_admitting = nullptr;
+  GUPnPControlPoint* m_admittingPoint = nullptr;
+  // The capability requests in flight on each session of the discovery, and
+  // the servers whose requests wait their turn; the servers whose request got
+  // no connection in time.
+  struct CapabilityRequests {
+    int inFlight = 0;
+    std::deque<void*> waiting;
+  };
+  std::map<SoupSession*, CapabilityRequests> m_capabilityRequests;
+  std::set<void*> m_askCapabilitiesAgain;
   // The GUPnP objects of stopped discoveries (owned references) and the
   // sessions of their messages.
   struct Retired {

@@ -143,7 +143,7 @@ void YrlNetworkAgent::requestPage(uint64_t id) {
   request->waiting = false;
   request->arriving = 0;
   auto* call = new PageCall{this, id, request->pages};
-  m_sending = Sending{id, request->pending};
+  m_sending = Sending{MessageWatch::Kind::Page, id, nullptr, request->pending};
   gupnp_service_proxy_call_action_async(
       directory, action, request->pending,
       [](GObject* object, GAsyncResult* result, gpointer data) {

@@ -117,6 +117,7 @@ void YrlNetworkAgent::invoke(std::function<void()> work) {
 
 void YrlNetworkAgent::startDiscovery() {
   m_discovering = true;
+  ++m_discoveryRun;
   if (const char* iface = std::getenv("YARROWLINK_INTERFACE")) {
     GError* error = nullptr;
     GUPnPContext* context =
@@ -141,6 +142,13 @@ void YrlNetworkAgent::startDiscovery() {
 
 GUPnPControlPoint* YrlNetworkAgent::watch(GUPnPContext* context) {
   prepareSession(context);
+  g_signal_connect(context, "message-received",
+                   G_CALLBACK(+[](GSSDPClient* client, const char*, guint, gint,
+                                  SoupMessageHeaders* headers, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->ssdpMessageReceived(GUPNP_CONTEXT(client),
+                                                                              headers);
+                   }),
+                   this);
   GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
   // Connected before GUPnP's own handler runs (the signal runs last).
   g_signal_connect(point, "resource-available",
@@ -196,30 +204,42 @@ SoupSession* YrlNetworkAgent::sessionOf(GUPnPControlPoint* point) {
   return gupnp_context_get_session(gupnp_control_point_get_context(point));
 }
 
+SoupSession* YrlNetworkAgent::sessionOf(GUPnPServiceProxy* directory) {
+  return gupnp_context_get_session(gupnp_service_info_get_context(GUPNP_SERVICE_INFO(directory)));
+}
+
 int YrlNetworkAgent::descriptionsOn(SoupSession* session) const {
   auto found = m_load.find(session);
   return found == m_load.end() ? 0 : found->second.descriptions;
 }
 
 // A device announced itself: GUPnP fetches its description now while
-// its session has room for one more, else the device waits its turn.
+// its session has room for one more, else the device waits its turn, or is
+// left out while the wait is full. Either way the device is handed to
+// GUPnP by admit(), which knows the device its description is for.
 void YrlNetworkAgent::deviceAnnounced(GUPnPControlPoint* point, const char* usn,
                                       const GList* locations) {
   if (m_admitting || !usn) return;
-  forgetWaiting(point, usn);
-  std::deque<Announced>& waiting = m_waiting[point];
-  if (waiting.empty() && descriptionsOn(sessionOf(point)) < kMostDescriptionsInFlight) return;
   g_signal_stop_emission_by_name(point, "resource-available");
-  if (waiting.size() >= kMostDevicesWaiting) return;
+  forgetWaiting(point, usn);
   Announced device{usn, {}};
   for (const GList* it = locations; it; it = it->next)
     device.locations.emplace_back(static_cast<const char*>(it->data));
-  waiting.push_back(std::move(device));
+  std::deque<Announced>& waiting = m_waiting[point];
+  if (waiting.empty() && descriptionsOn(sessionOf(point)) < kMostDescriptionsInFlight)
+    admit(point, device);
+  else if (waiting.size() < kMostDevicesWaiting)
+    waiting.push_back(std::move(device));
+  else
+    leaveOut(point, usn);
 }
 
 void YrlNetworkAgent::forgetWaiting(GUPnPControlPoint* point, const char* usn) {
+  if (!usn) return;
+  auto leftOut = m_leftOut.find(point);
+  if (leftOut != m_leftOut.end()) leftOut->second.erase(usn);
   auto found = m_waiting.find(point);
-  if (found == m_waiting.end() || !usn) return;
+  if (found == m_waiting.end()) return;
   std::deque<Announced>& waiting = found->second;
   waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
                                [&](const Announced& device) { return device.usn == usn; }),
@@ -245,10 +265,55 @@ void YrlNetworkAgent::admit(GUPnPControlPoint* point, const Announced& device) {
   GList* locations = nullptr;
   for (auto it = device.locations.rbegin(); it != device.locations.rend(); ++it)
     locations = g_list_prepend(locations, const_cast<char*>(it->c_str()));
-  m_admitting = true;
+  m_admitting = &device;
+  m_admittingPoint = point;
   g_signal_emit_by_name(point, "resource-available", device.usn.c_str(), locations);
-  m_admitting = false;
+  m_admitting = nullptr;
+  m_admittingPoint = nullptr;
   g_list_free(locations);
+}
+
+// GSSDP reports a device once, so one left out is remembered (within a
+// bound) until GSSDP forgets it too.
+void YrlNetworkAgent::leaveOut(GUPnPControlPoint* point, const char* usn) {
+  std::set<std::string>& leftOut = m_leftOut[point];
+  if (leftOut.size() < kMostDevicesLeftOut) leftOut.insert(usn);
+}
+
+// A device left out announces itself again (or answers a search): it joins
+// the wait when there is room.
+void YrlNetworkAgent::ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers) {
+  const char* usn = soup_message_headers_get_one(headers, "USN");
+  const char* location = soup_message_headers_get_one(headers, "Location");
+  const char* kind = soup_message_headers_get_one(headers, "NTS");
+  if (!usn || !location || (kind && std::strcmp(kind, "ssdp:byebye") == 0)) return;
+  for (GUPnPControlPoint* point : m_points) {
+    if (gupnp_control_point_get_context(point) != context) continue;
+    auto leftOut = m_leftOut.find(point);
+    if (leftOut == m_leftOut.end() || leftOut->second.count(usn) == 0) continue;
+    std::deque<Announced>& waiting = m_waiting[point];
+    if (waiting.size() >= kMostDevicesWaiting) continue;
+    leftOut->second.erase(usn);
+    waiting.push_back(Announced{usn, {location}});
+    admitWaiting(sessionOf(point));
+  }
+}
+
+// A description or a capability request that got no connection in time
+// never reached its device: the device is described again in its turn,
+// the server asked again once this request has ended.
+void YrlNetworkAgent::askAgain(MessageWatch& watch) {
+  if (watch.kind == MessageWatch::Kind::Capabilities) {
+    m_askCapabilitiesAgain.insert(watch.server);
+    return;
+  }
+  const bool watched = std::find(m_points.begin(), m_points.end(), watch.point) != m_points.end();
+  if (!watch.description() || watch.device.usn.empty() || !watched) return;
+  std::deque<Announced>& waiting = m_waiting[watch.point];
+  if (waiting.size() < kMostDevicesWaiting)
+    waiting.push_front(watch.device);
+  else
+    leaveOut(watch.point, watch.device.usn.c_str());
 }
 
 // Ends every message of the discovery (those still waiting for a
@@ -260,6 +325,7 @@ void YrlNetworkAgent::stopDiscovery() {
   Retired retired;
   for (GUPnPControlPoint* point : m_points) {
     g_signal_handlers_disconnect_by_data(point, this);
+    g_signal_handlers_disconnect_by_data(gupnp_control_point_get_context(point), this);
     gssdp_resource_browser_set_active(GSSDP_RESOURCE_BROWSER(point), FALSE);
     SoupSession* session = sessionOf(point);
     soup_session_abort(session);
@@ -268,6 +334,9 @@ void YrlNetworkAgent::stopDiscovery() {
   }
   m_points.clear();
   m_waiting.clear();
+  m_leftOut.clear();
+  m_capabilityRequests.clear();
+  m_askCapabilitiesAgain.clear();
   for (GUPnPContext* context : m_ownedContexts) retired.objects.push_back(context);
   m_ownedContexts.clear();
   if (m_manager) {
@@ -334,22 +403,53 @@ void YrlNetworkAgent::deviceAppeared(GUPnPDeviceProxy* proxy) {
     handle = reinterpret_cast<void*>(++m_lastHandle);
     m_servers[handle] = server;
   }
-  askSearchCapabilities(handle, server.directory);
+  queueSearchCapabilities(handle, server.directory);
 }
 
-// The server is announced once its search capabilities are known.
+// The server is announced once its search capabilities are known. A few
+// requests go at once on a session, the others wait their turn.
+void YrlNetworkAgent::queueSearchCapabilities(void* handle, GUPnPServiceProxy* directory) {
+  SoupSession* session = sessionOf(directory);
+  m_capabilityRequests[session].waiting.push_back(handle);
+  askWaitingCapabilities(session);
+}
+
+void YrlNetworkAgent::askWaitingCapabilities(SoupSession* session) {
+  auto found = m_capabilityRequests.find(session);
+  if (found == m_capabilityRequests.end()) return;
+  CapabilityRequests& requests = found->second;
+  while (requests.inFlight < kMostCapabilityRequestsInFlight && !requests.waiting.empty()) {
+    void* handle = requests.waiting.front();
+    requests.waiting.pop_front();
+    GUPnPServiceProxy* directory = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto server = m_servers.find(handle);
+      if (server != m_servers.end()) directory = server->second.directory;
+    }
+    if (!directory) continue;  // the server went meanwhile
+    ++requests.inFlight;
+    askSearchCapabilities(handle, directory);
+  }
+}
+
 void YrlNetworkAgent::askSearchCapabilities(void* handle, GUPnPServiceProxy* directory) {
   GUPnPServiceProxyAction* action =
       gupnp_service_proxy_action_new("GetSearchCapabilities", nullptr);
-  auto* call = new std::pair<YrlNetworkAgent*, void*>(this, handle);
+  struct Call {
+    YrlNetworkAgent* agent;
+    void* handle;
+    unsigned run;
+  };
+  auto* call = new Call{this, handle, m_discoveryRun};
   GCancellable* cancellable = g_cancellable_new();
-  m_sending = Sending{0, cancellable};
+  m_sending = Sending{MessageWatch::Kind::Capabilities, 0, handle, cancellable};
   gupnp_service_proxy_call_action_async(
       directory, action, cancellable,
       [](GObject* object, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::pair<YrlNetworkAgent*, void*>> call(
-            static_cast<std::pair<YrlNetworkAgent*, void*>*>(data));
-        call->first->searchCapabilitiesAnswered(call->second, GUPNP_SERVICE_PROXY(object), result);
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        call->agent->searchCapabilitiesAnswered(call->handle, call->run,
+                                                GUPNP_SERVICE_PROXY(object), result);
       },
       call);
   m_sending = Sending{};
@@ -357,7 +457,10 @@ void YrlNetworkAgent::askSearchCapabilities(void* handle, GUPnPServiceProxy* dir
   gupnp_service_proxy_action_unref(action);
 }
 
-void YrlNetworkAgent::searchCapabilitiesAnswered(void* handle, GUPnPServiceProxy* directory,
+// The request makes room for the next. One that got no connection in time
+// is asked again in its turn; any other announces the server.
+void YrlNetworkAgent::searchCapabilitiesAnswered(void* handle, unsigned run,
+                                                 GUPnPServiceProxy* directory,
                                                  GAsyncResult* result) {
   GError* error = nullptr;
   char* caps = nullptr;
@@ -369,15 +472,26 @@ void YrlNetworkAgent::searchCapabilitiesAnswered(void* handle, GUPnPServiceProxy
   g_clear_error(&error);
   const bool classSearch = caps && (std::strstr(caps, "upnp:class") || std::strcmp(caps, "*") == 0);
   g_free(caps);
+  const bool again = m_askCapabilitiesAgain.erase(handle) > 0;
+  SoupSession* session = run == m_discoveryRun ? sessionOf(directory) : nullptr;
+  auto requests = m_capabilityRequests.find(session);
+  if (requests != m_capabilityRequests.end()) {
+    --requests->second.inFlight;
+    if (again) requests->second.waiting.push_back(handle);
+  }
   std::string name;
-  {
+  bool known = false;
+  if (!again) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_servers.find(handle);
-    if (it == m_servers.end()) return;
-    it->second.searchCapabilities = classSearch ? YRL_SEARCH_CLASS : 0;
-    name = it->second.name;
+    if (it != m_servers.end()) {
+      it->second.searchCapabilities = classSearch ? YRL_SEARCH_CLASS : 0;
+      name = it->second.name;
+      known = true;
+    }
   }
-  announce(handle, name, 1);
+  if (known) announce(handle, name, 1);
+  askWaitingCapabilities(session);
 }
 
 void YrlNetworkAgent::deviceWent(GUPnPDeviceProxy* proxy) {

@@ -5,6 +5,22 @@
 
 namespace yrlnet {
 
+namespace {
+
+guint timeLimitMs(MessageWatch::Kind kind) {
+  switch (kind) {
+    case MessageWatch::Kind::Description:
+      return descriptionTimeLimitMs();
+    case MessageWatch::Kind::Capabilities:
+      return capabilitiesTimeLimitMs();
+    case MessageWatch::Kind::Page:
+      break;
+  }
+  return answerTimeLimitMs();
+}
+
+}  // namespace
+
 // Every message asks for answers as they are and is measured as its
 // answer arrives. A message the agent sends itself (a page, the search
 // capabilities) is queued while it is being sent and carries its
@@ -26,29 +42,36 @@ void YrlNetworkAgent::messageQueued(SoupSession* session, SoupMessage* message) 
   watch->agent = this;
   watch->message = message;
   watch->session = session;
+  watch->kind = m_sending.kind;
   watch->request = m_sending.request;
-  watch->description = m_sending.cancellable == nullptr;
+  watch->server = m_sending.server;
+  if (watch->description() && m_admitting) {
+    watch->point = m_admittingPoint;
+    watch->device = *m_admitting;
+  }
   if (m_sending.cancellable) {
     watch->cancellable = G_CANCELLABLE(g_object_ref(m_sending.cancellable));
     soup_message_set_priority(message, SOUP_MESSAGE_PRIORITY_HIGH);
   }
-  const guint limitMs = watch->description ? descriptionTimeLimitMs() : answerTimeLimitMs();
+  const guint limitMs = timeLimitMs(watch->kind);
   watch->timeLimitUs = gint64(limitMs) * 1000;
   watch->byteLimit = std::min(answerByteLimit(), kMostReadableAnswerBytes);
   watch->wait = g_timeout_source_new(kMostWaitingTimes * limitMs);
   g_source_set_callback(
       watch->wait,
       [](gpointer data) -> gboolean {
-        static_cast<MessageWatch*>(data)->end();  // never connected
+        auto* watch = static_cast<MessageWatch*>(data);  // never connected
+        watch->agent->askAgain(*watch);
+        watch->end();
         return G_SOURCE_REMOVE;
       },
       watch, nullptr);
   g_source_attach(watch->wait, m_context);
-  if (!watch->description) startMeasuring(*watch);
+  if (!watch->description()) startMeasuring(*watch);
   m_watches.insert(watch);
   Load& load = m_load[session];
   ++load.messages;
-  if (watch->description) ++load.descriptions;
+  if (watch->description()) ++load.descriptions;
   g_object_set_data_full(G_OBJECT(message), "yrl-watch", watch, [](gpointer data) {
     auto* watch = static_cast<MessageWatch*>(data);
     watch->agent->messageGone(watch);
@@ -106,10 +129,10 @@ void YrlNetworkAgent::messageGone(MessageWatch* watch) {
   auto load = m_load.find(session);
   if (load != m_load.end()) {
     --load->second.messages;
-    if (watch->description) --load->second.descriptions;
+    if (watch->description()) --load->second.descriptions;
     if (load->second.messages == 0) m_load.erase(load);
   }
-  const bool description = watch->description;
+  const bool description = watch->description();
   delete watch;
   invoke([this, session, description] {
     if (description) admitWaiting(session);

@@ -246,6 +246,7 @@ class YrlNetworkAgent : public YrlBackend {
   int browse(YrlBrowseCallback callback, void* context,
              const _BrowseContentParams& params) override;
   int cancel(void* context) override;
+  int end(void* context) override;
   int uninitialize() override;
 
  private:
@@ -311,6 +312,7 @@ class YrlNetworkAgent : public YrlBackend {
   void pageFailed(uint64_t id, Request& request, int code);
   void finish(uint64_t id, const Request& request, int code);
   void deliver(uint64_t id, int error);
+  void endRequestsOf(void* context);
 
   GMainContext* m_context = nullptr;
   GMainLoop* m_loop = nullptr;

@@ -42,6 +42,11 @@ int YrlNetworkAgent::browse(YrlBrowseCallback callback, void* context,
   return YRL_OK;
 }
 
+int YrlNetworkAgent::end(void* context) {
+  invoke([this, context] { endRequestsOf(context); });
+  return YRL_OK;
+}
+
 int YrlNetworkAgent::cancel(void* context) {
   std::unique_lock<std::mutex> lock(m_mutex);
   dropRequestsLocked(context);
@@ -345,6 +350,21 @@ void YrlNetworkAgent::deliver(uint64_t id, int error) {
   }
   m_changed.notify_all();
   resumeWaiting(request->context);
+}
+
+// The requests of the context are answered with what they gathered, and
+// their pages still queued or in flight are ended: the caller keeps no more.
+void YrlNetworkAgent::endRequestsOf(void* context) {
+  std::vector<std::shared_ptr<Request>> ending;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& request : m_requests)
+      if (request.second->context == context) ending.push_back(request.second);
+  }
+  for (const std::shared_ptr<Request>& request : ending) {
+    deliver(request->id, 0);
+    if (request->pending) g_cancellable_cancel(request->pending);
+  }
 }
 
 }  // namespace yrlnet

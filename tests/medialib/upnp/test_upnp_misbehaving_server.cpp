@@ -120,6 +120,10 @@ constexpr int kFloodAnnounceEveryMs = 600000;
 // How long the flood is given to fill the wait before a server is announced
 // to it; far less than the trickles hold it.
 constexpr int kFloodFillMs = 3000;
+// Pages a browse may still be sent once its byte budget stopped it: at
+// most those on the agent's two connections to the server's host, read by
+// the server after the stop was seen, and two more racing the stop.
+constexpr int kPagesRacingTheStop = 4;
 // What the agent cannot ask at all: it fails at once, without a connection.
 constexpr const char* kUnreachableControlUrl = "ftp://127.0.0.1:9/control";
 
@@ -973,7 +977,8 @@ class TestUPnPMisbehavingServer : public QObject {
   // Regression: each request in flight held up to the byte limit of its
   // own before the browse's budget was consulted (8 folders of 20 kB
   // titles browsed at once: 4.6 GB). The requests of one browse hold the
-  // limit together.
+  // limit together. Regression: once the byte budget stopped the browse,
+  // its requests went on fetching pages for over a minute. They end at once.
   void fatFoldersBrowsedAtOnceHoldTheByteLimitTogether() {
     CUPnPControler::SetBrowseByteBudget(2 * 1000 * 1000);
     m_server->setBrowser([](const Server::BrowseCall& call) {
@@ -988,13 +993,32 @@ class TestUPnPMisbehavingServer : public QObject {
                              "http://127.0.0.1:9/" + id + ".jpg");
       });
     });
+    WarningLog log;
+    auto stopped = [&] {
+      const QStringList warnings = log.warnings();
+      return std::any_of(warnings.begin(), warnings.end(),
+                         [](const QString& text) { return text.startsWith("browse stopped"); });
+    };
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
     resetPeakMemory();
     const qint64 before = residentBytes();
-    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    int pagesAtStop = -1;
+    list.LoadUPnPFileList(handle(), const_cast<char*>("0"));
+    QVERIFY2(waitFor(
+                 [&] {
+                   if (pagesAtStop < 0 && stopped()) pagesAtStop = m_server->browses().size();
+                   return finished.size() > 0;
+                 },
+                 kRequestWaitMs),
+             "the browse never ended");
     qint64 growth = 0;
     QVERIFY2(grewLessThan(before, kFatGrowthLimitBytes, &growth),
              qPrintable(QString::number(growth)));
+    QVERIFY2(pagesAtStop >= 0, "the byte budget never stopped the browse");
+    const int pagesAfterStop = m_server->browses().size() - pagesAtStop;
+    QVERIFY2(pagesAfterStop <= kPagesRacingTheStop,
+             qPrintable(QString("%1 pages were fetched after the stop").arg(pagesAfterStop)));
     // Several folders were read (a folder whose page waited past the answer
     // time limit on a slow machine ends without being read).
     QSet<QByteArray> browsed;

@@ -59,7 +59,8 @@ constexpr guint kMostWaitingTimes = 2;
 // announced beyond that wait their turn, at most this many for each control
 // point; those announced when the wait is full are left out (at most this
 // many remembered) and join the wait when they announce themselves again.
-// Capability requests wait their turn in the agent.
+// Capability requests wait their turn in the agent; those to a host whose
+// connections are all taken let the others go first.
 constexpr int kMostDescriptionsInFlight = 4;
 constexpr int kMostCapabilityRequestsInFlight = 2;
 constexpr size_t kMostDevicesWaiting = 256;
@@ -162,6 +163,14 @@ struct Request {
 
 class YrlNetworkAgent;
 
+// Where a message goes: its host and port.
+inline std::string hostOf(GUri* uri) {
+  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  if (!host) return std::string();
+  const int port = g_uri_get_port(uri);
+  return std::string(host) + ":" + std::to_string(port > 0 ? port : 80);
+}
+
 // A device as SSDP announced it.
 struct Announced {
   std::string usn;
@@ -199,6 +208,7 @@ struct MessageWatch {
   void* server = nullptr;               // whose capabilities are asked for
   GUPnPControlPoint* point = nullptr;   // that admitted the described device
   Announced device;                     // the described device, when known
+  std::string host;                     // where it goes
   GCancellable* cancellable = nullptr;  // ends a message the agent sent
   GSocket* socket = nullptr;            // ends one that GUPnP sent on its own
   gint64 connected = 0;                 // when its connection began; 0: not yet
@@ -272,6 +282,7 @@ class YrlNetworkAgent : public YrlBackend {
   void deviceAppeared(GUPnPDeviceProxy* proxy);
   void queueSearchCapabilities(void* handle, GUPnPServiceProxy* directory);
   void askWaitingCapabilities(SoupSession* session);
+  bool hostIsBusy(SoupSession* session, const std::string& host, int more) const;
   void askSearchCapabilities(void* handle, GUPnPServiceProxy* directory);
   void searchCapabilitiesAnswered(void* handle, unsigned run, GUPnPServiceProxy* directory,
                                   GAsyncResult* result);
@@ -339,6 +350,8 @@ class YrlNetworkAgent : public YrlBackend {
     int descriptions = 0;
   };
   std::map<SoupSession*, Load> m_load;
+  // The messages alive on each session for each host that has any.
+  std::map<std::pair<SoupSession*, std::string>, int> m_hostLoad;
   // Devices announced to a control point that wait for room for their
   // descriptions, in the order they came.
   std::map<GUPnPControlPoint*, std::deque<Announced>> m_waiting;

@@ -18,6 +18,15 @@ namespace yrlnet {
 
 namespace {
 
+std::string controlHostOf(GUPnPServiceProxy* directory) {
+  char* url = gupnp_service_info_get_control_url(GUPNP_SERVICE_INFO(directory));
+  GUri* uri = url ? g_uri_parse(url, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  const std::string host = hostOf(uri);
+  if (uri) g_uri_unref(uri);
+  g_free(url);
+  return host;
+}
+
 // Queued work goes through GLib's main-context queue, whose lock
 // ThreadSanitizer cannot see (GLib is not built with it): the queuing thread
 // hands the work over, the GLib thread takes it, so that what was written
@@ -237,7 +246,8 @@ void YrlNetworkAgent::deviceAnnounced(GUPnPControlPoint* point, const char* usn,
 void YrlNetworkAgent::forgetWaiting(GUPnPControlPoint* point, const char* usn) {
   if (!usn) return;
   auto leftOut = m_leftOut.find(point);
-  if (leftOut != m_leftOut.end()) leftOut->second.erase(usn);
+  if (leftOut != m_leftOut.end() && leftOut->second.erase(usn) && leftOut->second.empty())
+    m_leftOut.erase(leftOut);
   auto found = m_waiting.find(point);
   if (found == m_waiting.end()) return;
   std::deque<Announced>& waiting = found->second;
@@ -286,7 +296,8 @@ void YrlNetworkAgent::ssdpMessageReceived(GUPnPContext* context, SoupMessageHead
   const char* usn = soup_message_headers_get_one(headers, "USN");
   const char* location = soup_message_headers_get_one(headers, "Location");
   const char* kind = soup_message_headers_get_one(headers, "NTS");
-  if (!usn || !location || (kind && std::strcmp(kind, "ssdp:byebye") == 0)) return;
+  if (m_leftOut.empty() || !usn || !location || (kind && std::strcmp(kind, "ssdp:byebye") == 0))
+    return;
   for (GUPnPControlPoint* point : m_points) {
     if (gupnp_control_point_get_context(point) != context) continue;
     auto leftOut = m_leftOut.find(point);
@@ -294,13 +305,15 @@ void YrlNetworkAgent::ssdpMessageReceived(GUPnPContext* context, SoupMessageHead
     std::deque<Announced>& waiting = m_waiting[point];
     if (waiting.size() >= kMostDevicesWaiting) continue;
     leftOut->second.erase(usn);
+    if (leftOut->second.empty()) m_leftOut.erase(leftOut);
     waiting.push_back(Announced{usn, {location}});
     admitWaiting(sessionOf(point));
   }
 }
 
 // A description or a capability request that got no connection in time
-// never reached its device: the device is described again in its turn,
+// never reached its device: the device is described again in its turn (at
+// the back of the wait: one whose host stays busy must not hold the front),
 // the server asked again once this request has ended.
 void YrlNetworkAgent::askAgain(MessageWatch& watch) {
   if (watch.kind == MessageWatch::Kind::Capabilities) {
@@ -311,7 +324,7 @@ void YrlNetworkAgent::askAgain(MessageWatch& watch) {
   if (!watch.description() || watch.device.usn.empty() || !watched) return;
   std::deque<Announced>& waiting = m_waiting[watch.point];
   if (waiting.size() < kMostDevicesWaiting)
-    waiting.push_front(watch.device);
+    waiting.push_back(watch.device);
   else
     leaveOut(watch.point, watch.device.usn.c_str());
 }
@@ -414,23 +427,47 @@ void YrlNetworkAgent::queueSearchCapabilities(void* handle, GUPnPServiceProxy* d
   askWaitingCapabilities(session);
 }
 
+// A request to a host whose connections are all taken would wait for one
+// and hold its place among the few: it waits its turn here, and the
+// requests to other hosts go before it.
 void YrlNetworkAgent::askWaitingCapabilities(SoupSession* session) {
   auto found = m_capabilityRequests.find(session);
   if (found == m_capabilityRequests.end()) return;
   CapabilityRequests& requests = found->second;
-  while (requests.inFlight < kMostCapabilityRequestsInFlight && !requests.waiting.empty()) {
-    void* handle = requests.waiting.front();
-    requests.waiting.pop_front();
+  std::vector<std::pair<void*, GUPnPServiceProxy*>> asking;
+  std::map<std::string, int> picked;
+  for (auto it = requests.waiting.begin();
+       it != requests.waiting.end() &&
+       requests.inFlight + int(asking.size()) < kMostCapabilityRequestsInFlight;) {
     GUPnPServiceProxy* directory = nullptr;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      auto server = m_servers.find(handle);
+      auto server = m_servers.find(*it);
       if (server != m_servers.end()) directory = server->second.directory;
     }
-    if (!directory) continue;  // the server went meanwhile
-    ++requests.inFlight;
-    askSearchCapabilities(handle, directory);
+    if (!directory) {  // the server went meanwhile
+      it = requests.waiting.erase(it);
+      continue;
+    }
+    const std::string host = controlHostOf(directory);
+    if (hostIsBusy(session, host, picked[host])) {
+      ++it;
+      continue;
+    }
+    ++picked[host];
+    asking.emplace_back(*it, directory);
+    it = requests.waiting.erase(it);
   }
+  requests.inFlight += int(asking.size());
+  for (const auto& ask : asking) askSearchCapabilities(ask.first, ask.second);
+}
+
+bool YrlNetworkAgent::hostIsBusy(SoupSession* session, const std::string& host, int more) const {
+  guint connections = 0;
+  g_object_get(session, "max-conns-per-host", &connections, nullptr);
+  auto load = m_hostLoad.find({session, host});
+  const int alive = load == m_hostLoad.end() ? 0 : load->second;
+  return connections > 0 && alive + more >= int(connections);
 }
 
 void YrlNetworkAgent::askSearchCapabilities(void* handle, GUPnPServiceProxy* directory) {

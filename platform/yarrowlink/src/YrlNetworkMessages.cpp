@@ -45,6 +45,8 @@ void YrlNetworkAgent::messageQueued(SoupSession* session, SoupMessage* message) 
   watch->kind = m_sending.kind;
   watch->request = m_sending.request;
   watch->server = m_sending.server;
+  watch->host = hostOf(soup_message_get_uri(message));
+  ++m_hostLoad[{session, watch->host}];
   if (watch->description() && m_admitting) {
     watch->point = m_admittingPoint;
     watch->device = *m_admitting;
@@ -132,10 +134,13 @@ void YrlNetworkAgent::messageGone(MessageWatch* watch) {
     if (watch->description()) --load->second.descriptions;
     if (load->second.messages == 0) m_load.erase(load);
   }
+  auto hostLoad = m_hostLoad.find({session, watch->host});
+  if (hostLoad != m_hostLoad.end() && --hostLoad->second == 0) m_hostLoad.erase(hostLoad);
   const bool description = watch->description();
   delete watch;
   invoke([this, session, description] {
     if (description) admitWaiting(session);
+    askWaitingCapabilities(session);
     releaseQuietRetired();
   });
 }

@@ -125,6 +125,9 @@ void CUPnPControler::budgetMetLocked() {
   m_budgetMet = true;
   qWarning().noquote() << QString("browse stopped: its items hold the byte budget of %1 bytes")
                               .arg(g_browseByteBudget.load());
+  // What the requests still gathering would bring is not kept: they end now
+  // (each is still answered, later and on the agent's thread).
+  yrlEndBrowsingContent(this);
 }
 
 bool CUPnPControler::KeepBytes(qint64 bytes) {

@@ -38,6 +38,8 @@ int yrlBrowseServerContent(YrlBrowseCallback callback, void* context, _BrowseCon
 
 int yrlCancelBrowsingContent(void* context) { return backend()->cancel(context); }
 
+int yrlEndBrowsingContent(void* context) { return backend()->end(context); }
+
 int yrlUninitialize() { return backend()->uninitialize(); }
 
 }  // extern "C"

@@ -12,6 +12,7 @@ class YrlBackend {
   virtual int browse(YrlBrowseCallback callback, void* context,
                      const _BrowseContentParams& request) = 0;
   virtual int cancel(void* context) = 0;
+  virtual int end(void* context) = 0;
   virtual int uninitialize() = 0;
 };
 

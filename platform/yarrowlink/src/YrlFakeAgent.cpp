@@ -99,6 +99,9 @@ class YrlFakeAgent::Private : public YrlBackend {
     return YRL_OK;
   }
 
+  // Its answers come whole at once: no request is still gathering.
+  int end(void*) override { return YRL_OK; }
+
   int uninitialize() override {
     std::unique_lock<std::mutex> lock(mutex);
     serverCallback = nullptr;

@@ -63,8 +63,11 @@ class MisbehavingMediaServer : public QObject {
     Endless endless = Endless::No;        // how its description never ends
     int trickleMs = 0;                    // each byte of its description this long after the last
     KeepAlive keepAlive = KeepAlive::No;  // of a description sent whole at once
-    QByteArray controlUrl = "/control";   // of its content directory
+    QByteArray controlUrl = "/control";   // of its content directory (kSilentPath: never answers)
+    QByteArray location = {};             // announced instead of its description's URL
   };
+  // A path whose requests are read and never answered.
+  static constexpr const char* kSilentPath = "/silent";
 
   struct BrowseCall {
     QByteArray objectId;
@@ -137,6 +140,8 @@ class MisbehavingMediaServer : public QObject {
     if (m_error.isEmpty()) notify(m_devices.last(), "ssdp:alive");
     return path;
   }
+  // How often every device is announced anew (once a second at first).
+  void setAnnounceEveryMs(int ms) { m_alive.start(ms); }
   void setBrowser(Browser browser) { m_browser = std::move(browser); }
   void setFile(const QByteArray& path, const Body& body) { m_files[path] = body; }
   QString url(const QByteArray& path) const {
@@ -211,7 +216,9 @@ class MisbehavingMediaServer : public QObject {
     return "uuid:6d697362-6568-6176-696e-" + QByteArray::number(id).rightJustified(12, '0');
   }
 
-  QByteArray location(const Hosted& hosted) const { return url(hosted.path).toUtf8(); }
+  QByteArray location(const Hosted& hosted) const {
+    return hosted.device.location.isEmpty() ? url(hosted.path).toUtf8() : hosted.device.location;
+  }
 
   void notifyAll(const QByteArray& kind) {
     for (const Hosted& hosted : m_devices) notify(hosted, kind);
@@ -275,6 +282,8 @@ class MisbehavingMediaServer : public QObject {
     m_paths[socket] = target;
     if (const Hosted* hosted = deviceDescribedAt(target)) {
       describe(socket, *hosted);
+    } else if (target == kSilentPath) {
+      // The connection stays open, and silent, until the client goes.
     } else if (target == "/control") {
       control(socket, head, body);
     } else if (m_files.contains(target)) {

@@ -102,6 +102,28 @@ constexpr int kQueuedAnswerTimeLimitMs = 8000;
 constexpr int kTrickleMs = 1000;
 // The time limit that cuts trickles.
 constexpr int kTrickleTimeLimitMs = 5000;
+// Devices whose content directory takes a capability request and never
+// answers, each a host of its own: more than the agent's session has
+// connections (ten).
+constexpr int kSilentDevices = 12;
+// A flood of devices, more than the agent lets wait for their descriptions
+// (256): those described at an address that refuses connections, announced
+// behind devices that trickle their descriptions and hold the agent's room
+// for descriptions (four) for half a minute. They are announced once, a
+// batch at a time: a burst of them all would overflow the agent's SSDP
+// socket, which would hear only the first few hundred.
+constexpr int kTricklingFloodDevices = 8;
+constexpr int kRefusingFloodDevices = 300;
+constexpr int kFloodBatch = 50;
+constexpr int kFloodBatchPauseMs = 200;
+constexpr int kFloodAnnounceEveryMs = 600000;
+// How long the flood is given to fill the wait before a server is announced
+// to it; far less than the trickles hold it.
+constexpr int kFloodFillMs = 3000;
+// Pages a browse may still be sent once its byte budget stopped it: at
+// most those on the agent's two connections to the server's host, read by
+// the server after the stop was seen, and two more racing the stop.
+constexpr int kPagesRacingTheStop = 4;
 // What the agent cannot ask at all: it fails at once, without a connection.
 constexpr const char* kUnreachableControlUrl = "ftp://127.0.0.1:9/control";
 
@@ -851,6 +873,81 @@ class TestUPnPMisbehavingServer : public QObject {
              "the sound device was never listed");
   }
 
+  // Regression: the agent's capability requests were neither capped nor
+  // put behind pages: twelve devices whose content directory takes the
+  // request and never answers held every connection of the agent's session
+  // for the answer time limit. The browse of a listed server waited behind
+  // them and ended empty, and a server announced after them had its
+  // description ended unsent and was never listed. Both are served beside
+  // them.
+  void soundServersAreServedBesideSilentCapabilities() {
+    const QByteArray objects = Server::image("a", "A", "http://127.0.0.1:9/a.jpg") +
+                               Server::image("b", "B", "http://127.0.0.1:9/b.jpg");
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 2, 2, 0};
+    });
+    std::vector<std::unique_ptr<Server>> silent;
+    for (int i = 1; i <= kSilentDevices; ++i) {
+      Server::Device device;
+      device.name = uniqueName(QString("silent capabilities %1").arg(i));
+      device.controlUrl = Server::kSilentPath;
+      silent.emplace_back(new Server(device, false, QHostAddress(QString("127.0.6.%1").arg(i))));
+      QVERIFY2(silent.back()->isRunning(), qPrintable(silent.back()->error()));
+    }
+    auto hostsAskedFor = [&](const QByteArray& path) {
+      return std::count_if(silent.begin(), silent.end(),
+                           [&](const auto& host) { return host->requestsFor(path) > 0; });
+    };
+    QVERIFY2(waitFor(
+                 [&] {
+                   return hostsAskedFor("/description.xml") == kSilentDevices &&
+                          hostsAskedFor(Server::kSilentPath) >= 2;
+                 },
+                 kRequestWaitMs),
+             "the silent devices were never asked");
+    OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    QCOMPARE(list.photoFilesCount(), 2);
+    Server late(Server::Device{uniqueName("sound after silent ones")}, false,
+                QHostAddress("127.0.7.1"));
+    QVERIFY2(late.isRunning(), qPrintable(late.error()));
+    QVERIFY2(waitFor([&] { return handle(late.name()) != nullptr; }, kRequestWaitMs),
+             "the server announced after the silent ones was never listed");
+  }
+
+  // Regression: a device announced while 256 others waited for their
+  // descriptions was left out for good: GSSDP reports a device once, and
+  // the agent expected it to be reported anew. A server announced while the
+  // wait is full is described once there is room, without discovery
+  // starting again.
+  void serverAnnouncedWhileTheWaitIsFullIsListed() {
+    Server::Device trickling;
+    trickling.name = uniqueName("flood trickling 0");
+    trickling.trickleMs = kTrickleMs;
+    Server flood(trickling, false, QHostAddress("127.0.8.1"));
+    QVERIFY2(flood.isRunning(), qPrintable(flood.error()));
+    flood.setAnnounceEveryMs(kFloodAnnounceEveryMs);
+    for (int i = 1; i < kTricklingFloodDevices; ++i) {
+      trickling.name = uniqueName(QString("flood trickling %1").arg(i));
+      flood.addDevice(trickling);
+    }
+    QVERIFY2(waitFor([&] { return flood.descriptionRequests() > 0; }, kRequestWaitMs),
+             "the trickling descriptions were never asked for");
+    for (int i = 0; i < kRefusingFloodDevices; ++i) {
+      Server::Device refusing;
+      refusing.name = uniqueName(QString("flood refusing %1").arg(i));
+      refusing.location = "http://127.0.0.1:9/refusing" + QByteArray::number(i) + ".xml";
+      flood.addDevice(refusing);
+      if ((i + 1) % kFloodBatch == 0) waitFor([] { return false; }, kFloodBatchPauseMs);
+    }
+    waitFor([] { return false; }, kFloodFillMs);
+    Server late(Server::Device{uniqueName("sound announced to a full wait")}, false,
+                QHostAddress("127.0.8.2"));
+    QVERIFY2(late.isRunning(), qPrintable(late.error()));
+    QVERIFY2(waitFor([&] { return handle(late.name()) != nullptr; }, kRequestWaitMs),
+             "the server announced to a full wait was never listed");
+  }
+
   // Regression: a page without Content-Length was held whole until the
   // answer time limit (an endless one reached 2.1 GB). It is cut as its
   // bytes arrive, each time it is asked again smaller, and the browse ends.
@@ -880,7 +977,8 @@ class TestUPnPMisbehavingServer : public QObject {
   // Regression: each request in flight held up to the byte limit of its
   // own before the browse's budget was consulted (8 folders of 20 kB
   // titles browsed at once: 4.6 GB). The requests of one browse hold the
-  // limit together.
+  // limit together. Regression: once the byte budget stopped the browse,
+  // its requests went on fetching pages for over a minute. They end at once.
   void fatFoldersBrowsedAtOnceHoldTheByteLimitTogether() {
     CUPnPControler::SetBrowseByteBudget(2 * 1000 * 1000);
     m_server->setBrowser([](const Server::BrowseCall& call) {
@@ -895,13 +993,32 @@ class TestUPnPMisbehavingServer : public QObject {
                              "http://127.0.0.1:9/" + id + ".jpg");
       });
     });
+    WarningLog log;
+    auto stopped = [&] {
+      const QStringList warnings = log.warnings();
+      return std::any_of(warnings.begin(), warnings.end(),
+                         [](const QString& text) { return text.startsWith("browse stopped"); });
+    };
     OrvUPnPFiles list(nullptr, MEDIA_ITEM_IMAGE);
+    QSignalSpy finished(&list, &OrvUPnPFiles::signal_browseFinish);
     resetPeakMemory();
     const qint64 before = residentBytes();
-    QVERIFY2(browse(list, kRequestWaitMs), "the browse never ended");
+    int pagesAtStop = -1;
+    list.LoadUPnPFileList(handle(), const_cast<char*>("0"));
+    QVERIFY2(waitFor(
+                 [&] {
+                   if (pagesAtStop < 0 && stopped()) pagesAtStop = m_server->browses().size();
+                   return finished.size() > 0;
+                 },
+                 kRequestWaitMs),
+             "the browse never ended");
     qint64 growth = 0;
     QVERIFY2(grewLessThan(before, kFatGrowthLimitBytes, &growth),
              qPrintable(QString::number(growth)));
+    QVERIFY2(pagesAtStop >= 0, "the byte budget never stopped the browse");
+    const int pagesAfterStop = m_server->browses().size() - pagesAtStop;
+    QVERIFY2(pagesAfterStop <= kPagesRacingTheStop,
+             qPrintable(QString("%1 pages were fetched after the stop").arg(pagesAfterStop)));
     // Several folders were read (a folder whose page waited past the answer
     // time limit on a slow machine ends without being read).
     QSet<QByteArray> browsed;

@@ -68,6 +68,12 @@ bool listUnfinished(const std::string& path) {
   return true;
 }
 
+bool isUnfinished(const std::string& path) {
+  Unfinished& files = unfinished();
+  std::lock_guard<std::mutex> locker(files.lock);
+  return files.paths.count(path) > 0;
+}
+
 void forgetUnfinished(const std::string& path) {
   Unfinished& files = unfinished();
   std::lock_guard<std::mutex> locker(files.lock);
@@ -106,26 +112,31 @@ bool namesFile(int folder, const char* name, int fd) {
 
 // Removes the temporary file name of folder when no save writes it: a
 // save holds a lock on its temporary file until it is renamed or removed,
-// so one that can be locked was left by a save that was killed.
+// so one that can be locked was left by a save that was killed. Only a
+// regular file is opened (opening a device may act on it).
 void removeIfStale(int folder, const char* name) {
+  struct stat named;
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
   const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      namesFile(folder, name, fd))
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name, fd))
     ::unlinkat(folder, name, 0);
   ::close(fd);
 }
 
 // Removes the stale temporary files of earlier saves in the folder of
-// target, whatever photo they were for.
+// target, whatever photo they were for. This process's own saves are
+// passed over by name too: where locks are kept per process (some network
+// file systems), its lock would not keep its own sweep out.
 void sweepStaleTemporaries(const std::string& target) {
   const size_t slash = target.rfind('/');
-  const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  DIR* folder = ::opendir(folderPath.c_str());
+  const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  DIR* folder = ::opendir(prefix.empty() ? "." : prefix.c_str());
   if (!folder) return;
-  while (const dirent* entry = ::readdir(folder))
-    if (isTemporaryName(entry->d_name)) removeIfStale(::dirfd(folder), entry->d_name);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (isTemporaryName(entry->d_name) && !isUnfinished(prefix + entry->d_name))
+      removeIfStale(::dirfd(folder), entry->d_name);
+  }
   ::closedir(folder);
 }
 

@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -602,6 +603,42 @@ class TestKelFiles : public QObject {
     QStringList expected{"next.jpg", "notes.txt.Ab12Cd", "live.jpg.saving-Xy34Zw"};
     if (QFile::exists(folder.filePath("killed.jpg"))) expected << "killed.jpg";
     expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+  }
+
+  // Two processes saving into one folder at once never sweep each other's
+  // temporary files: every save of both ends whole.
+  void concurrentSavesKeepEachOthersTemporaries() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr int kSaves = 100;
+    const auto saveMany = [&](const QString& name) {
+      KelObj* picture = kt::pictureOf(kt::quadrants(1200, 900));
+      const KelSaveBlock save = saveBlock();
+      int saved = 0;
+      for (int i = 0; i < kSaves; ++i)
+        saved +=
+            Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder.filePath(name))) == 0;
+      Kel0Release(picture);
+      return saved;
+    };
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t other = fork();
+    if (other == 0) _exit(saveMany("theirs.jpg") == kSaves ? 0 : 1);
+    QVERIFY(other > 0);
+    const int ours = saveMany("ours.jpg");
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(other, &status, WNOHANG) == other; },
+                                       testsupport::kEventWaitMs);
+    if (!ended) {
+      kill(other, SIGKILL);
+      waitpid(other, &status, 0);
+    }
+    QVERIFY2(ended, "the other process's saves did not end");
+    QCOMPARE(ours, kSaves);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save of the other process failed");
+    QStringList expected{"ours.jpg", "theirs.jpg"};
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
   }
 

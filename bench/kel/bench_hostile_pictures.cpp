@@ -5,13 +5,15 @@
 // them, a TIFF whose size is given twice or whose tile is larger than the
 // platform holds, arithmetic-coded JPEGs whose few bytes claim a whole
 // picture and dozens of passes over it, an MPO file whose entries, nested
-// one inside another, each lead on to one costly picture) and GIF and BMP
-// files cut in half, on every path that loads a picture: the platform's
-// whole and fitted loads, the image utility's file thumbnail, the
-// library's thumbnail and picture, and an MPO file's later images. Goal for
-// each: at most 2 s of CPU time and 600 MB of peak memory, in a child whose
-// address space is limited to 1.6 GB, which must end normally with the
-// picture refused. Legitimate pictures of the same claimed size must load
+// one inside another, each lead on to one costly picture, WebP animations
+// whose one frame, lossless or with compressed alpha, fills the canvas,
+// and a still WebP whose alpha its decoder takes through 32-bit pixels)
+// and GIF and BMP files cut in half, on every path that loads a picture:
+// the platform's whole and fitted loads, the image utility's file
+// thumbnail, the library's thumbnail and picture, and an MPO file's later
+// images. Goal for each: at most 2 s of CPU time and 600 MB of peak
+// memory, in a child whose address space is limited to 1.6 GB, which must
+// end normally with the picture refused. Legitimate pictures of the same claimed size must load
 // (their cost is shown beside the others; no goal on it), and so must
 // small files whose cost was in their text or header: a PNG under a flood
 // of compressed text, in large chunks or in thousands of almost 128 kB, a PNG with a large
@@ -25,6 +27,7 @@
 #include "bounded_run.h"
 #include "hostile_jpegs.h"
 #include "hostile_pictures.h"
+#include "hostile_webp.h"
 #include "kel_load_block.h"
 
 #include "imaging/RoruriDuzade.h"
@@ -140,6 +143,13 @@ QByteArray xmpUnderLongerKeyword() {
   const QByteArray chunk =
       hostile::pngChunk("iTXt", QByteArray("XML:com.adobe.xmp2") + QByteArray(5, '\0') + packet);
   return png.left(png.size() - 12) + chunk + png.right(12);
+}
+
+// A WebP of hostilewebp by name, its lossy frames made in a folder of the
+// run's own.
+QByteArray webpSample(const char* name) {
+  static QTemporaryDir folder;
+  return hostilewebp::sample(QDir(folder.path()), name);
 }
 
 bool headerWeighed(const QString& path) { return QImageReader(path).size().isValid(); }
@@ -271,6 +281,27 @@ int main(int argc, char** argv) {
       {"png-text-chunks", true, {}, true},
       {"png-xmp-longer-keyword", true, {}, true, xmpUnderLongerKeyword},
       {"gif-transparent-screen", true, {}, true, nullptr, true},
+      {"webp-animated-lossless-8192",
+       false,
+       {},
+       false,
+       [] { return webpSample("webp-animated-lossless-8192"); }},
+      {"webp-animated-alpha-8000",
+       false,
+       {},
+       false,
+       [] { return webpSample("webp-animated-alpha-8000"); }},
+      {"webp-alpha-8000", false, {}, false, [] { return webpSample("webp-alpha-8000"); }},
+      {"webp-animated-lossless-4000-legit",
+       true,
+       {},
+       false,
+       [] { return webpSample("webp-animated-lossless-4000-legit"); }},
+      {"webp-animated-alpha-4000-legit",
+       true,
+       {},
+       false,
+       [] { return webpSample("webp-animated-alpha-4000-legit"); }},
       {"mpo-nested-entries",
        false,
        {},

@@ -456,25 +456,48 @@ Weighed weighTiff(const QByteArray& file) {
 // The animation flag of an extended file's VP8X chunk.
 constexpr uint32_t kWebpAnimated = 0x02;
 
-// A WebP by its canvas (extended files) or its one frame, as often as its
-// decoding holds it. A lossy frame without alpha is decoded straight into
-// the picture. The lossless decoder, which also decodes a frame's alpha,
-// first decodes the whole picture into a buffer of its own; the reader
-// paints an animation's frames on a canvas it keeps beside the picture it
-// hands out. Those are held twice.
+// Bytes a pixel that the decoders and the reader hold, beside the picture
+// handed out. The lossless decoder first decodes the whole frame into
+// 32-bit pixels of its own; a frame's alpha is a plane of a byte a pixel,
+// decoded (when compressed) through those 32-bit pixels too, as the
+// decoder takes its one-byte road only for some of the files. The reader
+// decodes an animation's frame into a picture of its own and paints it on
+// a canvas it keeps, through a converted copy of the frame, once the
+// decoders have let theirs go.
+constexpr double kLosslessPixels = 4, kAlphaPlane = 1, kFrameBytes = 4, kPaintedCopy = 4;
+
+// What the decoders hold for the chunks of one frame, from..end, by pixel.
+double frameDecoderBytes(const Reader& in, qint64 from, qint64 end) {
+  double bytes = 0;
+  for (qint64 at = from; at + 8 <= end;) {
+    const qint64 length = in.le32(at + 4), body = at + 8;
+    if (in.startsWith(at, "VP8L", 4)) bytes += kLosslessPixels;
+    if (in.startsWith(at, "ALPH", 4))
+      bytes += kAlphaPlane + ((in.u8(body) & 0x03) != 0 ? kLosslessPixels : 0);
+    at = body + length + (length & 1);
+  }
+  return bytes;
+}
+
+// A WebP by its canvas (extended files) or its one frame. Its heaviest
+// frame is weighed, at the size of the whole picture: a lossy frame
+// without alpha is decoded straight into the picture; an animation's
+// picture is its canvas, which the frame, and the decoders' buffers or
+// the painted copy, whichever is more, are held beside.
 Weighed weighWebp(const QByteArray& file) {
   const Reader in(file);
   const qint64 end = 8 + qint64(in.le32(4));
   if (!in.has(0, end)) return verdict(Verdict::Corrupt, Kind::Webp);
   qint64 width = 0, height = 0;
-  bool heldTwice = false;
+  bool animated = false;
+  double decoderBytes = 0;  // by pixel, of the heaviest frame
   for (qint64 at = 12; at + 8 <= end;) {
     const qint64 length = in.le32(at + 4), body = at + 8;
     if (body + length > end) return verdict(Verdict::Corrupt, Kind::Webp);
     if (in.startsWith(at, "VP8X", 4)) {
       width = std::max<qint64>(width, 1 + (in.le32(body + 4) & 0xFFFFFF));
       height = std::max<qint64>(height, 1 + (in.le32(body + 7) & 0xFFFFFF));
-      heldTwice = heldTwice || (in.u8(body) & kWebpAnimated);
+      animated = animated || (in.u8(body) & kWebpAnimated);
     } else if (in.startsWith(at, "VP8 ", 4)) {
       width = std::max<qint64>(width, in.le16(body + 6) & 0x3FFF);
       height = std::max<qint64>(height, in.le16(body + 8) & 0x3FFF);
@@ -482,14 +505,18 @@ Weighed weighWebp(const QByteArray& file) {
       const uint32_t sides = in.le32(body + 1);
       width = std::max<qint64>(width, 1 + (sides & 0x3FFF));
       height = std::max<qint64>(height, 1 + ((sides >> 14) & 0x3FFF));
-      heldTwice = true;
-    } else if (in.startsWith(at, "ALPH", 4)) {
-      heldTwice = true;
+    } else if (in.startsWith(at, "ANMF", 4)) {
+      // the frame's own chunks follow its 16 bytes of placing
+      decoderBytes = std::max(decoderBytes, frameDecoderBytes(in, body + 16, body + length));
     }
     at = body + length + (length & 1);
   }
-  const double decoderCopy = heldTwice ? double(width) * height * 4 : 0;
-  return withDecoderBuffer(sized(Kind::Webp, width, height, 4, file), 4, decoderCopy);
+  // A still picture's chunks are those of its one frame.
+  decoderBytes = std::max(decoderBytes, frameDecoderBytes(in, 12, end));
+  const double besidePicture =
+      animated ? kFrameBytes + std::max(decoderBytes, kPaintedCopy) : decoderBytes;
+  return withDecoderBuffer(sized(Kind::Webp, width, height, 4, file), 4,
+                           besidePicture * double(width) * height);
 }
 
 // ---- icons ----

@@ -34,8 +34,11 @@ struct KelExifContents {
 // read it; every exiv2 failure is caught here. A JPEG's colour profile is
 // joined from its chunks apart from the rest: a profile that cannot be
 // trusted is left out with a warning, and the EXIF and XMP data are read
-// all the same. So is an XMP packet larger than a megabyte, whatever the
-// format, before exiv2 parses it.
+// all the same. So is XMP beyond a megabyte a file, before exiv2 parses
+// it: a TIFF's or WebP's packets count together (a WebP's chunks in file
+// order, a TIFF's fields from the last back, as exiv2 keeps what the last
+// holds), a PNG's within the text Qt's reader gets; a JPEG's segment is
+// smaller.
 bool kelReadExif(const QByteArray& bytes, const QString& path, KelExifContents* out);
 
 // The EXIF data of a saved file: the original's tags (less its thumbnail

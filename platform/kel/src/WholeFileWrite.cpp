@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,27 +68,99 @@ bool listUnfinished(const std::string& path) {
   return true;
 }
 
+bool isUnfinished(const std::string& path) {
+  Unfinished& files = unfinished();
+  std::lock_guard<std::mutex> locker(files.lock);
+  return files.paths.count(path) > 0;
+}
+
 void forgetUnfinished(const std::string& path) {
   Unfinished& files = unfinished();
   std::lock_guard<std::mutex> locker(files.lock);
   files.paths.erase(path);
 }
 
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// A temporary file is named "<name>.saving-XXXXXX": the mark tells it from
+// other programs' temporary files beside it, which are never swept.
+const char kTemporaryMark[] = ".saving-";
+constexpr size_t kSuffixLetters = 6;
+
 std::string randomSuffix() {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix(6, ' ');
+  std::string suffix(kSuffixLetters, ' ');
   for (char& letter : suffix)
     letter = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
   return suffix;
+}
+
+// Whether name is one of a save's temporary files.
+bool isTemporaryName(const std::string& name) {
+  const size_t markLength = sizeof kTemporaryMark - 1;
+  if (name.size() <= markLength + kSuffixLetters) return false;
+  const size_t mark = name.size() - kSuffixLetters - markLength;
+  if (name.compare(mark, markLength, kTemporaryMark) != 0) return false;
+  return name.find_first_not_of(kLetters, mark + markLength) == std::string::npos;
+}
+
+// Whether the entry name of folder is still the file open as fd.
+bool namesFile(int folder, const char* name, int fd) {
+  struct stat named, opened;
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino && opened.st_nlink > 0;
+}
+
+// Removes the temporary file name of folder when no save writes it: a
+// save holds a lock on its temporary file until it is renamed or removed,
+// so one that can be locked was left by a save that was killed. Only a
+// regular file is opened (opening a device may act on it).
+void removeIfStale(int folder, const char* name) {
+  struct stat named;
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name, fd))
+    ::unlinkat(folder, name, 0);
+  ::close(fd);
+}
+
+// Removes the stale temporary files of earlier saves in the folder of
+// target, whatever photo they were for. This process's own saves are
+// passed over by name too: where locks are kept per process (some network
+// file systems), its lock would not keep its own sweep out.
+void sweepStaleTemporaries(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  DIR* folder = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!folder) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (isTemporaryName(entry->d_name) && !isUnfinished(prefix + entry->d_name))
+      removeIfStale(::dirfd(folder), entry->d_name);
+  }
+  ::closedir(folder);
+}
+
+// Opens a new temporary file at candidate, locked as written; -1 with
+// errno EEXIST when the name is taken, or was swept before it was locked.
+int openLockedTemporary(const std::string& candidate) {
+  const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  // A file system without locks leaves the file unlocked; no sweep can
+  // lock it there either.
+  const bool lockedBySweep = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (!lockedBySweep && namesFile(AT_FDCWD, candidate.c_str(), fd)) return fd;
+  ::close(fd);  // the sweep that took it removes it
+  errno = EEXIST;
+  return -1;
 }
 
 // Creates a new temporary file beside target, listed as unfinished before
 // it exists; its descriptor, or -1.
 int createTemporary(const std::string& target, std::string* temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = target + '.' + randomSuffix();
+    const std::string candidate = target + kTemporaryMark + randomSuffix();
     if (!listUnfinished(candidate)) return -1;
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = openLockedTemporary(candidate);
     if (fd >= 0) {
       *temporary = candidate;
       return fd;
@@ -148,6 +222,28 @@ bool existsUnwritable(const std::string& path) {
          ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+// Whether path names something that is no regular file (a FIFO, a device
+// node, a folder): the rename would put a file in its place.
+bool existsNotRegular(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+// Writes bytes to the temporary file fd and renames it over target. The
+// lock on the temporary file is held until the rename is done, on a copy
+// of fd, so that fd's close still tells of a failed write.
+bool writeAndRename(int fd, const QByteArray& bytes, const std::string& temporary,
+                    const std::string& target) {
+  const int lockHolder = ::dup(fd);
+  bool whole =
+      lockHolder >= 0 && writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
+  whole = ::close(fd) == 0 && whole;
+  whole = whole && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!whole) ::unlink(temporary.c_str());
+  if (lockHolder >= 0) ::close(lockHolder);
+  return whole;
+}
+
 }  // namespace
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -157,18 +253,20 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes) {
     qWarning("kel: %s is not saved: its symbolic links do not end in a file", qPrintable(path));
     return false;
   }
+  if (existsNotRegular(target)) {
+    qWarning("kel: %s is not saved: it is not a regular file", qPrintable(path));
+    return false;
+  }
   if (existsUnwritable(target)) {
     qWarning("kel: %s is not saved: the existing file is not writable", qPrintable(path));
     return false;
   }
+  sweepStaleTemporaries(target);
   std::string temporary;
   const int fd = createTemporary(target, &temporary);
   if (fd < 0) return false;
   keepPermissionsOf(target, fd);
-  bool whole = writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
-  whole = ::close(fd) == 0 && whole;
-  whole = whole && ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!whole) ::unlink(temporary.c_str());
+  const bool whole = writeAndRename(fd, bytes, temporary, target);
   forgetUnfinished(temporary);
   return whole;
 }

@@ -3,7 +3,9 @@
 // path a picture file is loaded by: the decoder itself (whole and fitted),
 // the imaging platform's load (whole and fitted), the image utility's file
 // thumbnail and the media library's thumbnail and picture. Real files made
-// by the real tools still load on all of them.
+// by the real tools still load on all of them. WebP files whose frames
+// cost their decoding more than a picture are weighed so on every path
+// but the JPEG decoder's own.
 #include <JpegIO.h>
 #include <KelCore.h>
 #include <Quvex.h>
@@ -12,6 +14,7 @@
 #include "TestPictures.h"
 #include "bounded_run.h"
 #include "hostile_jpegs.h"
+#include "hostile_webp.h"
 #include "imaging/RoruriDuzade.h"
 #include "photo_tools.h"
 
@@ -180,6 +183,14 @@ void TestJpegWorkBounds::initTestCase() {
   QVERIFY(writeAll(file("arith-progressive-8192-16-scans.jpg"),
                    hostilejpegs::arithmeticProgressiveBomb(8192, 8192, 15)));
 
+  // WebP animations whose one frame, lossless or with compressed alpha,
+  // fills the canvas, a still picture with compressed alpha, and the same
+  // at a size that fits.
+  for (const char* name : {"webp-animated-lossless-8192", "webp-animated-lossless-4000-legit",
+                           "webp-animated-alpha-8000", "webp-animated-alpha-4000-legit",
+                           "webp-alpha-8000", "webp-alpha-4000-legit"})
+    QVERIFY(writeAll(file(QString(name) + ".webp"), hostilewebp::sample(QDir(m_dir.path()), name)));
+
   const QString photo = file("photo.ppm");
   QVERIFY(photoLike(1600, 1200).save(photo, "PPM"));
   QVERIFY(cjpeg({}, photo, "cjpeg-baseline.jpg"));
@@ -233,9 +244,17 @@ void TestJpegWorkBounds::boundedOnEveryPath_data() {
       {"flat-arithmetic-progressive.jpg", nullptr},
       {"flat-im.jpg", nullptr},
       {"flat-im-progressive.jpg", nullptr},
+      {"webp-animated-lossless-8192.webp", "too large"},
+      {"webp-animated-lossless-4000-legit.webp", nullptr},
+      {"webp-animated-alpha-8000.webp", "too large"},
+      {"webp-animated-alpha-4000-legit.webp", nullptr},
+      {"webp-alpha-8000.webp", "too large"},
+      {"webp-alpha-4000-legit.webp", nullptr},
   };
   for (const auto& f : files) {
     for (const char* how : kPaths) {
+      // The JPEG decoder itself takes JPEG files only.
+      if (QString(f.name).endsWith(".webp") && QString(how).startsWith("decode")) continue;
       const QString expected = f.refusedAs ? refusal(how, f.refusedAs) : QString("loads");
       QTest::addRow("%s, %s", f.name, how) << QString(f.name) << QString(how) << expected;
     }

@@ -4,6 +4,7 @@
 
 #include "bounded_run.h"
 #include "hostile_pictures.h"
+#include "hostile_webp.h"
 #include "photo_tools.h"
 
 #pragma GCC diagnostic push
@@ -14,10 +15,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <grp.h>
 #include <jpeglib.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -367,22 +375,33 @@ class TestKelFiles : public QObject {
     Kel0Release(picture);
   }
 
+  // A save into a folder the saver may not write leaves nothing there.
+  // Root may write any folder, so the save runs as an ordinary user
+  // (nobody) in a child process, in a folder of its own.
   void saveIntoReadOnlyFolderLeavesNothing() {
-    if (geteuid() == 0) QSKIP("root writes into read-only folders");
-    QDir(m_dir.path()).mkdir("locked");
-    const QString folder = m_dir.filePath("locked");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
-    const KelSaveBlock save = saveBlock();
-    QVERIFY(Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder + "/x.jpg")) != 0);
-    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    Kel0Release(picture);
+    const bool root = geteuid() == 0;
+    const struct passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    QTemporaryDir outer;
+    QVERIFY(outer.isValid());
+    QVERIFY(chmod(QFile::encodeName(outer.path()).constData(), 0755) == 0);
+    QVERIFY(QDir(outer.path()).mkdir("locked"));
+    const QString folder = outer.filePath("locked");
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (root) QVERIFY(chown(folderName.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    QVERIFY(chmod(folderName.constData(), 0555) == 0);
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] { return (!root || becomeNobody()) && !saveQuadrants(folder + "/x.jpg"); },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // refused
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
   }
 
   // A file the saver may not write is not replaced, though its folder may
-  // be written: the save is refused and the file keeps its bytes, whether
-  // it is the saver's own or another's. Root may write any file, so the
-  // save runs as an ordinary user (nobody) in a child process.
+  // be written: the save is refused as not writable and the file keeps its
+  // bytes, whether it is the saver's own or another's. Root may write any
+  // file, so the save runs as an ordinary user (nobody) in a child process.
   void saveOverReadOnlyFileIsRefused_data() {
     QTest::addColumn<bool>("saversOwn");
     QTest::newRow("the saver's own file") << true;
@@ -402,21 +421,73 @@ class TestKelFiles : public QObject {
     if (root && saversOwn)
       QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
-    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
     const boundedrun::Outcome outcome = boundedrun::run(
         [&] {
-          if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) return false;
-          const KelSaveBlock save = saveBlock();
-          return Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) != 0;
+          if (root && !becomeNobody()) return false;
+          return refusedSaying(path, "the existing file is not writable");
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
-    Kel0Release(picture);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
-    QCOMPARE(outcome.exitCode, 0);  // refused
+    QCOMPARE(outcome.exitCode, 0);  // refused as not writable
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the old photo"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+  }
+
+  // A save whose path, or the end of its links, is something that exists
+  // and is no regular file (a FIFO, a device node) is refused and leaves it
+  // as it was; a rename would have put a file in its place. Run as nobody
+  // where the tests run as root, in a folder open to all: /dev/null is
+  // never at stake, and the device node the test makes is replaceable.
+  void saveOverWhatIsNoFileIsRefused_data() {
+    QTest::addColumn<QString>("name");    // what is saved to, in the folder
+    QTest::addColumn<QString>("target");  // what it is, or links to
+    QTest::newRow("a FIFO") << "fifo.jpg"
+                            << "fifo.jpg";
+    QTest::newRow("a link to a FIFO") << "link.jpg"
+                                      << "fifo";
+    QTest::newRow("a link to a device node") << "link.jpg"
+                                             << "device";
+    QTest::newRow("a link to /dev/null") << "link.jpg"
+                                         << "/dev/null";
+  }
+  void saveOverWhatIsNoFileIsRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    const bool root = geteuid() == 0;
+    if (target == "device" && !root) QSKIP("only root makes device nodes");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+    const QString made = target.startsWith('/') ? target : folder.filePath(target);
+    const QByteArray madeName = QFile::encodeName(made);
+    if (target.startsWith("fifo")) QVERIFY(mkfifo(madeName.constData(), 0666) == 0);
+    if (target == "device")  // a null device of the test's own
+      QVERIFY(mknod(madeName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+    const QString path = folder.filePath(name);
+    if (path != made) QVERIFY(QFile::link(made, path));
+    struct stat before;
+    QVERIFY(lstat(madeName.constData(), &before) == 0);
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          if (root && !becomeNobody()) return false;
+          return refusedSaying(path, "is not a regular file");
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
+    QCOMPARE(outcome.exitCode, 0);  // refused as no regular file
+    struct stat after;
+    QVERIFY(lstat(madeName.constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    QStringList entries{name};
+    if (!target.startsWith('/') && name != target) entries << target;
+    entries.sort();
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             entries);
   }
 
   // A save through a chain of symbolic links writes the file at its end and
@@ -477,6 +548,98 @@ class TestKelFiles : public QObject {
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
                  .size(),
              2);
+  }
+
+  // The kernel follows at most 40 symbolic links from a name, and so does
+  // a save: a chain of 40 ends in the file written, one of 41 is refused
+  // and every link stays as it was.
+  void saveThroughLongLinkChains_data() {
+    QTest::addColumn<int>("links");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("40 links") << 40 << true;
+    QTest::newRow("41 links") << 41 << false;
+  }
+  void saveThroughLongLinkChains() {
+    QFETCH(int, links);
+    QFETCH(bool, saved);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto linkName = [](int i) { return QString("l%1.jpg").arg(i); };
+    for (int i = 1; i <= links; ++i)
+      QVERIFY(QFile::link(i < links ? linkName(i + 1) : QString("real.jpg"),
+                          folder.filePath(linkName(i))));
+    if (!saved)
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("l1.jpg is not saved: its symbolic"));
+    QCOMPARE(saveQuadrants(folder.filePath(linkName(1))), saved);
+    QCOMPARE(QImage(folder.filePath("real.jpg")).size(), saved ? QSize(8, 8) : QSize(0, 0));
+    for (int i = 1; i <= links; ++i)
+      QVERIFY2(QFileInfo(folder.filePath(linkName(i))).isSymLink(), qPrintable(linkName(i)));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+             links + (saved ? 1 : 0));
+  }
+
+  // A save killed while it writes leaves its temporary file beside the
+  // photo; the next save into that folder removes it, whatever photo it
+  // was for. Only the saves' own temporary files are removed, and only
+  // those no save writes any more: a temporary file locked as a live save
+  // locks it, and another program's file of a like name, stay.
+  void killedSaveLeavesNoTemporaryForGood() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString killed = leftByKilledSave(folder.filePath("killed.jpg"));
+    QVERIFY2(!killed.isEmpty(), "no save was killed while it wrote");
+    QCOMPARE(QFileInfo(killed).size(), 16 * 1024);
+    const QString others = folder.filePath("notes.txt.Ab12Cd");
+    writeBytes(others, "another program's temporary file");
+    const QString live = folder.filePath("live.jpg.saving-Xy34Zw");
+    writeBytes(live, "a save still writing");
+    QFile held(live);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
+    QVERIFY(saveQuadrants(folder.filePath("next.jpg")));
+    QVERIFY2(!QFile::exists(killed), qPrintable(killed));
+    QVERIFY(QFile::exists(others));
+    QVERIFY(QFile::exists(live));
+    QStringList expected{"next.jpg", "notes.txt.Ab12Cd", "live.jpg.saving-Xy34Zw"};
+    if (QFile::exists(folder.filePath("killed.jpg"))) expected << "killed.jpg";
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+  }
+
+  // Two processes saving into one folder at once never sweep each other's
+  // temporary files: every save of both ends whole.
+  void concurrentSavesKeepEachOthersTemporaries() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    constexpr int kSaves = 100;
+    const auto saveMany = [&](const QString& name) {
+      KelObj* picture = kt::pictureOf(kt::quadrants(1200, 900));
+      const KelSaveBlock save = saveBlock();
+      int saved = 0;
+      for (int i = 0; i < kSaves; ++i)
+        saved +=
+            Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder.filePath(name))) == 0;
+      Kel0Release(picture);
+      return saved;
+    };
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t other = fork();
+    if (other == 0) _exit(saveMany("theirs.jpg") == kSaves ? 0 : 1);
+    QVERIFY(other > 0);
+    const int ours = saveMany("ours.jpg");
+    int status = -1;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(other, &status, WNOHANG) == other; },
+                                       testsupport::kEventWaitMs);
+    if (!ended) {
+      kill(other, SIGKILL);
+      waitpid(other, &status, 0);
+    }
+    QVERIFY2(ended, "the other process's saves did not end");
+    QCOMPARE(ours, kSaves);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save of the other process failed");
+    QStringList expected{"ours.jpg", "theirs.jpg"};
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
   }
 
   void badInputFailsCleanly_data() {
@@ -732,6 +895,12 @@ class TestKelFiles : public QObject {
         {"webp-lossless-4000-legit", 0, 0},
         {"webp-animated-11585", KelLoadTooLarge, KelLoadTooLarge},
         {"webp-animated-4000-legit", 0, 0},
+        {"webp-animated-lossless-8192", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-animated-lossless-4000-legit", 0, 0},
+        {"webp-animated-alpha-8000", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-animated-alpha-4000-legit", 0, 0},
+        {"webp-alpha-8000", KelLoadTooLarge, KelLoadTooLarge},
+        {"webp-alpha-4000-legit", 0, 0},
         {"tiff-one-strip-rgb", KelLoadTooLarge, KelLoadTooLarge},
         {"tiff-one-strip-planar", KelLoadTooLarge, KelLoadTooLarge},
         {"tiff-xmp-fields", 0, 0},
@@ -745,7 +914,7 @@ class TestKelFiles : public QObject {
     QFETCH(QString, sample);
     QFETCH(int, mode);
     QFETCH(int, expected);
-    const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
+    const QString path = sampleFile(sample);
     QVERIFY(!path.isEmpty());
     const int cpuSeconds = sample.endsWith("-legit") ? kLoadCpuSeconds : kHostileCpuSeconds;
     intptr_t result = -1;
@@ -893,6 +1062,75 @@ class TestKelFiles : public QObject {
   }
 
  private:
+  // Saves a picture to path as JPEG; whether it was saved.
+  static bool saveQuadrants(const QString& path) {
+    KelObj* picture = kt::pictureOf(kt::quadrants(8, 8));
+    const KelSaveBlock save = saveBlock();
+    const bool saved = Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) == 0;
+    Kel0Release(picture);
+    return saved;
+  }
+
+  // In a child: takes the user nobody's ids for good.
+  static bool becomeNobody() {
+    const struct passwd* nobody = getpwnam("nobody");
+    return nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+           setuid(nobody->pw_uid) == 0;
+  }
+
+  // In a child: saves a picture to path; whether the save was refused
+  // with a warning that says words.
+  static bool refusedSaying(const QString& path, const char* words) {
+    static QStringList warnings;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtWarningMsg) warnings << message;
+    });
+    const bool saved = saveQuadrants(path);
+    return !saved && std::any_of(warnings.begin(), warnings.end(),
+                                 [&](const QString& warning) { return warning.contains(words); });
+  }
+
+  // Saves a picture of noise to path in a child that the system kills when
+  // its file grows past 16 kB, as a save killed while it writes; the path
+  // of the temporary file it leaves, or empty.
+  static QString leftByKilledSave(const QString& path) {
+    QImage noise(512, 512, QImage::Format_RGB32);
+    uint32_t state = 2463534242u;
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        noise.setPixel(x, y, state);
+      }
+    const boundedrun::Outcome outcome = boundedrun::run(
+        [&] {
+          const rlimit fileSize{16 * 1024, 16 * 1024};
+          if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return false;
+          std::signal(SIGXFSZ, SIG_DFL);
+          KelObj* picture = kt::pictureOf(noise);
+          const KelSaveBlock save = saveBlock();
+          Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path));
+          return false;  // never comes: the write past the limit kills it
+        },
+        kLoadCpuSeconds, kLoadAddressSpaceMb);
+    if (outcome.signal != SIGXFSZ) return QString();
+    const QDir folder = QFileInfo(path).dir();
+    const QStringList left =
+        folder.entryList({QFileInfo(path).fileName() + ".saving-*"}, QDir::Files | QDir::Hidden);
+    return left.size() == 1 ? folder.filePath(left.first()) : QString();
+  }
+
+  // The path of a hostile sample in the test's folder, written there on
+  // first use; empty when it cannot be made.
+  QString sampleFile(const QString& name) const {
+    const QByteArray webp = hostilewebp::sample(QDir(m_dir.path()), name);
+    if (webp.isEmpty()) return hostile::sampleFile(QDir(m_dir.path()), name);
+    const QString path = m_dir.filePath("hostile-" + name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(webp) == webp.size() ? path : QString();
+  }
+
   QTemporaryDir m_dir;
   int m_live = 0;
 };

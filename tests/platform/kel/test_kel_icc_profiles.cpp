@@ -378,7 +378,8 @@ class TestKelIccProfiles : public QObject {
   // far more than one: 200 fields of a TIFF's directory naming one packet
   // of a megabyte (exiv2 parsed it 200 times: 40 s of CPU time and 465 MB
   // for one load), three packets of a WebP. They share the budget of one
-  // packet: the first is read, the others are left out with a warning.
+  // packet: one is read (a TIFF's last field, whose packet exiv2 keeps; a
+  // WebP's first chunk), the others are left out with a warning.
   void xmpPacketsShareOneBudget_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::newRow("tiff, 200 fields of one packet") << hostile::sample("tiff-xmp-fields");

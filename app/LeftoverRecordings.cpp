@@ -9,6 +9,10 @@
 
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -29,7 +33,31 @@ void Show(const QString& path) {
     qWarning("ZeloCamera: the leftover recording %s could not be shown", qPrintable(path));
 }
 
+// Opens and locks the file without waiting: -1 when another process (or
+// another descriptor of this one) holds its lock, or it cannot be opened.
+int OpenLocked(const QString& path) {
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+int CLeftoverRecordings::HoldWhileWritten(const QString& path) {
+  const int lock = OpenLocked(path);
+  if (lock < 0)
+    qWarning("ZeloCamera: the recording %s cannot be locked while it is written", qPrintable(path));
+  return lock;
+}
+
+void CLeftoverRecordings::EndWritten(int* lock) {
+  if (*lock >= 0) close(*lock);
+  *lock = -1;
+}
 
 CLeftoverRecordings::CLeftoverRecordings(const QString& folder)
   : m_sweep(std::make_shared<Sweep>()) {
@@ -84,12 +112,22 @@ void CLeftoverRecordings::Run(const std::shared_ptr<Sweep>& sweep, const QString
     if (sweep->cancel) break;
     const QString path = videos.filePath(name);
     if (!IsRecordingName(name) || !IsHidden(path)) continue;
-    const Content content = ReadContent(path, &sweep->cancel);
-    if (sweep->cancel) break;  // an interrupted read tells nothing; the next start looks again
-    if (content == kNothing)
-      DeleteFileW(win32::wptr(path));
-    else
-      Show(path);
+    // Locked: a process still writes it. Held while the file is looked at,
+    // and the mark read again under it: the writer may have finished.
+    int lock = OpenLocked(path);
+    if (lock < 0) continue;
+    if (IsHidden(path)) {
+      const Content content = ReadContent(path, &sweep->cancel);
+      if (sweep->cancel) {  // an interrupted read tells nothing; the next start looks again
+        EndWritten(&lock);
+        break;
+      }
+      if (content == kNothing)
+        DeleteFileW(win32::wptr(path));
+      else
+        Show(path);
+    }
+    EndWritten(&lock);
   }
   std::lock_guard<std::mutex> locker(sweep->lock);
   sweep->done = true;

@@ -551,8 +551,8 @@ QString RunsOrHandsOver(QProcess& program, const QProcessEnvironment& environmen
       },
       startWaitMs(environment) + testsupport::kEventWaitMs);
   if (program.state() == QProcess::Running) ::kill(pid_t(program.processId()), SIGTERM);
-  const bool ended = program.state() == QProcess::NotRunning ||
-                     program.waitForFinished(testsupport::kToolWaitMs);
+  const bool ended =
+      program.state() == QProcess::NotRunning || program.waitForFinished(testsupport::kToolWaitMs);
   if (!ended) {
     program.kill();
     program.waitForFinished(5000);

@@ -324,7 +324,10 @@ QString TestProgramEnd::startRecording(PrivateDisplay& display, QProcess& progra
     waitFor([&] { return !(file = recordingFile()).isEmpty(); }, 30);
   }
   if (file.isEmpty())
-    return failed(QStringLiteral("no recording started after four clicks, 30 s apart"));
+    return failed(QStringLiteral("no recording started after four clicks, 30 s apart (%1); its "
+                                 "output:\n%2")
+                      .arg(program.state() == QProcess::Running ? "running" : "ended")
+                      .arg(QString::fromLocal8Bit(program.readAllStandardError())));
   if (!waitFor([&] { return QFileInfo(file).size() >= kRecordedBytes; }, 180))
     return failed(QStringLiteral("the recording did not grow to %1 bytes in three minutes: %2")
                       .arg(kRecordedBytes)

@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -33,13 +34,16 @@ void Show(const QString& path) {
     qWarning("ZeloCamera: the leftover recording %s could not be shown", qPrintable(path));
 }
 
-// Opens and locks the file without waiting: -1 when another process (or
-// another descriptor of this one) holds its lock, or it cannot be opened.
+// Opens path and takes its writer's lock without waiting: the descriptor,
+// or -1 with errno telling why not (EWOULDBLOCK: another process, or another
+// descriptor of this one, holds it).
 int OpenLocked(const QString& path) {
   const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -113,9 +117,11 @@ void CLeftoverRecordings::Run(const std::shared_ptr<Sweep>& sweep, const QString
     const QString path = videos.filePath(name);
     if (!IsRecordingName(name) || !IsHidden(path)) continue;
     // Locked: a process still writes it. Held while the file is looked at,
-    // and the mark read again under it: the writer may have finished.
+    // and the mark read again under it: the writer may have finished. A
+    // file that cannot be opened or locked at all (a file system without
+    // locks) is looked at as it is.
     int lock = OpenLocked(path);
-    if (lock < 0) continue;
+    if (lock < 0 && errno == EWOULDBLOCK) continue;
     if (IsHidden(path)) {
       const Content content = ReadContent(path, &sweep->cancel);
       if (sweep->cancel) {  // an interrupted read tells nothing; the next start looks again

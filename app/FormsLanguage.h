@@ -23,7 +23,8 @@ QString FormsBuildFolder(const QString& programFolder, const QStringList& langua
 // machine with seven times as many busy processes as cores, a few seconds
 // in an AddressSanitizer build. The limit is several times that, for a cold
 // disk and a machine busier still; only a build that never finishes loading
-// pays all of it.
+// pays all of it. ZELO_FORMS_PROBE_TIME_LIMIT_MS in the environment, when
+// set, gives another limit.
 constexpr int kFormsProbeTimeLimitMs = 15000;
 
 // Called first thing in main: when the user's language has a forms build of
@@ -32,14 +33,17 @@ constexpr int kFormsProbeTimeLimitMs = 15000;
 // program runs already: this start only hands its arguments over), the
 // build does not load as this program's forms, or its trial cannot be
 // recorded (a read-only or full data folder); in the last two cases the
-// English forms are kept, with a warning that says why. A build with which
-// the program ended before it had made its forms at the last start is not
-// tried again until it changes.
+// English forms are kept, with a warning that says why. A trial belongs to
+// the process that tries the build: a start that meets another's trial in
+// progress waits, within bounds, for that trial to end or that program to
+// run. A build with which the process on trial died before it had made its
+// forms is not tried again until it changes; an orderly end of that
+// process (its main's return, exit(), a signal that ends it by its normal
+// road, a hand-over to a program already running) ends its trial without
+// judging the build.
 void LoadFormsOfUserLanguage(char** argv);
 
 // Called once the program stands with its forms: its page has made every
-// form of its start, it serves, or it ends normally. Ends the trial of the
-// language's build. Never called by a start that hands its arguments to the
-// running program: made at the same moment as another, it may share that
-// one's trial.
+// form of its start (the first-run prompt's included), or it serves. Ends
+// this process's trial of the language's build, if it has one.
 void FormsOfUserLanguageStood();

@@ -9,6 +9,11 @@
 
 #include <thread>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -29,7 +34,34 @@ void Show(const QString& path) {
     qWarning("ZeloCamera: the leftover recording %s could not be shown", qPrintable(path));
 }
 
+// Opens path and takes its writer's lock without waiting: the descriptor,
+// or -1 with errno telling why not (EWOULDBLOCK: another process, or another
+// descriptor of this one, holds it).
+int OpenLocked(const QString& path) {
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+int CLeftoverRecordings::HoldWhileWritten(const QString& path) {
+  const int lock = OpenLocked(path);
+  if (lock < 0)
+    qWarning("ZeloCamera: the recording %s cannot be locked while it is written", qPrintable(path));
+  return lock;
+}
+
+void CLeftoverRecordings::EndWritten(int* lock) {
+  if (*lock >= 0) close(*lock);
+  *lock = -1;
+}
 
 CLeftoverRecordings::CLeftoverRecordings(const QString& folder)
   : m_sweep(std::make_shared<Sweep>()) {
@@ -84,12 +116,24 @@ void CLeftoverRecordings::Run(const std::shared_ptr<Sweep>& sweep, const QString
     if (sweep->cancel) break;
     const QString path = videos.filePath(name);
     if (!IsRecordingName(name) || !IsHidden(path)) continue;
-    const Content content = ReadContent(path, &sweep->cancel);
-    if (sweep->cancel) break;  // an interrupted read tells nothing; the next start looks again
-    if (content == kNothing)
-      DeleteFileW(win32::wptr(path));
-    else
-      Show(path);
+    // Locked: a process still writes it. Held while the file is looked at,
+    // and the mark read again under it: the writer may have finished. A
+    // file that cannot be opened or locked at all (a file system without
+    // locks) is looked at as it is.
+    int lock = OpenLocked(path);
+    if (lock < 0 && errno == EWOULDBLOCK) continue;
+    if (IsHidden(path)) {
+      const Content content = ReadContent(path, &sweep->cancel);
+      if (sweep->cancel) {  // an interrupted read tells nothing; the next start looks again
+        EndWritten(&lock);
+        break;
+      }
+      if (content == kNothing)
+        DeleteFileW(win32::wptr(path));
+      else
+        Show(path);
+    }
+    EndWritten(&lock);
   }
   std::lock_guard<std::mutex> locker(sweep->lock);
   sweep->done = true;

@@ -4,6 +4,9 @@
 // the page's own naming that reads without error and holds nothing at all
 // (a recording killed before its first picture reached the disk) is
 // removed; every other leftover is shown again with what reached the disk.
+// A recording that a process still writes (the program's own, or one that
+// an ending program still finishes) is no leftover: its writer holds a
+// lock on it, and the sweep neither removes nor shows a locked file.
 #pragma once
 
 #include <QString>
@@ -33,6 +36,14 @@ class CLeftoverRecordings {
   // The names the page gives recordings: the start time and the extension
   // of a record type.
   static bool IsRecordingName(const QString& name);
+
+  // The writer's lock on a recording, held from before the file is hidden
+  // until it is finished and shown: an advisory lock on an open descriptor,
+  // which the kernel lets go when the process dies. The descriptor, or -1
+  // when the file cannot be locked (then it is not guarded).
+  static int HoldWhileWritten(const QString& path);
+  // Lets go of a lock HoldWhileWritten took; sets *lock to -1.
+  static void EndWritten(int* lock);
 
  private:
   CLeftoverRecordings(const CLeftoverRecordings&) = delete;

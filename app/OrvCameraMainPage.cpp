@@ -2,6 +2,7 @@
 #include "OrvCameraMainPage_p.h"
 
 #include "BusyCursor.h"
+#include "LeftoverRecordings.h"
 #include "MUICtrler.h"
 #include "MonitorCtrl.h"
 #include "WaitWindow.h"
@@ -153,6 +154,7 @@ COrvCameraMainPage::~COrvCameraMainPage() {
   m_autoStopTimer = nullptr;
   delete m_deviceManager;
   m_deviceManager = nullptr;
+  CLeftoverRecordings::EndWritten(&m_recordLock);
   DeleteWindows();
   ReleaseHost();
   delete m_worker;

@@ -145,7 +145,7 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void PreviewModeChanged(bool photo);
   // The deferred initialisation has made every window the page builds from
   // forms at its start (bars, full-screen view, capture, record and snap
-  // panels); emitted as it ends, before any prompt of the first run.
+  // panels, and the first run's prompt); emitted before the prompt runs.
   void StartFormsMade();
 
  public slots:
@@ -280,6 +280,9 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   void PlacePanelsOfWindows();
   bool IsSettingsDialogOpen() const;
   void SettingsDialogSetDiskInfo(const QString& freeText, const QString& timeText);
+  // The first-run prompt: made once (false when it was made before), then
+  // run modally.
+  bool MakeGpsPrompt();
   void RunGpsPrompt();
   bool HasAboutPanel() const;
   void DeleteAboutPanel();
@@ -318,6 +321,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   // Set from a successful start until the stop: a recording the engine
   // ended by itself (an error) is told apart from none.
   bool m_recordRunning = false;
+  // The lock on the recording this page writes (CLeftoverRecordings), or -1.
+  int m_recordLock = -1;
   std::unique_ptr<CLeftoverRecordings> m_leftovers;
   IOrvPluginHost* m_host = nullptr;
   int m_embedded = 1;

@@ -154,12 +154,12 @@ void COrvCameraMainPage::OnDeferredInitMessage() {
   } else if (!m_captureReady && m_noCameraReported == 0 && m_form) {
     m_form->get_noCameraView()->show();
   }
+  int firstRun = 0;
+  if (Conf("Support/GPS", 1).toUInt() != 0) m_deviceConfig.GetFirstRun(&firstRun);
+  // The first run's prompt is the last form of the start.
+  const bool prompt = firstRun && MakeGpsPrompt();
   emit StartFormsMade();
-  if (Conf("Support/GPS", 1).toUInt() != 0) {
-    int firstRun = 0;
-    m_deviceConfig.GetFirstRun(&firstRun);
-    if (firstRun) RunGpsPrompt();
-  }
+  if (prompt) RunGpsPrompt();
 }
 
 void COrvCameraMainPage::OnPowerBroadcast(WPARAM event) {

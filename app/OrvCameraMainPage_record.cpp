@@ -86,6 +86,10 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
   m_recordVolumeNtfs = IsNtfsVolume(path) ? 1 : 0;
   if (!m_deviceManager->StartRecord(index, path)) return;
   m_recordRunning = true;
+  // Before the file is hidden: no sweep of another start takes it for a
+  // leftover while this process writes it, or finishes it at its exit.
+  CLeftoverRecordings::EndWritten(&m_recordLock);
+  m_recordLock = CLeftoverRecordings::HoldWhileWritten(name);
   FinishRecordingAtExit(this);
 
   qint64 limit = 0;
@@ -117,6 +121,11 @@ void COrvCameraMainPage::btnRecordToggled(bool on) {
 // disk and is shown all the same; only a file that is not there is lost.
 COrvCameraMainPage::RecordEnd COrvCameraMainPage::FinishRecording(int index) {
   FinishRecordingAtExit(nullptr);
+  // The file is let go once it is finished and shown, on every road out.
+  struct WrittenUntilReturn {
+    int* lock;
+    ~WrittenUntilReturn() { CLeftoverRecordings::EndWritten(lock); }
+  } written{&m_recordLock};
   const bool started = m_recordRunning;
   m_recordRunning = false;
   if (!started && !m_deviceManager->IsRecording(index)) return kRecordFinished;

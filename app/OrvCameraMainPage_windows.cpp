@@ -337,9 +337,13 @@ void COrvCameraMainPage::SettingsDialogSetDiskInfo(const QString& freeText,
   if (m_settingsDialog) m_settingsDialog->SetDiskInfo(freeText, timeText);
 }
 
-void COrvCameraMainPage::RunGpsPrompt() {
-  if (m_gpsPrompt) return;
+bool COrvCameraMainPage::MakeGpsPrompt() {
+  if (m_gpsPrompt) return false;
   m_gpsPrompt = new CFirstPopup(m_fullScreen, m_fullScreen);
+  return true;
+}
+
+void COrvCameraMainPage::RunGpsPrompt() {
   m_gpsPrompt->exec();
   if (m_gpsPrompt->TakeSettingsWriteFailure()) ReportSettingsNotSaved();
 }

@@ -14,9 +14,8 @@ int main(int argc, char** argv) {
   static CInstanceMutex instanceGuard;
   SetProgramInstanceGuard(&instanceGuard);
   if (instanceGuard.IsOtherInstanceRunning() >= 1) {
-    // Shows no window, so it ends no trial of a forms build: a start made
-    // at the same moment may be on trial with it, and only that start's
-    // forms tell whether the build stands.
+    // Shows no window: a trial of a forms build that this process began
+    // ends at its exit, without a verdict.
     LoadStringTable(u"Camera.xml", nullptr);
     ForwardToRunningInstance(argc, argv);
     FreeStringTable();
@@ -27,10 +26,10 @@ int main(int argc, char** argv) {
   CoInitialize(nullptr);
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
+  FormsOfUserLanguageStood();
   // The program's window is gone: a new start may run from here on, however
   // long this process still takes to end.
   ReleaseProgramInstanceGuard();
-  FormsOfUserLanguageStood();
   UninitPlatformLibraries();
   CoUninitialize();
   return result;

@@ -11,6 +11,7 @@
 #include "CommonFunc.h"
 #include "DeviceManager.h"
 #include "DeviceSettingDlg.h"
+#include "LeftoverRecordings.h"
 #include "IOrvPluginHost.h"
 #include "MyThread.h"
 #include "OrvCameraMainPage.h"
@@ -38,6 +39,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +146,8 @@ class TestCameraPage : public QObject {
   void photoThatCannotBeSavedIsReported();
   void recordingHidesFileAndStopShowsIt();
   void leftoversOfACutRecordingAreShownOrRemovedAtStart();
+  void recordingStillWrittenElsewhereIsNoLeftover();
+  void pagesOwnRecordingIsNoLeftover();
   void diskFullDuringRecordingStopsAndTells();
   void lostMicrophoneKeepsRecordingAndTells();
   void recordsIntoAVideosFolderOfA300CharacterPath();
@@ -571,6 +578,85 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   QVERIFY(QFile::exists(usersOwn));
   QVERIFY(GetFileAttributesW(win32::wptr(usersOwn)) & FILE_ATTRIBUTE_HIDDEN);
   QDir(scratch).removeRecursively();
+}
+
+// Whether a process other than the one holding the file's lock could lock
+// it now: its writer has let it go.
+bool IsLockFree(const QString& path) {
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+// A recording that another process still writes (an ending program that
+// finishes it on a volume slow to take the writes) has only its fragmented
+// header on the disk, and reads as holding nothing. Its writer holds a lock
+// on it: a start's sweep neither removes nor shows it, and removes it only
+// once its writer died without finishing it. The sweep once removed it.
+void TestCameraPage::recordingStillWrittenElsewhereIsNoLeftover() {
+  const QDir videos(GetMyVideosPath());
+  const QString writtenElsewhere = videos.filePath(QStringLiteral("2026_01_02_03_04_13_000.mp4"));
+  const QTemporaryDir scratch;
+  const QString fragmented = scratch.filePath(QStringLiteral("fragmented.mp4"));
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "2",
+                "-c:v", "mpeg4", "-movflags", "frag_keyframe+empty_moov", fragmented});
+  QVERIFY(ffmpeg.waitForFinished(testsupport::kToolWaitMs) && ffmpeg.exitCode() == 0);
+  QFile whole(fragmented);
+  QVERIFY(whole.open(QIODevice::ReadOnly));
+  const QByteArray fragments = whole.readAll();
+  const int firstFragment = fragments.indexOf("moof") - 4;
+  QVERIFY(firstFragment > 0);
+  {
+    QFile header(writtenElsewhere);
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    QCOMPARE(header.write(fragments.left(firstFragment)), qint64(firstFragment));
+  }
+  QVERIFY(SetFileAttributesW(win32::wptr(writtenElsewhere), FILE_ATTRIBUTE_HIDDEN));
+  // The writer: a process that holds the file's lock until it is ended.
+  QProcess writer;
+  writer.start(QStringLiteral("sh"),
+               {"-c", "exec 9<\"$0\" && flock -x 9 && exec sleep 600", writtenElsewhere});
+  QVERIFY(writer.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(!IsLockFree(writtenElsewhere), testsupport::kEventWaitMs);
+
+  makePage(QStringLiteral("/CaptureVideo"));
+  m_page->WaitForLeftoverRecordings();
+  const bool kept = QFile::exists(writtenElsewhere);
+  const bool stillHidden =
+      GetFileAttributesW(win32::wptr(writtenElsewhere)) & FILE_ATTRIBUTE_HIDDEN;
+  writer.kill();
+  writer.waitForFinished(5000);
+  QVERIFY2(kept, "the sweep removed a recording another process still writes");
+  QVERIFY2(stillHidden, "the sweep showed a recording another process still writes");
+
+  // The writer died without finishing its file: a leftover now.
+  CLeftoverRecordings afterTheWriter(GetMyVideosPath());
+  afterTheWriter.Wait();
+  QVERIFY2(!QFile::exists(writtenElsewhere), "a leftover whose writer died was kept");
+}
+
+// The page locks its recording from before the file is hidden until it is
+// shown again, and a sweep meanwhile (another start's) leaves it alone. A
+// sweep once showed the recording in the middle of its writing.
+void TestCameraPage::pagesOwnRecordingIsNoLeftover() {
+  makePage(QStringLiteral("/CaptureVideo"));
+  bar()->get_btnRecord()->setChecked(true);
+  QVERIFY(m_page->GetDeviceManager()->IsRecording(0));
+  const QString recording = m_page->GetCurrentRecordFile();
+  QVERIFY(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN);
+  QVERIFY2(!IsLockFree(recording), "the page does not lock the recording it writes");
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 0, testsupport::kEventWaitMs);
+  CLeftoverRecordings duringTheRecording(GetMyVideosPath());
+  duringTheRecording.Wait();
+  QVERIFY2(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN,
+           "a sweep showed the recording the page writes");
+  bar()->get_btnRecord()->setChecked(false);
+  QVERIFY(!(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN));
+  QVERIFY2(IsLockFree(recording), "the page holds the finished recording's lock");
 }
 
 // The disk fills while recording, once at least one whole fragment of

@@ -1,6 +1,7 @@
 // The forms build of the user's language: chosen from the same language the
 // program's texts are read in, and loaded by the real program at start.
 #include "CommonFunc.h"
+#include "DeviceConfigInfoMgr.h"
 #include "EnvironmentScope.h"
 #include "FormsLanguage.h"
 #include "SmallVolume.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <elf.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -17,12 +19,14 @@
 
 // What lies in place of a language's forms build: a file with these bytes,
 // a copy of another file (with the code of a function of it overwritten
-// with traps, when named), or a FIFO that nothing writes to.
+// with traps, when named), or a FIFO that nothing writes to. A build that
+// hangs as it loads runs out any probe's time limit.
 struct LanguageBuild {
   QByteArray bytes;
   QString copyOf;
   bool fifo = false;
   QByteArray trappedFunction;
+  bool hangs = false;
 };
 Q_DECLARE_METATYPE(LanguageBuild)
 
@@ -143,7 +147,7 @@ void makeProgramFolderWithGermanBuild(const QTemporaryDir& folder, const Languag
 
 LanguageBuild fileWith(const QByteArray& bytes) { return {bytes, QString(), false, {}}; }
 LanguageBuild copyOf(const QString& path) { return {QByteArray(), path, false, {}}; }
-LanguageBuild fifo() { return {QByteArray(), QString(), true, {}}; }
+LanguageBuild fifo() { return {QByteArray(), QString(), true, {}, true}; }
 
 // The real German build.
 QString germanBuild() { return binFolder() + QStringLiteral("/lang/de/libPavisk.so"); }
@@ -165,6 +169,14 @@ LanguageBuild germanCrashingInTheCaptureBarsGetter() {
   return build;
 }
 
+// A copy of the German build whose first-run prompt crashes in the getter
+// of a button, called as the prompt is made, the last form of a first run.
+LanguageBuild germanCrashingInTheFirstRunPrompt() {
+  LanguageBuild build = copyOf(germanBuild());
+  build.trappedFunction = "_ZN13Ui_FirstPopup13get_btnGPSOffEv";
+  return build;
+}
+
 // One of the damaged builds the test's build makes.
 LanguageBuild damagedBuild(const char* damage) {
   return copyOf(
@@ -180,7 +192,9 @@ void addDamagedBuildRows() {
       "ELF but nothing more than a few words\n");
   // Loads, but has none of the forms entry points the program imports.
   QTest::newRow("another library") << copyOf(binFolder() + QStringLiteral("/libkelPltfm.so"));
-  QTest::newRow("hangs while loading") << damagedBuild("HANGS_WHILE_LOADING");
+  LanguageBuild hanging = damagedBuild("HANGS_WHILE_LOADING");
+  hanging.hangs = true;
+  QTest::newRow("hangs while loading") << hanging;
   QTest::newRow("exits with status 0 while loading") << damagedBuild("EXITS_WHILE_LOADING");
   QTest::newRow("makes no forms") << damagedBuild("MAKES_NO_FORMS");
   QTest::newRow("FIFO") << fifo();
@@ -189,16 +203,35 @@ void addDamagedBuildRows() {
   QTest::newRow("linked without a form") << damagedBuild("WITHOUT_A_FORM");
 }
 
-// The start of a program whose probe of its language's build may run to its
-// time limit, then as long as any event a test waits for.
-constexpr int kStartWaitMs = kFormsProbeTimeLimitMs + testsupport::kEventWaitMs;
+// The probe's time limit in the test's starts. A probe of a build that
+// loads answers as soon as the build has made its forms, which a sanitizer
+// build on a machine forty times busier than it has cores takes far longer
+// than the program's own limit: the starts wait as long as a real tool.
+// A build that hangs runs out any limit: those starts keep the program's.
+constexpr int kProbeTimeLimitMs = testsupport::kToolWaitMs;
+const char kProbeLimitVariable[] = "ZELO_FORMS_PROBE_TIME_LIMIT_MS";
+
+// The start of a program in environment, whose probe of its language's
+// build may run to its time limit, then as long as any event a test waits
+// for.
+int startWaitMs(const QProcessEnvironment& environment) {
+  const int limit = environment.value(QLatin1String(kProbeLimitVariable)).toInt();
+  return (limit > 0 ? limit : kFormsProbeTimeLimitMs) + testsupport::kEventWaitMs;
+}
 
 // The environment of a German desktop, with folder as the program folder.
-QProcessEnvironment germanEnvironmentIn(const QTemporaryDir& folder) {
+QProcessEnvironment germanEnvironmentIn(const QTemporaryDir& folder,
+                                        int probeTimeLimitMs = kProbeTimeLimitMs) {
   QProcessEnvironment environment = environmentWithLang(QStringLiteral("de_DE.UTF-8"));
   environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"),
                      QDir(folder.path()).filePath(QStringLiteral("ZeloCamera")));
+  environment.insert(QLatin1String(kProbeLimitVariable), QString::number(probeTimeLimitMs));
   return environment;
+}
+
+// The environment for a start with build in place of the German one.
+QProcessEnvironment germanEnvironmentFor(const QTemporaryDir& folder, const LanguageBuild& build) {
+  return germanEnvironmentIn(folder, build.hangs ? kFormsProbeTimeLimitMs : kProbeTimeLimitMs);
 }
 
 }  // namespace
@@ -220,6 +253,9 @@ class TestFormsLanguage : public QObject {
   void buildThatEndedTheLastStartIsNotTriedAgain_data();
   void buildThatEndedTheLastStartIsNotTriedAgain();
   void buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain();
+  void twoStartsOfASoundBuildKeepIt();
+  void orderlyEndBeforeTheLastFormKeepsTheBuild_data();
+  void orderlyEndBeforeTheLastFormKeepsTheBuild();
   void unrecordableTrialKeepsTheEnglishForms_data();
   void unrecordableTrialKeepsTheEnglishForms();
 };
@@ -283,11 +319,14 @@ void TestFormsLanguage::programStartsWithTheFormsOfItsLanguage() {
   QFETCH(QString, lang);
   QFETCH(QString, forms);
   QProcess program;
-  program.setProcessEnvironment(environmentWithLang(lang));
+  QProcessEnvironment environment = environmentWithLang(lang);
+  environment.insert(QLatin1String(kProbeLimitVariable), QString::number(kProbeTimeLimitMs));
+  program.setProcessEnvironment(environment);
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("-Embedding")});
   QVERIFY(program.waitForStarted());
   // The first image maps the English build before it restarts itself.
-  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith(forms),
+                           startWaitMs(environment));
   QTest::qWait(1000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
@@ -326,10 +365,11 @@ void TestFormsLanguage::damagedLanguageBuildFallsBackToEnglish() {
   makeProgramFolderWithGermanBuild(folder, build);
 
   QProcess program;
-  program.setProcessEnvironment(germanEnvironmentIn(folder));
+  const QProcessEnvironment environment = germanEnvironmentFor(folder, build);
+  program.setProcessEnvironment(environment);
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), {QStringLiteral("/RegServerPerUser")});
   QVERIFY(program.waitForStarted());
-  QVERIFY2(program.waitForFinished(kStartWaitMs),
+  QVERIFY2(program.waitForFinished(startWaitMs(environment)),
            "the program did not end within the probe's time limit and the event wait");
   const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -361,7 +401,7 @@ QString StartsWithEnglishForms(const QProcessEnvironment& environment,
         errors += program.readAllStandardError();
         return said() || program.state() != QProcess::Running;
       },
-      kStartWaitMs);
+      startWaitMs(environment));
   const bool ended = program.state() != QProcess::Running || program.waitForFinished(3000);
   const QString mapped = mappedForms(program.processId());
   program.kill();
@@ -391,7 +431,7 @@ void TestFormsLanguage::damagedLanguageBuildStartsTheWindowInEnglish() {
   QFETCH(LanguageBuild, build);
   QTemporaryDir folder;
   makeProgramFolderWithGermanBuild(folder, build);
-  const QString failure = StartsWithEnglishForms(germanEnvironmentIn(folder));
+  const QString failure = StartsWithEnglishForms(germanEnvironmentFor(folder, build));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -418,13 +458,18 @@ QString EndedByTheBuild(QProcess& program) {
 void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain_data() {
   QTest::addColumn<LanguageBuild>("build");
   QTest::addColumn<QString>("platform");
+  QTest::addColumn<bool>("firstRun");
   // Ends any process it loads into on a screen: the probe, off the screen,
   // passes it.
   QTest::newRow("ends the start before its window")
-      << damagedBuild("DIES_ON_A_SCREEN") << "minimal";
+      << damagedBuild("DIES_ON_A_SCREEN") << "minimal" << false;
   // The probe sets the form up, but calls none of its getters.
   QTest::newRow("a form made after the window crashes")
-      << germanCrashingInTheCaptureBarsGetter() << "offscreen";
+      << germanCrashingInTheCaptureBarsGetter() << "offscreen" << false;
+  // The prompt of a first run is the last form the start makes: it crashed
+  // every start once the trial ended before it.
+  QTest::newRow("the first run's prompt crashes")
+      << germanCrashingInTheFirstRunPrompt() << "offscreen" << true;
 }
 
 // A German build that loads and sets up every form, but ends the program's
@@ -433,6 +478,9 @@ void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain_data() {
 void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
   QFETCH(LanguageBuild, build);
   QFETCH(QString, platform);
+  QFETCH(bool, firstRun);
+  const int firstRunSetting = firstRun ? 1 : 0;
+  CDeviceConfigInfoMgr().SetFirstRun(&firstRunSetting);
   QTemporaryDir folder;
   makeProgramFolderWithGermanBuild(folder, build);
   QProcessEnvironment environment = germanEnvironmentIn(folder);
@@ -443,7 +491,8 @@ void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
   const QString notEnded = EndedByTheBuild(lost);
   QVERIFY2(notEnded.isEmpty(), qPrintable(notEnded));
 
-  const QString failure = StartsWithEnglishForms(environment);
+  const QString failure = StartsWithEnglishForms(
+      environment, "died (crashed or was killed) before it had made its forms");
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
   // Another build in its place is tried again.
@@ -455,17 +504,18 @@ void TestFormsLanguage::buildThatEndedTheLastStartIsNotTriedAgain() {
   program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
   QVERIFY(program.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(mappedForms(program.processId()).endsWith("/lang/de/libPavisk.so"),
-                           kStartWaitMs);
+                           startWaitMs(environment));
   program.kill();
   program.waitForFinished(5000);
 }
 
 // Two starts at the same moment, both with a German build that crashes the
-// start that makes its forms: one start shows the window and is lost, the
-// other hands its arguments over (or, coming after the crash, is lost too).
-// The next start remembers the build all the same: the start that handed
-// over once ended the trial on its way out, and the crash was forgotten (in
-// two of three rounds; the test plays three).
+// start that makes its forms: one start tries the build, shows the window
+// and is lost; the other waits for that trial and hands its arguments over
+// to the program it started (or, coming after the crash, starts in
+// English). The next start remembers the build all the same: the start
+// that handed over once ended the trial on its way out, and the crash was
+// forgotten (in two of three rounds; the test plays three).
 void TestFormsLanguage::buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain() {
   for (int round = 0; round < 3; ++round) {
     QTemporaryDir folder;
@@ -490,6 +540,119 @@ void TestFormsLanguage::buildThatEndedOneOfTwoStartsAtOnceIsNotTriedAgain() {
   }
 }
 
+// Ends the program started in environment with SIGTERM once it has run
+// with the German build or ended; what did not happen, or an empty string.
+// A start that waits on another's trial says nothing until that one runs.
+QString RunsOrHandsOver(QProcess& program, const QProcessEnvironment& environment) {
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        return program.state() != QProcess::Running ||
+               mappedForms(program.processId()).endsWith("/lang/de/libPavisk.so");
+      },
+      startWaitMs(environment) + testsupport::kEventWaitMs);
+  if (program.state() == QProcess::Running) ::kill(pid_t(program.processId()), SIGTERM);
+  const bool ended =
+      program.state() == QProcess::NotRunning || program.waitForFinished(testsupport::kToolWaitMs);
+  if (!ended) {
+    program.kill();
+    program.waitForFinished(5000);
+  }
+  const QString output = QString::fromLocal8Bit(program.readAllStandardError());
+  // A start that met the other's trial running may rightly keep the
+  // English forms; only a crash or a start that never ends is wrong.
+  if (!ended) return QStringLiteral("a start did not end; its output:\n") + output;
+  if (program.exitStatus() != QProcess::NormalExit)
+    return QStringLiteral("a start crashed; its output:\n") + output;
+  if (!settled && !output.contains("English forms are used"))
+    return QStringLiteral("a start neither ran nor ended; its output:\n") + output;
+  return QString();
+}
+
+// Two starts of the program with a sound German build, 1 to 2 s apart, as a
+// double click makes them: each of them either runs, or hands its arguments
+// over to the other. The build stays in use: the third start runs with it.
+// The second once took the first's trial for a start that had crashed,
+// started in English, and the build was not tried again until it changed.
+void TestFormsLanguage::twoStartsOfASoundBuildKeepIt() {
+  for (const int apartMs : {1000, 1500, 2000}) {
+    QTemporaryDir folder;
+    makeProgramFolderWithGermanBuild(folder, copyOf(germanBuild()));
+    const QProcessEnvironment environment = germanEnvironmentIn(folder);
+    QProcess first, second;
+    for (QProcess* start : {&first, &second}) {
+      start->setProcessEnvironment(environment);
+      start->start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+      QVERIFY(start->waitForStarted());
+      if (start == &first) QTest::qWait(apartMs);
+    }
+    for (QProcess* start : {&first, &second}) {
+      const QString failure = RunsOrHandsOver(*start, environment);
+      QVERIFY2(failure.isEmpty(),
+               qPrintable(QStringLiteral("%1 ms apart: ").arg(apartMs) + failure));
+    }
+
+    QProcess third;
+    third.setProcessEnvironment(environment);
+    third.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+    QVERIFY(third.waitForStarted());
+    const bool german = QTest::qWaitFor(
+        [&] { return mappedForms(third.processId()).endsWith("/lang/de/libPavisk.so"); },
+        startWaitMs(environment));
+    third.kill();
+    third.waitForFinished(5000);
+    QVERIFY2(german, qPrintable(QStringLiteral("%1 ms apart: the third start did not run with the "
+                                               "German build; its output:\n")
+                                    .arg(apartMs) +
+                                QString::fromLocal8Bit(third.readAllStandardError())));
+  }
+}
+
+void TestFormsLanguage::orderlyEndBeforeTheLastFormKeepsTheBuild_data() {
+  QTest::addColumn<QString>("end");
+  QTest::newRow("exit() of the display library on a lost display") << "exit";
+  QTest::newRow("SIGTERM") << "SIGTERM";
+  QTest::newRow("SIGHUP of a logout") << "SIGHUP";
+}
+
+// The program ends by an orderly road after its window showed and before it
+// made its other forms: the build did nothing wrong and is tried again at
+// the next start, which ends the same way (the build here ends every start
+// so). An exit() once left the trial as if the build had crashed the start:
+// the next start kept the English forms, and so did every later one.
+void TestFormsLanguage::orderlyEndBeforeTheLastFormKeepsTheBuild() {
+  QFETCH(QString, end);
+  QTemporaryDir folder;
+  makeProgramFolderWithGermanBuild(folder, damagedBuild("ENDS_AFTER_THE_WINDOW"));
+  QProcessEnvironment environment = germanEnvironmentIn(folder);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+  environment.insert(QStringLiteral("ZELO_TEST_END_AFTER_THE_WINDOW"), end);
+  for (int start = 0; start < 2; ++start) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(binFolder() + QStringLiteral("/ZeloCamera"), QStringList());
+    QVERIFY(program.waitForStarted());
+    QByteArray errors;
+    const bool endedOrEnglish = QTest::qWaitFor(
+        [&] {
+          errors += program.readAllStandardError();
+          return program.state() != QProcess::Running || errors.contains("English forms are used");
+        },
+        startWaitMs(environment) + testsupport::kEventWaitMs);
+    const bool ended = program.state() != QProcess::Running;
+    if (!ended) {
+      program.kill();
+      program.waitForFinished(5000);
+    }
+    errors += program.readAllStandardError();
+    const QString where = QStringLiteral("start %1: ").arg(start + 1);
+    QVERIFY2(endedOrEnglish && ended,
+             qPrintable(where + QStringLiteral("it did not end with the build; its output:\n") +
+                        QString::fromLocal8Bit(errors)));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && !errors.contains("English forms"),
+             qPrintable(where + QString::fromLocal8Bit(errors)));
+  }
+}
+
 void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms_data() {
   QTest::addColumn<bool>("full");
   QTest::newRow("read-only data folder") << false;
@@ -500,7 +663,8 @@ void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms_data() {
 // or full (the record's file is made, its bytes never reach the disk). A
 // start with the build would be forgotten if it crashed, and this build
 // crashes every start that makes its forms: the program keeps the English
-// forms, and says why. It once restarted with the build all the same.
+// forms, and says why. It once restarted with the build all the same, and
+// then left an empty record in a full folder at every start.
 void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms() {
   QFETCH(bool, full);
   const QString data = GetOrvCameraDataPath();
@@ -517,6 +681,8 @@ void TestFormsLanguage::unrecordableTrialKeepsTheEnglishForms() {
     const QString failure =
         StartsWithEnglishForms(germanEnvironmentIn(folder), "its trial cannot be recorded");
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // A record made but never written (a full folder) is not left behind.
+    QVERIFY(!QFileInfo::exists(QDir(data).filePath(QStringLiteral("FormsBuildOnTrial"))));
   }
 }
 

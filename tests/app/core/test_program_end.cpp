@@ -173,6 +173,7 @@ class TestProgramEnd : public QObject {
   void startBesideAnInstanceStillEnding();
   void lostDisplayDuringAPhotoSaveLeavesNoPartialFile();
   void startWhileALostDisplaysExitWaitsOnAVolume();
+  void recordingThatAnotherProgramWritesIsNoLeftover();
 
  private:
   // Starts the program with arguments on the display (in the display's
@@ -323,7 +324,10 @@ QString TestProgramEnd::startRecording(PrivateDisplay& display, QProcess& progra
     waitFor([&] { return !(file = recordingFile()).isEmpty(); }, 30);
   }
   if (file.isEmpty())
-    return failed(QStringLiteral("no recording started after four clicks, 30 s apart"));
+    return failed(QStringLiteral("no recording started after four clicks, 30 s apart (%1); its "
+                                 "output:\n%2")
+                      .arg(program.state() == QProcess::Running ? "running" : "ended")
+                      .arg(QString::fromLocal8Bit(program.readAllStandardError())));
   if (!waitFor([&] { return QFileInfo(file).size() >= kRecordedBytes; }, 180))
     return failed(QStringLiteral("the recording did not grow to %1 bytes in three minutes: %2")
                       .arg(kRecordedBytes)
@@ -584,6 +588,68 @@ void TestProgramEnd::startWhileALostDisplaysExitWaitsOnAVolume() {
   QVERIFY2(!nextEndedAtOnce,
            qPrintable(QStringLiteral("the start ended at once with %1").arg(next.exitCode())));
   QVERIFY2(!window.trimmed().isEmpty(), "the start showed no window");
+}
+
+// A second program of another folder (its own single-instance guard, as an
+// ending program's start beside it has) starts while the first records, and
+// sweeps the Videos folder for leftovers of cut recordings. The recording
+// that the first still writes is no leftover: the sweep leaves it hidden,
+// and the first finishes it. The sweep once read it (as a new start read a
+// recording that an ending program still finished on a slow volume), showed
+// it, or removed it when only its header had reached the disk.
+void TestProgramEnd::recordingThatAnotherProgramWritesIsNoLeftover() {
+  PrivateDisplay display;
+  QVERIFY(display.start());
+  QProcess writing;
+  const QString file = startRecording(display, writing);
+  QVERIFY2(!file.isEmpty(), qPrintable(m_failure));
+  // A real leftover, named after the recording: shown once the sweep has
+  // passed the recording (an empty file reads as nothing to decode).
+  const QString leftover =
+      QDir(GetMyVideosPath()).filePath(QStringLiteral("2099_01_01_00_00_00_000.mp4"));
+  {
+    QFile made(leftover);
+    QVERIFY(made.open(QIODevice::WriteOnly));
+  }
+  QVERIFY(SetFileAttributesW(win32::wptr(leftover), FILE_ATTRIBUTE_HIDDEN));
+  const auto hidden = [](const QString& path) {
+    const DWORD attributes = GetFileAttributesW(win32::wptr(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
+  };
+
+  const QTemporaryDir otherFolder;
+  for (const QString& entry : QDir(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")))
+                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+    QVERIFY(QFile::link(QDir(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR"))).filePath(entry),
+                        QDir(otherFolder.path()).filePath(entry)));
+  QProcessEnvironment environment = display.environment();
+  environment.insert(QStringLiteral("ZELO_PROGRAM_PATH"),
+                     QDir(otherFolder.path()).filePath(QStringLiteral("ZeloCamera")));
+  QProcess sweeping;
+  sweeping.setProcessEnvironment(environment);
+  sweeping.start(QString::fromLocal8Bit(qgetenv("ZELO_BIN_DIR")) + QStringLiteral("/ZeloCamera"),
+                 QStringList());
+  QVERIFY(sweeping.waitForStarted(20000));
+  const bool swept =
+      waitFor([&] { return !hidden(leftover) || sweeping.state() != QProcess::Running; }, 180);
+  const bool recordingUntouched = QFile::exists(file) && hidden(file);
+  for (QProcess* program : {&sweeping, &writing})
+    if (program->state() == QProcess::Running)
+      ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  const QByteArray sweepingErrors = waitForEnd(sweeping);
+  const QByteArray writingErrors = waitForEnd(writing);
+  QVERIFY2(
+      swept && !hidden(leftover),
+      qPrintable(QStringLiteral("the other program did not sweep the leftover (%1); its output:\n")
+                     .arg(sweeping.state() == QProcess::Running ? "running" : "ended") +
+                 QString::fromLocal8Bit(sweepingErrors)));
+  QVERIFY2(recordingUntouched, "the sweep of the other program showed or removed the recording");
+  QCOMPARE(writing.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(exitCodeOf(writing, writingErrors), 0);
+  QVERIFY(QFile::exists(file));
+  QVERIFY(!hidden(file));
+  const int pictures = videoprobe::decodedPictures(file);
+  QVERIFY2(pictures >= 10, qPrintable(QString::number(pictures)));
 }
 
 QTEST_MAIN(TestProgramEnd)

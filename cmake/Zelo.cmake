@@ -101,18 +101,28 @@ function(zelo_register_test name target)
   endif()
   add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${target}> ${T_ARGS})
   # Limits only catch a hang: a sanitizer build on a busy machine runs a test
-  # many times slower than alone (QtTest's own limit per function is 300 s).
+  # many times slower than alone.
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 900)
   endif()
   set(environment "ZELO_BIN_DIR=${ZELO_BIN_DIR}" "ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1"
-    "QTEST_FUNCTION_TIMEOUT=900000" ${ZELO_SANITIZER_ENV})
+    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1" ${ZELO_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+  # Once the folder's CMakeLists.txt may have raised the limit.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zelo_fit_function_limit [[${name}]])")
   if(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
     list(APPEND T_LABELS x11)
   endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# QtTest ends a test whose function runs longer than its own limit (300 s
+# unless told otherwise). A function cannot run longer than its whole test:
+# given the test's CTest limit, QtTest's never ends a test CTest would have
+# let go on.
+function(zelo_fit_function_limit name)
+  get_test_property(${name} TIMEOUT seconds)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${seconds}000")
 endfunction()

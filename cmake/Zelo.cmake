@@ -81,6 +81,47 @@ function(zelo_add_test name)
     add_dependencies(${name} zelo_data)
   endif()
   zelo_register_test(${name} ${name} DISPLAY "${T_DISPLAY}" TIMEOUT "${T_TIMEOUT}" LABELS ${T_LABELS})
+  # Once the folder's CMakeLists.txt has given the test its own options (a
+  # deferred call's arguments are read when it runs: the name goes in now).
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zelo_share_test_pch [[${name}]])")
+endfunction()
+
+# The Qt modules whose headers the tests' shared precompiled header holds
+# (QtTest adds helpers for Gui, Widgets and Network types when their
+# modules are in use), and those every test program sees anyway (Sql
+# through the support library).
+set(ZELO_TEST_PCH_MODULES Core Gui Widgets Network Sql Test)
+
+# Gives a target the compile options (include folders, definitions) of the
+# shared header's Qt modules without linking them: a precompiled header can
+# only be used by a compile that defines what it was made with.
+function(zelo_test_pch_compile_options target)
+  foreach(module ${ZELO_TEST_PCH_MODULES})
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt5::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+      $<TARGET_PROPERTY:Qt5::${module},INTERFACE_COMPILE_DEFINITIONS>)
+  endforeach()
+endfunction()
+
+# The Qt test programs share one precompiled header (ZeloTestPch, made in
+# tests/support/TestSupport.cmake) instead of each compiling QtTest and the
+# Qt modules' headers again. A test built with compile options of its own
+# (code under a sanitizer the rest of its build is not) compiles them itself.
+function(zelo_share_test_pch target)
+  if(NOT TARGET ZeloTestPch)
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(shared_options ZeloTestPch COMPILE_OPTIONS)
+  foreach(option IN LISTS options)
+    if(NOT option IN_LIST shared_options)
+      message(VERBOSE "${target} compiles its headers itself: it adds ${option}")
+      return()
+    endif()
+  endforeach()
+  zelo_test_pch_compile_options(${target})
+  target_precompile_headers(${target} REUSE_FROM ZeloTestPch)
 endfunction()
 
 # zelo_register_test(<test name> <executable target> [DISPLAY ...] [TIMEOUT s]

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -309,6 +310,37 @@ inline void tellWhyLost(const QString& log) {
                file.readAll().constData());
   std::fflush(stderr);
 }
+
+// Whether this process is a bounded run's child.
+inline bool inChild() { return calls().child; }
+
+// The folder of a test case's fixtures, made once by its initTestCase: a
+// temporary folder in the test, and the test's same folder in a bounded
+// run's child, whose initTestCase can so leave the making out
+// (`if (boundedrun::inChild()) return;`) instead of making them again for
+// every row. One per test program.
+class FixtureDir {
+ public:
+  FixtureDir() {
+    const char* tests = std::getenv(kFixturesVariable);
+    if (inChild() && tests) {
+      m_path = QString::fromLocal8Bit(tests);
+      return;
+    }
+    m_own = std::make_unique<QTemporaryDir>();
+    if (!m_own->isValid()) return;
+    m_path = m_own->path();
+    qputenv(kFixturesVariable, QFile::encodeName(m_path));
+  }
+  bool isValid() const { return !m_path.isEmpty(); }
+  QString path() const { return m_path; }
+  QString filePath(const QString& name) const { return m_path + '/' + name; }
+
+ private:
+  static constexpr const char* kFixturesVariable = "ZELO_BOUNDED_RUN_FIXTURES";
+  std::unique_ptr<QTemporaryDir> m_own;  // the test's, removed with it
+  QString m_path;
+};
 
 // The test function and data row running now ("function:row"), empty
 // outside QtTest.

@@ -86,42 +86,64 @@ function(zelo_add_test name)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zelo_share_test_pch [[${name}]])")
 endfunction()
 
-# The Qt modules whose headers the tests' shared precompiled header holds
-# (QtTest adds helpers for Gui, Widgets and Network types when their
-# modules are in use), and those every test program sees anyway (Sql
-# through the support library).
-set(ZELO_TEST_PCH_MODULES Core Gui Widgets Network Sql Test)
-
-# Gives a target the compile options (include folders, definitions) of the
-# shared header's Qt modules without linking them: a precompiled header can
-# only be used by a compile that defines what it was made with.
-function(zelo_test_pch_compile_options target)
-  foreach(module ${ZELO_TEST_PCH_MODULES})
-    target_include_directories(${target} SYSTEM PRIVATE
-      $<TARGET_PROPERTY:Qt5::${module},INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE
-      $<TARGET_PROPERTY:Qt5::${module},INTERFACE_COMPILE_DEFINITIONS>)
-  endforeach()
+# The targets whose compile options a target gets: those it links, and
+# those they pass on to the programs that link them (not what a library
+# links for itself, $<LINK_ONLY:...> included).
+function(zelo_usage_targets target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL target)
+      get_target_property(links ${item} LINK_LIBRARIES)
+    else()
+      get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    endif()
+    foreach(link IN LISTS links)
+      if(NOT link MATCHES "^\\$<" AND TARGET ${link})
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# The Qt test programs share one precompiled header (ZeloTestPch, made in
-# tests/support/TestSupport.cmake) instead of each compiling QtTest and the
-# Qt modules' headers again. A test built with compile options of its own
-# (code under a sanitizer the rest of its build is not) compiles them itself.
+# The Qt test programs share precompiled headers (tests/support/TestPch.h,
+# made in tests/support/TestSupport.cmake) instead of each compiling QtTest
+# and the Qt modules' headers again. QtTest's headers depend on the Qt
+# modules a program uses (QTEST_MAIN makes a QApplication with Widgets, a
+# QGuiApplication with Gui; Network adds helpers), so there is one header
+# for each set of them: a program takes the one made with its own. A test
+# built with compile options of its own (code under a sanitizer the rest of
+# its build is not) compiles its headers itself.
 function(zelo_share_test_pch target)
-  if(NOT TARGET ZeloTestPch)
+  if(NOT TARGET ZeloTestPch_core)
     return()
   endif()
   get_target_property(options ${target} COMPILE_OPTIONS)
-  get_target_property(shared_options ZeloTestPch COMPILE_OPTIONS)
+  get_target_property(shared_options ZeloTestPch_core COMPILE_OPTIONS)
   foreach(option IN LISTS options)
     if(NOT option IN_LIST shared_options)
       message(VERBOSE "${target} compiles its headers itself: it adds ${option}")
       return()
     endif()
   endforeach()
-  zelo_test_pch_compile_options(${target})
-  target_precompile_headers(${target} REUSE_FROM ZeloTestPch)
+  zelo_usage_targets(${target} linked)
+  if(Qt5::Widgets IN_LIST linked)
+    set(flavour widgets)
+  elseif(Qt5::Gui IN_LIST linked)
+    set(flavour gui)
+  else()
+    set(flavour core)
+  endif()
+  if(Qt5::Network IN_LIST linked)
+    string(APPEND flavour _network)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ZeloTestPch_${flavour})
 endfunction()
 
 # zelo_register_test(<test name> <executable target> [DISPLAY ...] [TIMEOUT s]

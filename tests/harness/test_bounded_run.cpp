@@ -185,7 +185,8 @@ class TestBoundedRun : public QObject {
         },
         30, 512);
     QVERIFY2(touching.finished && touching.exitCode == 0, boundedrun::ending(touching).c_str());
-    QVERIFY2(touching.peakGrowthKb >= 64 * 1024,
+    // All 64 MB, less what the process may have given back meanwhile.
+    QVERIFY2(touching.peakGrowthKb >= 60 * 1024 && touching.peakGrowthKb < 128 * 1024,
              qPrintable(QString::number(touching.peakGrowthKb)));
     QVERIFY(touching.cpuMs >= 0);
   }

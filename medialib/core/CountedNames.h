@@ -56,6 +56,26 @@ inline Raised raiseCount(SQLiteDatabase* table, const QString& select, const QSt
              : Raised::Failed;
 }
 
+// One more use of name: its row's count goes up, or insert() adds its row
+// (answering whether it worked), after which the row is read again when
+// readAfterInsert. False when a read, the count's write or the insert failed.
+template <class Insert>
+bool addUse(SQLiteDatabase* table, const char* column, const QString& name, Insert insert,
+            bool readAfterInsert) {
+  const QString select = selectCount(table, column);
+  switch (raiseCount(table, select, name)) {
+    case Raised::Yes:
+      return true;
+    case Raised::Failed:
+      return false;
+    case Raised::NoRow:
+      break;
+  }
+  if (!insert()) return false;
+  if (readAfterInsert) modelsql::run(table, select, {name});
+  return true;
+}
+
 // One use of name less; the row whose count reaches zero goes through
 // erase(), which answers whether it worked. Nothing happens when no row
 // has the name. False when the read or the write failed.

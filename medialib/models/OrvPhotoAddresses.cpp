@@ -33,18 +33,8 @@ QStringList& OrvPhotoAddresses::getAllPhotoFilesAddressList() {
 bool OrvPhotoAddresses::addPhotoAddressToDB(DBAddressInfo& info) {
   AddrListDB* table = addressTable();
   if (!table) return false;
-  const QString select = countednames::selectCount(table, "addr");
-  switch (countednames::raiseCount(table, select, info.addr)) {
-    case countednames::Raised::Yes:
-      return true;
-    case countednames::Raised::Failed:
-      return false;
-    case countednames::Raised::NoRow:
-      break;
-  }
-  if (!table->insertRecord(info)) return false;
-  modelsql::run(table, select, {info.addr});
-  return true;
+  return countednames::addUse(
+      table, "addr", info.addr, [&] { return table->insertRecord(info); }, true);
 }
 
 bool OrvPhotoAddresses::updatePhotoAddressToDB(DBAddressInfo& info) {

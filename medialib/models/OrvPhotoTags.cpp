@@ -30,18 +30,8 @@ QStringList& OrvPhotoTags::getAllPhotoFilesTagList() {
 bool OrvPhotoTags::raiseCount(QString& tag, bool selectAfterInsert) {
   TagListDB* table = tagTable();
   if (!table) return false;
-  const QString select = countednames::selectCount(table, "tag");
-  switch (countednames::raiseCount(table, select, tag)) {
-    case countednames::Raised::Yes:
-      return true;
-    case countednames::Raised::Failed:
-      return false;
-    case countednames::Raised::NoRow:
-      break;
-  }
-  if (!table->insertRecord(tag)) return false;
-  if (selectAfterInsert) modelsql::run(table, select, {tag});
-  return true;
+  return countednames::addUse(
+      table, "tag", tag, [&] { return table->insertRecord(tag); }, selectAfterInsert);
 }
 
 bool OrvPhotoTags::addPhotoTagToDB(QString& tag) { return raiseCount(tag, true); }

@@ -81,6 +81,69 @@ function(zelo_add_test name)
     add_dependencies(${name} zelo_data)
   endif()
   zelo_register_test(${name} ${name} DISPLAY "${T_DISPLAY}" TIMEOUT "${T_TIMEOUT}" LABELS ${T_LABELS})
+  # Once the folder's CMakeLists.txt has given the test its own options (a
+  # deferred call's arguments are read when it runs: the name goes in now).
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zelo_share_test_pch [[${name}]])")
+endfunction()
+
+# The targets whose compile options a target gets: those it links, and
+# those they pass on to the programs that link them (not what a library
+# links for itself, $<LINK_ONLY:...> included).
+function(zelo_usage_targets target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL target)
+      get_target_property(links ${item} LINK_LIBRARIES)
+    else()
+      get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    endif()
+    foreach(link IN LISTS links)
+      if(NOT link MATCHES "^\\$<" AND TARGET ${link})
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The Qt test programs share precompiled headers (tests/support/TestPch.h,
+# made in tests/support/TestSupport.cmake) instead of each compiling QtTest
+# and the Qt modules' headers again. QtTest's headers depend on the Qt
+# modules a program uses (QTEST_MAIN makes a QApplication with Widgets, a
+# QGuiApplication with Gui; Network adds helpers), so there is one header
+# for each set of them: a program takes the one made with its own. A test
+# built with compile options of its own (code under a sanitizer the rest of
+# its build is not) compiles its headers itself.
+function(zelo_share_test_pch target)
+  if(NOT TARGET ZeloTestPch_core)
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(shared_options ZeloTestPch_core COMPILE_OPTIONS)
+  foreach(option IN LISTS options)
+    if(NOT option IN_LIST shared_options)
+      message(VERBOSE "${target} compiles its headers itself: it adds ${option}")
+      return()
+    endif()
+  endforeach()
+  zelo_usage_targets(${target} linked)
+  if(Qt5::Widgets IN_LIST linked)
+    set(flavour widgets)
+  elseif(Qt5::Gui IN_LIST linked)
+    set(flavour gui)
+  else()
+    set(flavour core)
+  endif()
+  if(Qt5::Network IN_LIST linked)
+    string(APPEND flavour _network)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ZeloTestPch_${flavour})
 endfunction()
 
 # zelo_register_test(<test name> <executable target> [DISPLAY ...] [TIMEOUT s]
@@ -101,18 +164,28 @@ function(zelo_register_test name target)
   endif()
   add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${target}> ${T_ARGS})
   # Limits only catch a hang: a sanitizer build on a busy machine runs a test
-  # many times slower than alone (QtTest's own limit per function is 300 s).
+  # many times slower than alone.
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 900)
   endif()
   set(environment "ZELO_BIN_DIR=${ZELO_BIN_DIR}" "ZELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1"
-    "QTEST_FUNCTION_TIMEOUT=900000" ${ZELO_SANITIZER_ENV})
+    "ZELO_PROGRAM_PATH=${ZELO_BIN_DIR}/ZeloCamera" "ZELO_SHELL_DRY_RUN=1" ${ZELO_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+  # Once the folder's CMakeLists.txt may have raised the limit.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zelo_fit_function_limit [[${name}]])")
   if(T_DISPLAY AND NOT T_DISPLAY STREQUAL "offscreen")
     list(APPEND T_LABELS x11)
   endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# QtTest ends a test whose function runs longer than its own limit (300 s
+# unless told otherwise). A function cannot run longer than its whole test:
+# given the test's CTest limit, QtTest's never ends a test CTest would have
+# let go on.
+function(zelo_fit_function_limit name)
+  get_test_property(${name} TIMEOUT seconds)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${seconds}000")
 endfunction()

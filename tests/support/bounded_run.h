@@ -1,22 +1,43 @@
 // Work run in a child process under a CPU-time limit and an address-space
 // limit, with the child's peak memory measured. CPU time and memory do not
 // depend on how busy the machine is, so the bounds hold on any machine.
+//
+// In a QtTest function the child is the test program started again (exec)
+// for the same function and data row, not a fork of the test: a fork of a
+// process with several threads (QtTest's watchdog, Qt's thread pool) can
+// take over a lock another thread held and wait on it for ever, and so make
+// a hang that comes and goes. The child runs the test case up to the same
+// bounded run, where it does the work and reports; bounded runs the
+// function made before that one give the child the outcomes they gave the
+// test. Outside a QtTest function (the benchmarks' own main) the child is
+// forked.
 #pragma once
 
-#include <QThreadPool>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/qtestcase.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 // AddressSanitizer makes the same work cost several times the CPU time.
 // GCC says it is on with a macro, clang only through __has_feature.
@@ -37,10 +58,11 @@ constexpr bool kSanitized = false;
 #endif
 
 struct Outcome {
-  bool finished = false;   // the child ended by itself, not by a signal
+  bool finished = false;   // the child did the work and ended by itself, not by a signal
   int exitCode = -1;       // 0 when the work answered true
   int signal = 0;          // what ended it otherwise (SIGXCPU: out of CPU time)
   bool hung = false;       // it waited, without using CPU time, until the guard ended it
+  bool lost = false;       // it ended without a word on the work (exit code: how)
   long peakGrowthKb = -1;  // peak resident memory above the child's start
   double cpuMs = -1;       // CPU time the work took (user and system)
 };
@@ -71,15 +93,17 @@ inline double cpuMsOfProcess() {
 
 inline std::string ending(const Outcome& outcome) {
   if (outcome.hung) return "hung";
+  if (outcome.lost)
+    return "the child ended without finishing the work (exit code " +
+           std::to_string(outcome.exitCode) + ")";
   if (outcome.signal) return "ended by signal " + std::to_string(outcome.signal);
   return "exit code " + std::to_string(outcome.exitCode);
 }
 
 // A child that has used no CPU time for this long is waiting for something
-// that never comes (a forked child has none of the parent's other threads,
-// so a lock or thread pool of Qt's may wait for ever): ended, and reported
-// as hung. A child that works, however slowly a busy machine lets it, is
-// left to its CPU-time limit.
+// that never comes: ended, and reported as hung, with its threads' stacks.
+// A child that works, however slowly a busy machine lets it, is left to its
+// CPU-time limit.
 constexpr std::chrono::seconds kHangGuard{120};
 
 // The CPU time (clock ticks, user and system) a process has used; -1 when
@@ -115,40 +139,148 @@ inline void tellWhereHung(pid_t child) {
     std::fprintf(stderr, "bounded run: the child's threads could not be read\n");
 }
 
-// One forked child doing the work (see run).
-inline Outcome runOnce(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
-  Outcome outcome;
-  int report[2];
-  if (pipe(report) != 0) return outcome;
-  // Idle threads of Qt's global pool would not exist in the child: work
-  // handed to them there (smooth scaling of a large picture) would wait for
-  // ever. Waiting for the pool lets them go first.
-  QThreadPool::globalInstance()->waitForDone();
+// What the child writes back when the work is done.
+struct Report {
+  double peakGrowthKb = -1;
+  double cpuMs = -1;
+  bool answered = false;  // what the work answered
+};
+
+// The child's side: limits itself, does the work, writes its report to fd
+// and leaves through _exit, without the test's or the program's ending.
+[[noreturn]] inline void workAndReport(const std::function<bool()>& work, int cpuSeconds,
+                                       long addressSpaceMb, int fd) {
+  // The limit counts what the process used before the work as well.
+  const rlim_t cpuBefore = rlim_t(std::ceil(cpuMsOfProcess() / 1e3));
+  const rlimit cpu{cpuBefore + rlim_t(cpuSeconds), cpuBefore + rlim_t(cpuSeconds) + 5};
+  const rlim_t room = rlim_t(statusKb("VmSize") + addressSpaceMb * 1024) * 1024;
+  const rlimit space{room, room};
+  if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(3);
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);  // the peak resident size starts again from here
+    std::fclose(refs);
+  }
+  const long start = statusKb("VmRSS");
+  const double cpuStart = cpuMsOfProcess();
+  const bool answered = work();
+  const Report report{double(statusKb("VmHWM") - start), cpuMsOfProcess() - cpuStart, answered};
+  const bool written = write(fd, &report, sizeof report) == sizeof report;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(!written ? 4 : answered ? 0 : 1);
+}
+
+// The environment variable that makes a test program a bounded run's
+// child: "<bounded run> <report fd>", then the outcomes of the bounded runs
+// before it, "<finished> <exit code> <signal> <hung> <lost> <peak> <cpu>"
+// each.
+constexpr const char* kChildVariable = "ZELO_BOUNDED_RUN_CHILD";
+
+inline std::string encode(const Outcome& o) {
+  std::ostringstream text;
+  text << ' ' << o.finished << ' ' << o.exitCode << ' ' << o.signal << ' ' << o.hung << ' '
+       << o.lost << ' ' << o.peakGrowthKb << ' ' << o.cpuMs;
+  return text.str();
+}
+
+// This process's bounded runs in the current test function and row: made
+// in the test, or, in a child, what the child is to do.
+struct Calls {
+  std::string function;          // function and data tag the runs belong to
+  std::vector<Outcome> earlier;  // outcomes of this function's runs so far
+  bool child = false;
+  size_t target = 0;  // in a child: the run whose work it does
+  size_t made = 0;    // in a child: the runs passed on the way to it
+  int reportFd = -1;
+};
+
+inline Calls& calls() {
+  static Calls calls = [] {
+    Calls c;
+    const char* value = std::getenv(kChildVariable);
+    if (!value) return c;
+    std::istringstream text(value);
+    c.child = bool(text >> c.target >> c.reportFd);
+    Outcome o;
+    while (text >> o.finished >> o.exitCode >> o.signal >> o.hung >> o.lost >> o.peakGrowthKb >>
+           o.cpuMs)
+      c.earlier.push_back(o);
+    if (!c.child) {
+      std::fprintf(stderr, "bounded run: %s is not understood: %s\n", kChildVariable, value);
+      _exit(3);
+    }
+    return c;
+  }();
+  return calls;
+}
+
+// The arguments this program was started with.
+inline std::vector<std::string> ownArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> arguments;
+  std::string argument;
+  while (std::getline(file, argument, '\0')) arguments.push_back(argument);
+  return arguments;
+}
+
+inline QString childLog(const QString& tmp) { return tmp + "/child-test-log.txt"; }
+
+// Starts this test program again for the current function and row only,
+// as the child doing bounded run number `call`, reporting on fd. Its
+// temporary files go to tmp, as the child leaves without removing them, and
+// so does its test log (childLog).
+inline pid_t startChild(const std::string& function, size_t call,
+                        const std::vector<Outcome>& earlier, int fd, const QString& tmp) {
+  const int childFd = fd == 3 ? 4 : 3;  // a new descriptor: dup2 onto itself keeps close-on-exec
+  std::vector<std::string> arguments = ownArguments();
+  arguments.resize(1);
+  arguments.insert(arguments.end(), {"-o", childLog(tmp).toStdString() + ",txt", function});
+  std::string variable =
+      std::string(kChildVariable) + "=" + std::to_string(call) + " " + std::to_string(childFd);
+  for (const Outcome& o : earlier) variable += encode(o);
+  std::vector<std::string> environment{variable, "TMPDIR=" + tmp.toStdString()};
+  const auto ours = [](const char* entry) {
+    for (const char* name : {kChildVariable, "TMPDIR"})
+      if (std::strncmp(entry, name, std::strlen(name)) == 0 && entry[std::strlen(name)] == '=')
+        return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!ours(*e)) environment.push_back(*e);
+  const auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (std::string& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(environment);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, childFd);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t child = -1;
+  if (posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data()) != 0)
+    child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// A forked child doing the work: for programs outside QtTest (the
+// benchmarks), which run no other threads of their own.
+inline pid_t forkChild(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb,
+                       int fd) {
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
-  if (child == 0) {
-    close(report[0]);
-    const rlimit cpu{rlim_t(cpuSeconds), rlim_t(cpuSeconds) + 5};
-    const rlim_t room = rlim_t(statusKb("VmSize") + addressSpaceMb * 1024) * 1024;
-    const rlimit space{room, room};
-    if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(3);
-    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", refs);  // the peak resident size starts again from here
-      std::fclose(refs);
-    }
-    const long start = statusKb("VmRSS");
-    const double cpuStart = cpuMsOfProcess();
-    const bool done = work();
-    const double measured[2] = {double(statusKb("VmHWM") - start), cpuMsOfProcess() - cpuStart};
-    const ssize_t written = write(report[1], measured, sizeof measured);
-    _exit(done && written == sizeof measured ? 0 : 1);
-  }
-  close(report[1]);
-  if (child < 0) {
-    close(report[0]);
-    return outcome;
-  }
+  if (child == 0) workAndReport(work, cpuSeconds, addressSpaceMb, fd);
+  return child;
+}
+
+// Waits for the child, ending it when it has used no CPU time for
+// kHangGuard; its wait status.
+inline int awaitChild(pid_t child, bool& hung) {
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   long long ticks = -1;
@@ -161,37 +293,107 @@ inline Outcome runOnce(const std::function<bool()>& work, int cpuSeconds, long a
       tellWhereHung(child);
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      outcome.hung = true;
+      hung = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  double measured[2] = {-1, -1};
-  if (read(report[0], measured, sizeof measured) == sizeof measured) {
-    outcome.peakGrowthKb = long(measured[0]);
-    outcome.cpuMs = measured[1];
-  }
-  close(report[0]);
-  outcome.finished = WIFEXITED(status);
-  outcome.exitCode = outcome.finished ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  return outcome;
+  return status;
 }
 
-// Runs work in a forked child that may use cpuSeconds of CPU time and
-// addressSpaceMb more address space than it starts with. The child does
-// nothing but the work: it leaves through _exit.
-//
-// A child may also take over a lock that another thread of this process
-// held at the fork and wait on it for ever: under AddressSanitizer, one of
-// its allocator's locks, seen a few times in the first row of a test on a
-// busy machine. A child found hung is therefore run once more; work that
-// hangs by itself hangs again and is reported.
+// The child's test log, when the child ended without doing the work (a
+// check of its test failed on the way, say).
+inline void tellWhyLost(const QString& log) {
+  QFile file(log);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  std::fprintf(stderr, "bounded run: the child ended without doing the work; its test said:\n%s",
+               file.readAll().constData());
+  std::fflush(stderr);
+}
+
+// Whether this process is a bounded run's child.
+inline bool inChild() { return calls().child; }
+
+// The folder of a test case's fixtures, made once by its initTestCase: a
+// temporary folder in the test, and the test's same folder in a bounded
+// run's child, whose initTestCase can so leave the making out
+// (`if (boundedrun::inChild()) return;`) instead of making them again for
+// every row. One per test program.
+class FixtureDir {
+ public:
+  FixtureDir() {
+    const char* tests = std::getenv(kFixturesVariable);
+    if (inChild() && tests) {
+      m_path = QString::fromLocal8Bit(tests);
+      return;
+    }
+    m_own = std::make_unique<QTemporaryDir>();
+    if (!m_own->isValid()) return;
+    m_path = m_own->path();
+    qputenv(kFixturesVariable, QFile::encodeName(m_path));
+  }
+  bool isValid() const { return !m_path.isEmpty(); }
+  QString path() const { return m_path; }
+  QString filePath(const QString& name) const { return m_path + '/' + name; }
+
+ private:
+  static constexpr const char* kFixturesVariable = "ZELO_BOUNDED_RUN_FIXTURES";
+  std::unique_ptr<QTemporaryDir> m_own;  // the test's, removed with it
+  QString m_path;
+};
+
+// The test function and data row running now ("function:row"), empty
+// outside QtTest.
+inline std::string currentFunction() {
+  const char* function = QTest::currentTestFunction();
+  if (!function) return {};
+  const char* tag = QTest::currentDataTag();
+  return tag ? std::string(function) + ":" + tag : std::string(function);
+}
+
+// Runs work in a child that may use cpuSeconds of CPU time and
+// addressSpaceMb more address space than it has when it comes to the work.
+// The child does nothing after the work: it leaves through _exit. A child
+// that hangs is reported as hung the first time, with its threads' stacks.
 inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
-  const Outcome first = runOnce(work, cpuSeconds, addressSpaceMb);
-  if (!first.hung) return first;
-  std::fprintf(stderr, "bounded run: the child hung; running the work once more\n");
-  return runOnce(work, cpuSeconds, addressSpaceMb);
+  Calls& state = calls();
+  if (state.child) {
+    if (state.made < state.target) {
+      const size_t call = state.made++;
+      return call < state.earlier.size() ? state.earlier[call] : Outcome{};
+    }
+    workAndReport(work, cpuSeconds, addressSpaceMb, state.reportFd);
+  }
+  const std::string function = currentFunction();
+  if (function != state.function || function.empty()) {
+    state.function = function;
+    state.earlier.clear();
+  }
+  Outcome outcome;
+  QTemporaryDir tmp;
+  int report[2];
+  if (!tmp.isValid() || pipe2(report, O_CLOEXEC) != 0) return outcome;
+  const pid_t child = function.empty() ? forkChild(work, cpuSeconds, addressSpaceMb, report[1])
+                                       : startChild(function, state.earlier.size(), state.earlier,
+                                                    report[1], tmp.path());
+  close(report[1]);
+  if (child < 0) {
+    close(report[0]);
+    return outcome;
+  }
+  const int status = awaitChild(child, outcome.hung);
+  Report measured;
+  const bool reported = read(report[0], &measured, sizeof measured) == sizeof measured;
+  close(report[0]);
+  outcome.peakGrowthKb = long(measured.peakGrowthKb);
+  outcome.cpuMs = measured.cpuMs;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  outcome.lost = WIFEXITED(status) && !reported;
+  outcome.finished = WIFEXITED(status) && reported;
+  if (outcome.lost) tellWhyLost(childLog(tmp.path()));
+  state.earlier.push_back(outcome);
+  return outcome;
 }
 
 }  // namespace boundedrun

@@ -157,7 +157,7 @@ class TestJpegWorkBounds : public QObject {
   QString file(const QString& name) const { return m_dir.filePath(name); }
   bool cjpeg(const QStringList& options, const QString& source, const QString& name);
 
-  QTemporaryDir m_dir;
+  boundedrun::FixtureDir m_dir;
 };
 
 bool TestJpegWorkBounds::cjpeg(const QStringList& options, const QString& source,
@@ -167,6 +167,7 @@ bool TestJpegWorkBounds::cjpeg(const QStringList& options, const QString& source
 
 void TestJpegWorkBounds::initTestCase() {
   QVERIFY(m_dir.isValid());
+  if (boundedrun::inChild()) return;  // the test's fixtures, made once
   // Bombs: as many passes as the older bound allowed over a picture whose
   // coefficients take 480 MB; the same passes over a picture the bound
   // takes without a byte to justify it; a flat picture at the platform's

@@ -143,7 +143,30 @@ function(zelo_share_test_pch target)
   if(Qt5::Network IN_LIST linked)
     string(APPEND flavour _network)
   endif()
+  zelo_interface_options("${linked}" options)
+  zelo_usage_targets(ZeloTestPch_${flavour} pch_linked)
+  zelo_interface_options("${pch_linked}" shared_options)
+  foreach(option IN LISTS options)
+    if(NOT option IN_LIST shared_options)
+      message(VERBOSE "${target} compiles its headers itself: a library it links adds ${option}")
+      return()
+    endif()
+  endforeach()
   target_precompile_headers(${target} REUSE_FROM ZeloTestPch_${flavour})
+endfunction()
+
+# The compile options that the targets pass on to what links them (-pthread
+# from a pkg-config library, say): a header precompiled without one of them
+# does not fit a program compiled with it.
+function(zelo_interface_options targets out)
+  set(all)
+  foreach(item IN LISTS targets)
+    get_target_property(options ${item} INTERFACE_COMPILE_OPTIONS)
+    if(options)
+      list(APPEND all ${options})
+    endif()
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
 # zelo_register_test(<test name> <executable target> [DISPLAY ...] [TIMEOUT s]

@@ -143,6 +143,33 @@ class TestBoundedRun : public QObject {
     }
   }
 
+  // The child makes its own temporary folder on its way through the test;
+  // its work acts on the test's, whose path the test gives it. A started
+  // run works while the test does its own work, and is finished after.
+  void childWorksOnWhatTheTestGives() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("written by the child");
+    const auto writeAndWait = [](const QStringList& given) {
+      QFile file(given[0]);
+      if (!file.open(QIODevice::WriteOnly) || file.write(given[1].toUtf8()) < 0) return false;
+      file.close();
+      for (int i = 0; i < 6000 && !QFile::exists(given[0] + ".seen"); ++i) QThread::msleep(10);
+      return QFile::exists(given[0] + ".seen");
+    };
+    boundedrun::Started started =
+        boundedrun::start({path, "with spaces and %"}, writeAndWait, 30, 256);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 60000);
+    QFile seen(path + ".seen");
+    QVERIFY(seen.open(QIODevice::WriteOnly));
+    seen.close();
+    const boundedrun::Outcome outcome = boundedrun::finish(std::move(started));
+    QVERIFY2(outcome.finished && outcome.exitCode == 0, boundedrun::ending(outcome).c_str());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("with spaces and %"));
+  }
+
   // A child that ends without doing the work is no success, though its
   // test ended well.
   void childEndingBeforeTheWorkFails() {

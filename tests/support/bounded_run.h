@@ -9,11 +9,14 @@
 // a hang that comes and goes. The child runs the test case up to the same
 // bounded run, where it does the work and reports; bounded runs the
 // function made before that one give the child the outcomes they gave the
-// test. Outside a QtTest function (the benchmarks' own main) the child is
+// test. What the test made on its way (files in a temporary folder, say)
+// the child makes anew, as its own: work that must act on the test's own
+// takes their paths as what the test gives it (`run(given, work, ...)`). Outside a QtTest function (the benchmarks' own main) the child is
 // forked.
 #pragma once
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest/qtestcase.h>
 
@@ -194,6 +197,27 @@ struct Calls {
   int reportFd = -1;
 };
 
+// What the test gives a run's work (paths of the files it made, say): the
+// child's own way through the test makes its own, so the work is handed
+// the test's, unchanged, through this variable (each item percent-encoded,
+// separated by spaces).
+constexpr const char* kGivenVariable = "ZELO_BOUNDED_RUN_GIVEN";
+
+inline std::string encodeGiven(const QStringList& given) {
+  QByteArrayList items;
+  for (const QString& item : given) items << item.toUtf8().toPercentEncoding();
+  return items.join(' ').toStdString();
+}
+
+inline QStringList givenToChild() {
+  const QByteArray value = qgetenv(kGivenVariable);
+  QStringList given;
+  if (!value.isEmpty())
+    for (const QByteArray& item : value.split(' '))
+      given << QString::fromUtf8(QByteArray::fromPercentEncoding(item));
+  return given;
+}
+
 inline Calls& calls() {
   static Calls calls = [] {
     Calls c;
@@ -230,7 +254,8 @@ inline QString childLog(const QString& tmp) { return tmp + "/child-test-log.txt"
 // temporary files go to tmp, as the child leaves without removing them, and
 // so does its test log (childLog).
 inline pid_t startChild(const std::string& function, size_t call,
-                        const std::vector<Outcome>& earlier, int fd, const QString& tmp) {
+                        const std::vector<Outcome>& earlier, const QStringList& given, int fd,
+                        const QString& tmp) {
   const int childFd = fd == 3 ? 4 : 3;  // a new descriptor: dup2 onto itself keeps close-on-exec
   std::vector<std::string> arguments = ownArguments();
   arguments.resize(1);
@@ -238,9 +263,10 @@ inline pid_t startChild(const std::string& function, size_t call,
   std::string variable =
       std::string(kChildVariable) + "=" + std::to_string(call) + " " + std::to_string(childFd);
   for (const Outcome& o : earlier) variable += encode(o);
-  std::vector<std::string> environment{variable, "TMPDIR=" + tmp.toStdString()};
+  std::vector<std::string> environment{variable, "TMPDIR=" + tmp.toStdString(),
+                                       std::string(kGivenVariable) + "=" + encodeGiven(given)};
   const auto ours = [](const char* entry) {
-    for (const char* name : {kChildVariable, "TMPDIR"})
+    for (const char* name : {kChildVariable, kGivenVariable, "TMPDIR"})
       if (std::strncmp(entry, name, std::strlen(name)) == 0 && entry[std::strlen(name)] == '=')
         return true;
     return false;
@@ -351,49 +377,92 @@ inline std::string currentFunction() {
   return tag ? std::string(function) + ":" + tag : std::string(function);
 }
 
-// Runs work in a child that may use cpuSeconds of CPU time and
-// addressSpaceMb more address space than it has when it comes to the work.
-// The child does nothing after the work: it leaves through _exit. A child
-// that hangs is reported as hung the first time, with its threads' stacks.
-inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
+// A bounded run started and not yet waited for.
+class Started {
+ public:
+  Started() = default;
+  Started(Started&&) = default;
+  Started& operator=(Started&&) = default;
+
+ private:
+  friend Started start(const QStringList&, const std::function<bool(const QStringList&)>&, int,
+                       long);
+  friend Outcome finish(Started&&);
+  size_t call = 0;               // its number among the function's runs
+  pid_t child = -1;              // -1: nothing to wait for, `outcome` holds what came of it
+  int reportFd = -1;             // where the child's report comes from
+  std::unique_ptr<QTemporaryDir> tmp;
+  Outcome outcome;
+};
+
+// Starts work in a child that may use cpuSeconds of CPU time and
+// addressSpaceMb more address space than it has when it comes to the work,
+// and hands it `given`. The child does nothing after the work: it leaves
+// through _exit. The test may do its own work meanwhile, then `finish`.
+inline Started start(const QStringList& given, const std::function<bool(const QStringList&)>& work,
+                     int cpuSeconds, long addressSpaceMb) {
   Calls& state = calls();
+  Started started;
   if (state.child) {
-    if (state.made < state.target) {
-      const size_t call = state.made++;
-      return call < state.earlier.size() ? state.earlier[call] : Outcome{};
+    if (state.made == state.target) {
+      const QStringList handed = givenToChild();
+      workAndReport([&] { return work(handed); }, cpuSeconds, addressSpaceMb, state.reportFd);
     }
-    workAndReport(work, cpuSeconds, addressSpaceMb, state.reportFd);
+    started.call = state.made++;
+    if (started.call < state.earlier.size()) started.outcome = state.earlier[started.call];
+    return started;
   }
   const std::string function = currentFunction();
   if (function != state.function || function.empty()) {
     state.function = function;
     state.earlier.clear();
   }
-  Outcome outcome;
-  QTemporaryDir tmp;
+  started.call = state.earlier.size();
+  state.earlier.emplace_back();  // its place, filled by finish
+  started.tmp = std::make_unique<QTemporaryDir>();
   int report[2];
-  if (!tmp.isValid() || pipe2(report, O_CLOEXEC) != 0) return outcome;
-  const pid_t child = function.empty() ? forkChild(work, cpuSeconds, addressSpaceMb, report[1])
-                                       : startChild(function, state.earlier.size(), state.earlier,
-                                                    report[1], tmp.path());
+  if (!started.tmp->isValid() || pipe2(report, O_CLOEXEC) != 0) return started;
+  const std::vector<Outcome> earlier(state.earlier.begin(), state.earlier.begin() + started.call);
+  started.child = function.empty()
+                      ? forkChild([&] { return work(given); }, cpuSeconds, addressSpaceMb, report[1])
+                      : startChild(function, started.call, earlier, given, report[1],
+                                   started.tmp->path());
   close(report[1]);
-  if (child < 0) {
-    close(report[0]);
-    return outcome;
-  }
-  const int status = awaitChild(child, outcome.hung);
+  if (started.child < 0) close(report[0]);
+  started.reportFd = report[0];
+  return started;
+}
+
+// Waits for a started run's child, ending it as hung when it has used no
+// CPU time for kHangGuard (reported the first time, with its threads'
+// stacks); what came of it.
+inline Outcome finish(Started&& started) {
+  if (started.child < 0) return started.outcome;
+  Outcome& outcome = started.outcome;
+  const int status = awaitChild(started.child, outcome.hung);
   Report measured;
-  const bool reported = read(report[0], &measured, sizeof measured) == sizeof measured;
-  close(report[0]);
+  const bool reported = read(started.reportFd, &measured, sizeof measured) == sizeof measured;
+  close(started.reportFd);
   outcome.peakGrowthKb = long(measured.peakGrowthKb);
   outcome.cpuMs = measured.cpuMs;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   outcome.lost = WIFEXITED(status) && !reported;
   outcome.finished = WIFEXITED(status) && reported;
-  if (outcome.lost) tellWhyLost(childLog(tmp.path()));
-  state.earlier.push_back(outcome);
+  if (outcome.lost) tellWhyLost(childLog(started.tmp->path()));
+  Calls& state = calls();
+  if (started.call < state.earlier.size()) state.earlier[started.call] = outcome;
   return outcome;
+}
+
+// Runs work in a child (see start) and waits for it.
+inline Outcome run(const QStringList& given, const std::function<bool(const QStringList&)>& work,
+                   int cpuSeconds, long addressSpaceMb) {
+  return finish(start(given, work, cpuSeconds, addressSpaceMb));
+}
+
+inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
+  return run({}, [&](const QStringList&) { return work(); }, cpuSeconds, addressSpaceMb);
 }
 
 }  // namespace boundedrun

@@ -391,7 +391,10 @@ class TestKelFiles : public QObject {
     if (root) QVERIFY(chown(folderName.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
     QVERIFY(chmod(folderName.constData(), 0555) == 0);
     const boundedrun::Outcome outcome = boundedrun::run(
-        [&] { return (!root || becomeNobody()) && !saveQuadrants(folder + "/x.jpg"); },
+        {folder + "/x.jpg"},
+        [&](const QStringList& path) {
+          return (!root || becomeNobody()) && !saveQuadrants(path[0]);
+        },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
     QCOMPARE(outcome.exitCode, 0);  // refused
@@ -422,9 +425,10 @@ class TestKelFiles : public QObject {
       QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
     QVERIFY(chmod(QFile::encodeName(path).constData(), 0444) == 0);
     const boundedrun::Outcome outcome = boundedrun::run(
-        [&] {
+        {path},
+        [&](const QStringList& given) {
           if (root && !becomeNobody()) return false;
-          return refusedSaying(path, "the existing file is not writable");
+          return refusedSaying(given[0], "the existing file is not writable");
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
@@ -470,9 +474,10 @@ class TestKelFiles : public QObject {
     struct stat before;
     QVERIFY(lstat(madeName.constData(), &before) == 0);
     const boundedrun::Outcome outcome = boundedrun::run(
-        [&] {
+        {path},
+        [&](const QStringList& given) {
           if (root && !becomeNobody()) return false;
-          return refusedSaying(path, "is not a regular file");
+          return refusedSaying(given[0], "is not a regular file");
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);
     QVERIFY2(outcome.finished, boundedrun::ending(outcome).c_str());
@@ -612,32 +617,24 @@ class TestKelFiles : public QObject {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     constexpr int kSaves = 100;
-    const auto saveMany = [&](const QString& name) {
+    const auto saveMany = [&](const QString& path) {
       KelObj* picture = kt::pictureOf(kt::quadrants(1200, 900));
       const KelSaveBlock save = saveBlock();
       int saved = 0;
       for (int i = 0; i < kSaves; ++i)
-        saved +=
-            Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(folder.filePath(name))) == 0;
+        saved += Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) == 0;
       Kel0Release(picture);
       return saved;
     };
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t other = fork();
-    if (other == 0) _exit(saveMany("theirs.jpg") == kSaves ? 0 : 1);
-    QVERIFY(other > 0);
-    const int ours = saveMany("ours.jpg");
-    int status = -1;
-    const bool ended = QTest::qWaitFor([&] { return waitpid(other, &status, WNOHANG) == other; },
-                                       testsupport::kEventWaitMs);
-    if (!ended) {
-      kill(other, SIGKILL);
-      waitpid(other, &status, 0);
-    }
-    QVERIFY2(ended, "the other process's saves did not end");
+    boundedrun::Started other = boundedrun::start(
+        {folder.filePath("theirs.jpg")},
+        [&](const QStringList& path) { return saveMany(path[0]) == kSaves; }, kLoadCpuSeconds * 2,
+        kLoadAddressSpaceMb);
+    const int ours = saveMany(folder.filePath("ours.jpg"));
+    const boundedrun::Outcome theirs = boundedrun::finish(std::move(other));
     QCOMPARE(ours, kSaves);
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save of the other process failed");
+    QVERIFY2(theirs.finished && theirs.exitCode == 0,
+             ("the other process's saves: " + boundedrun::ending(theirs)).c_str());
     QStringList expected{"ours.jpg", "theirs.jpg"};
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
   }
@@ -1104,13 +1101,14 @@ class TestKelFiles : public QObject {
         noise.setPixel(x, y, state);
       }
     const boundedrun::Outcome outcome = boundedrun::run(
-        [&] {
+        {path},
+        [&](const QStringList& given) {
           const rlimit fileSize{16 * 1024, 16 * 1024};
           if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return false;
           std::signal(SIGXFSZ, SIG_DFL);
           KelObj* picture = kt::pictureOf(noise);
           const KelSaveBlock save = saveBlock();
-          Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path));
+          Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(given[0]));
           return false;  // never comes: the write past the limit kills it
         },
         kLoadCpuSeconds, kLoadAddressSpaceMb);

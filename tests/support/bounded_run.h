@@ -247,6 +247,22 @@ inline std::vector<std::string> ownArguments() {
   return arguments;
 }
 
+// AddressSanitizer keeps freed memory from use for a while (256 MB by
+// default), so a child started afresh grows by that much beyond what its
+// work holds, where a forked one reused what its parent had freed. The
+// child keeps kChildQuarantineMb: its peak measures the work, within that.
+constexpr long kChildQuarantineMb = 32;
+
+inline void holdLittleFreedMemory(std::vector<std::string>& environment) {
+  const std::string quarantine = "quarantine_size_mb=" + std::to_string(kChildQuarantineMb);
+  for (std::string& entry : environment)
+    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+      entry += ":" + quarantine;
+      return;
+    }
+  environment.push_back("ASAN_OPTIONS=" + quarantine);
+}
+
 inline QString childLog(const QString& tmp) { return tmp + "/child-test-log.txt"; }
 
 // Starts this test program again for the current function and row only,
@@ -273,6 +289,7 @@ inline pid_t startChild(const std::string& function, size_t call,
   };
   for (char** e = environ; *e; ++e)
     if (!ours(*e)) environment.push_back(*e);
+  if (kSanitized) holdLittleFreedMemory(environment);
   const auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> list;
     for (std::string& s : strings) list.push_back(s.data());

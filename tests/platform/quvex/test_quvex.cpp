@@ -427,10 +427,12 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
   // A file that loads gets the CPU time of an ordinary load (a picture at
   // the platform's limit is a few seconds of decoding); one refused, a part
   // of what it cost before. A sanitizer build takes several times longer,
-  // and holds an eighth more of what is allocated as its shadow and up to
-  // 256 MB of what was freed in its quarantine.
+  // and holds an eighth more of what is allocated as its shadow and some of
+  // what was freed in its quarantine.
   const int cpuSeconds = (loads ? 30 : 10) * (boundedrun::kSanitized ? 3 : 1);
-  const long peakKb = boundedrun::kSanitized ? 600 * 1024 * 9 / 8 + 256 * 1024 : 600 * 1024;
+  const long peakKb = boundedrun::kSanitized
+                         ? 600 * 1024 * 9 / 8 + boundedrun::kChildQuarantineMb * 1024
+                         : 600 * 1024;
   const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
   QVERIFY(!path.isEmpty());
   const boundedrun::Outcome outcome = boundedrun::run(

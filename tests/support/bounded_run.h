@@ -11,8 +11,8 @@
 // function made before that one give the child the outcomes they gave the
 // test. What the test made on its way (files in a temporary folder, say)
 // the child makes anew, as its own: work that must act on the test's own
-// takes their paths as what the test gives it (`run(given, work, ...)`). Outside a QtTest function (the benchmarks' own main) the child is
-// forked.
+// takes their paths as what the test gives it (`run(given, work, ...)`). Outside a QtTest function
+// (the benchmarks' own main) the child is forked.
 #pragma once
 
 #include <QFile>
@@ -405,9 +405,9 @@ class Started {
   friend Started start(const QStringList&, const std::function<bool(const QStringList&)>&, int,
                        long);
   friend Outcome finish(Started&&);
-  size_t call = 0;               // its number among the function's runs
-  pid_t child = -1;              // -1: nothing to wait for, `outcome` holds what came of it
-  int reportFd = -1;             // where the child's report comes from
+  size_t call = 0;    // its number among the function's runs
+  pid_t child = -1;   // -1: nothing to wait for, `outcome` holds what came of it
+  int reportFd = -1;  // where the child's report comes from
   std::unique_ptr<QTemporaryDir> tmp;
   Outcome outcome;
 };
@@ -440,10 +440,10 @@ inline Started start(const QStringList& given, const std::function<bool(const QS
   int report[2];
   if (!started.tmp->isValid() || pipe2(report, O_CLOEXEC) != 0) return started;
   const std::vector<Outcome> earlier(state.earlier.begin(), state.earlier.begin() + started.call);
-  started.child = function.empty()
-                      ? forkChild([&] { return work(given); }, cpuSeconds, addressSpaceMb, report[1])
-                      : startChild(function, started.call, earlier, given, report[1],
-                                   started.tmp->path());
+  started.child =
+      function.empty()
+          ? forkChild([&] { return work(given); }, cpuSeconds, addressSpaceMb, report[1])
+          : startChild(function, started.call, earlier, given, report[1], started.tmp->path());
   close(report[1]);
   if (started.child < 0) close(report[0]);
   started.reportFd = report[0];
@@ -479,7 +479,8 @@ inline Outcome run(const QStringList& given, const std::function<bool(const QStr
 }
 
 inline Outcome run(const std::function<bool()>& work, int cpuSeconds, long addressSpaceMb) {
-  return run({}, [&](const QStringList&) { return work(); }, cpuSeconds, addressSpaceMb);
+  return run(
+      {}, [&](const QStringList&) { return work(); }, cpuSeconds, addressSpaceMb);
 }
 
 }  // namespace boundedrun

@@ -431,8 +431,8 @@ void TestQuvex::hostilePicturesRefusedWithinBounds() {
   // what was freed in its quarantine.
   const int cpuSeconds = (loads ? 30 : 10) * (boundedrun::kSanitized ? 3 : 1);
   const long peakKb = boundedrun::kSanitized
-                         ? 600 * 1024 * 9 / 8 + boundedrun::kChildQuarantineMb * 1024
-                         : 600 * 1024;
+                          ? 600 * 1024 * 9 / 8 + boundedrun::kChildQuarantineMb * 1024
+                          : 600 * 1024;
   const QString path = hostile::sampleFile(QDir(m_dir.path()), sample);
   QVERIFY(!path.isEmpty());
   const boundedrun::Outcome outcome = boundedrun::run(

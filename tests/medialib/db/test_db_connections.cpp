@@ -229,10 +229,10 @@ void TestDbConnections::concurrentThreadWritersLoseNoRow() {
   ImageInfoDB table;
   QVERIFY(table.openConnection());
   QVERIFY(table.createTable());
-  const int perThread = 1000;
+  constexpr int perThread = 1000;
   QSemaphore start;
   auto writer = [&](int first) {
-    return [&table, &start, first, perThread] {
+    return [&table, &start, first] {
       table.openConnection();
       start.acquire();
       for (int i = first; i < first + perThread; ++i) {

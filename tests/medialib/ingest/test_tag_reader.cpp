@@ -168,12 +168,10 @@ void TestTagReader::busyReaderEndsWithItsHost() {
   QVERIFY(host.waitForFinished(30000));
   // Ended long before the library would let it go (a minute of its
   // processor time at the least).
-  bool ended = false;
-  QTest::qWaitFor(
+  const bool ended = QTest::qWaitFor(
       [&] {
-        ended = ::waitpid(reader, nullptr, WNOHANG) == reader ||
-                (::kill(reader, 0) != 0 && errno == ESRCH);
-        return ended;
+        return ::waitpid(reader, nullptr, WNOHANG) == reader ||
+               (::kill(reader, 0) != 0 && errno == ESRCH);
       },
       20000);
   if (!ended) ::kill(reader, SIGKILL);
@@ -203,8 +201,8 @@ void TestTagReader::killedReaderIsReaped() {
   QVERIFY(mediainfo::performer(path, &cancel).isEmpty());
   // Killed readers that ended before the read returned are reaped by then;
   // the wait only spares a busy machine a slow end.
-  QTest::qWaitFor([] { return endedReadersOfThisProcess().isEmpty(); }, 10000);
-  QVERIFY2(endedReadersOfThisProcess().isEmpty(), "a killed reader is left unreaped");
+  QTRY_VERIFY2_WITH_TIMEOUT(endedReadersOfThisProcess().isEmpty(),
+                            "a killed reader is left unreaped", 10000);
   QVERIFY(readersOf(getpid()).isEmpty());
 }
 

@@ -118,7 +118,8 @@ qint64 timedRead(const QString& url, const std::function<bool()>& cancelWhen, in
     flags->finished = true;
   }).detach();
   if (cancellable) {
-    QTest::qWaitFor(cancelWhen, waitMs);
+    // Cancelled when the moment comes, or at the end of the wait at the latest.
+    static_cast<void>(QTest::qWaitFor(cancelWhen, waitMs));
     flags->cancel = true;
     clock.restart();
   }

@@ -43,10 +43,10 @@ inline const IID& iidOf() {
 
 // Binds an interface type to its IID (at global scope), for iidOf<I>() and
 // IID_PPV_ARGS.
-#define ZELO_DECLARE_IID(Interface, iid)     \
-  template <>                                \
-  struct com::InterfaceId<Interface> {       \
-    static constexpr const IID& value = iid; \
+#define ZELO_DECLARE_IID(Interface, iid)                      \
+  template <>                                                 \
+  struct com::InterfaceId<Interface> {                        \
+    [[maybe_unused]] static constexpr const IID& value = iid; \
   }
 
 ZELO_DECLARE_IID(IUnknown, IID_IUnknown);

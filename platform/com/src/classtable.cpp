@@ -18,9 +18,12 @@ struct ClassEntry {
   bool used;  // a single-use object that served its creation
 };
 
-QMutex g_tableLock;
-std::vector<ClassEntry> g_entries;  // guarded by g_tableLock
-DWORD g_nextCookie = 1;             // guarded by g_tableLock
+// Never destroyed (so the references): a thread may still use them while
+// the process ends through exit(), as a capture thread activating a filter
+// does when the program's display goes away.
+QMutex& g_tableLock = *new QMutex;
+std::vector<ClassEntry>& g_entries = *new std::vector<ClassEntry>;  // guarded by g_tableLock
+DWORD g_nextCookie = 1;                                             // guarded by g_tableLock
 
 }  // namespace
 

@@ -22,8 +22,11 @@ struct LoadedServer {
   int busy;                       // DllGetClassObject calls under way
 };
 
-QMutex g_serverLock;
-std::vector<LoadedServer> g_servers;  // guarded by g_serverLock
+// Never destroyed (so the references): a thread may still use them while
+// the process ends through exit(), as a capture thread activating a filter
+// does when the program's display goes away.
+QMutex& g_serverLock = *new QMutex;
+std::vector<LoadedServer>& g_servers = *new std::vector<LoadedServer>;  // guarded by g_serverLock
 
 // Loaded through the module layer, so "Name.dll" paths map as everywhere.
 HMODULE openLibrary(const QString& path) {

@@ -24,11 +24,14 @@ struct KeyHandle {
   QStringList path;
 };
 
-const QStringList kClassesPath{QStringLiteral("Software"), QStringLiteral("Classes")};
-
-QMutex g_handleLock;
-QSet<KeyHandle*> g_handles;              // guarded by g_handleLock
-KeyHandle* g_classesOverride = nullptr;  // guarded by g_handleLock (owned copy)
+// Never destroyed (so the references): a thread may still use them while
+// the process ends through exit(), as a capture thread activating a filter
+// does when the program's display goes away.
+const QStringList& kClassesPath =
+    *new QStringList{QStringLiteral("Software"), QStringLiteral("Classes")};
+QMutex& g_handleLock = *new QMutex;
+QSet<KeyHandle*>& g_handles = *new QSet<KeyHandle*>;  // guarded by g_handleLock
+KeyHandle* g_classesOverride = nullptr;               // guarded by g_handleLock (owned copy)
 
 QStringList splitPath(LPCWSTR subKey) {
   return win32::toQString(subKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts);

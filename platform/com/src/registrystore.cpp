@@ -144,9 +144,11 @@ const RegNode* RegNode::find(const QStringList& path) const {
   return const_cast<RegNode*>(this)->find(path);
 }
 
+// Never destroyed: a thread may still read the registry (a capture thread
+// activating a filter, say) while the process ends through exit().
 RegistryStore& RegistryStore::instance() {
-  static RegistryStore store;
-  return store;
+  static RegistryStore* const store = new RegistryStore;
+  return *store;
 }
 
 QString RegistryStore::defaultPath() const {

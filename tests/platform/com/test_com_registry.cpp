@@ -4,7 +4,11 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 #include "event_wait.h"
 
@@ -33,8 +37,27 @@ bool keyExists(HKEY root, const QString& subKey) {
   return true;
 }
 
+// Child process: reads the registry on another thread while the process
+// ends through exit(), as a program does when its display goes away. An
+// exit handler registered before the registry was first used runs after
+// the registry's own end, and gives the reader time to read on.
+int exitWhileReading() {
+  std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+  com::setRegistryFilePath(registryPath());
+  std::atomic<int> reads{0};
+  std::thread([&reads] {
+    for (;;) {
+      keyExists(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Before"));
+      ++reads;
+    }
+  }).detach();
+  while (reads < 10) std::this_thread::yield();
+  std::exit(0);
+}
+
 // Child process: writes `count` values named after its index.
 int runWriter(const QString& mode) {
+  if (mode == QLatin1String("exit-while-reading")) return exitWhileReading();
   com::setRegistryFilePath(registryPath());
   const int index = qEnvironmentVariableIntValue(kWriterEnv);
   if (mode == QLatin1String("forever")) {
@@ -100,6 +123,7 @@ class TestComRegistry : public QObject {
   void damagedFileIsIgnored();
   void concurrentWritersInSeveralProcesses();
   void killedWriterLeavesAWholeFile();
+  void readerOutlivesTheRegistryAtExit();
 };
 
 void TestComRegistry::init() {
@@ -365,6 +389,18 @@ void TestComRegistry::killedWriterLeavesAWholeFile() {
   QCOMPARE(error.error, QJsonParseError::NoError);
   com::setRegistryFilePath(registryPath());
   QCOMPARE(com::registryString(HKEY_LOCAL_MACHINE, "Software\\Before", "V"), QString("kept"));
+}
+
+// A thread that still reads the registry while the process ends through
+// exit() reads a registry that is still whole: the process ends cleanly.
+void TestComRegistry::readerOutlivesTheRegistryAtExit() {
+  writeString(HKEY_LOCAL_MACHINE, "Software\\Before", "V", "kept");
+  QProcess* child = startWriter(0, "exit-while-reading");
+  QVERIFY(child->waitForFinished(testsupport::kEventWaitMs));
+  const QByteArray said = child->readAllStandardError();
+  QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0, said.constData());
+  QVERIFY2(!said.contains("AddressSanitizer"), said.constData());
+  delete child;
 }
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <utility>
 
 #include "SQLiteDatabase.h"
@@ -38,15 +39,28 @@ inline void warnFailed(const QString& what, const QSqlError& error) {
 // with it is marked lost (SQLiteDatabase::noteFailedStatement).
 // A write is not run once the thread's batch on the table's file is lost
 // (SQLiteDatabase::batchLost), and says so.
+// A write takes the process's write turn on the file for its run
+// (SQLiteDatabase::WriteTurn); one that waited for it in vain is not run
+// and says so.
 inline QSqlQuery run(SQLiteDatabase* table, const QString& sql, const QVariantList& values = {},
                      bool* ok = nullptr) {
   QSqlQuery query(table->getDatabase());
-  if (table->batchLost() &&
-      !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+  const bool writes = !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+  if (writes && table->batchLost()) {
     qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back the batch on"
                          << table->getDatabasePath();
     if (ok) *ok = false;
     return query;
+  }
+  std::optional<SQLiteDatabase::WriteTurn> turn;
+  if (writes && table->getDatabase().isOpen()) {
+    turn.emplace(table);
+    if (!turn->taken()) {
+      qWarning().noquote() << "SQL not run:" << sql << "-- another writer kept"
+                           << table->getDatabasePath() << "for the whole wait";
+      if (ok) *ok = false;
+      return query;
+    }
   }
   // Rows are only ever read forward, once: a query that may go back keeps
   // every row it has read, which doubled what loading a large table held.

@@ -122,6 +122,10 @@ struct BatchFile {
   void* handle = nullptr;
   // The own connections of the file's tables that are in the batch.
   QStringList members;
+  // This process's write turn on the file, held with SQLite's write lock
+  // from the file's begin to the batch's end; null once given back, and
+  // for a file whose begin was refused.
+  QMutex* turn = nullptr;
 };
 
 // The caller's batch of this thread (SQLiteDatabase::beginBatch): one unit
@@ -136,6 +140,7 @@ struct CallersBatch {
   QVector<std::function<void()>> onCommit;
 
   bool isLost() const { return !lostBecause.isEmpty(); }
+  bool hasMember(const QString& connection) { return fileWithMember(connection) != nullptr; }
   bool hasMembers() const {
     for (const BatchFile& file : files) {
       if (!file.members.isEmpty()) return true;
@@ -227,11 +232,13 @@ QString lostBatch() {
 
 // After a statement on db failed with error: when the connection holds a
 // file of the thread's batch and is no longer in its transaction, SQLite
-// rolled the batch back with the failure.
+// rolled the batch back with the failure. A statement refused for a lock
+// loses the batch too: what it would have written is missing from it.
 void noteFailure(const QSqlDatabase& db, const QSqlError& error) {
   if (t_batch.files.isEmpty() || t_batch.isLost()) return;
   const BatchFile* file = t_batch.fileOn(db);
-  if (file && file->connection == db.connectionName() && transactionGone(*file, true))
+  if (file && file->connection == db.connectionName() &&
+      (isBusy(error) || transactionGone(*file, true)))
     markBatchLost(file->path, error.text());
 }
 
@@ -245,6 +252,13 @@ void noteSavepointLost(const QSqlDatabase& db, const QSqlError& error) {
   }
   qWarning().noquote() << "SQLite rolled back the transaction around a savepoint on"
                        << db.databaseName() << "--" << error.text();
+}
+
+// Gives back the batch's write turn on file to the process's other writers.
+void releaseTurn(BatchFile& file) {
+  if (!file.turn) return;
+  file.turn->unlock();
+  file.turn = nullptr;
 }
 
 // Ends the thread's batch: commits its files, the last joined first, or,
@@ -267,6 +281,7 @@ bool finishBatch() {
     }
     db.rollback();  // fails where SQLite rolled back already
   }
+  for (BatchFile& file : batch.files) releaseTurn(file);
   if (committing) {
     for (const std::function<void()>& work : batch.onCommit) work();
   }
@@ -284,6 +299,7 @@ void leaveBatchOnClose(const QString& connection) {
     QSqlDatabase::database(connection, false).rollback();
     file.connection.clear();
     file.handle = nullptr;
+    releaseTurn(file);
     leftFile = file.path;
   }
   if (leftFile.isEmpty()) return;
@@ -432,7 +448,9 @@ Outcome runWrite(QSqlDatabase& db, const QString& sql, const QVariantList& value
     qWarning().noquote() << "SQL not run:" << sql << "-- SQLite rolled back" << lostBatch();
     return Outcome::Failed;
   }
-  if (inWriteRun(db)) return runJoining(db, sql, values, insertedId);
+  // The batch holds the file's turn and write lock already.
+  if (inWriteRun(db) || (file && file->connection == db.connectionName()))
+    return runJoining(db, sql, values, insertedId);
   QMutex* turn = writeTurnOf(db.databaseName());
   if (!turn->tryLock(remainingWaitMs())) return Outcome::Refused;
   bool inCallersTransaction = false;
@@ -450,6 +468,59 @@ Outcome execute(QSqlDatabase db, const QString& sql, const QVariantList& values,
   if (writes(sql)) return runWrite(db, sql, values, insertedId);
   QSqlQuery query(db);
   return outcomeOf(runBound(db, query, sql, values), query);
+}
+
+// The thread's batch takes in the file at path for member without a
+// transaction of its own: the file's begin was refused, or the batch was
+// lost before. Its writes are refused until the batch ends. False.
+bool joinLost(const QString& path, const QString& member) {
+  BatchFile* file = t_batch.fileAt(path);
+  if (file)
+    file->members.append(member);
+  else
+    t_batch.files.append(BatchFile{path, QString(), nullptr, {member}});
+  return false;
+}
+
+// A file of the thread's batch could not be had within the wait: the batch
+// is lost as a whole, so that none of it is stored in part.
+bool refuseBatch(const QString& path, const QString& member, const QString& table,
+                 const QString& because) {
+  qWarning().noquote() << "batch refused on" << table << "--" << because;
+  markBatchLost(path, because);
+  return joinLost(path, member);
+}
+
+// Takes the file of db into the thread's batch for member: this process's
+// write turn on the file and SQLite's write lock together, taken in the
+// order the tables join and held until the batch ends. Another thread's
+// write waits for the end (within its wait) instead of holding the turn
+// while the batch holds the lock, and the batch never reads a snapshot
+// that another connection's commit made stale.
+bool joinBatch(QSqlDatabase db, const QString& path, const QString& member, const QString& table) {
+  const QString what = QStringLiteral("begin transaction on %1").arg(table);
+  if (!db.isOpen()) {
+    qWarning().noquote() << "SQL failed:" << what << "-- no open connection on this thread";
+    return false;
+  }
+  SQLiteDatabase::OperationWait wait;
+  QElapsedTimer waited;
+  waited.start();
+  applyRemainingWait(db);
+  QMutex* turn = writeTurnOf(db.databaseName());
+  const QString refusal = QStringLiteral("another writer kept %1 for the whole wait (%2 ms)");
+  if (!turn->tryLock(remainingWaitMs()))
+    return refuseBatch(path, member, table, refusal.arg(path).arg(waited.elapsed()));
+  QSqlQuery begin(db);
+  if (!beginImmediate(db, begin)) {
+    turn->unlock();
+    if (isBusy(begin.lastError()))
+      return refuseBatch(path, member, table, refusal.arg(path).arg(waited.elapsed()));
+    warnFailed(what, begin.lastError());
+    return false;
+  }
+  t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}, turn});
+  return true;
 }
 
 // A commit appends to the write-ahead log and syncs only at checkpoints
@@ -512,6 +583,18 @@ SQLiteDatabase::OperationWait::OperationWait() {
 }
 
 SQLiteDatabase::OperationWait::~OperationWait() { --t_waitDepth; }
+
+SQLiteDatabase::WriteTurn::WriteTurn(SQLiteDatabase* table) {
+  OperationWait wait;
+  const QSqlDatabase db = table->getDatabase();
+  if (!db.isOpen()) return;
+  QMutex* turn = writeTurnOf(db.databaseName());
+  if (turn->tryLock(remainingWaitMs())) m_turn = turn;
+}
+
+SQLiteDatabase::WriteTurn::~WriteTurn() {
+  if (m_turn) m_turn->unlock();
+}
 
 SQLiteDatabase::WriteBatch::WriteBatch(SQLiteDatabase* table) : m_table(table) { begin(); }
 
@@ -829,26 +912,27 @@ bool SQLiteDatabase::execInsert(const QString& sql, const QVariantList& values,
 }
 
 bool SQLiteDatabase::beginBatch() {
+  const QString member = getRealConnectionName();
+  const QString path = getDatabasePath();
+  // A lost batch that the table is part of already was never ended; one
+  // that it is not part of is the batch its collection is beginning.
   if (t_batch.isLost()) {
+    if (!t_batch.hasMember(member)) return joinLost(path, member);
     qWarning().noquote() << "a new batch begins on" << getTableName() << "-- SQLite rolled back"
                          << lostBatch() << "and it was never ended";
     finishBatch();
   }
-  const QString member = getRealConnectionName();
-  const QString path = getDatabasePath();
   BatchFile* file = t_batch.fileAt(path);
   if (file && !file->members.contains(member)) {
     file->members.append(member);
     return true;
   }
+  if (!file) return joinBatch(getDatabase(), path, member, getTableName());
   // Begun twice, the table's BEGIN fails on the file's connection and says why.
   QSqlDatabase db = getDatabase();
-  if (!db.transaction()) {
-    warnFailed(QStringLiteral("begin transaction on %1").arg(getTableName()), db.lastError());
-    return false;
-  }
-  t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}});
-  return true;
+  if (db.transaction()) db.rollback();
+  warnFailed(QStringLiteral("begin transaction on %1").arg(getTableName()), db.lastError());
+  return false;
 }
 
 bool SQLiteDatabase::endBatch() {

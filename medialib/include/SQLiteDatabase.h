@@ -126,6 +126,24 @@ class SQLiteDatabase {
     OperationWait& operator=(const OperationWait&) = delete;
   };
 
+  // This process's write turn on the table's database file, held by the
+  // calling thread while the object lives: a plain write taken so waits for
+  // another thread's batch, Transaction or WriteBatch on the file to end,
+  // within the operation's wait, instead of polling SQLite's lock beside
+  // it. Nests with the thread's own batch and runs, which hold the turn.
+  // Not taken when the wait ran out or the thread has no open connection.
+  class WriteTurn {
+   public:
+    explicit WriteTurn(SQLiteDatabase* table);
+    ~WriteTurn();
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+    bool taken() const { return m_turn != nullptr; }
+
+   private:
+    QMutex* m_turn = nullptr;
+  };
+
   // Holds the write lock of the table's database file for a run of writes
   // of the calling thread, so that they commit together: one commit and
   // its sync instead of one per row. Writes of the thread to that file join

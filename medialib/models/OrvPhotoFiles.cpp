@@ -201,24 +201,23 @@ bool OrvPhotoFiles::addPhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini,
     const int id = found.value(QStringLiteral("id")).toInt();
     if (found.value(QStringLiteral("fIsDeleted")).toInt() != 0) {
       info.id = id;
-      if (collcore::setDeleted(table, id, false)) {
-        OrvPhotoFile item;
-        item.m_dbImageInfo = info;
-        addPhotoFile(&item);
-      }
+      if (!collcore::setDeleted(table, id, false)) return false;
+      OrvPhotoFile item;
+      item.m_dbImageInfo = info;
+      addPhotoFile(&item);
       return true;
     }
-    if (!filerows::unchanged(found.value(QStringLiteral("mediaModifyDate")),
-                             found.value(QStringLiteral("fileSize")), info.mediaModifyDate,
-                             info.fileSize, true)) {
-      found.finish();
-      info.id = id;
-      refreshChangedPhoto(*this, table, info);
-    }
-    return true;
+    if (filerows::unchanged(found.value(QStringLiteral("mediaModifyDate")),
+                            found.value(QStringLiteral("fileSize")), info.mediaModifyDate,
+                            info.fileSize, true))
+      return true;
+    found.finish();
+    info.id = id;
+    return refreshChangedPhoto(*this, table, info);
   }
+  // A row not stored is no photo added, whatever the thumbnails did.
   saveFourThumbnails(mini, small, medium, large);
-  table->insertRecord(&info);
+  if (!table->insertRecord(&info)) return false;
   QSqlQuery idQuery = modelsql::run(
       table, modelsql::forTable(table, "select id from %1 where fullPath=?"), {info.fullPath});
   if (idQuery.next()) {
@@ -245,13 +244,12 @@ bool OrvPhotoFiles::_savePhotoFileToDB(DBImageInfo& info, DBImageThumbnail& mini
                              info.fileSize, true)) {
       info.id = found.value(QStringLiteral("id")).toInt();
       found.finish();
-      refreshChangedPhoto(*this, table, info);
+      return refreshChangedPhoto(*this, table, info);
     }
     return true;
   }
   saveFourThumbnails(mini, small, medium, large);
-  table->insertRecord(&info);
-  return true;
+  return table->insertRecord(&info);
 }
 
 bool OrvPhotoFiles::updatePhotoFileToDB(OrvPhotoFile* file, QPhotoUpdateFlag mask) {

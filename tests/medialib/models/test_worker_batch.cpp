@@ -4,8 +4,13 @@
 // it, and it is stored whole or not at all.
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -298,6 +303,33 @@ int tagCount(const QString& tag) {
 // statement runs, where a full disk refuses them.
 QString commentTooBigForTheCache() { return QString(4 << 20, QLatin1Char('c')); }
 
+// Waits, for at most a minute, until done() answers true.
+bool waitUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(60000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// A worker's photo adds in one batch on a thread of its own with its own
+// connections: each add's path and whether it was reported stored.
+struct WorkerAdds {
+  QStringList paths;
+  QVector<bool> reported;
+  // The paths reported stored that have no row.
+  QStringList lost() const {
+    QStringList missing;
+    for (int i = 0; i < paths.size(); ++i) {
+      if (reported[i] && storedState(kInfoDb, "ImageInfo", "fullPath", paths[i]) != 0)
+        missing << paths[i];
+    }
+    return missing;
+  }
+  int reportedCount() const { return int(std::count(reported.begin(), reported.end(), true)); }
+};
+
 }  // namespace
 
 class TestWorkerBatch : public QObject {
@@ -514,6 +546,147 @@ class TestWorkerBatch : public QObject {
     QCOMPARE(storedState(kAlbumDb, "AlbumInfo", "albumGUID", "lost"), -1);
     QCOMPARE(storedState(kAlbumDb, "AlbumInfo", "albumGUID", "later"), 0);
     QCOMPARE(scalar(kAlbumDb, "select count(*) from AlbumFileList").toInt(), 3);
+  }
+
+  // A worker's batch began deferred: after its first write it held
+  // SQLite's write lock but not the process's write turn, so the main
+  // thread's delete took the turn and polled for the lock for the whole
+  // wait, and the worker's next write waited for the turn: every delete
+  // failed after the wait, and an add refused meanwhile was reported
+  // stored. The batch now holds both from its begin to its end; the main
+  // thread's writes wait for its end and then succeed.
+  void regression_anotherThreadsWritesWaitForTheBatchAndBothSucceed() {
+    savefaults::ShortBusyWait longWait(10000);
+    OrvPhotoFiles files;
+    for (const char* path : {"/p/kept.jpg", "/p/gone0.jpg", "/p/gone1.jpg"})
+      QVERIFY(addPhoto(files, path));
+    std::atomic_bool batchWriting{false}, mainWriting{false};
+    WorkerAdds adds;
+    QThread* worker = QThread::create([&] {
+      OrvPhotoFiles mine;
+      mine.threadOpenConnection();
+      mine.beginTransaction();
+      // After the main thread began its writes, a few more adds, a while
+      // apart, keep the batch open across them.
+      for (int i = 0, after = 0; after < 10 && i < 10000; ++i) {
+        adds.paths << QStringLiteral("/w/%1.jpg").arg(i);
+        adds.reported << addPhoto(mine, adds.paths.last());
+        batchWriting = true;
+        if (mainWriting) {
+          ++after;
+          QThread::msleep(20);
+        }
+      }
+      mine.endTransaction();
+      mine.threadCloseConnection();
+    });
+    worker->start();
+    const bool batchBegan = waitUntil([&] { return bool(batchWriting); });
+    mainWriting = true;
+    const bool deleted0 = files.deletePhotoFileFromDB(files.findPhotoFile("/p/gone0.jpg"));
+    OrvPhotoFile* kept = files.findPhotoFile("/p/kept.jpg");
+    kept->m_dbImageInfo.mediaRating = 4;
+    const bool rated = files.updatePhotoFileToDB(kept, PhotoUpdate::MediaRating);
+    const bool deleted1 = files.deletePhotoFileFromDB(files.findPhotoFile("/p/gone1.jpg"));
+    QVERIFY(worker->wait(120000));
+    delete worker;
+
+    QVERIFY(batchBegan);
+    QVERIFY(deleted0);
+    QVERIFY(rated);
+    QVERIFY(deleted1);
+    QCOMPARE(adds.lost(), QStringList());
+    QCOMPARE(adds.reportedCount(), adds.paths.size());
+    QCOMPARE(storedState(kInfoDb, "ImageInfo", "fullPath", "/p/gone0.jpg"), -1);
+    QCOMPARE(storedState(kInfoDb, "ImageInfo", "fullPath", "/p/gone1.jpg"), -1);
+    QCOMPARE(scalar(kInfoDb, "select mediaRating from ImageInfo where fullPath=?", {"/p/kept.jpg"})
+                 .toInt(),
+             4);
+    QCOMPARE(thumbnailRows(kThumbnailFiles, "ImageThumbnail"), 4 * (adds.paths.size() + 1));
+  }
+
+  // A batch that began deferred took its snapshot at its first read (an
+  // add looks its path up first); when another connection committed before
+  // the batch's first write, every later write of it was refused after the
+  // wait, the batch stayed open, unmarked, and the adds reported success
+  // with nothing stored. A batch now holds the write lock from its begin:
+  // the other connection's write is kept out until it ends, and the adds
+  // are stored.
+  void regression_batchThatReadsFirstKeepsEveryWrite() {
+    savefaults::ShortBusyWait shortWait(500);
+    OrvPhotoFiles files;
+    QVERIFY(addPhoto(files, "/p/known.jpg"));
+    std::atomic_bool read{false}, otherWrote{false};
+    WorkerAdds adds;
+    QThread* worker = QThread::create([&] {
+      OrvPhotoFiles mine;
+      mine.threadOpenConnection();
+      mine.beginTransaction();
+      addPhoto(mine, "/p/known.jpg");  // unchanged: read only
+      read = true;
+      if (waitUntil([&] { return bool(otherWrote); })) {
+        for (int i = 0; i < 5; ++i) {
+          adds.paths << QStringLiteral("/w/%1.jpg").arg(i);
+          adds.reported << addPhoto(mine, adds.paths.last());
+        }
+      }
+      mine.endTransaction();
+      mine.threadCloseConnection();
+    });
+    worker->start();
+    const bool workerRead = waitUntil([&] { return bool(read); });
+    {
+      // Another program's connection, which does not wait for a lock,
+      // changes the row (the photo's rating was 3).
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+      other.setDatabaseName(kInfoDb);
+      other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+      if (other.open())
+        QSqlQuery(other).exec("update ImageInfo set mediaRating=5 where fullPath='/p/known.jpg'");
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("another program");
+    otherWrote = true;
+    QVERIFY(worker->wait(120000));
+    delete worker;
+    QVERIFY(workerRead);
+    QCOMPARE(adds.paths.size(), 5);
+    QCOMPARE(adds.lost(), QStringList());
+    QCOMPARE(adds.reportedCount(), 5);
+  }
+
+  // An add inside a batch whose insert another connection kept out for the
+  // whole wait reported success with no row stored. The batch now cannot
+  // begin while another connection holds the file: it is lost, its adds
+  // report failure, nothing of it is stored, and later adds work again.
+  void regression_addsOfABatchRefusedAtItsBeginReportFailure() {
+    savefaults::ShortBusyWait shortWait(300);
+    Photos photos;
+    std::unique_ptr<Batch> batch;
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another program");
+      other.setDatabaseName(kInfoDb);
+      QVERIFY(other.open());
+      QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("batch refused on ImageInfo"));
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQLite rolled back the whole batch"));
+      batch = std::make_unique<Batch>(photos);
+      QSqlQuery(other).exec("ROLLBACK");
+      other.close();
+    }
+    QSqlDatabase::removeDatabase("another program");
+    for (int i = 0; i < kThumbnailFiles.size(); ++i)
+      QTest::ignoreMessage(QtWarningMsg,
+                           QRegularExpression("SQL not run: INSERT INTO ImageThumbnail"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SQL not run: INSERT INTO ImageInfo"));
+    QVERIFY(!photos.add("/p/refused.jpg"));
+    for (int i = 0; i < 1 + kThumbnailFiles.size(); ++i)
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("commit on .* SQLite rolled back"));
+    batch.reset();
+    QCOMPARE(photos.stored("/p/refused.jpg"), -1);
+    QCOMPARE(photos.leftOver("/p/refused.jpg"), 0);
+    QVERIFY(photos.add("/p/later.jpg"));
+    QCOMPARE(photos.stored("/p/later.jpg"), 0);
   }
 };
 

@@ -58,36 +58,43 @@ inline Raised raiseCount(SQLiteDatabase* table, const QString& select, const QSt
 
 // One more use of name: its row's count goes up, or insert() adds its row
 // (answering whether it worked), after which the row is read again when
-// readAfterInsert. False when a read, the count's write or the insert failed.
+// readAfterInsert. The read and the write are one transaction, so that two
+// threads adding the name at once both count. False when a read, the
+// count's write or the insert failed.
 template <class Insert>
 bool addUse(SQLiteDatabase* table, const char* column, const QString& name, Insert insert,
             bool readAfterInsert) {
   const QString select = selectCount(table, column);
-  switch (raiseCount(table, select, name)) {
-    case Raised::Yes:
-      return true;
-    case Raised::Failed:
-      return false;
-    case Raised::NoRow:
-      break;
-  }
-  if (!insert()) return false;
-  if (readAfterInsert) modelsql::run(table, select, {name});
-  return true;
+  return modelsql::allOrNothing(table, [&] {
+    switch (raiseCount(table, select, name)) {
+      case Raised::Yes:
+        return true;
+      case Raised::Failed:
+        return false;
+      case Raised::NoRow:
+        break;
+    }
+    if (!insert()) return false;
+    if (readAfterInsert) modelsql::run(table, select, {name});
+    return true;
+  });
 }
 
 // One use of name less; the row whose count reaches zero goes through
 // erase(), which answers whether it worked. Nothing happens when no row
-// has the name. False when the read or the write failed.
+// has the name. The read and the write are one transaction. False when the
+// read or the write failed.
 template <class Erase>
 bool lowerCount(SQLiteDatabase* table, const char* column, const QString& name, Erase erase) {
-  bool read = false;
-  const QVector<modelsql::Row> found =
-      modelsql::rows(table, selectCount(table, column), {name}, &read);
-  if (found.isEmpty()) return read;
-  const int count = found.first().value("count").toInt() - 1;
-  if (count == 0) return erase();
-  return setCount(table, found.first().value("id").toInt(), count);
+  return modelsql::allOrNothing(table, [&] {
+    bool read = false;
+    const QVector<modelsql::Row> found =
+        modelsql::rows(table, selectCount(table, column), {name}, &read);
+    if (found.isEmpty()) return read;
+    const int count = found.first().value("count").toInt() - 1;
+    if (count == 0) return erase();
+    return setCount(table, found.first().value("id").toInt(), count);
+  });
 }
 
 }  // namespace countednames

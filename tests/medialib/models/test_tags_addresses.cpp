@@ -1,6 +1,10 @@
 // Tag and address models: reference counts, sorted lists, positions.
 #include <QtTest>
 
+#include <QThread>
+
+#include <functional>
+
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
 #include "OrvPhotoAddresses.h"
@@ -27,6 +31,50 @@ DBAddressInfo place(const QString& addr, double latitude) {
   info.longitude = 10.5;
   info.altitude = 12.0;
   return info;
+}
+
+// The two names a photo counts uses of: one more use, one less, and the
+// stored count, on the calling thread's connections.
+struct CountedName {
+  std::function<bool()> add;
+  std::function<bool()> remove;
+  std::function<QVariant()> count;
+};
+
+CountedName countedName(const QString& kind) {
+  if (kind == "tag") {
+    return {[] {
+              QString sea = "sea";
+              return OrvPhotoTags().addPhotoTagToDB(sea);
+            },
+            [] {
+              QString sea = "sea";
+              return OrvPhotoTags().deletePhotoTagToDB(sea);
+            },
+            [] { return tagCount("sea"); }};
+  }
+  return {[] {
+            DBAddressInfo harbour = place("Harbour", 47.5);
+            return OrvPhotoAddresses().addPhotoAddressToDB(harbour);
+          },
+          [] {
+            QString harbour = "Harbour";
+            return OrvPhotoAddresses().deletePhotoAddressToDB(harbour);
+          },
+          [] { return addressCount("Harbour"); }};
+}
+
+// A thread that runs work times times with its own connections of the tag
+// and address tables and counts in *succeeded the runs that answered true.
+QThread* worker(const std::function<bool()>& work, int times, int* succeeded) {
+  return QThread::create([work, times, succeeded] {
+    DatabaseService* service = getDatabaseService();
+    service->getTagListDB()->openConnection();
+    service->getAddrListDB()->openConnection();
+    for (int i = 0; i < times; ++i) *succeeded += work() ? 1 : 0;
+    service->getAddrListDB()->closeConnection();
+    service->getTagListDB()->closeConnection();
+  });
 }
 
 }  // namespace
@@ -128,6 +176,41 @@ class TestTagsAddresses : public QObject {
       addresses.addPhotoAddressToDB(info);
     }
     QCOMPARE(addresses.getAllPhotoFilesAddressList(), (QStringList{"alta", "bergen", "oslo"}));
+  }
+
+  void regression_twoThreadsCountEveryUse_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("tag, adds beside adds") << "tag" << false;
+    QTest::newRow("tag, removals beside adds") << "tag" << true;
+    QTest::newRow("address, adds beside adds") << "address" << false;
+    QTest::newRow("address, removals beside adds") << "address" << true;
+  }
+
+  // The count was read and written back one higher as two statements, so
+  // two threads adding one tag or address lost uses (4,000 adds counted
+  // 3,281 to 3,598 times), and removals beside adds left it too high: a
+  // tag vanished while photos carried it, or stayed listed when none did.
+  void regression_twoThreadsCountEveryUse() {
+    QFETCH(QString, kind);
+    QFETCH(bool, removing);
+    const int kUses = 400;
+    const CountedName name = countedName(kind);
+    // Removals need uses to remove: the count starts at kUses + 1.
+    const int start = removing ? kUses + 1 : 0;
+    for (int i = 0; i < start; ++i) QVERIFY(name.add());
+    int first = 0, second = 0;
+    QThread* adding = worker(name.add, kUses, &first);
+    QThread* other = worker(removing ? name.remove : name.add, kUses, &second);
+    adding->start();
+    other->start();
+    QVERIFY(adding->wait(120000));
+    QVERIFY(other->wait(120000));
+    delete adding;
+    delete other;
+    QCOMPARE(first, kUses);
+    QCOMPARE(second, kUses);
+    QCOMPARE(name.count().toInt(), removing ? start : 2 * kUses);
   }
 };
 

@@ -512,14 +512,20 @@ bool joinBatch(QSqlDatabase db, const QString& path, const QString& member, cons
   if (!turn->tryLock(remainingWaitMs()))
     return refuseBatch(path, member, table, refusal.arg(path).arg(waited.elapsed()));
   QSqlQuery begin(db);
-  if (!beginImmediate(db, begin)) {
-    turn->unlock();
-    if (isBusy(begin.lastError()))
-      return refuseBatch(path, member, table, refusal.arg(path).arg(waited.elapsed()));
-    warnFailed(what, begin.lastError());
+  if (beginImmediate(db, begin)) {
+    t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}, turn});
+    return true;
+  }
+  turn->unlock();
+  if (isBusy(begin.lastError()))
+    return refuseBatch(path, member, table, refusal.arg(path).arg(waited.elapsed()));
+  // A catalogue opened read-only has no write lock to take: its batch only
+  // reads. Begun twice, this BEGIN fails too and says why.
+  if (!db.transaction()) {
+    warnFailed(what, db.lastError());
     return false;
   }
-  t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}, turn});
+  t_batch.files.append(BatchFile{path, db.connectionName(), sqliteHandleOf(db), {member}});
   return true;
 }
 

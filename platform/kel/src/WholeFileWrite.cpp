@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -82,10 +83,15 @@ void forgetUnfinished(const std::string& path) {
 
 const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// A temporary file is named "<name>.saving-XXXXXX": the mark tells it from
-// other programs' temporary files beside it, which are never swept.
+// A temporary file is named "<name>.saving-XXXXXX" and carries an
+// extended attribute of its own while it is written. A user may give any
+// name, this one too: only a file carrying the attribute is ever swept, so
+// a user's file (or a temporary file of an older build, which had none)
+// stays. On a file system without extended attributes no temporary file is
+// marked, and one a killed save left there stays too.
 const char kTemporaryMark[] = ".saving-";
 constexpr size_t kSuffixLetters = 6;
+const char kTemporaryAttribute[] = "user.zelo.saving";
 
 std::string randomSuffix() {
   std::string suffix(kSuffixLetters, ' ');
@@ -110,16 +116,23 @@ bool namesFile(int folder, const char* name, int fd) {
          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino && opened.st_nlink > 0;
 }
 
+// Whether the file open as fd carries the mark of a save's temporary file.
+bool isMarkedTemporary(int fd) {
+  char value = 0;
+  return ::fgetxattr(fd, kTemporaryAttribute, &value, 1) == 1 && value == '1';
+}
+
 // Removes the temporary file name of folder when no save writes it: a
 // save holds a lock on its temporary file until it is renamed or removed,
 // so one that can be locked was left by a save that was killed. Only a
-// regular file is opened (opening a device may act on it).
+// regular file is opened (opening a device may act on it), and only one
+// that carries the mark is removed.
 void removeIfStale(int folder, const char* name) {
   struct stat named;
   if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
   const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name, fd))
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isMarkedTemporary(fd) && namesFile(folder, name, fd))
     ::unlinkat(folder, name, 0);
   ::close(fd);
 }
@@ -140,16 +153,23 @@ void sweepStaleTemporaries(const std::string& target) {
   ::closedir(folder);
 }
 
-// Opens a new temporary file at candidate, locked as written; -1 with
-// errno EEXIST when the name is taken, or was swept before it was locked.
+// Opens a new temporary file at candidate, marked and locked as written;
+// -1 with errno EEXIST when the name is taken, or a sweep took the file
+// before it was locked.
 int openLockedTemporary(const std::string& candidate) {
   const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  // A file system without locks leaves the file unlocked; no sweep can
-  // lock it there either.
+  // Marked before it is locked: a sweep that finds it unlocked meanwhile
+  // removes it (it is then looked for again below). A file system without
+  // extended attributes or locks leaves it unmarked or unlocked; no sweep
+  // removes it there.
+  ::fsetxattr(fd, kTemporaryAttribute, "1", 1, 0);
   const bool lockedBySweep = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   if (!lockedBySweep && namesFile(AT_FDCWD, candidate.c_str(), fd)) return fd;
-  ::close(fd);  // the sweep that took it removes it
+  // A sweep that took it before its mark was written leaves it; it is the
+  // save's own file while its name still names it.
+  if (lockedBySweep && namesFile(AT_FDCWD, candidate.c_str(), fd)) ::unlink(candidate.c_str());
+  ::close(fd);
   errno = EEXIST;
   return -1;
 }
@@ -229,14 +249,23 @@ bool existsNotRegular(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+// The mark of a temporary file is taken off before it becomes the photo;
+// where that fails the photo keeps it, of no meaning under its own name.
+bool unmark(int fd) {
+  ::fremovexattr(fd, kTemporaryAttribute);
+  return true;
+}
+
 // Writes bytes to the temporary file fd and renames it over target. The
 // lock on the temporary file is held until the rename is done, on a copy
-// of fd, so that fd's close still tells of a failed write.
+// of fd, so that fd's close still tells of a failed write. The copy is
+// closed on exec as fd is: a program started meanwhile would hold the
+// file open and locked for its whole life.
 bool writeAndRename(int fd, const QByteArray& bytes, const std::string& temporary,
                     const std::string& target) {
-  const int lockHolder = ::dup(fd);
-  bool whole =
-      lockHolder >= 0 && writeAll(fd, bytes.constData(), size_t(bytes.size())) && ::fsync(fd) == 0;
+  const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  bool whole = lockHolder >= 0 && writeAll(fd, bytes.constData(), size_t(bytes.size())) &&
+               unmark(fd) && ::fsync(fd) == 0;
   whole = ::close(fd) == 0 && whole;
   whole = whole && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!whole) ::unlink(temporary.c_str());

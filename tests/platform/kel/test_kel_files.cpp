@@ -2,7 +2,9 @@
 // by extension, EXIF properties both ways, and hostile input.
 #include "kel_test_util.h"
 
+#include "StuckVolume.h"
 #include "bounded_run.h"
+#include "event_wait.h"
 #include "hostile_pictures.h"
 #include "hostile_webp.h"
 #include "photo_tools.h"
@@ -16,16 +18,21 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <grp.h>
 #include <jpeglib.h>
 #include <pwd.h>
+#include <thread>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -382,11 +389,11 @@ class TestKelFiles : public QObject {
     const bool root = geteuid() == 0;
     const struct passwd* nobody = getpwnam("nobody");
     QVERIFY(nobody);
-    QTemporaryDir outer;
-    QVERIFY(outer.isValid());
-    QVERIFY(chmod(QFile::encodeName(outer.path()).constData(), 0755) == 0);
-    QVERIFY(QDir(outer.path()).mkdir("locked"));
-    const QString folder = outer.filePath("locked");
+    const std::unique_ptr<QTemporaryDir> outer = folderNobodyReaches();
+    if (!outer) QSKIP("the user nobody can reach no temporary folder here");
+    QVERIFY(chmod(QFile::encodeName(outer->path()).constData(), 0755) == 0);
+    QVERIFY(QDir(outer->path()).mkdir("locked"));
+    const QString folder = outer->filePath("locked");
     const QByteArray folderName = QFile::encodeName(folder);
     if (root) QVERIFY(chown(folderName.constData(), nobody->pw_uid, nobody->pw_gid) == 0);
     QVERIFY(chmod(folderName.constData(), 0555) == 0);
@@ -416,10 +423,10 @@ class TestKelFiles : public QObject {
     if (!root && !saversOwn) QSKIP("only root can give a file to another owner");
     const struct passwd* nobody = getpwnam("nobody");
     QVERIFY(nobody);
-    QTemporaryDir folder;  // open to all, as a folder the saver may write
-    QVERIFY(folder.isValid());
-    QVERIFY(chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
-    const QString path = folder.filePath("photo.jpg");
+    // Open to all, as a folder the saver may write.
+    const std::unique_ptr<QTemporaryDir> folder = folderNobodyReaches();
+    if (!folder) QSKIP("the user nobody can reach no temporary folder here");
+    const QString path = folder->filePath("photo.jpg");
     writeBytes(path, "the old photo");
     if (root && saversOwn)
       QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
@@ -436,7 +443,7 @@ class TestKelFiles : public QObject {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the old photo"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"photo.jpg"});
   }
 
   // A save whose path, or the end of its links, is something that exists
@@ -461,15 +468,14 @@ class TestKelFiles : public QObject {
     QFETCH(QString, target);
     const bool root = geteuid() == 0;
     if (target == "device" && !root) QSKIP("only root makes device nodes");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
-    const QString made = target.startsWith('/') ? target : folder.filePath(target);
+    const std::unique_ptr<QTemporaryDir> folder = folderNobodyReaches();
+    if (!folder) QSKIP("the user nobody can reach no temporary folder here");
+    const QString made = target.startsWith('/') ? target : folder->filePath(target);
     const QByteArray madeName = QFile::encodeName(made);
     if (target.startsWith("fifo")) QVERIFY(mkfifo(madeName.constData(), 0666) == 0);
     if (target == "device")  // a null device of the test's own
       QVERIFY(mknod(madeName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
-    const QString path = folder.filePath(name);
+    const QString path = folder->filePath(name);
     if (path != made) QVERIFY(QFile::link(made, path));
     struct stat before;
     QVERIFY(lstat(madeName.constData(), &before) == 0);
@@ -490,7 +496,7 @@ class TestKelFiles : public QObject {
     QStringList entries{name};
     if (!target.startsWith('/') && name != target) entries << target;
     entries.sort();
-    QCOMPARE(QDir(folder.path())
+    QCOMPARE(QDir(folder->path())
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              entries);
   }
@@ -598,6 +604,8 @@ class TestKelFiles : public QObject {
     writeBytes(others, "another program's temporary file");
     const QString live = folder.filePath("live.jpg.saving-Xy34Zw");
     writeBytes(live, "a save still writing");
+    // Marked as a save marks its temporary file: only the lock keeps it.
+    QVERIFY(setxattr(QFile::encodeName(live).constData(), "user.zelo.saving", "1", 1, 0) == 0);
     QFile held(live);
     QVERIFY(held.open(QIODevice::ReadOnly));
     QVERIFY(flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
@@ -609,6 +617,60 @@ class TestKelFiles : public QObject {
     if (QFile::exists(folder.filePath("killed.jpg"))) expected << "killed.jpg";
     expected.sort();
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+  }
+
+  // A user's file of a temporary file's name, of any photo's or of the one
+  // saved, or a temporary file an older build left, is no save's own: a
+  // save into its folder keeps it. The sweep once removed every unlocked
+  // one. The photo saved keeps no mark of a temporary file.
+  void usersFilesOfTemporaryNamesAreKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a report") << "energy.saving-report";
+    QTest::newRow("a folder's photos") << "trip.saving-photos";
+    QTest::newRow("beside another photo") << "old.jpg.saving-Ab12Cd";
+    QTest::newRow("beside the photo saved") << "next.jpg.saving-Ab12Cd";
+  }
+  void usersFilesOfTemporaryNamesAreKept() {
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString users = folder.filePath(name);
+    writeBytes(users, "the user's own file");
+    QVERIFY(saveQuadrants(folder.filePath("next.jpg")));
+    QFile kept(users);
+    QVERIFY2(kept.open(QIODevice::ReadOnly), "a save removed a user's file");
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+    QStringList expected{"next.jpg", name};
+    expected.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    char mark = 0;
+    QVERIFY(getxattr(QFile::encodeName(folder.filePath("next.jpg")).constData(), "user.zelo.saving",
+                     &mark, 1) < 0);
+  }
+
+  // A program started while a save writes (here its write waits on a
+  // volume that holds it) inherits no descriptor of the save's temporary
+  // file, which it would hold open and locked for its whole life. The lock
+  // was once held on a copy that was not closed on exec.
+  void programStartedDuringSaveHoldsNoneOfItsFiles() {
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString folder = scratch.filePath("volume");
+    StuckVolume volume(folder, {}, std::chrono::milliseconds(testsupport::kEventWaitMs));
+    if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+    std::atomic<bool> saved{true};
+    std::thread save([&] { saved = saveQuadrants(folder + "/photo.jpg"); });
+    QTRY_VERIFY_WITH_TIMEOUT(volume.heldWrites() > 0, testsupport::kEventWaitMs);
+    QProcess child;
+    child.start("sh", {"-c", "ls -l /proc/self/fd/"});
+    const bool listed = child.waitForFinished(testsupport::kToolWaitMs) && child.exitCode() == 0;
+    volume.endHeld();
+    save.join();
+    QVERIFY(listed);
+    const QByteArray descriptors = child.readAllStandardOutput();
+    QVERIFY2(!descriptors.contains(".saving-"), descriptors.constData());
+    QVERIFY(!saved);  // its write failed
+    QCOMPARE(volume.files(), QStringList());
   }
 
   // Two processes saving into one folder at once never sweep each other's
@@ -1066,6 +1128,44 @@ class TestKelFiles : public QObject {
     const bool saved = Kel0Call(picture, KelIfPicture, KelPicSave, &save, kt::w(path)) == 0;
     Kel0Release(picture);
     return saved;
+  }
+
+  // A new folder open to all (0777) that the user nobody can reach: in the
+  // temporary folder, or where that is closed to others (a private one
+  // of root's, as pam_tmpdir makes) in a shared one. Null when nobody
+  // reaches none. Where the tests do not run as root, the saves run as
+  // the tests' user, who reaches the temporary folder. A bounded run's
+  // child saves into the test's folder, given: its own stays in its
+  // temporary folder, which it leaves without removing its files.
+  static std::unique_ptr<QTemporaryDir> folderNobodyReaches() {
+    if (boundedrun::inChild()) return std::make_unique<QTemporaryDir>();
+    const QStringList places = {QDir::tempPath(), "/tmp", "/var/tmp", "/dev/shm"};
+    for (const QString& place : places) {
+      auto folder = std::make_unique<QTemporaryDir>(place + "/zelo-test-XXXXXX");
+      if (!folder->isValid() || chmod(QFile::encodeName(folder->path()).constData(), 0777) != 0)
+        continue;
+      if (geteuid() != 0 || nobodyReaches(folder->path())) return folder;
+    }
+    return nullptr;
+  }
+
+  // Whether the user nobody may enter and write folder, asked of the
+  // kernel in a child that takes nobody's ids.
+  static bool nobodyReaches(const QString& folder) {
+    const struct passwd* nobody = getpwnam("nobody");
+    if (!nobody) return false;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const QByteArray path = QFile::encodeName(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+      const bool reaches = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 &&
+                           access(path.constData(), W_OK | X_OK) == 0;
+      _exit(reaches ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
   }
 
   // In a child: takes the user nobody's ids for good.

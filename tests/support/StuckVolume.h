@@ -7,7 +7,8 @@
 // FUSE driver, or, as a hard network mount does, is held all the same: the
 // caller's process, ended, then lingers until it ends. Needs the right
 // to mount (root) and /dev/fuse; ok() tells whether it is there, whyNot()
-// what was missing.
+// what was missing. With Locks::Refused it refuses every flock (ENOLCK),
+// as some network file systems do.
 #pragma once
 
 #include <QByteArray>
@@ -38,12 +39,13 @@
 class StuckVolume {
  public:
   enum class Interrupts { End, Ignored };
+  enum class Locks { Kept, Refused };
 
   // Serves the files names in folder; a read or write of a file is held for
   // hold at most, then answered with an I/O error.
   StuckVolume(const QString& folder, const QStringList& names, std::chrono::milliseconds hold,
-              Interrupts interrupts = Interrupts::End)
-    : m_folder(folder), m_hold(hold), m_interrupts(interrupts) {
+              Interrupts interrupts = Interrupts::End, Locks locks = Locks::Kept)
+    : m_folder(folder), m_hold(hold), m_interrupts(interrupts), m_locks(locks) {
     for (const QString& name : names) m_files[m_nextNode++] = {name, true};
     QDir().mkpath(folder);
     m_fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
@@ -210,6 +212,8 @@ class StuckVolume {
         out.max_readahead = init->max_readahead;
         out.max_write = 1 << 16;
         out.time_gran = 1;
+        // Asked of this server, not kept by the kernel: refused below.
+        if (m_locks == Locks::Refused) out.flags = FUSE_FLOCK_LOCKS;
         return reply(in->unique, out);
       }
       case FUSE_LOOKUP: {
@@ -253,6 +257,10 @@ class StuckVolume {
         }
         return;  // an interrupt itself is never answered
       }
+      case FUSE_GETLK:
+      case FUSE_SETLK:
+      case FUSE_SETLKW:
+        return reply(in->unique, -ENOLCK);
       case FUSE_GETXATTR:
         return replyHiddenMark(in->nodeid, in->unique,
                                *reinterpret_cast<const fuse_getxattr_in*>(body),
@@ -390,6 +398,7 @@ class StuckVolume {
   QString m_folder;
   std::chrono::milliseconds m_hold;
   Interrupts m_interrupts;
+  Locks m_locks;
   QString m_whyNot;
   bool m_mounted = false;
   int m_fuse = -1;

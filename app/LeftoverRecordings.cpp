@@ -4,15 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtDebug>
 
 #include <thread>
-
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -34,33 +30,45 @@ void Show(const QString& path) {
     qWarning("ZeloCamera: the leftover recording %s could not be shown", qPrintable(path));
 }
 
-// Opens path and takes its writer's lock without waiting: the descriptor,
-// or -1 with errno telling why not (EWOULDBLOCK: another process, or another
-// descriptor of this one, holds it).
-int OpenLocked(const QString& path) {
-  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
+// Takes the lock of recording without waiting: the handle, or null with
+// *held telling whether another process or thread holds it (else no lock
+// can be had at all: no runtime folder).
+HANDLE TakeLock(const QString& recording, bool* held) {
+  *held = false;
+  HANDLE lock = CreateMutexW(nullptr, FALSE, win32::wptr(CLeftoverRecordings::LockName(recording)));
+  if (!lock) return nullptr;
+  if (WaitForSingleObject(lock, 0) == WAIT_OBJECT_0) return lock;
+  *held = true;
+  CloseHandle(lock);
+  return nullptr;
 }
 
 }  // namespace
 
-int CLeftoverRecordings::HoldWhileWritten(const QString& path) {
-  const int lock = OpenLocked(path);
-  if (lock < 0)
+QString CLeftoverRecordings::LockName(const QString& recording) {
+  // The folder as the file system names it: every way to the same folder
+  // (a link, a relative path) gives the same name.
+  const QFileInfo file(recording);
+  QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  if (folder.isEmpty()) folder = file.absolutePath();
+  return QStringLiteral("ZeloCamera recording ") + folder + QLatin1Char('/') + file.fileName();
+}
+
+HANDLE CLeftoverRecordings::HoldWhileWritten(const QString& path) {
+  bool held = false;
+  HANDLE lock = TakeLock(path, &held);
+  if (!lock)
     qWarning("ZeloCamera: the recording %s cannot be locked while it is written", qPrintable(path));
   return lock;
 }
 
-void CLeftoverRecordings::EndWritten(int* lock) {
-  if (*lock >= 0) close(*lock);
-  *lock = -1;
+void CLeftoverRecordings::EndWritten(HANDLE* lock) {
+  if (!*lock) return;
+  // Closed also where another thread (one ending the process) owns it: the
+  // lock goes with its last handle.
+  ReleaseMutex(*lock);
+  CloseHandle(*lock);
+  *lock = nullptr;
 }
 
 CLeftoverRecordings::CLeftoverRecordings(const QString& folder)
@@ -117,11 +125,12 @@ void CLeftoverRecordings::Run(const std::shared_ptr<Sweep>& sweep, const QString
     const QString path = videos.filePath(name);
     if (!IsRecordingName(name) || !IsHidden(path)) continue;
     // Locked: a process still writes it. Held while the file is looked at,
-    // and the mark read again under it: the writer may have finished. A
-    // file that cannot be opened or locked at all (a file system without
-    // locks) is looked at as it is.
-    int lock = OpenLocked(path);
-    if (lock < 0 && errno == EWOULDBLOCK) continue;
+    // and the mark read again under it: the writer may have finished.
+    // Without a lock to be had at all (no runtime folder) the file is
+    // looked at as it is.
+    bool held = false;
+    HANDLE lock = TakeLock(path, &held);
+    if (held) continue;
     if (IsHidden(path)) {
       const Content content = ReadContent(path, &sweep->cancel);
       if (sweep->cancel) {  // an interrupted read tells nothing; the next start looks again

@@ -6,8 +6,14 @@
 // removed; every other leftover is shown again with what reached the disk.
 // A recording that a process still writes (the program's own, or one that
 // an ending program still finishes) is no leftover: its writer holds a
-// lock on it, and the sweep neither removes nor shows a locked file.
+// lock named after it, and the sweep neither removes nor shows a file
+// whose lock is held. The lock is a named mutex, a file in the user's
+// runtime folder, never the recording itself: some file systems turn a
+// lock on a file against its writes from another descriptor (SMB) or
+// refuse it on a file opened for reading (NFS).
 #pragma once
+
+#include <windows.h>
 
 #include <QString>
 
@@ -38,12 +44,14 @@ class CLeftoverRecordings {
   static bool IsRecordingName(const QString& name);
 
   // The writer's lock on a recording, held from before the file is hidden
-  // until it is finished and shown: an advisory lock on an open descriptor,
-  // which the kernel lets go when the process dies. The descriptor, or -1
-  // when the file cannot be locked (then it is not guarded).
-  static int HoldWhileWritten(const QString& path);
-  // Lets go of a lock HoldWhileWritten took; sets *lock to -1.
-  static void EndWritten(int* lock);
+  // until it is finished and shown: a named mutex (LockName), which the
+  // kernel lets go when the process dies. The handle, or null when it
+  // cannot be had (then the recording is not guarded).
+  static HANDLE HoldWhileWritten(const QString& path);
+  // Lets go of a lock HoldWhileWritten took; sets *lock to null.
+  static void EndWritten(HANDLE* lock);
+  // The name of the lock of the recording at path.
+  static QString LockName(const QString& path);
 
  private:
   CLeftoverRecordings(const CLeftoverRecordings&) = delete;

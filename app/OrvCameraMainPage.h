@@ -321,8 +321,8 @@ class COrvCameraMainPage : public win32::MessageWidget<QWidget> {
   // Set from a successful start until the stop: a recording the engine
   // ended by itself (an error) is told apart from none.
   bool m_recordRunning = false;
-  // The lock on the recording this page writes (CLeftoverRecordings), or -1.
-  int m_recordLock = -1;
+  // The lock of the recording this page writes (CLeftoverRecordings), or null.
+  HANDLE m_recordLock = nullptr;
   std::unique_ptr<CLeftoverRecordings> m_leftovers;
   IOrvPluginHost* m_host = nullptr;
   int m_embedded = 1;

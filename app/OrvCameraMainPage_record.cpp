@@ -123,7 +123,7 @@ COrvCameraMainPage::RecordEnd COrvCameraMainPage::FinishRecording(int index) {
   FinishRecordingAtExit(nullptr);
   // The file is let go once it is finished and shown, on every road out.
   struct WrittenUntilReturn {
-    int* lock;
+    HANDLE* lock;
     ~WrittenUntilReturn() { CLeftoverRecordings::EndWritten(lock); }
   } written{&m_recordLock};
   const bool started = m_recordRunning;

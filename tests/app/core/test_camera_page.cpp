@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "RecordingHost.h"
 #include "SmallVolume.h"
+#include "StuckVolume.h"
 #include "VideoProbe.h"
 
 #include "CommonFunc.h"
@@ -20,6 +21,7 @@
 #include "framewick/FramewickTest.h"
 #include "pavisk/IToolbar.h"
 #include "win32/desktop.h"
+#include "win32/mutex.h"
 #include "win32/wstring.h"
 
 #include <windows.h>
@@ -148,6 +150,7 @@ class TestCameraPage : public QObject {
   void leftoversOfACutRecordingAreShownOrRemovedAtStart();
   void recordingStillWrittenElsewhereIsNoLeftover();
   void pagesOwnRecordingIsNoLeftover();
+  void recordingLockHoldsWhereFileLocksAreRefused();
   void diskFullDuringRecordingStopsAndTells();
   void lostMicrophoneKeepsRecordingAndTells();
   void recordsIntoAVideosFolderOfA300CharacterPath();
@@ -580,14 +583,24 @@ void TestCameraPage::leftoversOfACutRecordingAreShownOrRemovedAtStart() {
   QDir(scratch).removeRecursively();
 }
 
-// Whether a process other than the one holding the file's lock could lock
-// it now: its writer has let it go.
-bool IsLockFree(const QString& path) {
+// Whether a process or thread other than the one holding the recording's
+// lock could take it now: its writer has let it go.
+bool IsLockFree(const QString& recording) {
+  HANDLE lock = CreateMutexW(nullptr, FALSE, win32::wptr(CLeftoverRecordings::LockName(recording)));
+  if (!lock) return false;
+  const bool free = WaitForSingleObject(lock, 0) == WAIT_OBJECT_0;
+  if (free) ReleaseMutex(lock);
+  CloseHandle(lock);
+  return free;
+}
+
+// Whether the file itself carries a lock (flock) of another descriptor.
+bool IsFileLocked(const QString& path) {
   const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
   close(fd);
-  return free;
+  return locked;
 }
 
 // A recording that another process still writes (an ending program that
@@ -616,10 +629,13 @@ void TestCameraPage::recordingStillWrittenElsewhereIsNoLeftover() {
     QCOMPARE(header.write(fragments.left(firstFragment)), qint64(firstFragment));
   }
   QVERIFY(SetFileAttributesW(win32::wptr(writtenElsewhere), FILE_ATTRIBUTE_HIDDEN));
-  // The writer: a process that holds the file's lock until it is ended.
+  // The writer: a process that holds the recording's lock until it is
+  // ended, as a named mutex is owned.
+  const QString lockFile =
+      win32::mutexFilePath(CLeftoverRecordings::LockName(writtenElsewhere)) + ".owner";
   QProcess writer;
   writer.start(QStringLiteral("sh"),
-               {"-c", "exec 9<\"$0\" && flock -x 9 && exec sleep 600", writtenElsewhere});
+               {"-c", "exec 9>>\"$0\" && flock -x 9 && exec sleep 600", lockFile});
   QVERIFY(writer.waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(!IsLockFree(writtenElsewhere), testsupport::kEventWaitMs);
 
@@ -649,6 +665,9 @@ void TestCameraPage::pagesOwnRecordingIsNoLeftover() {
   const QString recording = m_page->GetCurrentRecordFile();
   QVERIFY(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN);
   QVERIFY2(!IsLockFree(recording), "the page does not lock the recording it writes");
+  // The file itself is never locked: some file systems make such a lock
+  // mandatory and refuse the engine's writes through its own descriptor.
+  QVERIFY2(!IsFileLocked(recording), "the page locks the recording file itself");
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(recording).size() > 0, testsupport::kEventWaitMs);
   CLeftoverRecordings duringTheRecording(GetMyVideosPath());
   duringTheRecording.Wait();
@@ -657,6 +676,36 @@ void TestCameraPage::pagesOwnRecordingIsNoLeftover() {
   bar()->get_btnRecord()->setChecked(false);
   QVERIFY(!(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN));
   QVERIFY2(IsLockFree(recording), "the page holds the finished recording's lock");
+}
+
+// A Videos folder whose file system refuses flock (as NFS does on a file
+// open for reading): the lock of a recording is taken all the same, where
+// every sweep tries it, and a sweep meanwhile neither reads nor shows the
+// recording. The lock was once a flock on the recording itself: refused,
+// the sweep read the file still being written and showed it.
+void TestCameraPage::recordingLockHoldsWhereFileLocksAreRefused() {
+  const QTemporaryDir scratch;
+  const QString folder = scratch.filePath(QStringLiteral("videos"));
+  const QString name = QStringLiteral("2026_01_02_03_04_14_000.mp4");
+  StuckVolume volume(folder, {name}, std::chrono::milliseconds(testsupport::kEventWaitMs),
+                     StuckVolume::Interrupts::End, StuckVolume::Locks::Refused);
+  if (!volume.ok()) QSKIP(qPrintable(volume.whyNot()));
+  const QString recording = QDir(folder).filePath(name);
+  QVERIFY(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN);
+  HANDLE lock = CLeftoverRecordings::HoldWhileWritten(recording);
+  QVERIFY2(lock, "the recording is not locked");
+  QVERIFY(!IsLockFree(recording));
+  CLeftoverRecordings duringTheRecording(folder);
+  QTRY_VERIFY_WITH_TIMEOUT(duringTheRecording.IsDone() || volume.heldReads() > 0,
+                           testsupport::kEventWaitMs);
+  const int reads = volume.heldReads();
+  volume.endHeld();
+  duringTheRecording.Wait();
+  CLeftoverRecordings::EndWritten(&lock);
+  QVERIFY(IsLockFree(recording));
+  QCOMPARE(reads, 0);
+  QVERIFY2(GetFileAttributesW(win32::wptr(recording)) & FILE_ATTRIBUTE_HIDDEN,
+           "a sweep showed the recording being written");
 }
 
 // The disk fills while recording, once at least one whole fragment of

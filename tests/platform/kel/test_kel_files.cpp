@@ -14,6 +14,7 @@
 #include <exiv2/exiv2.hpp>
 #pragma GCC diagnostic pop
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1150,22 +1151,18 @@ class TestKelFiles : public QObject {
   }
 
   // Whether the user nobody may enter and write folder, asked of the
-  // kernel in a child that takes nobody's ids.
+  // kernel by a program started with nobody's ids.
   static bool nobodyReaches(const QString& folder) {
     const struct passwd* nobody = getpwnam("nobody");
     if (!nobody) return false;
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    const QByteArray path = QFile::encodeName(folder);
-    const pid_t child = fork();
-    if (child == 0) {
-      const bool reaches = setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 &&
-                           access(path.constData(), W_OK | X_OK) == 0;
-      _exit(reaches ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    QProcess check;
+    check.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                 QStringLiteral("--regid=%1").arg(nobody->pw_gid), QStringLiteral("--clear-groups"),
+                 QStringLiteral("test"), QStringLiteral("-w"), folder, QStringLiteral("-a"),
+                 QStringLiteral("-x"), folder});
+    return check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit &&
+           check.exitCode() == 0;
   }
 
   // In a child: takes the user nobody's ids for good.

@@ -4,6 +4,7 @@
 #include "InstanceMutex.h"
 #include "StartUp.h"
 #include "StringTable.h"
+#include "win32/processend.h"
 
 #include "pavisk/IUIFactory.h"
 
@@ -353,8 +354,8 @@ void EndTrial() {
 
 // In the restarted program: takes over the trial that the start before the
 // restart handed over. It ends once the forms of the start are made, or at
-// any orderly end of the process (main's return, an exit() that never
-// returns to main, as the display library's on a lost display).
+// any orderly end of the process (main's return, an end that never
+// returns to main, as on a lost display).
 void AdoptTrial() {
   bool handedOver = false;
   const int fd = qEnvironmentVariableIntValue(kTrialMarker, &handedOver);
@@ -362,7 +363,7 @@ void AdoptTrial() {
   if (!handedOver || g_trial) return;
   g_trial = new TrialRecord;
   g_trial->Adopt(fd, TrialRecordPath());
-  std::atexit(EndTrial);
+  win32::atProcessEnd(EndTrial);
 }
 
 // How long a start waits while another start tries the build: that start

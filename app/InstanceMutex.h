@@ -32,11 +32,11 @@ class CInstanceMutex {
 };
 
 // The program's own guard, let go as early in the process's end as it can
-// be: by main once the window is gone, else (an exit() that never returns
-// to main, as the display library's on a lost display) by the guard's
-// static destructor or, before that, by an exit handler that may wait on a
-// volume (a recording finished at exit): a new start must not take this
-// process for the running program meanwhile. Main thread and exit only.
+// be: by main once the window is gone, else (an end that never returns to
+// main, as on a lost display) by the program's end handler, registered by
+// main, or, before that, by an end handler that may wait on a volume (a
+// recording finished at the end): a new start must not take this process
+// for the running program meanwhile. Main thread and the end only.
 void SetProgramInstanceGuard(CInstanceMutex* guard);
 // Lets go of the program's guard; nothing when none is set or it was let go.
 void ReleaseProgramInstanceGuard();

@@ -7,6 +7,7 @@
 #include "framewick/RecordFormats.h"
 
 #include "win32/module.h"
+#include "win32/processend.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,16 +149,16 @@ void COrvCameraMainPage::ReportRecordingCutShort() {
                           : GetStringById(kRecordingStoppedText));
 }
 
-// An exit that never returns to main (the display gone, exit() called from
+// An end that never returns to main (the display gone, exit() called from
 // a library) still ends a running recording: the engine completes the file
 // and its mark is cleared. Registered at the first recording, after the
-// engine's own statics, so it runs before they are destroyed.
+// engine's own statics, so it runs before a plain exit() destroys them.
 void COrvCameraMainPage::FinishRecordingAtExit(COrvCameraMainPage* page) {
   static bool registered = false;
   g_recordingPage = page;
   if (!page || registered) return;
   registered = true;
-  std::atexit([] {
+  win32::atProcessEnd([] {
     // Finishing the file may wait on its volume: a new start must not take
     // this ending process for the running program meanwhile.
     ReleaseProgramInstanceGuard();

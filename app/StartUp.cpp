@@ -2,12 +2,14 @@
 
 #include "StringIds.h"
 #include "StringTable.h"
+#include "win32/processend.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QVector>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include <fcntl.h>
@@ -61,6 +63,20 @@ void WatchSignalPipe() {
     qWarning("ZeloCamera: ended by a signal");
     QCoreApplication::quit();
   });
+}
+
+// How Qt's platform plug-in, and its Xlib I/O error handler, begin the
+// warning they give right before they call exit() on a lost display.
+const char kDisplayLostWarning[] = "The X11 connection broke";
+
+QtMessageHandler g_nextMessageHandler = nullptr;
+
+void EndOnDisplayLostWarning(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+  if (g_nextMessageHandler) g_nextMessageHandler(type, context, text);
+  if (type != QtWarningMsg || !text.startsWith(QLatin1String(kDisplayLostWarning))) return;
+  std::fputs("ZeloCamera: the display is gone; the program ends\n", stderr);
+  win32::endProcess(1);
 }
 
 typedef int (*PFN_Void)();
@@ -153,4 +169,9 @@ void InstallTerminationSignals() {
   action.sa_flags = SA_RESTART;
   for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
   qAddPreRoutine(WatchSignalPipe);
+}
+
+void EndWhenTheDisplayIsLost() {
+  if (g_nextMessageHandler) return;
+  g_nextMessageHandler = qInstallMessageHandler(EndOnDisplayLostWarning);
 }

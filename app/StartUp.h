@@ -26,3 +26,10 @@ void UninitPlatformLibraries();
 // its stop button does. A signal that comes before the event loop runs is
 // answered as soon as it does.
 void InstallTerminationSignals();
+
+// The display library ends the program when its display goes away (Qt's
+// platform plug-in, or its handler of Xlib's I/O errors, says so and calls
+// exit()); the program ends by the process's end road at that word
+// instead, so its end handlers run and no static object is destroyed under
+// its other threads.
+void EndWhenTheDisplayIsLost();

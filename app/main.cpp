@@ -1,11 +1,15 @@
 // Process entry of the camera program: single-instance test, platform
-// libraries, then the COM module, which runs the event loop.
+// libraries, then the COM module, which runs the event loop. The first
+// instance ends by the process's end road, not by main's return: a thread
+// may still work (a read of a folder that does not answer) while exit()
+// would destroy the static objects it uses.
 #include "CamvaleModule.h"
 #include "FormsLanguage.h"
 #include "InstanceMutex.h"
 #include "MonitorCtrl.h"
 #include "StartUp.h"
 #include "StringTable.h"
+#include "win32/processend.h"
 
 #include <objbase.h>
 
@@ -13,6 +17,7 @@ int main(int argc, char** argv) {
   LoadFormsOfUserLanguage(argv);
   static CInstanceMutex instanceGuard;
   SetProgramInstanceGuard(&instanceGuard);
+  win32::atProcessEnd(ReleaseProgramInstanceGuard);
   if (instanceGuard.IsOtherInstanceRunning() >= 1) {
     // Shows no window: a trial of a forms build that this process began
     // ends at its exit, without a verdict.
@@ -23,6 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   InstallTerminationSignals();
+  EndWhenTheDisplayIsLost();
   CoInitialize(nullptr);
   InitPlatformLibraries();
   const HRESULT result = CamvaleModule().WinMain(argc, argv, 1);
@@ -32,5 +38,5 @@ int main(int argc, char** argv) {
   ReleaseProgramInstanceGuard();
   UninitPlatformLibraries();
   CoUninitialize();
-  return result;
+  win32::endProcess(result);
 }

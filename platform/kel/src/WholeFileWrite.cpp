@@ -1,5 +1,7 @@
 #include "WholeFileWrite.h"
 
+#include "win32/processend.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,7 +24,7 @@
 
 namespace {
 
-// The temporary files being written now. Never destroyed: the exit
+// The temporary files being written now. Never destroyed: the end
 // handler and threads still saving use it while statics are torn down.
 struct Unfinished {
   std::mutex lock;
@@ -35,18 +37,18 @@ void removeUnfinished();
 Unfinished& unfinished() {
   static Unfinished* const files = [] {
     auto* made = new Unfinished;
-    std::atexit(removeUnfinished);
+    win32::atProcessEnd(removeUnfinished);
     return made;
   }();
   return *files;
 }
 
-// Registered as the library loads, before the program's main: exit handlers
+// Registered as the library loads, before the program's main: end handlers
 // run in reverse order of registration, so the program's own (the single-
 // instance guard let go) run before this one, which may wait on a volume.
 [[maybe_unused]] const bool kRemovedAtExit = (unfinished(), true);
 
-// Runs at exit. The file system calls are made outside the lock, so a
+// Runs at the process's end. The file system calls are made outside the lock, so a
 // save stuck on its volume never holds the exit up here; a save that
 // renames its file meanwhile keeps it, one that has not yet loses it.
 void removeUnfinished() {

@@ -379,11 +379,13 @@ void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile_data() {
   QTest::newRow("FAT volume, without extended attributes") << true;
 }
 
-// The X display goes away: the display library ends the program with
-// exit() from inside its event handling. The recording is finished and
-// shown all the same, and no static object touches freed memory; on a
-// memory card's file system the program keeps the hidden mark itself, and
-// that table too is still there when the exit finishes the recording.
+// The X display goes away: the display library says so and would end the
+// program with exit() from inside its event handling, destroying static
+// objects under the program's other threads; the program ends by its own
+// end road at that word instead. The recording is finished and shown all
+// the same, and no static object touches freed memory; on a memory card's
+// file system the program keeps the hidden mark itself, and that table
+// too is still there when the end finishes the recording.
 void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile() {
   QFETCH(bool, onFat);
   std::unique_ptr<FatVolume> fat;
@@ -401,6 +403,8 @@ void TestProgramEnd::lostDisplayWhileRecordingFinishesTheFile() {
   QCOMPARE(program.state(), QProcess::NotRunning);
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QVERIFY(!errors.contains("ERROR: AddressSanitizer"));
+  QVERIFY2(errors.contains("ZeloCamera: the display is gone; the program ends"),
+           "the program did not end by its own road");
   QVERIFY(QFile::exists(file));
   QVERIFY(!(GetFileAttributesW(win32::wptr(file)) & FILE_ATTRIBUTE_HIDDEN));
   const int pictures = videoprobe::decodedPictures(file);

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "event_wait.h"
+#include "win32/processend.h"
 
 namespace {
 
@@ -37,27 +39,35 @@ bool keyExists(HKEY root, const QString& subKey) {
   return true;
 }
 
-// Child process: reads the registry on another thread while the process
-// ends through exit(), as a program does when its display goes away. An
-// exit handler registered before the registry was first used runs after
-// the registry's own end, and gives the reader time to read on.
-int exitWhileReading() {
-  std::atexit([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+// Said by the end handler of the child below once it has run.
+const char kEndHandlerRan[] = "end handler ran";
+
+// Child process: reads the registry on another thread (each read calls
+// into Qt) while the process ends by the process's end road, as the
+// program does when its display goes away or a signal ends it. The end
+// handler, registered before the registry was first used, gives the
+// reader time to read on: a plain exit() would by then have destroyed
+// the statics of Qt and the stand-ins that the reader uses.
+int endWhileReading() {
+  win32::atProcessEnd([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::fprintf(stderr, "%s\n", kEndHandlerRan);
+  });
   com::setRegistryFilePath(registryPath());
-  std::atomic<int> reads{0};
-  std::thread([&reads] {
+  static std::atomic<int> reads{0};
+  std::thread([] {
     for (;;) {
       keyExists(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Before"));
       ++reads;
     }
   }).detach();
   while (reads < 10) std::this_thread::yield();
-  std::exit(0);
+  win32::endProcess(0);
 }
 
 // Child process: writes `count` values named after its index.
 int runWriter(const QString& mode) {
-  if (mode == QLatin1String("exit-while-reading")) return exitWhileReading();
+  if (mode == QLatin1String("end-while-reading")) return endWhileReading();
   com::setRegistryFilePath(registryPath());
   const int index = qEnvironmentVariableIntValue(kWriterEnv);
   if (mode == QLatin1String("forever")) {
@@ -391,14 +401,17 @@ void TestComRegistry::killedWriterLeavesAWholeFile() {
   QCOMPARE(com::registryString(HKEY_LOCAL_MACHINE, "Software\\Before", "V"), QString("kept"));
 }
 
-// A thread that still reads the registry while the process ends through
-// exit() reads a registry that is still whole: the process ends cleanly.
+// A thread that still reads the registry while the process ends by its
+// end road reads a registry, and a Qt, that are still whole: the end
+// handlers run and the process ends cleanly. Ended by exit() instead, the
+// child crashed in the reader nearly every time on two cores.
 void TestComRegistry::readerOutlivesTheRegistryAtExit() {
   writeString(HKEY_LOCAL_MACHINE, "Software\\Before", "V", "kept");
-  QProcess* child = startWriter(0, "exit-while-reading");
+  QProcess* child = startWriter(0, "end-while-reading");
   QVERIFY(child->waitForFinished(testsupport::kEventWaitMs));
   const QByteArray said = child->readAllStandardError();
   QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0, said.constData());
+  QVERIFY2(said.contains(kEndHandlerRan), said.constData());
   QVERIFY2(!said.contains("AddressSanitizer"), said.constData());
   delete child;
 }

@@ -23,7 +23,7 @@ class BackgroundDownloadFile : public QThread {
   ~BackgroundDownloadFile() override;
 
   // Starts the thread for owner; false when it runs. Its work on the items
-  // runs at idle priority; see run().
+  // runs at the lowest normal priority; see run().
   bool Start(OrvUPnPFiles* owner);
   bool WakeUp();
   // Ends a download or read in progress and the thread, and waits for it.

@@ -21,7 +21,7 @@ class VideoBackgroundService : public QThread {
   explicit VideoBackgroundService(OrvVideoFiles* owner);
   ~VideoBackgroundService() override;
 
-  // Starts the thread at idle priority.
+  // Starts the thread, which runs at the lowest normal priority.
   bool Start();
   // Wakes the running thread, or starts it.
   bool Restart();

@@ -13,10 +13,10 @@
 #include <mutex>
 
 #include <pthread.h>
-#include <sched.h>
 
 #include "OrvVideoFiles.h"
 #include "VideoInfoReading.h"
+#include "core/BackgroundPriority.h"
 
 namespace {
 
@@ -106,8 +106,7 @@ class ReadJob {
     const std::shared_ptr<ReadJob> job = *static_cast<std::shared_ptr<ReadJob>*>(hold);
     delete static_cast<std::shared_ptr<ReadJob>*>(hold);
     // The reads are background work, like the service that asks for them.
-    sched_param parameters{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
+    enterBackgroundPriority();
     job->read();
     return nullptr;
   }
@@ -162,8 +161,9 @@ VideoBackgroundService::VideoBackgroundService(OrvVideoFiles* owner)
 
 VideoBackgroundService::~VideoBackgroundService() { Stop(); }
 
+// The thread puts itself at background priority as it begins.
 bool VideoBackgroundService::Start() {
-  start(QThread::IdlePriority);
+  start();
   return true;
 }
 
@@ -216,6 +216,7 @@ int VideoBackgroundService::GetVideoInfo(OrvVideoFile& item) {
 }
 
 void VideoBackgroundService::run() {
+  enterBackgroundPriority();
   const HRESULT com = CoInitialize(nullptr);
   videoLibraryInit();
   if (m_owner) m_owner->threadOpenConnection();

@@ -20,6 +20,7 @@
 #include "Quvex.h"
 #include "VideoBasicInfo.h"
 #include "VideoLibrary.h"
+#include "core/BackgroundPriority.h"
 #include "upnp/ManualResetEvent.h"
 
 #include <algorithm>
@@ -149,8 +150,8 @@ struct Transfer {
 // the worker's. The network manager reads on a thread of its own and hands
 // the bytes over to the thread of the reply, holding them back beyond the
 // reply's read buffer only once it has been told that buffer's size: a
-// reply on a thread that gets no turn (the worker at idle priority, on a
-// busy machine) would take in all that the link brings before its size
+// reply on a thread that gets few turns (the worker at background
+// priority, on a busy machine) would take in all that the link brings before its size
 // was even set, far beyond the picture's cap.
 class Transfers : public QObject {
  public:
@@ -245,15 +246,14 @@ class BackgroundDownloadFile::Private {
   QString user;                    // credentials of lastHost
   QString password;
   std::atomic_bool stopping{false};  // ends a transfer or video read in progress
-  bool idle = false;                 // worker thread only
+  bool background = false;           // worker thread only
   std::mutex transferMutex;
   std::shared_ptr<Transfer> current;  // the transfer awaited; guarded by transferMutex
 
-  // One way: a thread that is not privileged cannot leave idle priority.
-  void enterIdlePriority() {
-    if (idle) return;
-    idle = true;
-    QThread::currentThread()->setPriority(QThread::IdlePriority);
+  void enterBackground() {
+    if (background) return;
+    background = true;
+    enterBackgroundPriority();
   }
 
   void prepareHost(const QUrl& url) {
@@ -350,7 +350,7 @@ bool BackgroundDownloadFile::Start(OrvUPnPFiles* owner) {
   if (isRunning()) return false;
   d->nameCounter = 0;
   d->stopping = false;
-  d->idle = false;
+  d->background = false;
   d->owner = owner;
   start();
   return true;
@@ -377,12 +377,13 @@ bool BackgroundDownloadFile::WaitForNextFile() { return d->wakeUp.wait(); }
 
 // The transfers run on a thread of their own, made here while this thread
 // still runs at normal priority: the network manager's thread, made at its
-// first transfer, takes that thread's priority. At idle priority a busy
+// first transfer, takes that thread's priority. At a low priority a busy
 // machine starves them: transfers would run out their time limit, the
 // manager's teardown would give up waiting for its thread and leave it
 // behind, and a reply would take in a whole flood before its read buffer
-// applied. This thread itself runs at idle priority from its first item's
-// end (or its first video read) on.
+// applied. This thread itself runs at background priority (see
+// BackgroundPriority.h) from its first item's end (or its first video
+// read) on.
 void BackgroundDownloadFile::run() {
   const HRESULT com = CoInitialize(nullptr);
   VideoLibInit();
@@ -476,7 +477,7 @@ int BackgroundDownloadFile::GetImageFile(OrvUPnPFile* item) {
   const bool ok = d->fetch(url, &file, maxBytes);
   file.close();
   if (!d->owner.load()) return 0;  // stopping: the owner waits for the end
-  d->enterIdlePriority();
+  d->enterBackground();
   if (!ok) {
     file.remove();  // a cut or failed download is no picture
     return 1;
@@ -497,7 +498,7 @@ int BackgroundDownloadFile::GetVideoInfo(OrvUPnPFile* item) {
   const QUrl url(info.url);
   info.format = GetFileExtension(url.path()).remove(QLatin1Char('.'));
   if (!isFetchable(url)) return 1;
-  d->enterIdlePriority();
+  d->enterBackground();
   VideoBasicInfo video;
   std::atomic_bool cancel{false};
   HRESULT read = E_ABORT;

@@ -1,7 +1,7 @@
 // The video collection and its video information service.
 #include <QtTest>
 
-#include "idle_threads.h"
+#include "thread_priority.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,11 +22,9 @@ using namespace modeltest;
 
 namespace {
 
-// The information service runs at idle priority: on a busy machine it can
-// wait many seconds for a core, so waits for its results (by count, ended
-// as soon as they come) are generous, and the test moves its threads to the
-// normal policy (no row checks the priority), which a machine kept busy
-// would otherwise starve.
+// The information service runs at the lowest normal priority: on a busy
+// machine it can wait many seconds for a core, so waits for its results
+// (by count, ended as soon as they come) are generous.
 constexpr int kServiceWaitMs = 120000;
 
 const QString kVideoDb = videoDb("VideoInfo.db");
@@ -165,8 +163,6 @@ Row rowOf(const QString& path, const QString& columns) {
 
 class TestVideoCollection : public QObject {
   Q_OBJECT
-
-  testsupport::NoIdleThreads m_noIdleThreads;
 
  private slots:
   void initTestCase() {
@@ -572,6 +568,32 @@ class TestVideoCollection : public QObject {
     QCOMPARE(fake.calls.load(), 3);
   }
 
+  // The service and its reads ran at the idle policy, which a machine kept
+  // busy starves: a video's thumbnail and information never came. They run
+  // at the lowest normal priority, below the user's work but not starved.
+  void serviceAndItsReadsRunAtBackgroundPriority() {
+    std::mutex lock;
+    testsupport::Scheduling reader;          // guarded by lock
+    QList<testsupport::Scheduling> service;  // guarded by lock
+    fake.setDuringRead([&] {
+      std::lock_guard<std::mutex> held(lock);
+      reader = testsupport::currentScheduling();
+      // The service's thread, waiting for this read, and the read's own,
+      // which takes the name of the thread that made it.
+      service = testsupport::schedulingOfThreadsNamed("VideoBackground");
+    });
+    OrvVideoFiles files;
+    UpdatedIndexes updated(files);
+    DBVideoInfo info = videoRow("/v/p.avi", false);
+    QVERIFY(files.addPhotoFileToDB(info));
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, kServiceWaitMs);
+    std::lock_guard<std::mutex> held(lock);
+    QCOMPARE(reader, testsupport::kBackgroundScheduling);
+    QCOMPARE(service.size(), 2);
+    for (const testsupport::Scheduling& thread : service)
+      QCOMPARE(thread, testsupport::kBackgroundScheduling);
+  }
+
   // The service wrote back the copy it took when its read began, with every
   // column, and put that copy in place of the stored item: edits made during
   // the read were lost and trashed videos came back to life.
@@ -664,7 +686,7 @@ class TestVideoCollection : public QObject {
     while (viewUpdated.count() < count && timer.elapsed() < kServiceWaitMs) {
       view.sortBy(key, Qt::AscendingOrder, false);
       key = key == 3 ? 5 : 3;
-      QTest::qWait(2);  // the service runs at idle priority: leave it the processor
+      QTest::qWait(2);  // the service runs at background priority: leave it the processor
     }
     QCOMPARE(viewUpdated.count(), count);
     QCOMPARE(elsewhere.load(), 0);

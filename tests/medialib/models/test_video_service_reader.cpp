@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "BusyCores.h"
 #include "DatabaseService.h"
 #include "ModelTestSupport.h"
 #include "OrvVideoFiles.h"
@@ -14,10 +15,19 @@
 
 namespace {
 
-// The service runs at idle priority: on a busy machine it waits for a free
-// processor, for many seconds at times. Its results are waited for by
-// count, with that much room.
-constexpr int kServiceWaitMs = 120000;
+// The service runs at the lowest normal priority: on a busy machine (load
+// 40 on six cores, in the sanitizer lane) it gets a small share of a
+// processor, and a read takes many seconds. Its results are waited for by
+// count, with room for several times that.
+constexpr int kServiceWaitMs = 300000;
+
+// A video without thumbnail added to videos, as the scan adds one.
+bool addVideo(OrvVideoFiles& videos, const QString& path) {
+  DBVideoInfo info;
+  info.fullPath = path;
+  info.name = QFileInfo(path).fileName();
+  return videos.addPhotoFileToDB(info);
+}
 
 }  // namespace
 
@@ -47,10 +57,7 @@ class TestVideoServiceReader : public QObject {
     connect(
         &videos, &OrvVideoFiles::photoFileUpdated, &context,
         [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
-    DBVideoInfo info;
-    info.fullPath = path;
-    info.name = "clip.mp4";
-    QVERIFY(videos.addPhotoFileToDB(info));
+    QVERIFY(addVideo(videos, path));
     QTRY_COMPARE_WITH_TIMEOUT(updated, 1, kServiceWaitMs);
 
     const DBVideoInfo& stored = videos.getPhotoFile(0)->m_dbVideoInfo;
@@ -82,15 +89,31 @@ class TestVideoServiceReader : public QObject {
     connect(
         &videos, &OrvVideoFiles::photoFileUpdated, &context,
         [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
-    for (const QString& path : {fifo, clip}) {
-      DBVideoInfo info;
-      info.fullPath = path;
-      info.name = QFileInfo(path).fileName();
-      QVERIFY(videos.addPhotoFileToDB(info));
-    }
+    for (const QString& path : {fifo, clip}) QVERIFY(addVideo(videos, path));
     QTRY_COMPARE_WITH_TIMEOUT(updated, 2, kServiceWaitMs);
     QVERIFY(videos.findPhotoFile(fifo)->m_dbVideoInfo.thumbnail.isNull());
     QCOMPARE(videos.findPhotoFile(clip)->m_dbVideoInfo.resolutionX, 320);
+  }
+
+  // The service ran at the idle policy, under which CPU-bound work on every
+  // core leaves it next to nothing: on a desktop busy with a long compile a
+  // video's thumbnail and information never came. With a CPU-bound thread
+  // on every core the service still reads the video.
+  void progressesBesideBusyCores() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("busy.mp4");
+    QVERIFY(videofixture::write(path, videofixture::VideoParams()));
+
+    const BusyCores busy;
+    OrvVideoFiles videos;
+    QObject context;
+    int updated = 0;
+    connect(
+        &videos, &OrvVideoFiles::photoFileUpdated, &context,
+        [&updated](int, OrvVideoFile*) { ++updated; }, Qt::QueuedConnection);
+    QVERIFY(addVideo(videos, path));
+    QTRY_COMPARE_WITH_TIMEOUT(updated, 1, kServiceWaitMs);
+    QCOMPARE(videos.getPhotoFile(0)->m_dbVideoInfo.resolutionX, 320);
   }
 };
 

@@ -20,12 +20,18 @@
 #include "OrvUPnPFiles.h"
 #include "UPnPTestSupport.h"
 #include "VideoLibrary.h"
+#include "thread_priority.h"
+
+using testsupport::currentScheduling;
+using testsupport::kBackgroundScheduling;
+using testsupport::Scheduling;
+using testsupport::schedulingOfThreadsNamed;
 
 namespace {
 
 // Each wait is for an event (items handed back, a request received); the
 // bound only keeps a broken run from hanging, and is generous: the worker
-// runs at idle priority and gets few turns on a busy machine.
+// runs at the lowest normal priority and gets few turns on a busy machine.
 constexpr int kWaitMs = 120000;
 // A server that answers nothing for this long has stalled; a sound answer on
 // loopback comes in one piece long before, even to a worker that waits for
@@ -52,19 +58,6 @@ QByteArray headerOf(const QByteArray& head, const QByteArray& name) {
     if (colon > 0 && line.left(colon) == name) return line.mid(colon + 1).trimmed();
   }
   return QByteArray();
-}
-
-// The scheduling policy of each thread of this process whose name (as the
-// kernel keeps it: 15 bytes at most) is name.
-QList<int> policiesOfThreadsNamed(const QByteArray& name) {
-  QList<int> policies;
-  const QDir tasks(QStringLiteral("/proc/self/task"));
-  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-      policies << sched_getscheduler(tid.toInt());
-  }
-  return policies;
 }
 
 }  // namespace
@@ -116,8 +109,10 @@ class TestBackgroundDownload : public QObject {
 
   // Regression: the network manager's own thread inherited the worker's
   // idle priority, so a busy machine starved every transfer, and deleting
-  // the list gave up waiting for that thread and leaked it.
-  void transfersDoNotRunAtIdlePriority() {
+  // the list gave up waiting for that thread and leaked it. The worker
+  // itself ran at the idle policy, under which a busy machine starves it
+  // too: it runs at the lowest normal priority.
+  void transfersDoNotRunAtBackgroundPriority() {
     LoopbackHttpServer http;
     http.setRoute("/a.jpg", {200, jpegBytes(), false});
     m_agent->setFolder(m_server, "0", {imageAt("1", "A", http.url("/a.jpg"))});
@@ -127,14 +122,14 @@ class TestBackgroundDownload : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(allDone(list, 1), kWaitMs);
     QVERIFY(!list.getPhotoFile(0)->m_thumbnail.isEmpty());
 
-    const QList<int> network = policiesOfThreadsNamed("QNetworkAccessM");
+    const QList<Scheduling> network = schedulingOfThreadsNamed("QNetworkAccessM");
     QVERIFY(!network.isEmpty());
-    QVERIFY(!network.contains(SCHED_IDLE));
+    for (const Scheduling& thread : network) QCOMPARE(thread, currentScheduling());
     // The worker's own work on the items stays in the background. On a busy
     // machine the worker of the case before may still be ending beside it.
-    const QList<int> workers = policiesOfThreadsNamed("BackgroundDownl");
+    const QList<Scheduling> workers = schedulingOfThreadsNamed("BackgroundDownl");
     QVERIFY(!workers.isEmpty());
-    QCOMPARE(QSet<int>(workers.begin(), workers.end()), QSet<int>{SCHED_IDLE});
+    for (const Scheduling& worker : workers) QCOMPARE(worker, kBackgroundScheduling);
   }
 
   // Regression: an error page was kept as the picture.

@@ -38,6 +38,7 @@
 #include "DBImageThumbnail.h"
 #include "ImageInfoDB.h"
 #include "ImageThumbnailDB.h"
+#include "core/BackgroundPriority.h"
 #include "imaging/RoruriDuzade.h"
 #include "ingest/PhotoExif.h"
 
@@ -68,6 +69,7 @@ class DecodeOnly : public QThread {
 
  protected:
   void run() override {
+    enterBackgroundPriority();  // as the library's worker runs
     texts = photoexif::displayTexts(m_path, {11703, 11705, 11020, 11523});
     int i = 0;
     for (int box : {64, 128, 256, 384}) {
@@ -129,7 +131,7 @@ void decodeAndInsertAll(const QStringList& paths) {
   getDatabaseService()->Initialize(true);
   for (const QString& path : paths) {
     DecodeOnly worker(path);
-    worker.start(QThread::IdlePriority);
+    worker.start();
     worker.wait();
     insertRows(path, worker);
   }

@@ -11,6 +11,7 @@
 #include "ingest/PhotoExif.h"
 #include "ingest/PhotoRowStore.h"
 #include "ingest/RegularFile.h"
+#include "core/BackgroundPriority.h"
 
 AddFileToPhotoLibrary::AddFileToPhotoLibrary() : QThread(nullptr), m_stop(false) {}
 
@@ -21,7 +22,7 @@ bool AddFileToPhotoLibrary::Start(QString path) {
   if (isRunning()) return false;
   m_path = path;
   m_stop = false;
-  start(QThread::IdlePriority);
+  start();  // the thread puts itself at background priority
   return true;
 }
 
@@ -31,7 +32,10 @@ bool AddFileToPhotoLibrary::Stop() {
   return true;
 }
 
-void AddFileToPhotoLibrary::run() { addPhotoFile(m_path); }
+void AddFileToPhotoLibrary::run() {
+  enterBackgroundPriority();
+  addPhotoFile(m_path);
+}
 
 bool AddFileToPhotoLibrary::addPhotoFile(QString path) {
   if (!ingestfile::isRegularFile(path)) return true;

@@ -9,6 +9,7 @@
 #include "ingest/RegularFile.h"
 #include "core/FileRows.h"
 #include "ingest/VideoRowStore.h"
+#include "core/BackgroundPriority.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool AddFileToVideoLibrary::Start(QString path, MyAddVideoInfo* info) {
     m_videoInfo->thumbnailDib = info->thumbnailDib ? ZqDibDuplicate(info->thumbnailDib) : nullptr;
   }
   m_stop = false;
-  start(QThread::IdlePriority);
+  start();  // the thread puts itself at background priority
   return true;
 }
 
@@ -66,7 +67,10 @@ void AddFileToVideoLibrary::ReleaseVideoInfo() {
   m_videoInfo = nullptr;
 }
 
-void AddFileToVideoLibrary::run() { addVideoFile(m_path); }
+void AddFileToVideoLibrary::run() {
+  enterBackgroundPriority();
+  addVideoFile(m_path);
+}
 
 bool AddFileToVideoLibrary::addVideoFile(QString path) {
   if (!ingestfile::isRegularFile(path)) return true;

@@ -9,6 +9,7 @@
 #include "CommonFunc.h"
 #include "DatabaseService.h"
 #include "VideoLibrary.h"
+#include "core/BackgroundPriority.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ BackgroundSearch::~BackgroundSearch() = default;
 bool BackgroundSearch::Start() {
   if (isRunning()) return true;
   m_stopRequested = false;
-  start(QThread::IdlePriority);
+  start();  // the thread puts itself at background priority
   return true;
 }
 
@@ -46,6 +47,7 @@ bool BackgroundSearch::Stop() {
 }
 
 void BackgroundSearch::run() {
+  enterBackgroundPriority();
   QElapsedTimer stopwatch;
   stopwatch.start();
   const HRESULT com = CoInitialize(nullptr);

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "ingest/LibraryCollectionLink.h"
+#include "thread_priority.h"
 
 namespace ingesttest {
 
@@ -96,6 +97,19 @@ constexpr unsigned long kWorkerWaitMs = 600000;
 template <class Worker, class... Arguments>
 bool runToEnd(Worker& worker, Arguments... arguments) {
   return worker.Start(arguments...) && worker.wait(kWorkerWaitMs);
+}
+
+// Runs a worker to its end and reads the scheduling of its thread there,
+// on that thread, once its work is done; an unset one when it did not end.
+template <class Worker, class... Arguments>
+testsupport::Scheduling schedulingOfRun(Worker& worker, Arguments... arguments) {
+  testsupport::Scheduling seen;
+  const QMetaObject::Connection atEnd = QObject::connect(
+      &worker, &QThread::finished, &worker, [&seen] { seen = testsupport::currentScheduling(); },
+      Qt::DirectConnection);
+  const bool ended = runToEnd(worker, arguments...);
+  QObject::disconnect(atEnd);
+  return ended ? seen : testsupport::Scheduling();
 }
 
 // Records what the scan hands over.

@@ -24,7 +24,6 @@
 #include "AddFileToVideoLibrary.h"
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
-#include "idle_threads.h"
 #include "VideoFixture.h"
 #include "SearchFolder.h"
 #include "db/DbTestSupport.h"
@@ -151,7 +150,6 @@ quint64 inodeOf(const QString& path) {
 // log after each add.
 int addTwoAlone(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  testsupport::NoIdleThreads noIdleThreads;
   Kel0InitCore();
   const QString folder = QString::fromLocal8Bit(argv[2]);
   const QString log = getDatabaseService()->getImageInfoDB()->getDatabasePath() + "-wal";
@@ -196,7 +194,6 @@ int openDeletedDatabases() {
 // open on the deleted files and the photo rows of the new catalogue.
 int addAcrossReplace(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  testsupport::NoIdleThreads noIdleThreads;
   g_previousHandler = qInstallMessageHandler(countForeignThreadWarnings);
   Kel0InitCore();
   const QString folder = QString::fromLocal8Bit(argv[2]);
@@ -263,14 +260,13 @@ class TestAddFileWorkers : public QObject {
   void videoAddedTwiceKeepsOneRow();
   void videoAddedAgainKeepsUserColumns();
   void secondStartWhileRunningIsRefused();
+  void workersRunAtBackgroundPriority();
   void namedPipeIsRefusedByBothWorkers();
   void workerAloneKeepsTheLogBetweenAdds();
   void replacedCatalogueIsReopenedFromTheWorker();
 
  private:
   QTemporaryDir m_dir;
-  // The workers run at idle priority; the test needs their work done.
-  testsupport::NoIdleThreads m_noIdleThreads;
 };
 
 void TestAddFileWorkers::initTestCase() {
@@ -679,6 +675,21 @@ void TestAddFileWorkers::videoAddedAgainKeepsUserColumns() {
 
 // While a worker waits on the locked database, a second Start must neither
 // replace its path nor free the information copy it is using.
+// The workers ran at the idle policy, which a machine kept busy on every
+// core starves: an add waited minutes, or for ever. They run at the lowest
+// normal priority, below the user's work but never starved.
+void TestAddFileWorkers::workersRunAtBackgroundPriority() {
+  const QString photo = m_dir.filePath("priority.jpg");
+  const QString video = m_dir.filePath("priority.mp4");
+  QVERIFY(ingesttest::writePicture(photo, 64, 48));
+  QVERIFY(videofixture::write(video));
+  AddFileToPhotoLibrary photoWorker;
+  QCOMPARE(ingesttest::schedulingOfRun(photoWorker, photo), testsupport::kBackgroundScheduling);
+  AddFileToVideoLibrary videoWorker;
+  QCOMPARE(ingesttest::schedulingOfRun(videoWorker, video, static_cast<MyAddVideoInfo*>(nullptr)),
+           testsupport::kBackgroundScheduling);
+}
+
 void TestAddFileWorkers::secondStartWhileRunningIsRefused() {
   QVERIFY(ingesttest::useProgramFolder(m_dir.filePath("nolib"), QString()));
   const QString first = m_dir.filePath("first.mp4");

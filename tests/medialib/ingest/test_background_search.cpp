@@ -10,7 +10,6 @@
 #include "CommonFunc.h"
 #include "DatabaseService.h"
 #include "IngestTestSupport.h"
-#include "idle_threads.h"
 #include "VideoFixture.h"
 #include "db/DbTestSupport.h"
 
@@ -33,8 +32,8 @@ QVariant thumbnailStamp(const QString& path) {
                         "select recordTimestamp from ImageThumbnail where fullPath=?", {path});
 }
 
-// The search runs at idle priority: on a busy machine it gets a processor
-// only when nothing else wants one, and a run can take minutes. The tests
+// The search runs at the lowest normal priority: on a busy machine a run
+// can take minutes. The tests
 // judge what a run wrote once it has ended; this limit only ends a hung run
 // (CTest gives the test more).
 constexpr int kHangGuardMs = 600000;
@@ -50,10 +49,6 @@ class TestBackgroundSearch : public QObject {
   void runScansPicturesVideosAndMusic();
   void stopOnThreadNeverStartedReturnsAtOnce();
   void stopDuringPicturesSkipsTheFoldersAfter();
-
- private:
-  // The search runs at idle priority; the test needs its work done.
-  testsupport::NoIdleThreads m_noIdleThreads;
 };
 
 void TestBackgroundSearch::initTestCase() {
@@ -79,8 +74,8 @@ void TestBackgroundSearch::runScansPicturesVideosAndMusic() {
 
   BackgroundSearch search(this);
   QVERIFY(!search.parent());
-  QVERIFY(search.Start());
-  QVERIFY(search.wait(kHangGuardMs));
+  // At the lowest normal priority: the idle policy starved it on a busy machine.
+  QCOMPARE(ingesttest::schedulingOfRun(search), testsupport::kBackgroundScheduling);
   QCOMPARE(thumbnailCount(picture), 1);
   QCOMPARE(videoCount(video), 1);
   const QVariant stamp = thumbnailStamp(picture);

@@ -104,9 +104,10 @@ int yrlBrowseServerContent(YrlBrowseCallback callback, void* context, _BrowseCon
 // returns, no callback of those requests runs or will run, except one that
 // made this call itself.
 int yrlCancelBrowsingContent(void* context);
-// Ends the requests issued with context at once, for a caller that can keep
-// nothing more: each is still answered once, with what it has gathered (on
-// an agent thread, never inside this call), and asks for no page any more.
+// Ends the requests issued with context before this call at once, for a
+// caller that can keep nothing more: each is still answered once, with what
+// it has gathered (on an agent thread, never inside this call), and asks for
+// no page any more. Requests issued after the call are not ended.
 int yrlEndBrowsingContent(void* context);
 // Stops the agent: cancels every request, forgets the servers.
 int yrlUninitialize();

@@ -323,7 +323,7 @@ class YrlNetworkAgent : public YrlBackend {
   void pageFailed(uint64_t id, Request& request, int code);
   void finish(uint64_t id, const Request& request, int code);
   void deliver(uint64_t id, int error);
-  void endRequestsOf(void* context);
+  void endRequestsOf(void* context, uint64_t lastId);
 
   GMainContext* m_context = nullptr;
   GMainLoop* m_loop = nullptr;

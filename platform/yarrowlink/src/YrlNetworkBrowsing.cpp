@@ -42,8 +42,15 @@ int YrlNetworkAgent::browse(YrlBrowseCallback callback, void* context,
   return YRL_OK;
 }
 
+// The work runs later: only the requests issued before this call are
+// ended, not those a caller issues after it returns.
 int YrlNetworkAgent::end(void* context) {
-  invoke([this, context] { endRequestsOf(context); });
+  uint64_t issuedBefore = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    issuedBefore = m_lastRequest;
+  }
+  invoke([this, context, issuedBefore] { endRequestsOf(context, issuedBefore); });
   return YRL_OK;
 }
 
@@ -352,14 +359,16 @@ void YrlNetworkAgent::deliver(uint64_t id, int error) {
   resumeWaiting(request->context);
 }
 
-// The requests of the context are answered with what they gathered, and
-// their pages still queued or in flight are ended: the caller keeps no more.
-void YrlNetworkAgent::endRequestsOf(void* context) {
+// The requests of the context issued up to lastId are answered with what
+// they gathered, and their pages still queued or in flight are ended: the
+// caller keeps no more.
+void YrlNetworkAgent::endRequestsOf(void* context, uint64_t lastId) {
   std::vector<std::shared_ptr<Request>> ending;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& request : m_requests)
-      if (request.second->context == context) ending.push_back(request.second);
+      if (request.first <= lastId && request.second->context == context)
+        ending.push_back(request.second);
   }
   for (const std::shared_ptr<Request>& request : ending) {
     deliver(request->id, 0);

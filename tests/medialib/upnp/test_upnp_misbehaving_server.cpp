@@ -23,12 +23,14 @@
 #include <mutex>
 
 #include "BackgroundDownloadFile.h"
+#include "BrowseEvent.h"
 #include "UPnPTestSupport.h"
 #include "CUPnPControler.h"
 #include "MisbehavingMediaServer.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPServers.h"
 #include "PrivateNetwork.h"
+#include "UPnPFileEvent.h"
 #include "VideoLibrary.h"
 
 namespace {
@@ -253,6 +255,22 @@ void setAnswerTimeLimit(int ms) {
 QString uniqueName(const QString& name) {
   return QString("%1 %2").arg(name).arg(QCoreApplication::applicationPid());
 }
+
+// The owner of a controller of the test's own: counts the items listed and
+// the browses' ends.
+class BrowseOwner : public QObject {
+ public:
+  int items = 0;
+  int ends = 0;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() == UPnPFileEvent::kType)
+      items += static_cast<UPnPFileEvent*>(event)->m_files.size();
+    else if (event->type() == BrowseEvent::kType)
+      ++ends;
+  }
+};
 
 bool isDone(OrvUPnPFiles& list, int index) {
   list.lockBuffer();
@@ -1025,6 +1043,30 @@ class TestUPnPMisbehavingServer : public QObject {
     for (const Server::BrowseCall& call : m_server->browses()) browsed << call.objectId;
     QVERIFY2(browsed.size() > 2, qPrintable(QString::number(browsed.size())));
     QVERIFY(list.photoFilesCount() > 0);
+  }
+
+  // Regression: a browse's end at its byte budget was carried out later on
+  // the agent's thread, and then ended every request of its controller,
+  // those issued after the end too: the folder browsed again at once (the
+  // budget given back by a cancel) was answered with nothing, without an
+  // error. The end ends only the requests issued before it.
+  void browseStartedRightAfterABudgetsEndAnswersInFull() {
+    const QByteArray objects = Server::image("a", "A", "http://127.0.0.1:9/a.jpg") +
+                               Server::image("b", "B", "http://127.0.0.1:9/b.jpg");
+    m_server->setBrowser([&](const Server::BrowseCall&) {
+      return Server::Page{Server::didl(objects), 2, 2, 0};
+    });
+    BrowseOwner owner;
+    CUPnPControler controler(&owner, MEDIA_ITEM_IMAGE);
+    for (int round = 0; round < 3; ++round) {
+      QVERIFY(!controler.KeepBytes(CUPnPControler::kBrowseByteBudget + 1));  // ends the browse
+      controler.CancelBrowsing();
+      QCoreApplication::removePostedEvents(&owner);
+      owner.items = owner.ends = 0;
+      QCOMPARE(controler.BrowseContent(handle(), const_cast<char*>("0")), int(YRL_OK));
+      QVERIFY2(waitFor([&] { return owner.ends > 0; }, kRequestWaitMs), "the browse never ended");
+      QCOMPARE(owner.items, 2);
+    }
   }
 
   // Regression: the byte budget started again at every browse, so a list

@@ -195,20 +195,23 @@ class TestUPnPCrowdedNetwork : public QObject {
   // 10 ms at high priority from the moment it was queued, without limit:
   // a flood of new devices starved the agent's own work (a browse got no
   // answer) and its stop. The browse is answered during the flood, and
-  // stopping ends every transfer; the agent lists again afterwards.
+  // stopping ends every transfer; the agent lists again afterwards, once
+  // the flood is silenced (its devices would otherwise be met again, and
+  // their trickles would hold the new discovery for longer, the slower the
+  // build).
   void browseIsAnsweredDuringAFloodOfDevices() {
     auto servers = std::make_unique<OrvUPnPServers>();
     servers->LoadServerList();
     QVERIFY2(
         waitFor([&] { return handleNamed(*servers, m_sound->name()) != nullptr; }, kRequestWaitMs),
         "the sound server was not listed");
-    Hosts flood(4, kFloodHosts, "flood", true);
-    QVERIFY2(flood.error().isEmpty(), qPrintable(flood.error()));
+    auto flood = std::make_unique<Hosts>(4, kFloodHosts, "flood", true);
+    QVERIFY2(flood->error().isEmpty(), qPrintable(flood->error()));
     int rounds = 0;
     QTimer announce;
     QObject::connect(&announce, &QTimer::timeout, [&] {
       ++rounds;
-      for (auto& host : flood.all()) {
+      for (auto& host : flood->all()) {
         for (int i = 0; i < kFloodDevicesPerRound; ++i) {
           Server::Device device;
           device.name =
@@ -229,10 +232,11 @@ class TestUPnPCrowdedNetwork : public QObject {
       QCOMPARE(list.photoFilesCount(), 2);
     }
     announce.stop();
-    QVERIFY(flood.descriptionRequests() > 0);
+    QVERIFY(flood->descriptionRequests() > 0);
     servers.reset();  // the last controller stops discovery
-    QVERIFY2(waitFor([&] { return flood.openTransfers() == 0; }),
-             qPrintable(QString("%1 transfers still open").arg(flood.openTransfers())));
+    QVERIFY2(waitFor([&] { return flood->openTransfers() == 0; }),
+             qPrintable(QString("%1 transfers still open").arg(flood->openTransfers())));
+    flood.reset();  // its devices say goodbye and answer no search
     QVERIFY2(soundServerIsListed(), "the sound server was not listed after the flood");
   }
 

@@ -27,6 +27,21 @@
 #include <functional>
 #include <memory>
 
+// The sanitizers make the same work cost several times the CPU time: the
+// bounds of the tests' waits for events are this many times longer there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UPNP_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UPNP_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef UPNP_TEST_SANITIZED
+constexpr int kSanitizedWaitFactor = 3;
+#else
+constexpr int kSanitizedWaitFactor = 1;
+#endif
+
 // Runs Qt's loop until done() or timeoutMs. The servers answer on this
 // thread: the loop sleeps only until the next event comes (the tick wakes
 // it for what other threads change), then handles all that is queued.

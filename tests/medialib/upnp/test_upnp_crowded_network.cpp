@@ -27,8 +27,8 @@ using Server = MisbehavingMediaServer;
 
 // Bounds of the waits: far beyond what a sound client needs on a busy
 // machine, far below what the faults cost.
-constexpr int kWaitMs = 60000;
-constexpr int kRequestWaitMs = 180000;
+constexpr int kWaitMs = 60000 * kSanitizedWaitFactor;
+constexpr int kRequestWaitMs = 180000 * kSanitizedWaitFactor;
 // Descriptions that trickle a byte a second: each would hold its
 // connection for many minutes.
 constexpr int kTrickleMs = 1000;

@@ -39,9 +39,9 @@ using Server = MisbehavingMediaServer;
 // machine, far below what the faults cost. A download is judged from the
 // moment its request reaches the server: the worker thread runs at idle
 // priority and may wait long for its first turn on a busy machine.
-constexpr int kWaitMs = 30000;
-constexpr int kRequestWaitMs = 180000;
-constexpr int kDownloadWaitMs = 120000;
+constexpr int kWaitMs = 30000 * kSanitizedWaitFactor;
+constexpr int kRequestWaitMs = 180000 * kSanitizedWaitFactor;
+constexpr int kDownloadWaitMs = 120000 * kSanitizedWaitFactor;
 // The agent's, set in main() (its default): the largest answer here (the
 // huge title, read several times as the agent narrows its page) took over
 // 15 s under a sanitizer on a busy machine.

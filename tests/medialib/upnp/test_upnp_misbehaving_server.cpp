@@ -44,8 +44,9 @@ constexpr int kRequestWaitMs = 180000 * kSanitizedWaitFactor;
 constexpr int kDownloadWaitMs = 120000 * kSanitizedWaitFactor;
 // The agent's, set in main() (its default): the largest answer here (the
 // huge title, read several times as the agent narrows its page) took over
-// 15 s under a sanitizer on a busy machine.
-constexpr int kAnswerTimeLimitMs = 60000;
+// 15 s under a sanitizer on a busy machine, and over a minute there at
+// load 40.
+constexpr int kAnswerTimeLimitMs = 60000 * kSanitizedWaitFactor;
 // Room for a loaded machine to connect; the trickle sends a few dozen bytes
 // in this time.
 constexpr int kTransferLimitMs = 5000;

@@ -57,17 +57,14 @@ constexpr guint kMostWaitingTimes = 2;
 // connections), and the agent's capability requests: the other connections
 // stay free for pages, which also go first in the session's queue. Devices
 // announced beyond that wait their turn, at most this many for each control
-// point; those announced when the wait is full are left out and join the
-// wait when they announce themselves again, or answer the search made
-// (at most once in this time) once the wait has room again.
+// point; those announced when the wait is full are left out (at most this
+// many remembered) and join the wait when they announce themselves again.
 // Capability requests wait their turn in the agent; those to a host whose
 // connections are all taken let the others go first.
 constexpr int kMostDescriptionsInFlight = 4;
 constexpr int kMostCapabilityRequestsInFlight = 2;
 constexpr size_t kMostDevicesWaiting = 256;
-constexpr guint kSearchAgainEveryMs = 3000;
-// GSSDP's type of an announcement (NOTIFY) in its client's messages.
-constexpr gint kSsdpAnnouncement = 2;
+constexpr size_t kMostDevicesLeftOut = 4096;
 // A capability request is a few hundred bytes: it must come within this
 // time, or within the answer time limit when that is shorter.
 constexpr guint kCapabilitiesTimeLimitMs = 5000;
@@ -277,9 +274,7 @@ class YrlNetworkAgent : public YrlBackend {
   void admitWaiting(SoupSession* session);
   void admit(GUPnPControlPoint* point, const Announced& device);
   void leaveOut(GUPnPControlPoint* point, const char* usn);
-  void forgetLeftOut();
-  void searchAgainSoon(GUPnPControlPoint* point);
-  bool searchAgain();
+  void ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers);
   void askAgain(MessageWatch& watch);
   void stopDiscovery();
   void releaseQuietRetired();
@@ -360,13 +355,8 @@ class YrlNetworkAgent : public YrlBackend {
   // Devices announced to a control point that wait for room for their
   // descriptions, in the order they came.
   std::map<GUPnPControlPoint*, std::deque<Announced>> m_waiting;
-  // Devices (their USNs) that found the wait full, for each control point,
-  // until GSSDP is made to forget them; the control points that left
-  // devices out and search again once their wait has room, and the timer
-  // that paces their searches.
-  std::map<GUPnPControlPoint*, std::vector<std::string>> m_forgetting;
-  std::set<GUPnPControlPoint*> m_searchAgain;
-  GSource* m_searchTimer = nullptr;
+  // Devices (their USNs) that found the wait full, for each control point.
+  std::map<GUPnPControlPoint*, std::set<std::string>> m_leftOut;
   // The device being handed to GUPnP, and its control point.
   const Announced* m_admitting = nullptr;
   GUPnPControlPoint* m_admittingPoint = nullptr;

@@ -151,6 +151,13 @@ void YrlNetworkAgent::startDiscovery() {
 
 GUPnPControlPoint* YrlNetworkAgent::watch(GUPnPContext* context) {
   prepareSession(context);
+  g_signal_connect(context, "message-received",
+                   G_CALLBACK(+[](GSSDPClient* client, const char*, guint, gint,
+                                  SoupMessageHeaders* headers, gpointer self) {
+                     static_cast<YrlNetworkAgent*>(self)->ssdpMessageReceived(GUPNP_CONTEXT(client),
+                                                                              headers);
+                   }),
+                   this);
   GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
   // Connected before GUPnP's own handler runs (the signal runs last).
   g_signal_connect(point, "resource-available",
@@ -238,6 +245,9 @@ void YrlNetworkAgent::deviceAnnounced(GUPnPControlPoint* point, const char* usn,
 
 void YrlNetworkAgent::forgetWaiting(GUPnPControlPoint* point, const char* usn) {
   if (!usn) return;
+  auto leftOut = m_leftOut.find(point);
+  if (leftOut != m_leftOut.end() && leftOut->second.erase(usn) && leftOut->second.empty())
+    m_leftOut.erase(leftOut);
   auto found = m_waiting.find(point);
   if (found == m_waiting.end()) return;
   std::deque<Announced>& waiting = found->second;
@@ -273,72 +283,32 @@ void YrlNetworkAgent::admit(GUPnPControlPoint* point, const Announced& device) {
   g_list_free(locations);
 }
 
-// GSSDP reports a device once, when it first hears of it: a device left
-// out is made unknown to GSSDP again, so that GSSDP reports it anew when it
-// next announces itself or answers a search. Nothing of it is kept here,
-// however many there are. Once the wait has room again, the network is
-// searched (at a bounded rate): the devices left out answer, without
-// waiting for their own next announcement (servers announce themselves
-// every quarter of an hour or so).
+// GSSDP reports a device once, so one left out is remembered (within a
+// bound) until GSSDP forgets it too.
 void YrlNetworkAgent::leaveOut(GUPnPControlPoint* point, const char* usn) {
-  // GSSDP is reporting this device now: it is made unknown only once that
-  // report is over.
-  if (m_forgetting.empty()) invoke([this] { forgetLeftOut(); });
-  m_forgetting[point].emplace_back(usn);
-  searchAgainSoon(point);
+  std::set<std::string>& leftOut = m_leftOut[point];
+  if (leftOut.size() < kMostDevicesLeftOut) leftOut.insert(usn);
 }
 
-// A device is made unknown to GSSDP as if it had said goodbye: the message
-// goes to the control point's client only, never to the network.
-void YrlNetworkAgent::forgetLeftOut() {
-  std::map<GUPnPControlPoint*, std::vector<std::string>> forgetting;
-  forgetting.swap(m_forgetting);
-  for (const auto& left : forgetting) {
-    if (std::find(m_points.begin(), m_points.end(), left.first) == m_points.end()) continue;
-    GSSDPClient* client = gssdp_resource_browser_get_client(GSSDP_RESOURCE_BROWSER(left.first));
-    for (const std::string& usn : left.second) {
-      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST);
-      soup_message_headers_append(headers, "NT", kMediaServer);
-      soup_message_headers_append(headers, "NTS", "ssdp:byebye");
-      soup_message_headers_append(headers, "USN", usn.c_str());
-      g_signal_emit_by_name(client, "message-received", gssdp_client_get_host_ip(client), guint(0),
-                            kSsdpAnnouncement, headers);
-      soup_message_headers_unref(headers);
-    }
+// A device left out announces itself again (or answers a search): it joins
+// the wait when there is room.
+void YrlNetworkAgent::ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers) {
+  const char* usn = soup_message_headers_get_one(headers, "USN");
+  const char* location = soup_message_headers_get_one(headers, "Location");
+  const char* kind = soup_message_headers_get_one(headers, "NTS");
+  if (m_leftOut.empty() || !usn || !location || (kind && std::strcmp(kind, "ssdp:byebye") == 0))
+    return;
+  for (GUPnPControlPoint* point : m_points) {
+    if (gupnp_control_point_get_context(point) != context) continue;
+    auto leftOut = m_leftOut.find(point);
+    if (leftOut == m_leftOut.end() || leftOut->second.count(usn) == 0) continue;
+    std::deque<Announced>& waiting = m_waiting[point];
+    if (waiting.size() >= kMostDevicesWaiting) continue;
+    leftOut->second.erase(usn);
+    if (leftOut->second.empty()) m_leftOut.erase(leftOut);
+    waiting.push_back(Announced{usn, {location}});
+    admitWaiting(sessionOf(point));
   }
-}
-
-void YrlNetworkAgent::searchAgainSoon(GUPnPControlPoint* point) {
-  m_searchAgain.insert(point);
-  if (m_searchTimer) return;
-  m_searchTimer = g_timeout_source_new(kSearchAgainEveryMs);
-  g_source_set_callback(
-      m_searchTimer,
-      [](gpointer self) -> gboolean {
-        return static_cast<YrlNetworkAgent*>(self)->searchAgain() ? G_SOURCE_CONTINUE
-                                                                  : G_SOURCE_REMOVE;
-      },
-      this, nullptr);
-  g_source_attach(m_searchTimer, m_context);
-}
-
-// Searches the network of each control point that left devices out and
-// whose wait has room for many again; true while some still wait for their
-// search.
-bool YrlNetworkAgent::searchAgain() {
-  for (auto it = m_searchAgain.begin(); it != m_searchAgain.end();) {
-    GUPnPControlPoint* point = *it;
-    const bool watched = std::find(m_points.begin(), m_points.end(), point) != m_points.end();
-    const bool room = watched && m_waiting[point].size() <= kMostDevicesWaiting / 2;
-    if (!watched || (room && gssdp_resource_browser_rescan(GSSDP_RESOURCE_BROWSER(point))))
-      it = m_searchAgain.erase(it);
-    else
-      ++it;
-  }
-  if (!m_searchAgain.empty()) return true;
-  g_source_unref(m_searchTimer);  // GLib destroys it as it returns
-  m_searchTimer = nullptr;
-  return false;
 }
 
 // A description or a capability request that got no connection in time
@@ -377,9 +347,7 @@ void YrlNetworkAgent::stopDiscovery() {
   }
   m_points.clear();
   m_waiting.clear();
-  m_forgetting.clear();
-  m_searchAgain.clear();
-  clearSource(&m_searchTimer);
+  m_leftOut.clear();
   m_capabilityRequests.clear();
   m_askCapabilitiesAgain.clear();
   for (GUPnPContext* context : m_ownedContexts) retired.objects.push_back(context);

@@ -80,7 +80,6 @@ class MisbehavingMediaServer : public QObject {
     KeepAlive keepAlive = KeepAlive::No;  // of a description sent whole at once
     QByteArray controlUrl = "/control";   // of its content directory (kSilentPath: never answers)
     QByteArray location = {};             // announced instead of its description's URL
-    bool answersSearches = true;          // false: it only announces itself
   };
   // A path whose requests are read and never answered.
   static constexpr const char* kSilentPath = "/silent";
@@ -259,7 +258,6 @@ class MisbehavingMediaServer : public QObject {
       if (!datagram.startsWith("M-SEARCH")) continue;
       if (!datagram.contains("ssdp:all") && !datagram.contains("MediaServer")) continue;
       for (const Hosted& hosted : m_devices) {
-        if (!hosted.device.answersSearches) continue;
         const QByteArray answer =
             "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
             "LOCATION: " +

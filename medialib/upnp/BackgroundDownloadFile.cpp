@@ -422,13 +422,13 @@ void BackgroundDownloadFile::run() {
   d->lastHost.clear();
   Transfers* transfers = d->transfers;
   d->transfers = nullptr;
+  // The transfers go on their own thread, and only then does this thread end
+  // it: a transfer thread that ended itself on this post could destroy its
+  // event dispatcher while the post, past queueing the call, still went on
+  // to wake that dispatcher.
   QMetaObject::invokeMethod(
-      transfers,
-      [transfers] {
-        delete transfers;
-        QThread::currentThread()->quit();
-      },
-      Qt::QueuedConnection);
+      transfers, [transfers] { delete transfers; }, Qt::BlockingQueuedConnection);
+  transferThread.quit();
   transferThread.wait();
 }
 

@@ -351,6 +351,33 @@ class TestBackgroundDownload : public QObject {
     QVERIFY(!list.getPhotoFile(0)->m_fileInfo.done);
   }
 
+  // Regression: the transfer thread ended itself on the worker's last post,
+  // and could tear down its event dispatcher while the worker, still inside
+  // that post, went on to wake it (a crash in the dispatcher's wake-up). The
+  // race is most likely just after an aborted transfer, whose teardown keeps
+  // the transfer thread busy, so each round stops the worker there.
+  void stopRightAfterAnAbortedTransferRepeatedly() {
+    constexpr int kRounds = 40;
+    LoopbackHttpServer http;
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader of its own
+    OrvUPnPFile item;
+    item.m_fileInfo.id = "1";
+    item.m_fileInfo.title = "Slow";
+    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
+    item.m_fileInfo.url = http.url("/slow.jpg");
+    list.addPhotoFile(&item);
+    QDir().mkpath(list.temporaryFolder());
+    for (int round = 1; round <= kRounds; ++round) {
+      BackgroundDownloadFile downloader(&list, list.temporaryFolder());
+      QVERIFY(downloader.Start(&list));
+      QTRY_COMPARE_WITH_TIMEOUT(http.heldCount(), round, kWaitMs);
+      QVERIFY(downloader.Stop());
+      QVERIFY(downloader.isFinished());
+    }
+    QVERIFY(!list.getPhotoFile(0)->m_fileInfo.done);
+  }
+
   void cancelDuringADownloadEmptiesTheList() {
     LoopbackHttpServer http;
     http.setRoute("/slow.jpg", {200, QByteArray(), true});

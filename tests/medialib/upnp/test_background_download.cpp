@@ -355,7 +355,8 @@ class TestBackgroundDownload : public QObject {
   // and could tear down its event dispatcher while the worker, still inside
   // that post, went on to wake it (a crash in the dispatcher's wake-up). The
   // race is most likely just after an aborted transfer, whose teardown keeps
-  // the transfer thread busy, so each round stops the worker there.
+  // the transfer thread busy, so each round stops the worker there; it shows
+  // only now and then, hence the rounds.
   void stopRightAfterAnAbortedTransferRepeatedly() {
     constexpr int kRounds = 40;
     LoopbackHttpServer http;

@@ -331,15 +331,8 @@ class TestBackgroundDownload : public QObject {
 
   void stopWhileAnAnswerIsAwaited() {
     LoopbackHttpServer http;
-    http.setRoute("/slow.jpg", {200, QByteArray(), true});
     OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader of its own
-    OrvUPnPFile item;
-    item.m_fileInfo.id = "1";
-    item.m_fileInfo.title = "Slow";
-    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
-    item.m_fileInfo.url = http.url("/slow.jpg");
-    list.addPhotoFile(&item);
-    QDir().mkpath(list.temporaryFolder());
+    addHeldPicture(http, list);
     QSignalSpy updated(&list, &OrvUPnPFiles::photoFileUpdated);
 
     BackgroundDownloadFile downloader(&list, list.temporaryFolder());
@@ -360,15 +353,8 @@ class TestBackgroundDownload : public QObject {
   void stopRightAfterAnAbortedTransferRepeatedly() {
     constexpr int kRounds = 40;
     LoopbackHttpServer http;
-    http.setRoute("/slow.jpg", {200, QByteArray(), true});
     OrvUPnPFiles list(nullptr, 0);  // a kind without a downloader of its own
-    OrvUPnPFile item;
-    item.m_fileInfo.id = "1";
-    item.m_fileInfo.title = "Slow";
-    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
-    item.m_fileInfo.url = http.url("/slow.jpg");
-    list.addPhotoFile(&item);
-    QDir().mkpath(list.temporaryFolder());
+    addHeldPicture(http, list);
     for (int round = 1; round <= kRounds; ++round) {
       BackgroundDownloadFile downloader(&list, list.temporaryFolder());
       QVERIFY(downloader.Start(&list));
@@ -411,6 +397,18 @@ class TestBackgroundDownload : public QObject {
   }
 
  private:
+  // A picture item of list whose answer http holds back.
+  static void addHeldPicture(LoopbackHttpServer& http, OrvUPnPFiles& list) {
+    http.setRoute("/slow.jpg", {200, QByteArray(), true});
+    OrvUPnPFile item;
+    item.m_fileInfo.id = "1";
+    item.m_fileInfo.title = "Slow";
+    item.m_fileInfo.mediaClass = YRL_CLASS_IMAGE;
+    item.m_fileInfo.url = http.url("/slow.jpg");
+    list.addPhotoFile(&item);
+    QDir().mkpath(list.temporaryFolder());
+  }
+
   std::unique_ptr<YrlFakeAgent> m_agent;
   void* m_server = nullptr;
 };

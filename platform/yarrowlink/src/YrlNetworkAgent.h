@@ -57,14 +57,19 @@ constexpr guint kMostWaitingTimes = 2;
 // connections), and the agent's capability requests: the other connections
 // stay free for pages, which also go first in the session's queue. Devices
 // announced beyond that wait their turn, at most this many for each control
-// point; those announced when the wait is full are left out (at most this
-// many remembered) and join the wait when they announce themselves again.
+// point; those announced when the wait is full are left out and join the
+// wait when they announce themselves again, or answer the searches made
+// after the last device was left out (this many, at most one in this time,
+// each once the wait is half empty).
 // Capability requests wait their turn in the agent; those to a host whose
 // connections are all taken let the others go first.
 constexpr int kMostDescriptionsInFlight = 4;
 constexpr int kMostCapabilityRequestsInFlight = 2;
 constexpr size_t kMostDevicesWaiting = 256;
-constexpr size_t kMostDevicesLeftOut = 4096;
+constexpr guint kSearchAgainEveryMs = 3000;
+constexpr int kSearchesAfterLeavingOut = 3;
+// GSSDP's type of an announcement (NOTIFY) in its client's messages.
+constexpr gint kSsdpAnnouncement = 2;
 // A capability request is a few hundred bytes: it must come within this
 // time, or within the answer time limit when that is shorter.
 constexpr guint kCapabilitiesTimeLimitMs = 5000;
@@ -274,7 +279,11 @@ class YrlNetworkAgent : public YrlBackend {
   void admitWaiting(SoupSession* session);
   void admit(GUPnPControlPoint* point, const Announced& device);
   void leaveOut(GUPnPControlPoint* point, const char* usn);
-  void ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers);
+  void forgetLeftOut();
+  void searchAgainSoon(GUPnPControlPoint* point);
+  bool searchWhereOwed();
+  void search(GUPnPControlPoint* point);
+  void endSearches();
   void askAgain(MessageWatch& watch);
   void stopDiscovery();
   void releaseQuietRetired();
@@ -355,8 +364,14 @@ class YrlNetworkAgent : public YrlBackend {
   // Devices announced to a control point that wait for room for their
   // descriptions, in the order they came.
   std::map<GUPnPControlPoint*, std::deque<Announced>> m_waiting;
-  // Devices (their USNs) that found the wait full, for each control point.
-  std::map<GUPnPControlPoint*, std::set<std::string>> m_leftOut;
+  // Devices (their USNs) that found the wait full, for each control point,
+  // until GSSDP is made to forget them; the searches each control point that
+  // left devices out still owes, the browsers of the searches under way, and
+  // the timer that paces the searches.
+  std::map<GUPnPControlPoint*, std::vector<std::string>> m_forgetting;
+  std::map<GUPnPControlPoint*, int> m_searchesOwed;
+  std::vector<GSSDPResourceBrowser*> m_searches;
+  GSource* m_searchTimer = nullptr;
   // The device being handed to GUPnP, and its control point.
   const Announced* m_admitting = nullptr;
   GUPnPControlPoint* m_admittingPoint = nullptr;

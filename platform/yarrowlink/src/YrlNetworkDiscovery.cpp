@@ -151,13 +151,6 @@ void YrlNetworkAgent::startDiscovery() {
 
 GUPnPControlPoint* YrlNetworkAgent::watch(GUPnPContext* context) {
   prepareSession(context);
-  g_signal_connect(context, "message-received",
-                   G_CALLBACK(+[](GSSDPClient* client, const char*, guint, gint,
-                                  SoupMessageHeaders* headers, gpointer self) {
-                     static_cast<YrlNetworkAgent*>(self)->ssdpMessageReceived(GUPNP_CONTEXT(client),
-                                                                              headers);
-                   }),
-                   this);
   GUPnPControlPoint* point = gupnp_control_point_new(context, kMediaServer);
   // Connected before GUPnP's own handler runs (the signal runs last).
   g_signal_connect(point, "resource-available",
@@ -245,9 +238,6 @@ void YrlNetworkAgent::deviceAnnounced(GUPnPControlPoint* point, const char* usn,
 
 void YrlNetworkAgent::forgetWaiting(GUPnPControlPoint* point, const char* usn) {
   if (!usn) return;
-  auto leftOut = m_leftOut.find(point);
-  if (leftOut != m_leftOut.end() && leftOut->second.erase(usn) && leftOut->second.empty())
-    m_leftOut.erase(leftOut);
   auto found = m_waiting.find(point);
   if (found == m_waiting.end()) return;
   std::deque<Announced>& waiting = found->second;
@@ -283,32 +273,99 @@ void YrlNetworkAgent::admit(GUPnPControlPoint* point, const Announced& device) {
   g_list_free(locations);
 }
 
-// GSSDP reports a device once, so one left out is remembered (within a
-// bound) until GSSDP forgets it too.
+// GSSDP reports a device once, when it first hears of it: a device left
+// out is made unknown to GSSDP again, so that GSSDP reports it anew when it
+// next announces itself or answers a search. Nothing of it is kept here,
+// however many there are. The network is searched a few times after the
+// last device was left out, each time once the wait has room: the devices
+// left out answer without waiting for their own next announcement (servers
+// announce themselves every quarter of an hour or so), also those whose
+// announcement was lost in the crowd.
 void YrlNetworkAgent::leaveOut(GUPnPControlPoint* point, const char* usn) {
-  std::set<std::string>& leftOut = m_leftOut[point];
-  if (leftOut.size() < kMostDevicesLeftOut) leftOut.insert(usn);
+  // GSSDP is reporting this device now: it is made unknown only once that
+  // report is over.
+  if (m_forgetting.empty()) invoke([this] { forgetLeftOut(); });
+  m_forgetting[point].emplace_back(usn);
+  searchAgainSoon(point);
 }
 
-// A device left out announces itself again (or answers a search): it joins
-// the wait when there is room.
-void YrlNetworkAgent::ssdpMessageReceived(GUPnPContext* context, SoupMessageHeaders* headers) {
-  const char* usn = soup_message_headers_get_one(headers, "USN");
-  const char* location = soup_message_headers_get_one(headers, "Location");
-  const char* kind = soup_message_headers_get_one(headers, "NTS");
-  if (m_leftOut.empty() || !usn || !location || (kind && std::strcmp(kind, "ssdp:byebye") == 0))
-    return;
-  for (GUPnPControlPoint* point : m_points) {
-    if (gupnp_control_point_get_context(point) != context) continue;
-    auto leftOut = m_leftOut.find(point);
-    if (leftOut == m_leftOut.end() || leftOut->second.count(usn) == 0) continue;
-    std::deque<Announced>& waiting = m_waiting[point];
-    if (waiting.size() >= kMostDevicesWaiting) continue;
-    leftOut->second.erase(usn);
-    if (leftOut->second.empty()) m_leftOut.erase(leftOut);
-    waiting.push_back(Announced{usn, {location}});
-    admitWaiting(sessionOf(point));
+// A device is made unknown to GSSDP as if it had said goodbye: the message
+// goes to the control point's client only, never to the network.
+void YrlNetworkAgent::forgetLeftOut() {
+  std::map<GUPnPControlPoint*, std::vector<std::string>> forgetting;
+  forgetting.swap(m_forgetting);
+  for (const auto& left : forgetting) {
+    if (std::find(m_points.begin(), m_points.end(), left.first) == m_points.end()) continue;
+    GSSDPClient* client = gssdp_resource_browser_get_client(GSSDP_RESOURCE_BROWSER(left.first));
+    for (const std::string& usn : left.second) {
+      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_REQUEST);
+      soup_message_headers_append(headers, "NT", kMediaServer);
+      soup_message_headers_append(headers, "NTS", "ssdp:byebye");
+      soup_message_headers_append(headers, "USN", usn.c_str());
+      g_signal_emit_by_name(client, "message-received", gssdp_client_get_host_ip(client), guint(0),
+                            kSsdpAnnouncement, headers);
+      soup_message_headers_unref(headers);
+    }
   }
+}
+
+// Every device left out starts the count of searches owed anew.
+void YrlNetworkAgent::searchAgainSoon(GUPnPControlPoint* point) {
+  m_searchesOwed[point] = kSearchesAfterLeavingOut;
+  if (m_searchTimer) return;
+  m_searchTimer = g_timeout_source_new(kSearchAgainEveryMs);
+  g_source_set_callback(
+      m_searchTimer,
+      [](gpointer self) -> gboolean {
+        return static_cast<YrlNetworkAgent*>(self)->searchWhereOwed() ? G_SOURCE_CONTINUE
+                                                                      : G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  g_source_attach(m_searchTimer, m_context);
+}
+
+// Ends the searches of the last turn (their requests have gone out) and
+// searches the network of each control point that owes a search and whose
+// wait is half empty; true while a search is owed or under way.
+bool YrlNetworkAgent::searchWhereOwed() {
+  endSearches();
+  for (auto it = m_searchesOwed.begin(); it != m_searchesOwed.end();) {
+    GUPnPControlPoint* point = it->first;
+    if (std::find(m_points.begin(), m_points.end(), point) == m_points.end()) {
+      it = m_searchesOwed.erase(it);
+      continue;
+    }
+    auto waiting = m_waiting.find(point);
+    if (waiting == m_waiting.end() || waiting->second.size() <= kMostDevicesWaiting / 2) {
+      search(point);
+      if (--it->second == 0) {
+        it = m_searchesOwed.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+  if (!m_searchesOwed.empty() || !m_searches.empty()) return true;
+  g_source_unref(m_searchTimer);  // GLib destroys it as it returns
+  m_searchTimer = nullptr;
+  return false;
+}
+
+// Searches from a browser of the agent's own on the control point's client:
+// the answers reach every browser of the client, so the control point hears
+// of the devices it does not know. The control point's own rescan would also
+// make it forget every device whose answer does not come, and in a crowd
+// answers are lost while their devices are still there.
+void YrlNetworkAgent::search(GUPnPControlPoint* point) {
+  GSSDPClient* client = gssdp_resource_browser_get_client(GSSDP_RESOURCE_BROWSER(point));
+  GSSDPResourceBrowser* browser = gssdp_resource_browser_new(client, kMediaServer);
+  gssdp_resource_browser_set_active(browser, TRUE);
+  m_searches.push_back(browser);
+}
+
+void YrlNetworkAgent::endSearches() {
+  for (GSSDPResourceBrowser* browser : m_searches) g_object_unref(browser);
+  m_searches.clear();
 }
 
 // A description or a capability request that got no connection in time
@@ -335,6 +392,7 @@ void YrlNetworkAgent::askAgain(MessageWatch& watch) {
 // and the context manager does not keep it for them.
 void YrlNetworkAgent::stopDiscovery() {
   m_discovering = false;
+  endSearches();  // while their clients are surely alive
   Retired retired;
   for (GUPnPControlPoint* point : m_points) {
     g_signal_handlers_disconnect_by_data(point, this);
@@ -347,7 +405,9 @@ void YrlNetworkAgent::stopDiscovery() {
   }
   m_points.clear();
   m_waiting.clear();
-  m_leftOut.clear();
+  m_forgetting.clear();
+  m_searchesOwed.clear();
+  clearSource(&m_searchTimer);
   m_capabilityRequests.clear();
   m_askCapabilitiesAgain.clear();
   for (GUPnPContext* context : m_ownedContexts) retired.objects.push_back(context);

@@ -80,6 +80,7 @@ class MisbehavingMediaServer : public QObject {
     KeepAlive keepAlive = KeepAlive::No;  // of a description sent whole at once
     QByteArray controlUrl = "/control";   // of its content directory (kSilentPath: never answers)
     QByteArray location = {};             // announced instead of its description's URL
+    bool answersSearches = true;          // false: it only announces itself
   };
   // A path whose requests are read and never answered.
   static constexpr const char* kSilentPath = "/silent";
@@ -171,6 +172,8 @@ class MisbehavingMediaServer : public QObject {
   // Connections that served path and have ended (closed by either side).
   int closedFor(const QByteArray& path) const { return m_closed.value(path); }
   int requestsFor(const QByteArray& path) const { return m_requests.value(path); }
+  // Searches for media servers heard (each search request, also repeats).
+  int searchesHeard() const { return m_searchesHeard; }
   // Requests for any device description.
   int descriptionRequests() const {
     int requests = 0;
@@ -257,7 +260,9 @@ class MisbehavingMediaServer : public QObject {
       m_ssdp.readDatagram(datagram.data(), datagram.size(), &sender, &port);
       if (!datagram.startsWith("M-SEARCH")) continue;
       if (!datagram.contains("ssdp:all") && !datagram.contains("MediaServer")) continue;
+      ++m_searchesHeard;
       for (const Hosted& hosted : m_devices) {
+        if (!hosted.device.answersSearches) continue;
         const QByteArray answer =
             "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
             "LOCATION: " +
@@ -551,6 +556,7 @@ class MisbehavingMediaServer : public QObject {
   QList<Hosted> m_devices;  // the first is the server's own
   bool m_endlessCapabilities = false;
   QString m_error;
+  int m_searchesHeard = 0;
   QTcpServer m_http;
   QUdpSocket m_ssdp;
   QTimer m_alive;

@@ -23,14 +23,12 @@
 #include <mutex>
 
 #include "BackgroundDownloadFile.h"
-#include "BrowseEvent.h"
 #include "UPnPTestSupport.h"
 #include "CUPnPControler.h"
 #include "MisbehavingMediaServer.h"
 #include "OrvUPnPFiles.h"
 #include "OrvUPnPServers.h"
 #include "PrivateNetwork.h"
-#include "UPnPFileEvent.h"
 #include "VideoLibrary.h"
 
 namespace {
@@ -123,6 +121,16 @@ constexpr int kFloodAnnounceEveryMs = 600000;
 // How long the flood is given to fill the wait before a server is announced
 // to it; far less than the trickles hold it.
 constexpr int kFloodFillMs = 3000;
+// Further devices, each announced once, that find the wait full: more than
+// any bound on what the agent could remember of those it left out. Their
+// descriptions are refused. Sent a batch at a time, for the agent's SSDP
+// socket.
+constexpr int kLeftOutDevices = 6000;
+constexpr int kLeftOutBatch = 100;
+constexpr int kLeftOutBatchPauseMs = 100;
+// GSSDP forgets a device that did not answer a search of its own some 6 s
+// after the search: far beyond that.
+constexpr int kForgottenWithinMs = 20000;
 // Pages a browse may still be sent once its byte budget stopped it: at
 // most those on the agent's two connections to the server's host, read by
 // the server after the stop was seen, and two more racing the stop.
@@ -257,21 +265,16 @@ QString uniqueName(const QString& name) {
   return QString("%1 %2").arg(name).arg(QCoreApplication::applicationPid());
 }
 
-// The owner of a controller of the test's own: counts the items listed and
-// the browses' ends.
-class BrowseOwner : public QObject {
- public:
-  int items = 0;
-  int ends = 0;
-
- protected:
-  void customEvent(QEvent* event) override {
-    if (event->type() == UPnPFileEvent::kType)
-      items += static_cast<UPnPFileEvent*>(event)->m_files.size();
-    else if (event->type() == BrowseEvent::kType)
-      ++ends;
-  }
-};
+// A device described at an address that refuses connections, and that
+// answers no search: it is heard only when it announces itself.
+MisbehavingMediaServer::Device unreachableDevice(const QString& name) {
+  static int devices = 0;
+  MisbehavingMediaServer::Device device;
+  device.name = uniqueName(name);
+  device.location = "http://127.0.0.1:9/unreachable" + QByteArray::number(devices++) + ".xml";
+  device.answersSearches = false;
+  return device;
+}
 
 bool isDone(OrvUPnPFiles& list, int index) {
   list.lockBuffer();
@@ -936,35 +939,70 @@ class TestUPnPMisbehavingServer : public QObject {
 
   // Regression: a device announced while 256 others waited for their
   // descriptions was left out for good: GSSDP reports a device once, and
-  // the agent expected it to be reported anew. A server announced while the
-  // wait is full is described once there is room, without discovery
-  // starting again.
+  // the agent expected it to be reported anew. Regression: the agent
+  // remembered at most 4,096 devices it left out and dropped the others for
+  // good, and one it remembered was described only at its own next
+  // announcement (servers announce themselves every quarter of an hour or
+  // so). A server announced while the wait is full is described once there
+  // is room, without discovery starting again, whatever came after the wait
+  // was full, even when it announces itself only once. The agent's searches
+  // for it keep a listed server that answers none of them.
+  void serverAnnouncedWhileTheWaitIsFullIsListed_data() {
+    QTest::addColumn<int>("tricklingDevices");
+    QTest::addColumn<int>("leftOutDevices");
+    QTest::addColumn<int>("announceEveryMs");  // of the server; 0: once
+    QTest::newRow("announced every second") << kTricklingFloodDevices << 0 << 1000;
+    // Trickles that hold the wait full for longer, while the further
+    // devices come.
+    QTest::newRow("announced once, after more devices than any bound")
+        << 2 * kTricklingFloodDevices << kLeftOutDevices << 0;
+  }
   void serverAnnouncedWhileTheWaitIsFullIsListed() {
+    QFETCH(int, tricklingDevices);
+    QFETCH(int, leftOutDevices);
+    QFETCH(int, announceEveryMs);
+    // Each row's servers are its own, and each announces itself every second
+    // until it is heard: the last row's servers said goodbye all at once,
+    // more than the agent's SSDP socket holds.
+    const QString row = QTest::currentDataTag();
+    Server::Device quietDevice{uniqueName("listed, answers no search, " + row)};
+    quietDevice.answersSearches = false;
+    Server quiet(quietDevice, false, QHostAddress("127.0.8.3"));
+    QVERIFY2(quiet.isRunning(), qPrintable(quiet.error()));
+    QVERIFY2(waitFor([&] { return handle(quiet.name()) != nullptr; }, kRequestWaitMs),
+             "the server that answers no search was never listed");
+    quiet.setAnnounceEveryMs(kFloodAnnounceEveryMs);
     Server::Device trickling;
-    trickling.name = uniqueName("flood trickling 0");
+    trickling.name = uniqueName("flood trickling 0, " + row);
     trickling.trickleMs = kTrickleMs;
     Server flood(trickling, false, QHostAddress("127.0.8.1"));
     QVERIFY2(flood.isRunning(), qPrintable(flood.error()));
-    flood.setAnnounceEveryMs(kFloodAnnounceEveryMs);
-    for (int i = 1; i < kTricklingFloodDevices; ++i) {
-      trickling.name = uniqueName(QString("flood trickling %1").arg(i));
+    for (int i = 1; i < tricklingDevices; ++i) {
+      trickling.name = uniqueName(QString("flood trickling %1, %2").arg(i).arg(row));
       flood.addDevice(trickling);
     }
     QVERIFY2(waitFor([&] { return flood.descriptionRequests() > 0; }, kRequestWaitMs),
              "the trickling descriptions were never asked for");
+    flood.setAnnounceEveryMs(kFloodAnnounceEveryMs);
     for (int i = 0; i < kRefusingFloodDevices; ++i) {
-      Server::Device refusing;
-      refusing.name = uniqueName(QString("flood refusing %1").arg(i));
-      refusing.location = "http://127.0.0.1:9/refusing" + QByteArray::number(i) + ".xml";
-      flood.addDevice(refusing);
+      flood.addDevice(unreachableDevice(QString("flood refusing %1").arg(i)));
       if ((i + 1) % kFloodBatch == 0) waitFor([] { return false; }, kFloodBatchPauseMs);
     }
     waitFor([] { return false; }, kFloodFillMs);
-    Server late(Server::Device{uniqueName("sound announced to a full wait")}, false,
+    for (int i = 0; i < leftOutDevices; ++i) {
+      flood.addDevice(unreachableDevice(QString("left out %1").arg(i)));
+      if ((i + 1) % kLeftOutBatch == 0) waitFor([] { return false; }, kLeftOutBatchPauseMs);
+    }
+    Server late(Server::Device{uniqueName("sound announced to a full wait, " + row)}, false,
                 QHostAddress("127.0.8.2"));
     QVERIFY2(late.isRunning(), qPrintable(late.error()));
+    late.setAnnounceEveryMs(announceEveryMs > 0 ? announceEveryMs : kFloodAnnounceEveryMs);
     QVERIFY2(waitFor([&] { return handle(late.name()) != nullptr; }, kRequestWaitMs),
              "the server announced to a full wait was never listed");
+    QVERIFY2(waitFor([&] { return flood.searchesHeard() > 0; }, kRequestWaitMs),
+             "the agent never searched again");
+    QVERIFY2(!waitFor([&] { return handle(quiet.name()) == nullptr; }, kForgottenWithinMs),
+             "a listed server that answers no search was dropped after the agent's search");
   }
 
   // Regression: a page without Content-Length was held whole until the
@@ -1057,16 +1095,18 @@ class TestUPnPMisbehavingServer : public QObject {
     m_server->setBrowser([&](const Server::BrowseCall&) {
       return Server::Page{Server::didl(objects), 2, 2, 0};
     });
-    BrowseOwner owner;
-    CUPnPControler controler(&owner, MEDIA_ITEM_IMAGE);
+    EventSink sink;
+    CUPnPControler controler(&sink, MEDIA_ITEM_IMAGE);
     for (int round = 0; round < 3; ++round) {
       QVERIFY(!controler.KeepBytes(CUPnPControler::kBrowseByteBudget + 1));  // ends the browse
       controler.CancelBrowsing();
-      QCoreApplication::removePostedEvents(&owner);
-      owner.items = owner.ends = 0;
+      QCoreApplication::removePostedEvents(&sink);
+      sink.files.clear();
+      sink.browseEvents = 0;
       QCOMPARE(controler.BrowseContent(handle(), const_cast<char*>("0")), int(YRL_OK));
-      QVERIFY2(waitFor([&] { return owner.ends > 0; }, kRequestWaitMs), "the browse never ended");
-      QCOMPARE(owner.items, 2);
+      QVERIFY2(waitFor([&] { return sink.browseEvents > 0; }, kRequestWaitMs),
+               "the browse never ended");
+      QCOMPARE(sink.files.size(), 2);
     }
   }
 

@@ -58,16 +58,16 @@ constexpr guint kMostWaitingTimes = 2;
 // stay free for pages, which also go first in the session's queue. Devices
 // announced beyond that wait their turn, at most this many for each control
 // point; those announced when the wait is full are left out and join the
-// wait when they announce themselves again, or answer the searches made
-// after the last device was left out (this many, at most one in this time,
-// each once the wait is half empty).
+// wait when they announce themselves again or answer a search.
 // Capability requests wait their turn in the agent; those to a host whose
 // connections are all taken let the others go first.
 constexpr int kMostDescriptionsInFlight = 4;
 constexpr int kMostCapabilityRequestsInFlight = 2;
 constexpr size_t kMostDevicesWaiting = 256;
-constexpr guint kSearchAgainEveryMs = 3000;
+// After the last device left out, the network is searched this many times,
+// at most once in this time and each time once the wait is half empty.
 constexpr int kSearchesAfterLeavingOut = 3;
+constexpr guint kSearchAgainEveryMs = 3000;
 // GSSDP's type of an announcement (NOTIFY) in its client's messages.
 constexpr gint kSsdpAnnouncement = 2;
 // A capability request is a few hundred bytes: it must come within this

@@ -45,6 +45,10 @@ constexpr int kFloodHosts = 5;
 constexpr int kFloodDevicesPerRound = 10;
 constexpr int kFloodRoundMs = 2000;
 constexpr int kFloodRoundsBeforeBrowse = 2;
+// The flood stops growing after this many rounds (1,500 devices, far more
+// than the agent lets wait): on a slow machine the browse takes long, and a
+// flood that grew all that time would make every later step slower still.
+constexpr int kFloodRoundsMost = 30;
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
   return waitForServedEvents(done, timeoutMs);
@@ -210,6 +214,7 @@ class TestUPnPCrowdedNetwork : public QObject {
     int rounds = 0;
     QTimer announce;
     QObject::connect(&announce, &QTimer::timeout, [&] {
+      if (rounds == kFloodRoundsMost) return;
       ++rounds;
       for (auto& host : flood->all()) {
         for (int i = 0; i < kFloodDevicesPerRound; ++i) {
